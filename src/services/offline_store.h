@@ -1,0 +1,116 @@
+#pragma once
+
+#include "quillmar_export.h"
+#include "services/json.h"
+
+#include <QtCore/QDateTime>
+#include <QtCore/QList>
+#include <QtCore/QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QuillmarLocalDatabase;
+
+// One queued change: one row of the outbox. An immutable value.
+struct QUILLMAR_EXPORT OfflineMutation {
+    QString id;
+    QString method;
+    QString path; // with its query
+    Json body = Json::object();
+    QDateTime createdAt;
+    std::optional<QString> idempotencyKey;
+    int attempts = 0;
+    std::optional<QString> lastError;
+    QString status = QStringLiteral("pending"); // "pending", "retry" or "conflict"
+    std::optional<QString> entityKey;
+    std::optional<QString> baseRevision;
+    std::optional<QDateTime> nextAttemptAt; // none: at once
+
+    // The same change after one more failed replay: a conflict is never replayed again, any other
+    // failure waits 5 s × 2^attempts, the exponent capped at 7 (640 s).
+    OfflineMutation failed(const QString &message, bool conflict,
+                           const QDateTime &now = QDateTime::currentDateTime()) const;
+    bool isReady(const QDateTime &now = QDateTime::currentDateTime()) const;
+
+    Json toJson() const;
+
+    bool operator==(const OfflineMutation &other) const;
+};
+
+// One journalled conflict: an outbox entry the server answered with 409 or 422.
+struct QUILLMAR_EXPORT OfflineConflict {
+    QString operationId;
+    QString message;
+    Json localPayload = Json::object();
+    std::optional<Json> existing; // the server's version of the record, when it sent one
+    QDateTime detectedAt;
+
+    bool operator==(const OfflineConflict &other) const;
+};
+
+// The outcome of one replay run.
+struct QUILLMAR_EXPORT OfflineSyncResult {
+    int synced = 0;
+    int pending = 0;
+    int conflicts = 0;
+
+    bool operator==(const OfflineSyncResult &other) const = default;
+};
+
+// A read-modify-write of the whole outbox. It runs on the database worker, inside the transaction
+// that rewrites the outbox, so it must only compute a new list from the one it is given.
+using OutboxEdit = std::function<QList<OfflineMutation>(QList<OfflineMutation> current)>;
+
+// The answer cache, the outbox and the conflict journal. Database failures reach the caller
+// unchanged; none is turned into an ApiException.
+//
+// Every writer of the outbox goes through one serialised read-modify-write (updateOutbox), so two
+// writers that overlap never drop or resurrect each other's entries.
+class QUILLMAR_EXPORT OfflineStore {
+public:
+    virtual ~OfflineStore();
+
+    // Adds the mutation unless one with the same id is queued; the stored one then stays untouched.
+    QCoro::Task<> enqueue(OfflineMutation mutation);
+
+    virtual QCoro::Task<QList<OfflineMutation>> readOutbox() = 0;
+    // Replaces the whole outbox in one transaction; a list holding one id twice changes nothing.
+    virtual QCoro::Task<> writeOutbox(QList<OfflineMutation> mutations) = 0;
+    // Applies `edit` to the current outbox and stores its result, as one step that no other
+    // writer can interleave with.
+    virtual QCoro::Task<> updateOutbox(OutboxEdit edit) = 0;
+
+    virtual QCoro::Task<std::optional<Json>> readCache(QString key) = 0;
+    virtual QCoro::Task<> writeCache(QString key, Json document) = 0;
+    virtual QCoro::Task<> clearAll() = 0;
+    virtual QCoro::Task<> recordConflict(OfflineConflict conflict) = 0;
+    virtual QCoro::Task<QList<OfflineConflict>> readConflicts() = 0;
+    virtual QCoro::Task<> markConflictResolved(QString operationId) = 0;
+};
+
+// The offline store over the local SQLite database.
+class QUILLMAR_EXPORT SqliteOfflineStore final : public OfflineStore {
+public:
+    // The database file lies in `databaseFolder`, or in the user's documents folder when empty.
+    explicit SqliteOfflineStore(const QString &databaseFolder = {});
+    ~SqliteOfflineStore() override;
+
+    QCoro::Task<QList<OfflineMutation>> readOutbox() override;
+    QCoro::Task<> writeOutbox(QList<OfflineMutation> mutations) override;
+    QCoro::Task<> updateOutbox(OutboxEdit edit) override;
+    QCoro::Task<std::optional<Json>> readCache(QString key) override;
+    QCoro::Task<> writeCache(QString key, Json document) override;
+    QCoro::Task<> clearAll() override;
+    QCoro::Task<> recordConflict(OfflineConflict conflict) override;
+    QCoro::Task<QList<OfflineConflict>> readConflicts() override;
+    QCoro::Task<> markConflictResolved(QString operationId) override;
+
+    QuillmarLocalDatabase &database() { return *m_database; }
+
+private:
+    std::unique_ptr<QuillmarLocalDatabase> m_database;
+};
