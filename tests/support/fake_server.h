@@ -5,6 +5,7 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QHash>
 #include <QtCore/QList>
+#include <QtCore/QMetaType>
 #include <QtCore/QPair>
 #include <QtCore/QPointer>
 #include <QtCore/QString>
@@ -55,6 +56,8 @@ struct FakeReply {
     // The whole answer, one byte every intervalMs.
     static FakeReply trickled(int status, const Json &document, int intervalMs);
 };
+
+Q_DECLARE_METATYPE(FakeReply)
 
 // A REST server on 127.0.0.1 with a free port, for tests. Routes are lambdas keyed by method and
 // path (without query); scenario helpers override them per path. Every request is recorded.

@@ -1,0 +1,557 @@
+#include "services/api_client.h"
+
+#include "services/api_exception.h"
+#include "services/offline_store.h"
+#include "services/secure_token_store.h"
+
+#include <QtCore/QFuture>
+#include <QtCore/QPromise>
+#include <QtCore/QRandomGenerator>
+#include <QtCore/QUrl>
+#include <QtCore/QUrlQuery>
+#include <QtNetwork/QNetworkAccessManager>
+#include <QtNetwork/QNetworkCookie>
+#include <QtNetwork/QNetworkCookieJar>
+#include <QtNetwork/QNetworkReply>
+#include <QtNetwork/QNetworkRequest>
+
+#include <qcoro/qcorofuture.h>
+#include <qcoro/qcoronetworkreply.h>
+
+#include <array>
+
+using namespace std::chrono;
+
+// One network access manager and its connections. After a time-out the client moves to a fresh
+// one: the network layer does not always reopen a host's connections once every one of them was
+// aborted, and flushing its connection cache would kill the requests still in flight. The old one
+// goes away with the last of its replies.
+struct ApiClient::HttpSession {
+    QNetworkAccessManager *network = new QNetworkAccessManager();
+    ~HttpSession() { network->deleteLater(); }
+};
+
+namespace {
+
+struct ReplyDeleter {
+    std::shared_ptr<void> session; // keeps the reply's manager alive as long as the reply
+
+    void operator()(QNetworkReply *reply) const
+    {
+        reply->disconnect();
+        if (!reply->isFinished())
+            reply->abort();
+        reply->deleteLater();
+    }
+};
+using OwnedReply = std::unique_ptr<QNetworkReply, ReplyDeleter>;
+
+} // namespace
+
+struct ApiClient::Answer {
+    int status = 0;
+    QByteArray body;
+};
+
+// One token refresh that every request meeting a 401 at the same time waits for: with a server
+// that rotates refresh tokens, a second refresh would be refused and wipe the first one's tokens.
+struct ApiClient::RefreshFlight {
+    QFuture<RefreshOutcome> outcome;
+};
+
+namespace {
+
+const QString kNetworkErrorMessage =
+    QStringLiteral("Serveur Quillmar inaccessible. Les donnees locales restent disponibles.");
+
+// The prefixes of the changes that may wait in the outbox when the server cannot be reached.
+constexpr std::array<const char *, 13> kQueueablePrefixes = {
+    "/api/students",      "/api/registrations", "/api/notes",           "/api/attendance",
+    "/api/sanctions",     "/api/payments",      "/api/cash/transactions", "/api/messages",
+    "/api/notifications/", "/api/transport/trips", "/api/canteen",      "/api/canteen/records",
+    "/api/cash",
+};
+
+// Cookies would make requests depend on hidden state and add headers nobody asked for.
+class NoCookieJar : public QNetworkCookieJar {
+public:
+    using QNetworkCookieJar::QNetworkCookieJar;
+    bool setCookiesFromUrl(const QList<QNetworkCookie> &, const QUrl &) override { return false; }
+    QList<QNetworkCookie> cookiesForUrl(const QUrl &) const override { return {}; }
+};
+
+
+QString secureHex(int byteCount)
+{
+    static constexpr char digits[] = "0123456789abcdef";
+    QString hex;
+    hex.reserve(byteCount * 2);
+    auto *random = QRandomGenerator::system();
+    for (int i = 0; i < byteCount; ++i) {
+        const auto byte = static_cast<unsigned>(random->bounded(256));
+        hex.append(QLatin1Char(digits[byte >> 4]));
+        hex.append(QLatin1Char(digits[byte & 0xF]));
+    }
+    return hex;
+}
+
+qint64 microsecondsSinceEpoch()
+{
+    return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+QString barePath(const QString &path)
+{
+    for (qsizetype i = 0; i < path.size(); ++i) {
+        if (path[i] == u'?' || path[i] == u'#')
+            return path.left(i);
+    }
+    return path;
+}
+
+// A query that picks records by an id ("student_id=5") must never be answered offline with the
+// records of another id, so it is neither cached under nor served from its bare path.
+bool selectsById(const QString &path)
+{
+    const auto mark = path.indexOf(u'?');
+    if (mark < 0)
+        return false;
+    const QUrlQuery query(path.mid(mark + 1));
+    for (const auto &[name, value] : query.queryItems(QUrl::FullyDecoded)) {
+        if (name == QLatin1String("id") || name.endsWith(QLatin1String("_id")))
+            return true;
+    }
+    return false;
+}
+
+bool sameOrigin(const QUrl &a, const QUrl &b)
+{
+    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0
+        && a.host().compare(b.host(), Qt::CaseInsensitive) == 0
+        && a.port(a.scheme() == QLatin1String("https") ? 443 : 80)
+               == b.port(b.scheme() == QLatin1String("https") ? 443 : 80);
+}
+
+QString jsonScalarText(const Json &value)
+{
+    if (value.is_string())
+        return json::toQString(value.get_ref<const std::string &>());
+    return json::toQString(value.dump());
+}
+
+} // namespace
+
+ApiClient::ApiClient(QObject *parent)
+    : ApiClient(ApiClientOptions{QStringLiteral(QUILLMAR_API_BASE_URL), SecureTokenStore::shared(),
+                                 std::make_shared<SqliteOfflineStore>(), kRequestTimeout},
+                parent)
+{
+}
+
+ApiClient::ApiClient(ApiClientOptions options, QObject *parent)
+    : QObject(parent)
+    , m_baseUrl(normalizeBaseUrl(options.baseUrl))
+    , m_tokenStore(std::move(options.tokenStore))
+    , m_offlineStore(std::move(options.offlineStore))
+    , m_timeout(options.timeout)
+    , m_http(newHttpSession())
+{
+}
+
+std::shared_ptr<ApiClient::HttpSession> ApiClient::newHttpSession()
+{
+    auto session = std::make_shared<HttpSession>();
+    session->network->setCookieJar(new NoCookieJar(session->network));
+    session->network->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    return session;
+}
+
+ApiClient::~ApiClient() = default;
+
+QString ApiClient::normalizeBaseUrl(const QString &configured)
+{
+    return configured.endsWith(u'/') ? configured.chopped(1) : configured;
+}
+
+void ApiClient::close()
+{
+    m_closed = true;
+    m_http->network->clearConnectionCache();
+}
+
+void ApiClient::setLastResponseOffline(bool offline)
+{
+    if (m_lastResponseOffline == offline)
+        return;
+    m_lastResponseOffline = offline;
+    emit lastResponseOfflineChanged();
+}
+
+QCoro::Task<Json> ApiClient::send(QString method, QString path, SendOptions options)
+{
+    std::optional<QString> key = options.idempotencyKey;
+    if (!key && requiresMutationIdempotency(method, path))
+        key = co_await newIdempotencyKey();
+
+    QList<QPair<QByteArray, QByteArray>> headers{{"Accept", "application/json"},
+                                                 {"Content-Type", "application/json"}};
+    headers.append({"X-Request-Id", (co_await newIdempotencyKey()).toUtf8()});
+    if (key)
+        headers.append({"Idempotency-Key", key->toUtf8()});
+
+    QString tokenSent;
+    if (options.authenticated) {
+        const std::optional<QString> token = co_await m_tokenStore->readAccessToken();
+        if (!token || token->isEmpty())
+            throw ApiException(QStringLiteral("authentication_required"), QStringLiteral("Veuillez vous reconnecter."),
+                               401);
+        tokenSent = *token;
+        headers.append({"Authorization", "Bearer " + token->toUtf8()});
+        if (const auto establishment = co_await m_tokenStore->readActiveEstablishmentId())
+            headers.append({"X-Quillmar-Establishment", QByteArray::number(*establishment)});
+    }
+
+    std::optional<QByteArray> payload;
+    if (method == QLatin1String("POST") || method == QLatin1String("PATCH"))
+        payload = json::dump(options.body.value_or(Json::object()));
+    else if (method != QLatin1String("GET") && method != QLatin1String("DELETE"))
+        throw UnsupportedOperationError(json::toStd(QStringLiteral("Méthode HTTP non prise en charge: ") + method));
+
+    Answer answer;
+    std::shared_ptr<const std::exception> transportFailure;
+    try {
+        answer = co_await exchange(method.toLatin1(), path, headers, payload);
+    } catch (const TransportError &error) {
+        transportFailure = std::make_shared<TransportError>(error);
+    }
+    if (transportFailure) {
+        co_return co_await offlineFallback(method, path, options.body, options.authenticated,
+                                           options.queueOnFailure, key, transportFailure);
+    }
+
+    if (answer.status == 401 && options.authenticated && options.retryOnUnauthorized) {
+        // Another request may have refreshed the tokens while this one was on its way.
+        const std::optional<QString> current = co_await m_tokenStore->readAccessToken();
+        const bool alreadyRefreshed = current && !current->isEmpty() && *current != tokenSent;
+        if (alreadyRefreshed || co_await refreshTokensShared() == RefreshOutcome::Refreshed) {
+            SendOptions retry = options;
+            retry.idempotencyKey = key;
+            retry.retryOnUnauthorized = false;
+            co_return co_await send(method, path, retry);
+        }
+    }
+
+    const Json document = decode(answer.body, answer.status);
+    if (answer.status >= 200 && answer.status <= 299) {
+        setLastResponseOffline(false);
+        if (method == QLatin1String("GET") && options.authenticated)
+            co_await writeAnswerCache(path, document);
+        co_return document;
+    }
+    throwErrorAnswer(document, answer.status);
+}
+
+QCoro::Task<ApiClient::Answer> ApiClient::exchange(QByteArray method, QString path,
+                                                   QList<QPair<QByteArray, QByteArray>> headers,
+                                                   std::optional<QByteArray> body)
+{
+    if (m_closed)
+        throw TransportError(QStringLiteral("HTTP client closed"), false);
+
+    const auto deadline = steady_clock::now() + m_timeout;
+    const QUrl base(m_baseUrl);
+    QUrl url(m_baseUrl + path);
+
+    for (int hop = 0;; ++hop) {
+        QNetworkRequest request(url);
+        request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+        for (const auto &[name, value] : std::as_const(headers))
+            request.setRawHeader(name, value);
+
+        const std::shared_ptr<HttpSession> session = m_http;
+        QNetworkAccessManager &network = *session->network;
+        QNetworkReply *raw = nullptr;
+        if (method == "GET")
+            raw = network.get(request);
+        else if (method == "POST")
+            raw = network.post(request, body.value_or(QByteArray()));
+        else if (method == "DELETE")
+            raw = network.deleteResource(request);
+        else
+            raw = network.sendCustomRequest(request, method, body.value_or(QByteArray()));
+        const OwnedReply reply(raw, ReplyDeleter{session});
+
+        // Refuse an oversized answer as soon as it announces or shows itself.
+        auto tooLarge = std::make_shared<bool>(false);
+        const auto checkSize = [reply = raw, tooLarge] {
+            const auto announced = reply->header(QNetworkRequest::ContentLengthHeader);
+            if (reply->bytesAvailable() > kMaxAnswerBytes
+                || (announced.isValid() && announced.toLongLong() > kMaxAnswerBytes)) {
+                *tooLarge = true;
+                reply->abort();
+            }
+        };
+        QObject::connect(raw, &QNetworkReply::metaDataChanged, raw, checkSize);
+        QObject::connect(raw, &QNetworkReply::readyRead, raw, checkSize);
+
+        const auto remaining = duration_cast<milliseconds>(deadline - steady_clock::now());
+        const bool finished = remaining.count() > 0 && co_await qCoro(raw).waitForFinished(remaining);
+        if (!finished) {
+            // Aborting frees the connection: an abandoned request to a server that never answers
+            // would otherwise hold it and stall every later request to that host.
+            raw->disconnect();
+            raw->abort();
+            if (m_http == session)
+                m_http = newHttpSession();
+            throw TransportError(QStringLiteral("No complete answer within %1 ms").arg(m_timeout.count()), true);
+        }
+
+        const QVariant statusAttribute = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        const int status = statusAttribute.isValid() ? statusAttribute.toInt() : 0;
+        if (*tooLarge) {
+            throw ApiException(QStringLiteral("invalid_response"),
+                               QStringLiteral("Le serveur a retourné une réponse illisible."),
+                               status != 0 ? std::optional<int>(status) : std::nullopt);
+        }
+        if (status == 0)
+            throw TransportError(raw->errorString(), false);
+
+        Answer answer{status, raw->readAll()};
+        const bool redirect = status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+        if (!redirect)
+            co_return answer;
+
+        // Redirects stay on the API's origin, so the token and keys never reach another host, and a
+        // change is only ever re-sent as the same change: the network layer would turn a POST
+        // into a GET on 301, 302 and 303, whose success would then drop a change that never happened.
+        const QUrl target = url.resolved(QUrl(QString::fromUtf8(raw->rawHeader("Location"))));
+        const bool keepsMethod = method == "GET" || status == 307 || status == 308;
+        if (!target.isValid() || !sameOrigin(target, base) || !keepsMethod || hop >= kMaxRedirects)
+            co_return answer;
+        url = target;
+    }
+}
+
+QCoro::Task<Json> ApiClient::offlineFallback(QString method, QString path, std::optional<Json> body,
+                                             bool authenticated, bool queueOnFailure,
+                                             std::optional<QString> idempotencyKey,
+                                             std::shared_ptr<const std::exception> error)
+{
+    if (method == QLatin1String("GET") && authenticated) {
+        std::optional<Json> cached = co_await m_offlineStore->readCache(path);
+        const QString bare = barePath(path);
+        if (!cached && bare != path && !selectsById(path))
+            cached = co_await m_offlineStore->readCache(bare);
+        if (cached) {
+            setLastResponseOffline(true);
+            Json document = *cached;
+            Json meta = document.is_object() && document.contains("meta") ? map(document["meta"]) : Json::object();
+            meta["offline"] = true;
+            document["meta"] = std::move(meta);
+            co_return document;
+        }
+    }
+
+    if (authenticated && queueOnFailure && queueable(method, path)) {
+        const QDateTime now = QDateTime::currentDateTime();
+        const qint64 micros = microsecondsSinceEpoch();
+        const QString operationId =
+            idempotencyKey ? *idempotencyKey
+                           : QStringLiteral("%1-%2").arg(micros).arg(QRandomGenerator::system()->generate());
+
+        OfflineMutation mutation;
+        mutation.id = operationId;
+        mutation.method = method;
+        mutation.path = path;
+        mutation.body = body.value_or(Json::object());
+        mutation.createdAt = now;
+        mutation.idempotencyKey = idempotencyKey;
+        mutation.attempts = 0;
+        mutation.status = QStringLiteral("pending");
+        mutation.entityKey = entityKey(method, path, body);
+        if (body && body->is_object() && body->contains("_revision") && !(*body)["_revision"].is_null())
+            mutation.baseRevision = jsonScalarText((*body)["_revision"]);
+        co_await m_offlineStore->enqueue(mutation);
+
+        setLastResponseOffline(true);
+        co_return Json{{"data", {{"queued", true}, {"offline_operation_id", json::toStd(operationId)}}},
+                       {"meta", {{"api_version", "1.0"}, {"offline", true}}}};
+    }
+
+    throw ApiException(QStringLiteral("network_error"), kNetworkErrorMessage, std::nullopt, Json::object(),
+                       std::move(error));
+}
+
+QCoro::Task<ApiClient::RefreshOutcome> ApiClient::refreshTokensShared()
+{
+    if (m_refreshInFlight) {
+        const QFuture<RefreshOutcome> pending = m_refreshInFlight->outcome;
+        co_return co_await pending;
+    }
+
+    QPromise<RefreshOutcome> promise;
+    m_refreshInFlight = std::make_shared<RefreshFlight>(RefreshFlight{promise.future()});
+    promise.start();
+
+    RefreshOutcome outcome = RefreshOutcome::Failed;
+    std::exception_ptr failure;
+    try {
+        outcome = co_await refreshTokens();
+        if (outcome == RefreshOutcome::Refused)
+            co_await wipeLocalSignIn();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    promise.addResult(outcome);
+    promise.finish();
+    m_refreshInFlight.reset();
+    if (failure)
+        std::rethrow_exception(failure);
+    co_return outcome;
+}
+
+QCoro::Task<ApiClient::RefreshOutcome> ApiClient::refreshTokens()
+{
+    const std::optional<QString> refreshToken = co_await m_tokenStore->readRefreshToken();
+    if (!refreshToken || refreshToken->isEmpty())
+        co_return RefreshOutcome::Refused;
+
+    // Only the two JSON headers: no request id, bearer token, establishment or key.
+    const QList<QPair<QByteArray, QByteArray>> headers{{QByteArray("Accept"), QByteArray("application/json")},
+                                                       {QByteArray("Content-Type"), QByteArray("application/json")}};
+    Json body = Json::object();
+    body["refresh_token"] = json::toStd(*refreshToken);
+    Answer answer;
+    try {
+        answer = co_await exchange(QByteArray("POST"), QStringLiteral("/api/auth/refresh"), headers, json::dump(body));
+    } catch (const std::exception &) {
+        // Unreachable, timed out or oversized: the server did not refuse anything.
+        co_return RefreshOutcome::Failed;
+    }
+
+    // Only the server's own refusal ends the sign-in; a blip, a 5xx or a captive portal must not
+    // wipe the queued changes.
+    if (answer.status >= 400 && answer.status <= 499)
+        co_return RefreshOutcome::Refused;
+    if (answer.status < 200 || answer.status > 299)
+        co_return RefreshOutcome::Failed;
+    const std::optional<Json> document = json::parse(answer.body);
+    if (!document)
+        co_return RefreshOutcome::Failed;
+    try {
+        co_await saveTokensFrom(map(*document));
+    } catch (const ApiException &) {
+        co_return RefreshOutcome::Refused;
+    } catch (const std::exception &) {
+        co_return RefreshOutcome::Failed;
+    }
+    co_return RefreshOutcome::Refreshed;
+}
+
+QCoro::Task<> ApiClient::wipeLocalSignIn()
+{
+    co_await m_tokenStore->clearTokens();
+    co_await m_offlineStore->clearAll();
+}
+
+QCoro::Task<> ApiClient::writeAnswerCache(const QString &path, const Json &document)
+{
+    // A document whose "meta" is not an object cannot be cached; the answer itself is still good.
+    if (document.contains("meta") && !document["meta"].is_object())
+        co_return;
+    co_await m_offlineStore->writeCache(path, document);
+    const QString bare = barePath(path);
+    if (bare != path && !selectsById(path))
+        co_await m_offlineStore->writeCache(bare, document);
+}
+
+Json ApiClient::decode(const QByteArray &body, int status)
+{
+    if (body.isEmpty())
+        return Json::object();
+    std::optional<Json> parsed = json::parse(body);
+    if (!parsed) {
+        throw ApiException(QStringLiteral("invalid_response"),
+                           QStringLiteral("Le serveur a retourné une réponse illisible."), status);
+    }
+    return map(*parsed);
+}
+
+Json ApiClient::map(const Json &value)
+{
+    return json::asObject(value);
+}
+
+void ApiClient::throwErrorAnswer(const Json &document, int status)
+{
+    const Json error = document.contains("error") ? map(document["error"]) : Json::object();
+    const QString code = json::stringMember(error, "code").value_or(QStringLiteral("api_error"));
+    QString message = json::stringMember(error, "message")
+                          .value_or(json::stringMember(document, "detail")
+                                        .value_or(QStringLiteral("Une erreur est survenue.")));
+    throw ApiException(code, message, status, error);
+}
+
+bool ApiClient::requiresMutationIdempotency(const QString &method, const QString &path)
+{
+    if (method != QLatin1String("POST") && method != QLatin1String("PATCH") && method != QLatin1String("DELETE"))
+        return false;
+    const QString bare = barePath(path);
+    return bare.startsWith(QLatin1String("/api/")) && !bare.startsWith(QLatin1String("/api/auth/"));
+}
+
+bool ApiClient::queueable(const QString &method, const QString &path)
+{
+    if (method != QLatin1String("POST") && method != QLatin1String("PATCH") && method != QLatin1String("DELETE"))
+        return false;
+    for (const char *prefix : kQueueablePrefixes) {
+        if (path.startsWith(QLatin1String(prefix)))
+            return true;
+    }
+    return false;
+}
+
+QString ApiClient::entityKey(const QString &method, const QString &path, const std::optional<Json> &body)
+{
+    QString entity;
+    if (body && body->is_object()) {
+        static constexpr const char *kEntityMembers[] = {"id", "student_id", "attendance_id"};
+        for (const char *member : kEntityMembers) {
+            const auto it = body->find(member);
+            if (it != body->end() && !it->is_null()) {
+                entity = jsonScalarText(*it);
+                break;
+            }
+        }
+    }
+    return method.toLower() + u':' + barePath(path) + u':' + entity;
+}
+
+QCoro::Task<QString> ApiClient::newIdempotencyKey()
+{
+    const QString random = secureHex(16);
+    const QString installation = co_await installationId();
+    co_return QStringLiteral("quillmar-") + installation + u'-' + QString::number(microsecondsSinceEpoch()) + u'-'
+        + random;
+}
+
+QCoro::Task<QString> ApiClient::installationId()
+{
+    const std::optional<QString> stored = co_await m_tokenStore->readInstallationId();
+    if (stored && !stored->isEmpty())
+        co_return *stored;
+    const QString created = secureHex(24);
+    co_await m_tokenStore->saveInstallationId(created);
+    co_return created;
+}
+
+QCoro::Task<> ApiClient::saveTokensFrom(Json document)
+{
+    const Json data = document.contains("data") ? map(document["data"]) : Json::object();
+    const auto access = json::stringMember(data, "access_token");
+    const auto refresh = json::stringMember(data, "refresh_token");
+    if (!access || !refresh || access->isEmpty() || refresh->isEmpty())
+        throw ApiException(QStringLiteral("invalid_response"), QStringLiteral("Réponse de connexion incomplète."));
+    co_await m_tokenStore->saveTokens(*access, *refresh);
+}
