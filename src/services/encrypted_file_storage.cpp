@@ -1,0 +1,480 @@
+#include "services/encrypted_file_storage.h"
+
+#include "services/app_identity.h"
+#include "services/json.h"
+#include "services/key_vault.h"
+
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+#include <qcoro/qcorofuture.h>
+#include <QtConcurrent/QtConcurrentRun>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QLockFile>
+#include <QtCore/QSaveFile>
+#include <QtCore/QStandardPaths>
+#include <QtCore/QThreadPool>
+
+#ifdef Q_OS_LINUX
+#include <cerrno>
+#include <sys/stat.h>
+#endif
+
+#include <cstring>
+#include <exception>
+#include <functional>
+#include <map>
+
+namespace {
+
+// File layout: magic, format version, nonce, ciphertext, tag. Magic and version are the
+// additional authenticated data, so a changed header fails like a changed body.
+constexpr char kMagic[4] = {'Q', 'M', 'P', 'S'};
+constexpr char kFormatVersion = 1;
+constexpr int kHeaderSize = 5;
+constexpr int kNonceSize = 12;
+constexpr int kTagSize = 16;
+constexpr int kMinFileSize = kHeaderSize + kNonceSize + kTagSize;
+constexpr qint64 kMaxFileSize = 16 * 1024 * 1024;
+constexpr std::size_t kKeySize = 32;
+constexpr int kLockTimeoutMs = 10000;
+
+using Entries = std::map<QString, QString>;
+
+[[noreturn]] void fail(const QString &message) {
+    throw ProtectedStorageError(message.toStdString());
+}
+
+void wipe(QByteArray &bytes) {
+    if (!bytes.isEmpty())
+        OPENSSL_cleanse(bytes.data(), static_cast<std::size_t>(bytes.size()));
+    bytes.clear();
+}
+
+void wipe(KeyBytes &bytes) {
+    if (!bytes.empty())
+        OPENSSL_cleanse(bytes.data(), bytes.size());
+    bytes.clear();
+}
+
+struct CipherContextDeleter {
+    void operator()(EVP_CIPHER_CTX *context) const { EVP_CIPHER_CTX_free(context); }
+};
+using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, CipherContextDeleter>;
+
+CipherContext newGcmContext(bool encrypt, const KeyBytes &key, const unsigned char *nonce) {
+    CipherContext context(EVP_CIPHER_CTX_new());
+    const bool ok =
+        context &&
+        EVP_CipherInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr, encrypt ? 1 : 0) ==
+            1 &&
+        EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_IVLEN, kNonceSize, nullptr) == 1 &&
+        EVP_CipherInit_ex(context.get(), nullptr, nullptr, key.data(), nonce, encrypt ? 1 : 0) == 1;
+    if (!ok)
+        fail(QStringLiteral("The AES-256-GCM cipher could not be set up."));
+    return context;
+}
+
+const unsigned char *bytesOf(const QByteArray &bytes) {
+    return reinterpret_cast<const unsigned char *>(bytes.constData());
+}
+
+QByteArray seal(const KeyBytes &key, const QByteArray &plain) {
+    QByteArray sealed(kHeaderSize + kNonceSize + plain.size() + kTagSize, '\0');
+    auto *out = reinterpret_cast<unsigned char *>(sealed.data());
+    std::memcpy(out, kMagic, sizeof kMagic);
+    out[4] = kFormatVersion;
+    unsigned char *nonce = out + kHeaderSize;
+    if (RAND_bytes(nonce, kNonceSize) != 1)
+        fail(QStringLiteral("No secure random nonce could be drawn."));
+
+    CipherContext context = newGcmContext(true, key, nonce);
+    unsigned char *cipher = nonce + kNonceSize;
+    int length = 0;
+    int finalLength = 0;
+    const bool ok =
+        EVP_EncryptUpdate(context.get(), nullptr, &length, out, kHeaderSize) == 1 &&
+        EVP_EncryptUpdate(context.get(), cipher, &length, bytesOf(plain), static_cast<int>(plain.size())) ==
+            1 &&
+        EVP_EncryptFinal_ex(context.get(), cipher + length, &finalLength) == 1 &&
+        EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_GET_TAG, kTagSize, cipher + plain.size()) == 1;
+    if (!ok)
+        fail(QStringLiteral("The protected storage could not be encrypted."));
+    return sealed;
+}
+
+// The plaintext, or none when the file does not authenticate under this key.
+std::optional<QByteArray> unseal(const KeyBytes &key, const QByteArray &sealed) {
+    const auto *in = bytesOf(sealed);
+    const unsigned char *nonce = in + kHeaderSize;
+    const unsigned char *cipher = nonce + kNonceSize;
+    const int cipherLength = static_cast<int>(sealed.size()) - kMinFileSize;
+    QByteArray tag(reinterpret_cast<const char *>(cipher + cipherLength), kTagSize);
+
+    CipherContext context = newGcmContext(false, key, nonce);
+    QByteArray plain(cipherLength, '\0');
+    int length = 0;
+    int finalLength = 0;
+    const bool ok =
+        EVP_DecryptUpdate(context.get(), nullptr, &length, in, kHeaderSize) == 1 &&
+        EVP_DecryptUpdate(context.get(), reinterpret_cast<unsigned char *>(plain.data()), &length, cipher,
+                          cipherLength) == 1 &&
+        EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_TAG, kTagSize, tag.data()) == 1 &&
+        EVP_DecryptFinal_ex(context.get(), reinterpret_cast<unsigned char *>(plain.data()) + length,
+                            &finalLength) == 1;
+    if (!ok) {
+        wipe(plain);
+        return std::nullopt;
+    }
+    return plain;
+}
+
+QByteArray encodeEntries(const Entries &entries) {
+    Json object = Json::object();
+    for (const auto &[key, value] : entries)
+        object[json::toStd(key)] = json::toStd(value);
+    return json::dump(object);
+}
+
+Entries decodeEntries(const QByteArray &plain, const QString &path) {
+    const std::optional<Json> document = json::parse(plain);
+    if (!document || !document->is_object())
+        fail(QStringLiteral("The protected storage file %1 decrypts to unreadable content.").arg(path));
+    Entries entries;
+    for (const auto &[key, value] : document->items()) {
+        if (!value.is_string())
+            fail(QStringLiteral("The protected storage file %1 holds a value that is not a text.").arg(path));
+        entries[json::toQString(key)] = json::toQString(value.get<std::string>());
+    }
+    return entries;
+}
+
+// What tells a changed file from the one already decrypted, without opening it. An atomic
+// replace always gives a new inode, which catches rewrites within the timestamp granularity.
+struct FileStamp {
+    bool exists = false;
+    qint64 size = 0;
+    qint64 modifiedNs = 0;
+    qint64 changedNs = 0;
+    quint64 identity = 0;
+
+    bool operator==(const FileStamp &) const = default;
+};
+
+FileStamp stampOf(const QString &path) {
+#ifdef Q_OS_LINUX
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0) {
+        // Anything but absence is left for the read to report.
+        return FileStamp{.exists = errno != ENOENT};
+    }
+    return FileStamp{
+        .exists = true,
+        .size = static_cast<qint64>(status.st_size),
+        .modifiedNs = static_cast<qint64>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec,
+        .changedNs = static_cast<qint64>(status.st_ctim.tv_sec) * 1000000000 + status.st_ctim.tv_nsec,
+        .identity = static_cast<quint64>(status.st_ino),
+    };
+#else
+    const QFileInfo info(path);
+    if (!info.exists())
+        return {};
+    return FileStamp{
+        .exists = true,
+        .size = info.size(),
+        .modifiedNs = info.lastModified().toMSecsSinceEpoch() * 1000000,
+        .changedNs = info.metadataChangeTime().toMSecsSinceEpoch() * 1000000,
+        .identity = 0,
+    };
+#endif
+}
+
+// Exceptions must not cross QtConcurrent, which would wrap them; the outcome carries them back.
+struct Outcome {
+    std::optional<QString> value;
+    std::exception_ptr error;
+};
+
+QCoro::Task<std::optional<QString>> runSerially(QThreadPool &worker,
+                                                std::function<std::optional<QString>()> job) {
+    QFuture<Outcome> future = QtConcurrent::run(&worker, [job = std::move(job)]() -> Outcome {
+        try {
+            return Outcome{job(), nullptr};
+        } catch (...) {
+            return Outcome{std::nullopt, std::current_exception()};
+        }
+    });
+    Outcome outcome = co_await future;
+    if (outcome.error)
+        std::rethrow_exception(outcome.error);
+    co_return outcome.value;
+}
+
+} // namespace
+
+// Everything that touches the file or the vault. Lives on the storage's worker thread only, so it
+// needs no lock of its own; the lock file serialises writers of other instances and processes.
+class EncryptedFileStorage::State {
+public:
+    State(QString folder, std::shared_ptr<KeyVault> vault)
+        : m_folder(QDir::cleanPath(std::move(folder)))
+        , m_filePath(m_folder + QLatin1Char('/') + EncryptedFileStorage::kFileName)
+        , m_vault(std::move(vault)) {
+        if (!m_vault)
+            fail(QStringLiteral("The protected storage needs a key vault."));
+    }
+
+    ~State() {
+        if (m_key)
+            wipe(*m_key);
+    }
+
+    const QString &folder() const { return m_folder; }
+    const QString &filePath() const { return m_filePath; }
+
+    std::optional<QString> read(const QString &key) {
+        const Entries &entries = current();
+        const auto found = entries.find(key);
+        if (found == entries.end())
+            return std::nullopt;
+        return found->second;
+    }
+
+    void write(const QString &key, const QString &value) {
+        const auto lock = lockForWriting();
+        Entries entries = current();
+        const auto found = entries.find(key);
+        if (found != entries.end() && found->second == value)
+            return;
+        entries[key] = value;
+        commit(std::move(entries));
+    }
+
+    void remove(const QString &key) {
+        if (!stampOf(m_filePath).exists)
+            return;
+        const auto lock = lockForWriting();
+        Entries entries = current();
+        if (entries.erase(key) == 0)
+            return;
+        commit(std::move(entries));
+    }
+
+    void reset() {
+        const auto lock = lockForWriting();
+        m_cached = false;
+        m_entries.clear();
+        if (QFile::exists(m_filePath) && !QFile::remove(m_filePath))
+            fail(QStringLiteral("The protected storage file %1 could not be deleted.").arg(m_filePath));
+    }
+
+private:
+    // The decrypted entries, read again only when the file changed since the last look.
+    const Entries &current() {
+        const FileStamp stamp = stampOf(m_filePath);
+        if (m_cached && stamp == m_stamp)
+            return m_entries;
+        m_cached = false;
+        m_entries = stamp.exists ? decode(readFile()) : Entries{};
+        m_stamp = stamp;
+        m_cached = true;
+        return m_entries;
+    }
+
+    QByteArray readFile() const {
+        QFile file(m_filePath);
+        if (!file.open(QIODevice::ReadOnly))
+            fail(QStringLiteral("The protected storage file %1 could not be opened: %2")
+                     .arg(m_filePath, file.errorString()));
+        if (file.size() > kMaxFileSize)
+            fail(QStringLiteral("The protected storage file %1 is too large to be genuine.").arg(m_filePath));
+        QByteArray bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            fail(QStringLiteral("The protected storage file %1 could not be read: %2")
+                     .arg(m_filePath, file.errorString()));
+        return bytes;
+    }
+
+    Entries decode(const QByteArray &sealed) {
+        if (sealed.size() < kMinFileSize || std::memcmp(sealed.constData(), kMagic, sizeof kMagic) != 0)
+            fail(QStringLiteral("The file %1 is not a protected storage file, or it is truncated.")
+                     .arg(m_filePath));
+        if (sealed.at(4) != kFormatVersion)
+            fail(QStringLiteral("The protected storage file %1 has an unknown format version %2.")
+                     .arg(m_filePath)
+                     .arg(static_cast<int>(sealed.at(4))));
+
+        const bool keyWasCached = m_key.has_value();
+        std::optional<QByteArray> plain = unseal(requireKey(), sealed);
+        if (!plain && keyWasCached) {
+            // Another instance may have started over with a new key since this one cached its own.
+            m_key.reset();
+            plain = unseal(requireKey(), sealed);
+        }
+        if (!plain)
+            fail(QStringLiteral("The protected storage file %1 failed authentication: it was altered, or it "
+                                "was encrypted with a key other than the one in the key vault.")
+                     .arg(m_filePath));
+        Entries entries = decodeEntries(*plain, m_filePath);
+        wipe(*plain);
+        return entries;
+    }
+
+    void commit(Entries entries) {
+        QByteArray plain = encodeEntries(entries);
+        const QByteArray sealed = seal(keyForWriting(), plain);
+        wipe(plain);
+
+        QSaveFile file(m_filePath);
+        if (!file.open(QIODevice::WriteOnly))
+            fail(QStringLiteral("The protected storage file %1 could not be written: %2")
+                     .arg(m_filePath, file.errorString()));
+        // The content is encrypted anyway; still, nobody else has any business reading it.
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        if (file.write(sealed) != sealed.size() || !file.commit())
+            fail(QStringLiteral("The protected storage file %1 could not be written, the previous content "
+                                "is kept: %2")
+                     .arg(m_filePath, file.errorString()));
+        m_entries = std::move(entries);
+        m_stamp = stampOf(m_filePath);
+        m_cached = true;
+    }
+
+    // The key of an existing file: a file without its key is never taken for an empty store.
+    const KeyBytes &requireKey() {
+        if (!m_key)
+            m_key = loadVaultKey();
+        if (!m_key)
+            fail(QStringLiteral("The protected storage file %1 exists but its key is missing from the key "
+                                "vault, so the stored values cannot be read.")
+                     .arg(m_filePath));
+        return *m_key;
+    }
+
+    // Only reached without a file, or with a file whose key is already cached.
+    const KeyBytes &keyForWriting() {
+        if (m_key)
+            return *m_key;
+        if (std::optional<KeyBytes> stored = loadVaultKey()) {
+            m_key = std::move(stored);
+            return *m_key;
+        }
+        KeyBytes fresh(kKeySize);
+        if (RAND_bytes(fresh.data(), static_cast<int>(fresh.size())) != 1)
+            fail(QStringLiteral("No secure random key could be drawn."));
+        try {
+            m_vault->storeKey(fresh);
+        } catch (const KeyVaultError &error) {
+            wipe(fresh);
+            fail(QStringLiteral("A new key for the protected storage could not be stored, nothing was "
+                                "written: %1")
+                     .arg(QString::fromStdString(error.what())));
+        }
+        m_key = std::move(fresh);
+        return *m_key;
+    }
+
+    std::optional<KeyBytes> loadVaultKey() {
+        std::optional<KeyBytes> key;
+        try {
+            key = m_vault->loadKey();
+        } catch (const KeyVaultError &error) {
+            fail(QStringLiteral("The key vault of the protected storage is unavailable: %1")
+                     .arg(QString::fromStdString(error.what())));
+        }
+        if (key && key->size() != kKeySize) {
+            wipe(*key);
+            fail(QStringLiteral("The key vault holds a protected storage key of the wrong size."));
+        }
+        return key;
+    }
+
+    std::unique_ptr<QLockFile> lockForWriting() {
+        if (!QFileInfo::exists(m_folder)) {
+            if (!QDir().mkpath(m_folder))
+                fail(QStringLiteral("The protected storage folder %1 could not be created.").arg(m_folder));
+            QFile::setPermissions(m_folder,
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        }
+        auto lock = std::make_unique<QLockFile>(m_filePath + QStringLiteral(".lock"));
+        if (!lock->tryLock(kLockTimeoutMs))
+            fail(QStringLiteral("The protected storage file %1 could not be locked for writing (%2).")
+                     .arg(m_filePath, lock->error() == QLockFile::LockFailedError
+                                          ? QStringLiteral("held by another process")
+                                          : QStringLiteral("no permission")));
+        return lock;
+    }
+
+    const QString m_folder;
+    const QString m_filePath;
+    const std::shared_ptr<KeyVault> m_vault;
+    std::optional<KeyBytes> m_key;
+    Entries m_entries;
+    FileStamp m_stamp;
+    bool m_cached = false;
+};
+
+EncryptedFileStorage::EncryptedFileStorage(QString folder, std::shared_ptr<KeyVault> vault)
+    : m_state(std::make_shared<State>(std::move(folder), std::move(vault)))
+    , m_worker(std::make_unique<QThreadPool>()) {
+    // One thread that never retires: the serial order of the work, and a stable thread for
+    // key services that prefer one.
+    m_worker->setMaxThreadCount(1);
+    m_worker->setExpiryTimeout(-1);
+}
+
+EncryptedFileStorage::~EncryptedFileStorage() = default;
+
+QString EncryptedFileStorage::defaultFolder() {
+#ifdef Q_OS_WIN
+    const QString base = QDir::fromNativeSeparators(qEnvironmentVariable("APPDATA"));
+#else
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+#endif
+    if (base.isEmpty())
+        fail(QStringLiteral("The per-user application-data folder is unknown."));
+    return QDir::cleanPath(base + QLatin1Char('/') + QString::fromUtf8(app_identity::kCompanyName) +
+                           QLatin1Char('/') + QString::fromUtf8(app_identity::kProductName));
+}
+
+QString EncryptedFileStorage::folder() const {
+    return m_state->folder();
+}
+
+QString EncryptedFileStorage::filePath() const {
+    return m_state->filePath();
+}
+
+// Each job is a named closure: GCC 12 destroys a closure temporary inside a co_await expression
+// twice, which would release the shared state once too often.
+
+QCoro::Task<std::optional<QString>> EncryptedFileStorage::read(QString key) {
+    const auto job = [state = m_state, key = std::move(key)] { return state->read(key); };
+    co_return co_await runSerially(*m_worker, job);
+}
+
+QCoro::Task<> EncryptedFileStorage::write(QString key, QString value) {
+    const auto job = [state = m_state, key = std::move(key), value = std::move(value)] {
+        state->write(key, value);
+        return std::optional<QString>();
+    };
+    co_await runSerially(*m_worker, job);
+}
+
+QCoro::Task<> EncryptedFileStorage::remove(QString key) {
+    const auto job = [state = m_state, key = std::move(key)] {
+        state->remove(key);
+        return std::optional<QString>();
+    };
+    co_await runSerially(*m_worker, job);
+}
+
+QCoro::Task<> EncryptedFileStorage::reset() {
+    const auto job = [state = m_state] {
+        state->reset();
+        return std::optional<QString>();
+    };
+    co_await runSerially(*m_worker, job);
+}
