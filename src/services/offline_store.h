@@ -85,11 +85,19 @@ public:
     virtual QCoro::Task<> updateOutbox(OutboxEdit edit) = 0;
 
     virtual QCoro::Task<std::optional<Json>> readCache(QString key) = 0;
+    // A document whose "meta" is present but not an object is refused with std::invalid_argument
+    // (not an ApiException) and nothing is written.
     virtual QCoro::Task<> writeCache(QString key, Json document) = 0;
     virtual QCoro::Task<> clearAll() = 0;
     virtual QCoro::Task<> recordConflict(OfflineConflict conflict) = 0;
     virtual QCoro::Task<QList<OfflineConflict>> readConflicts() = 0;
     virtual QCoro::Task<> markConflictResolved(QString operationId) = 0;
+
+protected:
+    // The write behind enqueue. The default is an updateOutbox that appends the mutation unless
+    // its id is queued; a store may replace it with anything equivalent that is cheaper than
+    // rewriting the whole outbox, as long as it stays serialised with updateOutbox.
+    virtual QCoro::Task<> insertIfAbsent(OfflineMutation mutation);
 };
 
 // The offline store over the local SQLite database.
@@ -110,6 +118,11 @@ public:
     QCoro::Task<> markConflictResolved(QString operationId) override;
 
     QuillmarLocalDatabase &database() { return *m_database; }
+
+protected:
+    // One job on the database worker: inserted only when the id is absent. Equivalent to reading,
+    // appending and rewriting the outbox, without rewriting it.
+    QCoro::Task<> insertIfAbsent(OfflineMutation mutation) override;
 
 private:
     std::unique_ptr<QuillmarLocalDatabase> m_database;

@@ -1,0 +1,481 @@
+#include "services/local_database.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtCore/QHash>
+#include <QtCore/QPromise>
+#include <QtCore/QStandardPaths>
+#include <QtCore/QThread>
+#include <QtSql/QSqlDatabase>
+#include <QtSql/QSqlError>
+#include <QtSql/QSqlQuery>
+
+#include <qcoro/qcorofuture.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <mutex>
+
+LocalDatabaseError::LocalDatabaseError(const char *message)
+    : std::runtime_error(message)
+{
+}
+
+LocalDatabaseError::LocalDatabaseError(const std::string &message)
+    : std::runtime_error(message)
+{
+}
+
+LocalDatabaseError::LocalDatabaseError(const QString &message)
+    : std::runtime_error(message.toStdString())
+{
+}
+
+LocalDatabaseError::~LocalDatabaseError() = default;
+
+namespace local_db {
+
+namespace {
+
+[[noreturn]] void fail(const QString &what, const QSqlError &error)
+{
+    throw LocalDatabaseError(QStringLiteral("%1: %2").arg(what, error.text()));
+}
+
+QString quoted(const char *name)
+{
+    return QLatin1Char('"') + QLatin1String(name) + QLatin1Char('"');
+}
+
+QString columnList(const TableSpec &table)
+{
+    QStringList names;
+    for (int i = 0; i < table.columnCount; ++i)
+        names.append(quoted(table.column(i).name));
+    return names.join(QStringLiteral(", "));
+}
+
+QString placeholders(qsizetype count)
+{
+    QStringList marks(count, QStringLiteral("?"));
+    return marks.join(QStringLiteral(", "));
+}
+
+// The process sets SQLite's temporary folder once, before its first opening.
+std::atomic_bool g_temporaryFolderSet{false};
+
+} // namespace
+
+// The worker thread's side of one file: the Qt SQL connection and its prepared statements.
+struct Connection {
+    QString name;
+    QString path;
+    QSqlDatabase database;
+    bool ready = false;
+    QHash<QString, std::shared_ptr<QSqlQuery>> statements;
+
+    // A prepared statement, kept for the life of the connection: the store repeats a handful.
+    QSqlQuery &prepared(const QString &sql)
+    {
+        auto found = statements.constFind(sql);
+        if (found != statements.constEnd())
+            return **found;
+        auto query = std::make_shared<QSqlQuery>(database);
+        query->setForwardOnly(true);
+        if (!query->prepare(sql))
+            fail(QStringLiteral("cannot prepare statement"), query->lastError());
+        statements.insert(sql, query);
+        return *query;
+    }
+
+    QSqlQuery &execute(const QString &sql, const QVariantList &values)
+    {
+        QSqlQuery &query = prepared(sql);
+        for (int i = 0; i < values.size(); ++i)
+            query.bindValue(i, values[i]);
+        if (!query.exec()) {
+            const QSqlError error = query.lastError();
+            query.finish();
+            fail(QStringLiteral("statement failed"), error);
+        }
+        return query;
+    }
+
+    // Statements that are not worth keeping (pragmas, schema).
+    QSqlQuery once(const QString &sql)
+    {
+        QSqlQuery query(database);
+        if (!query.exec(sql))
+            fail(QStringLiteral("cannot open the local database"), query.lastError());
+        return query;
+    }
+
+    void open();
+    void createSchema();
+    void close();
+};
+
+void Connection::open()
+{
+    if (ready)
+        return;
+    if (!database.isValid())
+        database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    database.setDatabaseName(path);
+    if (!database.open()) {
+        const QSqlError error = database.lastError();
+        close();
+        fail(QStringLiteral("cannot open the local database %1").arg(path), error);
+    }
+    try {
+        if (!g_temporaryFolderSet.exchange(true)) {
+            // PRAGMA takes no bound parameters: the folder goes in as a quoted literal. It comes
+            // from the system, and doubling the quotes keeps any path a single literal. SQLite
+            // keeps its default folder when this one is refused.
+            const QString folder = QDir::toNativeSeparators(QDir::tempPath());
+            if (!folder.isEmpty()) {
+                QString literal = folder;
+                literal.replace(QLatin1Char('\''), QLatin1String("''"));
+                QSqlQuery(database).exec(QStringLiteral("PRAGMA temp_store_directory = '%1'").arg(literal));
+            }
+        }
+        // WAL lets reads and writes overlap cheaply; FULL syncs every commit so that a queued
+        // change the user was told about survives a power cut.
+        once(QStringLiteral("PRAGMA journal_mode = WAL"));
+        once(QStringLiteral("PRAGMA synchronous = FULL"));
+        createSchema();
+    } catch (...) {
+        close();
+        throw;
+    }
+    ready = true;
+}
+
+void Connection::createSchema()
+{
+    if (!database.transaction())
+        fail(QStringLiteral("cannot open the local database"), database.lastError());
+    try {
+        QSqlQuery version = once(QStringLiteral("PRAGMA user_version"));
+        const int found = version.next() ? version.value(0).toInt() : 0;
+        version.finish();
+        if (found == 0) {
+            for (const TableSpec *table : QuillmarLocalDatabase::tables())
+                once(table->createStatement());
+            once(QStringLiteral("PRAGMA user_version = %1").arg(QuillmarLocalDatabase::kSchemaVersion));
+        } else if (found != QuillmarLocalDatabase::kSchemaVersion) {
+            throw LocalDatabaseError(
+                QStringLiteral("the local database %1 has schema version %2; this version "
+                               "of the application reads only version %3")
+                    .arg(path)
+                    .arg(found)
+                    .arg(QuillmarLocalDatabase::kSchemaVersion));
+        }
+        if (!database.commit())
+            fail(QStringLiteral("cannot open the local database"), database.lastError());
+    } catch (...) {
+        database.rollback();
+        throw;
+    }
+}
+
+void Connection::close()
+{
+    ready = false;
+    statements.clear();
+    if (database.isValid()) {
+        database.close();
+        database = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name);
+    }
+}
+
+// What the opening of one QuillmarLocalDatabase came to. Written and read on the worker only.
+struct Opening {
+    std::exception_ptr error;
+};
+
+// One thread per file, running its jobs one after the other, in submission order.
+class Worker final : public QThread {
+public:
+    Worker(const QString &path, const QString &connectionName)
+    {
+        m_connection.path = path;
+        m_connection.name = connectionName;
+        setObjectName(connectionName);
+    }
+
+    ~Worker() override
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_wake.notify_one();
+        wait();
+    }
+
+    QString connectionName() const { return m_connection.name; }
+    Connection &connection() { return m_connection; } // on the worker thread only
+
+    bool alive() const
+    {
+        std::lock_guard lock(m_mutex);
+        return !m_stopping && !m_finished;
+    }
+
+    // False when the thread no longer runs jobs.
+    bool post(std::function<void()> job)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_stopping || m_finished)
+                return false;
+            m_jobs.push_back(std::move(job));
+        }
+        m_wake.notify_one();
+        return true;
+    }
+
+protected:
+    void run() override
+    {
+        for (;;) {
+            std::function<void()> job;
+            {
+                std::unique_lock lock(m_mutex);
+                m_wake.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
+                // Stopping still drains the queue: every submitted job completes its promise.
+                if (m_jobs.empty())
+                    break;
+                job = std::move(m_jobs.front());
+                m_jobs.pop_front();
+            }
+            job();
+        }
+        m_connection.close();
+        std::lock_guard lock(m_mutex);
+        m_finished = true;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<std::function<void()>> m_jobs;
+    bool m_stopping = false;
+    bool m_finished = false;
+    Connection m_connection;
+};
+
+namespace {
+
+// The workers of the process by file; a worker that stopped is replaced by a new one.
+std::shared_ptr<Worker> workerFor(const QString &path)
+{
+    static std::mutex mutex;
+    static std::map<QString, std::weak_ptr<Worker>> workers;
+    static int created = 0;
+
+    std::lock_guard lock(mutex);
+    std::weak_ptr<Worker> &slot = workers[path];
+    if (auto existing = slot.lock(); existing && existing->alive())
+        return existing;
+    const QString name =
+        QStringLiteral("%1-%2").arg(QLatin1String(QuillmarLocalDatabase::kDatabaseName)).arg(++created);
+    auto worker = std::make_shared<Worker>(path, name);
+    worker->start();
+    slot = worker;
+    return worker;
+}
+
+QString filePathIn(const QString &folder)
+{
+    const QString base =
+        folder.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) : folder;
+    return QDir::cleanPath(
+        QFileInfo(QDir(base), QLatin1String(QuillmarLocalDatabase::kFileName)).absoluteFilePath());
+}
+
+} // namespace
+
+} // namespace local_db
+
+using namespace local_db;
+
+// ---- executor ----
+
+QList<RawRow> LocalDatabaseExecutor::selectRows(const TableSpec &table, const std::optional<Condition> &where,
+                                                const std::optional<Ordering> &order)
+{
+    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(columnList(table), quoted(table.name));
+    QVariantList values;
+    if (where) {
+        sql += QStringLiteral(" WHERE %1 = ?").arg(quoted(table.column(where->column).name));
+        values.append(where->value);
+    }
+    if (order) {
+        // Ties come in insertion order, so that equal times keep the order they were written in.
+        sql += QStringLiteral(" ORDER BY %1 %2, rowid ASC")
+                   .arg(quoted(table.column(order->column).name),
+                        order->descending ? QStringLiteral("DESC") : QStringLiteral("ASC"));
+    }
+    QSqlQuery &query = m_connection.execute(sql, values);
+    QList<RawRow> rows;
+    while (query.next()) {
+        RawRow row;
+        row.reserve(table.columnCount);
+        for (int i = 0; i < table.columnCount; ++i)
+            row.append(query.value(i));
+        rows.append(std::move(row));
+    }
+    query.finish();
+    return rows;
+}
+
+void LocalDatabaseExecutor::insertRow(const TableSpec &table, const ColumnValues &values, bool upsert)
+{
+    QList<bool> present(table.columnCount, false);
+    for (const auto &[index, value] : values)
+        present[index] = true;
+    for (int i = 0; i < table.columnCount; ++i) {
+        const ColumnSpec &column = table.column(i);
+        if (!present[i] && !column.nullable && !column.defaultLiteral)
+            throw LocalDatabaseError(
+                QStringLiteral("insert into \"%1\" refused: the required column \"%2\" is absent")
+                    .arg(QLatin1String(table.name), QLatin1String(column.name)));
+    }
+    QStringList names;
+    QStringList updates;
+    QVariantList bound;
+    for (const auto &[index, value] : values) {
+        const QString name = quoted(table.column(index).name);
+        names.append(name);
+        bound.append(value);
+        if (index != table.primaryKey)
+            updates.append(QStringLiteral("%1 = excluded.%1").arg(name));
+    }
+    QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(quoted(table.name), names.join(QStringLiteral(", ")), placeholders(names.size()));
+    if (upsert) {
+        sql += QStringLiteral(" ON CONFLICT(%1) DO ").arg(quoted(table.column(table.primaryKey).name));
+        sql += updates.isEmpty() ? QStringLiteral("NOTHING")
+                                 : QStringLiteral("UPDATE SET ") + updates.join(QStringLiteral(", "));
+    }
+    m_connection.execute(sql, bound).finish();
+}
+
+int LocalDatabaseExecutor::updateRows(const TableSpec &table, const Condition &where,
+                                      const ColumnValues &values)
+{
+    if (values.isEmpty())
+        return 0;
+    QStringList sets;
+    QVariantList bound;
+    for (const auto &[index, value] : values) {
+        sets.append(QStringLiteral("%1 = ?").arg(quoted(table.column(index).name)));
+        bound.append(value);
+    }
+    bound.append(where.value);
+    const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                            .arg(quoted(table.name), sets.join(QStringLiteral(", ")),
+                                 quoted(table.column(where.column).name));
+    QSqlQuery &query = m_connection.execute(sql, bound);
+    const int changed = query.numRowsAffected();
+    query.finish();
+    return changed;
+}
+
+void LocalDatabaseExecutor::deleteRows(const TableSpec &table)
+{
+    m_connection.execute(QStringLiteral("DELETE FROM %1").arg(quoted(table.name)), {}).finish();
+}
+
+// ---- database ----
+
+QuillmarLocalDatabase::QuillmarLocalDatabase(const QString &folder)
+    : m_filePath(filePathIn(folder))
+    , m_worker(workerFor(m_filePath))
+    , m_opening(std::make_shared<Opening>())
+{
+    Worker *worker = m_worker.get();
+    auto opening = m_opening;
+    const bool posted = m_worker->post([worker, opening] {
+        try {
+            worker->connection().open();
+        } catch (...) {
+            opening->error = std::current_exception();
+        }
+    });
+    if (!posted)
+        m_opening->error = std::make_exception_ptr(LocalDatabaseError("the database worker has stopped"));
+}
+
+QuillmarLocalDatabase::~QuillmarLocalDatabase() = default;
+
+QList<const TableSpec *> QuillmarLocalDatabase::tables()
+{
+    return {&CachedDocumentsTable::spec(), &OutboxOperationsTable::spec(), &SyncConflictsTable::spec()};
+}
+
+QString QuillmarLocalDatabase::connectionName() const
+{
+    return m_worker->connectionName();
+}
+
+QCoro::Task<> QuillmarLocalDatabase::runVoid(std::function<void(LocalDatabaseExecutor &)> job,
+                                             bool inTransaction)
+{
+    auto failure = std::make_shared<std::exception_ptr>();
+    co_await submit(std::move(job), inTransaction, failure);
+    if (*failure)
+        std::rethrow_exception(*failure);
+}
+
+QCoro::Task<> QuillmarLocalDatabase::opened()
+{
+    return run([](LocalDatabaseExecutor &) {});
+}
+
+QFuture<void> QuillmarLocalDatabase::submit(std::function<void(LocalDatabaseExecutor &)> job,
+                                            bool inTransaction, std::shared_ptr<std::exception_ptr> failure)
+{
+    auto promise = std::make_shared<QPromise<void>>();
+    QFuture<void> future = promise->future();
+    promise->start();
+    Worker *worker = m_worker.get();
+    // The job holds neither this object nor the worker: the last owner of the worker must never
+    // be the worker's own thread.
+    const bool posted = m_worker->post([worker, opening = m_opening, job = std::move(job), promise, failure,
+                                        inTransaction] {
+        try {
+            if (opening->error)
+                std::rethrow_exception(opening->error);
+            Connection &connection = worker->connection();
+            LocalDatabaseExecutor executor(connection);
+            if (!inTransaction) {
+                job(executor);
+            } else {
+                if (!connection.database.transaction())
+                    fail(QStringLiteral("cannot begin a transaction"), connection.database.lastError());
+                try {
+                    job(executor);
+                    if (!connection.database.commit())
+                        fail(QStringLiteral("cannot commit a transaction"), connection.database.lastError());
+                } catch (...) {
+                    connection.database.rollback();
+                    throw;
+                }
+            }
+        } catch (...) {
+            *failure = std::current_exception();
+        }
+        promise->finish();
+    });
+    if (!posted) {
+        *failure = std::make_exception_ptr(LocalDatabaseError("the database worker has stopped"));
+        promise->finish();
+    }
+    return future;
+}
