@@ -1,0 +1,75 @@
+#include "host_window.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtGui/QResizeEvent>
+
+HostWindow::HostWindow() = default;
+
+HostWindow::~HostWindow() = default;
+
+bool HostWindow::create(const QString &title, const QPoint &origin, const QSize &size) {
+    destroyWindow();
+    setTitle(title);
+    // Qt's coordinates are logical already; the platform applies the screen's scale.
+    setGeometry(QRect(origin, size));
+    QWindow::create();
+    if (!handle())
+        return false;
+    return onCreate();
+}
+
+void HostWindow::destroyWindow() {
+    onDestroy();
+    m_content = nullptr;
+    if (handle())
+        QWindow::destroy();
+}
+
+void HostWindow::setContentWindow(QWindow *content) {
+    m_content = content;
+    if (!content)
+        return;
+    content->setParent(this);
+    fillWithContent();
+    content->setVisible(true);
+    if (isVisible())
+        content->requestActivate();
+}
+
+bool HostWindow::show() {
+    const bool wasVisible = isVisible();
+    QWindow::show();
+    if (m_content)
+        m_content->requestActivate();
+    return wasVisible;
+}
+
+bool HostWindow::event(QEvent *event) {
+    if (preHandleEvent(event))
+        return true;
+    if (event->type() != QEvent::Close)
+        return QWindow::event(event);
+    const bool handled = QWindow::event(event);
+    if (event->isAccepted()) {
+        destroyWindow();
+        if (m_quitOnClose)
+            QCoreApplication::exit(0);
+    }
+    return handled;
+}
+
+void HostWindow::resizeEvent(QResizeEvent *event) {
+    QWindow::resizeEvent(event);
+    fillWithContent();
+}
+
+void HostWindow::focusInEvent(QFocusEvent *event) {
+    QWindow::focusInEvent(event);
+    if (m_content)
+        m_content->requestActivate();
+}
+
+void HostWindow::fillWithContent() {
+    if (m_content)
+        m_content->setGeometry(0, 0, width(), height());
+}
