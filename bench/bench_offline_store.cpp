@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -106,71 +107,100 @@ private:
     sqlite3 *m_db = nullptr;
 };
 
+double processCpuMicroseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e6 + double(now.tv_nsec) / 1e3;
+}
+
+// Microseconds per call of `step` over one round: wall clock, and CPU time of all threads (which
+// the other programs of a busy machine disturb less).
+struct Timing {
+    double wall;
+    double cpu;
+};
+
+template <typename Step> Timing timedBoth(Step &&step)
+{
+    QElapsedTimer timer;
+    const double cpuStart = processCpuMicroseconds();
+    timer.start();
+    for (int i = 0; i < kIterationsPerRound; ++i)
+        step(i);
+    return {double(timer.nsecsElapsed()) / kIterationsPerRound / 1000.0,
+            (processCpuMicroseconds() - cpuStart) / kIterationsPerRound};
+}
+
+template <typename Step> double timed(Step &&step)
+{
+    return timedBoth(step).wall;
+}
+
 void benchCache(const QString &folder)
 {
     const Json document = documentOfAbout(20 * 1024);
     const QString key = QStringLiteral("/api/students");
+    const std::string bareKey = key.toStdString();
     SqliteOfflineStore store(folder);
     BareCache bare(folder + QStringLiteral("/bare.sqlite"));
     QCoro::waitFor(store.database().opened());
 
-    const auto storeRound = [&] {
-        QElapsedTimer timer;
-        timer.start();
-        for (int i = 0; i < kIterationsPerRound; ++i) {
-            QCoro::waitFor(store.writeCache(key, document));
-            if (!QCoro::waitFor(store.readCache(key)))
-                qFatal("store lost the document");
-        }
-        return double(timer.nsecsElapsed()) / kIterationsPerRound / 1000.0;
+    // writeCache takes its document by value: a caller that keeps the answer pays for a copy, one
+    // that is done with it moves it in. The copies are made outside the timed loops and timed apart.
+    std::vector<Json> copies;
+    const auto refill = [&] { copies.assign(kIterationsPerRound, document); };
+    const auto storeWriteRead = [&](int i) {
+        QCoro::waitFor(store.writeCache(key, std::move(copies[i])));
+        if (!QCoro::waitFor(store.readCache(key)))
+            qFatal("store lost the document");
     };
-    const auto bareRound = [&] {
-        QElapsedTimer timer;
-        timer.start();
-        for (int i = 0; i < kIterationsPerRound; ++i) {
-            bare.write(key.toStdString(), document);
-            if (!bare.read(key.toStdString()))
-                qFatal("bare connection lost the document");
-        }
-        return double(timer.nsecsElapsed()) / kIterationsPerRound / 1000.0;
+    const auto bareWriteRead = [&](int) {
+        bare.write(bareKey, document);
+        if (!bare.read(bareKey))
+            qFatal("bare connection lost the document");
     };
-    // The parts, to see where the difference lies.
-    const auto timed = [](auto &&step) {
-        QElapsedTimer timer;
-        timer.start();
-        for (int i = 0; i < kIterationsPerRound; ++i)
-            step();
-        return double(timer.nsecsElapsed()) / kIterationsPerRound / 1000.0;
-    };
-    const auto hopRound = [&] { return timed([&] { QCoro::waitFor(store.database().opened()); }); };
-    const auto storeWriteRound = [&] {
-        return timed([&] { QCoro::waitFor(store.writeCache(key, document)); });
-    };
-    const auto storeReadRound = [&] { return timed([&] { QCoro::waitFor(store.readCache(key)); }); };
-    const auto bareWriteRound = [&] { return timed([&] { bare.write(key.toStdString(), document); }); };
-    const auto bareReadRound = [&] { return timed([&] { bare.read(key.toStdString()); }); };
+    const auto storeWrite = [&](int i) { QCoro::waitFor(store.writeCache(key, std::move(copies[i]))); };
+    const auto storeRead = [&](int) { QCoro::waitFor(store.readCache(key)); };
+    const auto bareWrite = [&](int) { bare.write(bareKey, document); };
+    const auto bareRead = [&](int) { bare.read(bareKey); };
+    const auto hop = [&](int) { QCoro::waitFor(store.database().opened()); };
+    const auto copy = [&](int) { Json spare = document; };
 
-    storeRound(); // warm-up: prepared statements, page cache
-    bareRound();
-    std::vector<double> storeTimes, bareTimes, hops, storeWrites, storeReads, bareWrites, bareReads;
+    refill(); // warm-up: prepared statements, page cache
+    timed(storeWriteRead);
+    timed(bareWriteRead);
+    std::vector<double> both, bareBoth, bothCpu, bareBothCpu, writes, bareWrites, reads, bareReads, hops,
+        copiesUs;
     for (int round = 0; round < kRounds; ++round) {
-        storeTimes.push_back(storeRound());
-        bareTimes.push_back(bareRound());
-        hops.push_back(hopRound());
-        storeWrites.push_back(storeWriteRound());
-        bareWrites.push_back(bareWriteRound());
-        storeReads.push_back(storeReadRound());
-        bareReads.push_back(bareReadRound());
+        refill();
+        const Timing storeTiming = timedBoth(storeWriteRead);
+        const Timing bareTiming = timedBoth(bareWriteRead);
+        both.push_back(storeTiming.wall);
+        bothCpu.push_back(storeTiming.cpu);
+        bareBoth.push_back(bareTiming.wall);
+        bareBothCpu.push_back(bareTiming.cpu);
+        refill();
+        writes.push_back(timed(storeWrite));
+        bareWrites.push_back(timed(bareWrite));
+        reads.push_back(timed(storeRead));
+        bareReads.push_back(timed(bareRead));
+        hops.push_back(timed(hop));
+        copiesUs.push_back(timed(copy));
     }
-    const double storeUs = median(storeTimes), bareUs = median(bareTimes);
+    const double storeUs = median(both), bareUs = median(bareBoth), copyUs = median(copiesUs);
     std::printf("(b) writeCache + readCache of a %zu-byte document (median of %d rounds of %d)\n",
                 std::size_t(json::dump(document).size()), kRounds, kIterationsPerRound);
-    std::printf("    store:            %8.1f us per write+read\n", storeUs);
+    std::printf("    store:            %8.1f us per write+read (document moved in)\n", storeUs);
     std::printf("    bare sqlite3:     %8.1f us per write+read (same statements, pragmas and JSON coding)\n",
                 bareUs);
     std::printf("    ratio:            %8.2f x (goal <= 2)\n", storeUs / bareUs);
+    std::printf("    CPU time:         %8.1f vs %.1f us, ratio %.2f x\n", median(bothCpu),
+                median(bareBothCpu), median(bothCpu) / median(bareBothCpu));
+    std::printf("    caller's copy:    %8.1f us per document (ratio %.2f x when the caller copies)\n", copyUs,
+                (storeUs + copyUs) / bareUs);
     std::printf("    parts: write %.1f vs %.1f us, read %.1f vs %.1f us, empty job round trip %.1f us\n",
-                median(storeWrites), median(bareWrites), median(storeReads), median(bareReads), median(hops));
+                median(writes), median(bareWrites), median(reads), median(bareReads), median(hops));
 }
 
 // The outbox's queueing as the change-by-change algorithm writes it: read all, append, rewrite all.

@@ -22,6 +22,8 @@
 #include <QtGui/QScreen>
 #include <QtGui/QWindow>
 #include <QtQuick/QQuickWindow>
+#include "support/wait_for.h"
+
 #include <QtTest/QtTest>
 #include <string>
 #include <vector>
@@ -186,7 +188,7 @@ private Q_SLOTS:
         UrlRecorder recorder;
         QDesktopServices::setUrlHandler("https", &recorder, "open");
         QDesktopServices::setUrlHandler("http", &recorder, "open");
-        const bool result = QCoro::waitFor(quillmar::openExternalUrl(url));
+        const bool result = test::waitFor(quillmar::openExternalUrl(url));
         QDesktopServices::unsetUrlHandler("https");
         QDesktopServices::unsetUrlHandler("http");
         QCOMPARE(result, opened);
@@ -197,7 +199,7 @@ private Q_SLOTS:
 
     void withoutLauncherNothingOpens() {
         Running running;
-        QVERIFY(!QCoro::waitFor(quillmar::openExternalUrl("https://quillmar.example/")));
+        QVERIFY(!test::waitFor(quillmar::openExternalUrl("https://quillmar.example/")));
     }
 
     void hostPluginsAnswerAsDeclared() {
@@ -208,12 +210,12 @@ private Q_SLOTS:
         QCOMPARE(QmEngineGetPluginRegistrar(running.engine(), QM_SECURE_STORAGE_PLUGIN_KEY), registrar);
         QCOMPARE(QmPluginRegistrarGetView(registrar), QmViewControllerGetView(running.controller));
 
-        const MethodResult push = QCoro::waitFor(callPlugin(QM_PUSH_CORE_CHANNEL, "initializeCore"));
+        const MethodResult push = test::waitFor(callPlugin(QM_PUSH_CORE_CHANNEL, "initializeCore"));
         QCOMPARE(push.kind, MethodResult::Kind::NotImplemented);
-        const MethodResult storage = QCoro::waitFor(callPlugin(QM_SECURE_STORAGE_CHANNEL, "read"));
+        const MethodResult storage = test::waitFor(callPlugin(QM_SECURE_STORAGE_CHANNEL, "read"));
         QCOMPARE(storage.kind, MethodResult::Kind::Error);
         QCOMPARE(storage.errorCode, std::string("unsupported"));
-        const MethodResult unknown = QCoro::waitFor(callPlugin(QM_URL_LAUNCHER_CHANNEL, "canLaunch"));
+        const MethodResult unknown = test::waitFor(callPlugin(QM_URL_LAUNCHER_CHANNEL, "canLaunch"));
         QCOMPARE(unknown.kind, MethodResult::Kind::NotImplemented);
     }
 
@@ -269,7 +271,7 @@ private Q_SLOTS:
         delete running;
         // An unanswered call ends with false instead of hanging; the module is gone with its view.
         QVERIFY(pending.isReady());
-        QVERIFY(!QCoro::waitFor(std::move(pending)));
+        QVERIFY(!test::waitFor(std::move(pending)));
         QVERIFY(!ModuleBinding::isInitialized());
         QVERIFY(view.isNull());
     }

@@ -6,6 +6,8 @@
 
 #include <optional>
 #include <qcoro/qcorotask.h>
+#include "support/wait_for.h"
+
 #include <QtTest/QtTest>
 
 using quillmar::engine::ChannelValue;
@@ -82,7 +84,7 @@ private Q_SLOTS:
         QVERIFY(ModuleBinding::initialize(&context));
 
         const QString url = QStringLiteral("https://quillmar.example/contrats/7?signé=1");
-        QCOMPARE(QCoro::waitFor(quillmar::openExternalUrl(url)), opened);
+        QCOMPARE(test::waitFor(quillmar::openExternalUrl(url)), opened);
         QCOMPARE(platform.channel, std::string("quillmar.url_launcher"));
         QVERIFY(platform.call);
         QCOMPARE(platform.call->method, std::string("launch"));
@@ -93,7 +95,7 @@ private Q_SLOTS:
 
     void withoutEngineNothingOpens() {
         QVERIFY(!ModuleBinding::isInitialized());
-        QVERIFY(!QCoro::waitFor(quillmar::openExternalUrl("https://quillmar.example/")));
+        QVERIFY(!test::waitFor(quillmar::openExternalUrl("https://quillmar.example/")));
     }
 
     void contextOfAnotherVersionIsRefused() {

@@ -5,23 +5,16 @@
 #include <qcoro/qcorotask.h>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
+#include "support/wait_for.h"
+
 #include <QtTest/QTest>
 #include <vector>
 
 namespace {
 
-// QCoro::waitFor never returns from a task that throws, so the failure is caught inside.
-template <typename T> QCoro::Task<std::optional<QString>> failureIn(QCoro::Task<T> task) {
-    try {
-        co_await std::move(task);
-    } catch (const ProtectedStorageError &error) {
-        co_return QString::fromUtf8(error.what());
-    }
-    co_return std::nullopt;
-}
-
 template <typename T> std::optional<QString> storageFailure(QCoro::Task<T> task) {
-    return QCoro::waitFor(failureIn(std::move(task)));
+    const auto error = test::failureOf<ProtectedStorageError>(std::move(task));
+    return error ? std::optional<QString>(QString::fromUtf8(error->what())) : std::nullopt;
 }
 
 QByteArray fileBytes(const QString &path) {
@@ -77,9 +70,9 @@ private slots:
         const QString folder = newFolder(QStringLiteral("round-trip"));
         {
             auto storage = openStorage(folder);
-            QCoro::waitFor(
+            test::waitFor(
                 storage->write(QStringLiteral("quillmar_access_token"), QStringLiteral("access-SECRET-1")));
-            QCoro::waitFor(
+            test::waitFor(
                 storage->write(QStringLiteral("quillmar_refresh_token"), QStringLiteral("refresh-SECRET-1")));
         }
         const auto key = SecretServiceKeyVault(folder).loadKey();
@@ -87,11 +80,11 @@ private slots:
         QCOMPARE(key->size(), std::size_t{32});
 
         auto reopened = openStorage(folder);
-        QCOMPARE(QCoro::waitFor(reopened->read(QStringLiteral("quillmar_access_token"))),
+        QCOMPARE(test::waitFor(reopened->read(QStringLiteral("quillmar_access_token"))),
                  QStringLiteral("access-SECRET-1"));
-        QCOMPARE(QCoro::waitFor(reopened->read(QStringLiteral("quillmar_refresh_token"))),
+        QCOMPARE(test::waitFor(reopened->read(QStringLiteral("quillmar_refresh_token"))),
                  QStringLiteral("refresh-SECRET-1"));
-        QCOMPARE(QCoro::waitFor(reopened->read(QStringLiteral("never_written"))), std::nullopt);
+        QCOMPARE(test::waitFor(reopened->read(QStringLiteral("never_written"))), std::nullopt);
 
         const QByteArray bytes = fileBytes(reopened->filePath());
         QVERIFY(!bytes.isEmpty());
@@ -102,8 +95,8 @@ private slots:
     void everyFolderHasItsOwnKey() {
         const QString first = newFolder(QStringLiteral("first"));
         const QString second = newFolder(QStringLiteral("second"));
-        QCoro::waitFor(openStorage(first)->write(QStringLiteral("k"), QStringLiteral("one")));
-        QCoro::waitFor(openStorage(second)->write(QStringLiteral("k"), QStringLiteral("two")));
+        test::waitFor(openStorage(first)->write(QStringLiteral("k"), QStringLiteral("one")));
+        test::waitFor(openStorage(second)->write(QStringLiteral("k"), QStringLiteral("two")));
         const auto firstKey = SecretServiceKeyVault(first).loadKey();
         const auto secondKey = SecretServiceKeyVault(second).loadKey();
         QVERIFY(firstKey && secondKey);
@@ -120,7 +113,7 @@ private slots:
 
     void fileWithoutItsKeyIsAnError() {
         const QString folder = newFolder(QStringLiteral("key-removed"));
-        QCoro::waitFor(openStorage(folder)->write(QStringLiteral("k"), QStringLiteral("v")));
+        test::waitFor(openStorage(folder)->write(QStringLiteral("k"), QStringLiteral("v")));
         const QByteArray before = fileBytes(folder + QLatin1Char('/') + EncryptedFileStorage::kFileName);
         SecretServiceKeyVault(folder).removeKey();
 

@@ -51,3 +51,20 @@ T waitFor(QCoro::Task<T> task)
 }
 
 } // namespace test
+
+namespace test {
+
+// Runs the task to its end; the `Error` it failed with, or nothing when it succeeded. Any other
+// exception reaches the test unchanged.
+template <typename Error, typename T>
+std::optional<Error> failureOf(QCoro::Task<T> task)
+{
+    try {
+        test::waitFor(std::move(task));
+    } catch (const Error &error) {
+        return error;
+    }
+    return std::nullopt;
+}
+
+} // namespace test

@@ -13,26 +13,16 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
+#include "support/wait_for.h"
+
 #include <QtTest/QTest>
 #include <thread>
 
 namespace {
 
-// QCoro::waitFor never returns from a task that throws, so the failure is caught inside.
-template <typename T> QCoro::Task<std::optional<QString>> failureIn(QCoro::Task<T> task) {
-    try {
-        co_await std::move(task);
-    } catch (const ProtectedStorageError &error) {
-        co_return QString::fromUtf8(error.what());
-    } catch (const std::exception &error) {
-        QTest::qFail(qPrintable(QStringLiteral("not a ProtectedStorageError: %1").arg(error.what())),
-                     __FILE__, __LINE__);
-    }
-    co_return std::nullopt;
-}
-
 template <typename T> std::optional<QString> storageFailure(QCoro::Task<T> task) {
-    return QCoro::waitFor(failureIn(std::move(task)));
+    const auto error = test::failureOf<ProtectedStorageError>(std::move(task));
+    return error ? std::optional<QString>(QString::fromUtf8(error->what())) : std::nullopt;
 }
 
 QCoro::Task<> readInto(EncryptedFileStorage &storage, QString key, std::optional<QString> &value) {
@@ -143,8 +133,8 @@ private slots:
     void removeDeletesOnlyItsKey() {
         seedFile();
         auto storage = openStorage();
-        QCoro::waitFor(storage->remove(QStringLiteral("quillmar_access_token")));
-        QCoro::waitFor(storage->remove(QStringLiteral("never_written")));
+        test::waitFor(storage->remove(QStringLiteral("quillmar_access_token")));
+        test::waitFor(storage->remove(QStringLiteral("never_written")));
         QCOMPARE(readValue(*storage, QStringLiteral("quillmar_access_token")), std::nullopt);
         QCOMPARE(readValue(*openStorage(), QStringLiteral("quillmar_access_token")), std::nullopt);
         QCOMPARE(readValue(*openStorage(), QStringLiteral("quillmar_refresh_token")),
@@ -152,7 +142,7 @@ private slots:
 
         // Removing from a folder that holds nothing is no error and creates nothing.
         QDir(m_folder).removeRecursively();
-        QCoro::waitFor(openStorage()->remove(QStringLiteral("quillmar_access_token")));
+        test::waitFor(openStorage()->remove(QStringLiteral("quillmar_access_token")));
         QVERIFY(!QFileInfo::exists(m_folder));
     }
 
@@ -186,7 +176,7 @@ private slots:
         auto storage = openStorage();
         writeValue(*storage, QStringLiteral("k"), QStringLiteral("same"));
         const QByteArray first = fileBytes(storage->filePath());
-        QCoro::waitFor(storage->remove(QStringLiteral("k")));
+        test::waitFor(storage->remove(QStringLiteral("k")));
         writeValue(*storage, QStringLiteral("k"), QStringLiteral("same"));
         const QByteArray second = fileBytes(storage->filePath());
         QCOMPARE(first.size(), second.size());
@@ -259,7 +249,7 @@ private slots:
         auto storage = openStorage();
         QVERIFY(storageFailure(storage->read(QStringLiteral("quillmar_access_token"))).has_value());
 
-        QCoro::waitFor(storage->reset());
+        test::waitFor(storage->reset());
         QVERIFY(!QFileInfo::exists(path));
         QCOMPARE(readValue(*storage, QStringLiteral("quillmar_access_token")), std::nullopt);
         writeValue(*storage, QStringLiteral("quillmar_access_token"), QStringLiteral("fresh"));
@@ -348,14 +338,14 @@ private slots:
         writeValue(*first, QStringLiteral("other"), QStringLiteral("x"));
         QCOMPARE(readValue(*second, QStringLiteral("k")), QStringLiteral("value-2"));
         QCOMPARE(readValue(*second, QStringLiteral("other")), QStringLiteral("x"));
-        QCoro::waitFor(second->remove(QStringLiteral("k")));
+        test::waitFor(second->remove(QStringLiteral("k")));
         QCOMPARE(readValue(*first, QStringLiteral("k")), std::nullopt);
         QCOMPARE(readValue(*first, QStringLiteral("other")), QStringLiteral("x"));
     }
 
     void operationsInFlightTogetherAreSerialised() {
         auto storage = openStorage();
-        QCoro::waitFor([](EncryptedFileStorage &s) -> QCoro::Task<> {
+        test::waitFor([](EncryptedFileStorage &s) -> QCoro::Task<> {
             std::vector<QCoro::Task<>> writes;
             for (int i = 0; i < 20; ++i)
                 writes.push_back(s.write(QStringLiteral("key-%1").arg(i), QString::number(i)));

@@ -7,6 +7,8 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 #include <QtCore/QCoreApplication>
+#include "support/wait_for.h"
+
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
@@ -33,8 +35,8 @@ struct Setup {
         , local(std::make_shared<FakeLocalNotificationService>())
         , service(platform, std::move(options), messaging, local) {}
 
-    void initialize() { QCoro::waitFor(service.initialize()); }
-    std::optional<QString> token() { return QCoro::waitFor(service.requestPermissionAndToken()); }
+    void initialize() { test::waitFor(service.initialize()); }
+    std::optional<QString> token() { return test::waitFor(service.requestPermissionAndToken()); }
 
     std::shared_ptr<FakePushMessagingClient> messaging;
     std::shared_ptr<FakeLocalNotificationService> local;
@@ -96,7 +98,7 @@ void TestPushNotificationService::inactivePlatformsStayUnavailable() {
 
     auto first = setup.service.initialize();
     QVERIFY(first.isReady()); // nothing to wait for
-    QCoro::waitFor(std::move(first));
+    test::waitFor(std::move(first));
     QVERIFY(setup.service.initializeCalled());
     QVERIFY(!setup.service.available());
     setup.initialize();
@@ -124,10 +126,10 @@ void TestPushNotificationService::sharedInstanceOnThisSystem() {
 
     auto task = service.initialize();
     QVERIFY(task.isReady());
-    QCoro::waitFor(std::move(task));
+    test::waitFor(std::move(task));
     QVERIFY(service.initializeCalled());
     QVERIFY(!service.available());
-    QCOMPARE(QCoro::waitFor(service.requestPermissionAndToken()), std::optional<QString>());
+    QCOMPARE(test::waitFor(service.requestPermissionAndToken()), std::optional<QString>());
     QCOMPARE(capturedLines, QStringList());
 }
 
@@ -285,16 +287,16 @@ void TestPushNotificationService::backgroundHandler() {
 
     // A fresh background context gets its own push application with the same options...
     FakePushMessagingClient context;
-    QCoro::waitFor(setup.messaging->backgroundHandler(context, PushMessage{QStringLiteral("bg")}));
+    test::waitFor(setup.messaging->backgroundHandler(context, PushMessage{QStringLiteral("bg")}));
     QCOMPARE(context.calls, QStringList{"initializeApp"});
     QCOMPARE(context.initializedWith, std::optional(kOptions));
     // ...once only.
-    QCoro::waitFor(setup.messaging->backgroundHandler(context, PushMessage{QStringLiteral("bg")}));
+    test::waitFor(setup.messaging->backgroundHandler(context, PushMessage{QStringLiteral("bg")}));
     QCOMPARE(context.calls, QStringList{"initializeApp"});
 
     // Without options, as on this system, the handler does nothing.
     FakePushMessagingClient desktop;
-    QCoro::waitFor(firebaseMessagingBackgroundHandler(desktop, PushMessage{}));
+    test::waitFor(firebaseMessagingBackgroundHandler(desktop, PushMessage{}));
     QVERIFY(desktop.calls.isEmpty());
 }
 

@@ -10,6 +10,8 @@
 #include <qcoro/qcorotimer.h>
 #include <QtCore/QHash>
 #include <QtCore/QTemporaryDir>
+#include "support/wait_for.h"
+
 #include <QtTest/QTest>
 
 using namespace std::chrono_literals;
@@ -53,18 +55,9 @@ private:
     }
 };
 
-// QCoro::waitFor never returns from a task that throws, so the failure is caught inside.
-template <typename T> QCoro::Task<std::optional<QString>> failureIn(QCoro::Task<T> task) {
-    try {
-        co_await std::move(task);
-    } catch (const ProtectedStorageError &error) {
-        co_return QString::fromUtf8(error.what());
-    }
-    co_return std::nullopt;
-}
-
 template <typename T> std::optional<QString> storageFailure(QCoro::Task<T> task) {
-    return QCoro::waitFor(failureIn(std::move(task)));
+    const auto error = test::failureOf<ProtectedStorageError>(std::move(task));
+    return error ? std::optional<QString>(QString::fromUtf8(error->what())) : std::nullopt;
 }
 
 QStringList sequence(const QStringList &steps) {
@@ -90,28 +83,28 @@ private slots:
     }
 
     void saveTokensWritesAccessThenRefresh() {
-        QCoro::waitFor(m_store->saveTokens(QStringLiteral("access"), QStringLiteral("refresh")));
+        test::waitFor(m_store->saveTokens(QStringLiteral("access"), QStringLiteral("refresh")));
         QCOMPARE(m_storage->log, sequence({QStringLiteral("write quillmar_access_token"),
                                            QStringLiteral("write quillmar_refresh_token")}));
-        QCOMPARE(QCoro::waitFor(m_store->readAccessToken()), QStringLiteral("access"));
-        QCOMPARE(QCoro::waitFor(m_store->readRefreshToken()), QStringLiteral("refresh"));
+        QCOMPARE(test::waitFor(m_store->readAccessToken()), QStringLiteral("access"));
+        QCOMPARE(test::waitFor(m_store->readRefreshToken()), QStringLiteral("refresh"));
     }
 
     void clearTokensKeepsTheInstallationId() {
-        QCoro::waitFor(m_store->saveTokens(QStringLiteral("access"), QStringLiteral("refresh")));
-        QCoro::waitFor(m_store->saveActiveEstablishmentId(12));
-        QCoro::waitFor(
+        test::waitFor(m_store->saveTokens(QStringLiteral("access"), QStringLiteral("refresh")));
+        test::waitFor(m_store->saveActiveEstablishmentId(12));
+        test::waitFor(
             m_store->saveInstallationId(QStringLiteral("0123456789abcdef0123456789abcdef0123456789abcdef")));
         m_storage->log.clear();
 
-        QCoro::waitFor(m_store->clearTokens());
+        test::waitFor(m_store->clearTokens());
         QCOMPARE(m_storage->log, sequence({QStringLiteral("remove quillmar_access_token"),
                                            QStringLiteral("remove quillmar_refresh_token"),
                                            QStringLiteral("remove quillmar_active_establishment_id")}));
-        QCOMPARE(QCoro::waitFor(m_store->readAccessToken()), std::nullopt);
-        QCOMPARE(QCoro::waitFor(m_store->readRefreshToken()), std::nullopt);
-        QCOMPARE(QCoro::waitFor(m_store->readActiveEstablishmentId()), std::nullopt);
-        QCOMPARE(QCoro::waitFor(m_store->readInstallationId()),
+        QCOMPARE(test::waitFor(m_store->readAccessToken()), std::nullopt);
+        QCOMPARE(test::waitFor(m_store->readRefreshToken()), std::nullopt);
+        QCOMPARE(test::waitFor(m_store->readActiveEstablishmentId()), std::nullopt);
+        QCOMPARE(test::waitFor(m_store->readInstallationId()),
                  QStringLiteral("0123456789abcdef0123456789abcdef0123456789abcdef"));
     }
 
@@ -126,9 +119,9 @@ private slots:
     void savedEstablishmentIdIsDecimalText() {
         QFETCH(qint64, id);
         QFETCH(QString, stored);
-        QCoro::waitFor(m_store->saveActiveEstablishmentId(id));
+        test::waitFor(m_store->saveActiveEstablishmentId(id));
         QCOMPARE(m_storage->values.value(QStringLiteral("quillmar_active_establishment_id")), stored);
-        QCOMPARE(QCoro::waitFor(m_store->readActiveEstablishmentId()), std::optional<qint64>(id));
+        QCOMPARE(test::waitFor(m_store->readActiveEstablishmentId()), std::optional<qint64>(id));
     }
 
     void storedEstablishmentIdParsing_data() {
@@ -155,14 +148,14 @@ private slots:
         QFETCH(QString, stored);
         QFETCH(std::optional<qint64>, expected);
         m_storage->values.insert(QStringLiteral("quillmar_active_establishment_id"), stored);
-        QCOMPARE(QCoro::waitFor(m_store->readActiveEstablishmentId()), expected);
+        QCOMPARE(test::waitFor(m_store->readActiveEstablishmentId()), expected);
     }
 
     void neverWrittenKeysAreNone() {
-        QCOMPARE(QCoro::waitFor(m_store->readAccessToken()), std::nullopt);
-        QCOMPARE(QCoro::waitFor(m_store->readRefreshToken()), std::nullopt);
-        QCOMPARE(QCoro::waitFor(m_store->readActiveEstablishmentId()), std::nullopt);
-        QCOMPARE(QCoro::waitFor(m_store->readInstallationId()), std::nullopt);
+        QCOMPARE(test::waitFor(m_store->readAccessToken()), std::nullopt);
+        QCOMPARE(test::waitFor(m_store->readRefreshToken()), std::nullopt);
+        QCOMPARE(test::waitFor(m_store->readActiveEstablishmentId()), std::nullopt);
+        QCOMPARE(test::waitFor(m_store->readInstallationId()), std::nullopt);
         QCOMPARE(m_storage->log, sequence({QStringLiteral("read quillmar_access_token"),
                                            QStringLiteral("read quillmar_refresh_token"),
                                            QStringLiteral("read quillmar_active_establishment_id"),
@@ -187,20 +180,20 @@ private slots:
         auto vault = std::make_shared<InMemoryKeyVault>();
         {
             SecureTokenStore store(std::make_shared<EncryptedFileStorage>(dir.path(), vault));
-            QCoro::waitFor(store.saveTokens(QStringLiteral("access"), QStringLiteral("refresh")));
-            QCoro::waitFor(store.saveActiveEstablishmentId(12));
-            QCoro::waitFor(store.saveInstallationId(QStringLiteral("installation")));
+            test::waitFor(store.saveTokens(QStringLiteral("access"), QStringLiteral("refresh")));
+            test::waitFor(store.saveActiveEstablishmentId(12));
+            test::waitFor(store.saveInstallationId(QStringLiteral("installation")));
         }
         SecureTokenStore restarted(std::make_shared<EncryptedFileStorage>(dir.path(), vault));
-        QCOMPARE(QCoro::waitFor(restarted.readAccessToken()), QStringLiteral("access"));
-        QCOMPARE(QCoro::waitFor(restarted.readActiveEstablishmentId()), std::optional<qint64>(12));
-        QCoro::waitFor(restarted.clearTokens());
+        QCOMPARE(test::waitFor(restarted.readAccessToken()), QStringLiteral("access"));
+        QCOMPARE(test::waitFor(restarted.readActiveEstablishmentId()), std::optional<qint64>(12));
+        test::waitFor(restarted.clearTokens());
 
         SecureTokenStore signedOut(std::make_shared<EncryptedFileStorage>(dir.path(), vault));
-        QCOMPARE(QCoro::waitFor(signedOut.readAccessToken()), std::nullopt);
-        QCOMPARE(QCoro::waitFor(signedOut.readRefreshToken()), std::nullopt);
-        QCOMPARE(QCoro::waitFor(signedOut.readActiveEstablishmentId()), std::nullopt);
-        QCOMPARE(QCoro::waitFor(signedOut.readInstallationId()), QStringLiteral("installation"));
+        QCOMPARE(test::waitFor(signedOut.readAccessToken()), std::nullopt);
+        QCOMPARE(test::waitFor(signedOut.readRefreshToken()), std::nullopt);
+        QCOMPARE(test::waitFor(signedOut.readActiveEstablishmentId()), std::nullopt);
+        QCOMPARE(test::waitFor(signedOut.readInstallationId()), QStringLiteral("installation"));
     }
 };
 
