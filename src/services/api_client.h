@@ -1,10 +1,17 @@
 #pragma once
 
+#include "models/api_user.h"
+#include "models/dashboard_data.h"
+#include "models/student_page.h"
 #include "quillmar_export.h"
 #include "services/json.h"
+#include "services/offline_store.h"
+#include "services/registration_conflict.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtCore/QUrl>
 
 #include <qcoro/qcorotask.h>
 
@@ -66,10 +73,72 @@ public:
     void close();
 
     // ---- Account and session endpoints ----
+    // Sign-in stores the tokens, then keeps the last chosen establishment when it is still one of
+    // the user's, else takes the user's current one.
+    QCoro::Task<ApiUser> login(QString email, QString password);
+    QCoro::Task<ApiUser> loginWithCode(QString code);
+    QCoro::Task<ApiUser> me();
+    QCoro::Task<bool> hasSession();
+    // Always wipes the tokens and the local store, then raises the request's failure if any.
+    QCoro::Task<> logout();
+    QCoro::Task<> selectEstablishment(ApiEstablishment establishment);
+    // Only an http or https address comes out: it is opened outside the application.
+    QCoro::Task<QUrl> webHandoffUrl();
+    QCoro::Task<> registerDevice(QString platform, std::optional<QString> pushToken);
+    QCoro::Task<> unregisterDevice();
+    QCoro::Task<DashboardData> dashboard();
 
     // ---- Pupil and module-record endpoints ----
+    struct StudentsQuery {
+        std::optional<qint64> classId;
+        int itemsPerPage = 25;
+        int page = 1;
+        QString query;
+    };
+    struct ModuleItemsQuery {
+        QList<QPair<QString, QString>> filters; // sent in this order
+        int itemsPerPage = 50;
+    };
+    struct NewStudent {
+        QString matricule;
+        QString lastName;
+        QString firstName;
+        qint64 classId = 0;
+        std::optional<QString> gender;
+        std::optional<QString> birthDate;
+    };
+    QCoro::Task<StudentPage> students(StudentsQuery query);
+    QCoro::Task<QList<SchoolClass>> classes();
+    QCoro::Task<Json> referenceData();
+    QCoro::Task<QList<Json>> moduleItems(QString path, ModuleItemsQuery query);
+    // True when the record was queued offline.
+    QCoro::Task<bool> createModuleRecord(QString path, Json body);
+    QCoro::Task<Json> cashSummary();
+    // A queued pupil comes back with id 0 and a class without a name.
+    QCoro::Task<StudentSummary> createStudent(NewStudent student);
+    QCoro::Task<bool> sendMessage(QString content, qint64 recipientId, std::optional<QString> subject);
+    QCoro::Task<> sendNotificationEvent(QStringList channels, QString message, QList<qint64> recipientIds,
+                                        QString title);
+    QCoro::Task<Json> markMessageRead(qint64 messageId);
+    QCoro::Task<Json> markNotificationRead(qint64 notificationId);
+    QCoro::Task<Json> retryNotificationDelivery(qint64 deliveryId);
 
     // ---- Outbox replay and registration conflicts ----
+
+    // Replays the due outbox entries, oldest first. 409 and 422 answers are journalled as conflicts
+    // and never sent again; a lost sign-in ends the run.
+    QCoro::Task<OfflineSyncResult> syncPending();
+    QCoro::Task<QList<Json>> registrations();
+    QCoro::Task<RegistrationSubmission> createRegistration(qint64 classId, std::optional<QString> classLabel,
+                                                           qint64 studentId, QString studentLabel, QString type);
+    // Unresolved conflicts whose queued body names a pupil, newest first.
+    QCoro::Task<QList<OfflineConflict>> registrationConflicts();
+    QCoro::Task<> resolveRegistrationConflict(OfflineConflict conflict, RegistrationConflictStrategy strategy);
+
+private:
+    QCoro::Task<> cacheRegistration(Json body, QString operationId, bool pending, std::optional<Json> serverRow);
+    QCoro::Task<> markCachedRegistrationForReview(QString operationId, QString message);
+
 
 signals:
     void lastResponseOfflineChanged();

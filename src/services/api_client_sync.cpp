@@ -1,0 +1,334 @@
+#include "services/api_client.h"
+
+#include "services/api_exception.h"
+#include "services/offline_store.h"
+#include "services/secure_token_store.h"
+
+#include <QtCore/QDate>
+#include <QtCore/QHash>
+#include <QtCore/QSet>
+
+#include <stdexcept>
+
+namespace {
+
+const QString kRegistrationsPath = QStringLiteral("/api/registrations");
+
+bool isRegistration(const QString &path)
+{
+    return path == kRegistrationsPath;
+}
+
+Json emptyRegistrationList()
+{
+    return Json{{"data", Json::array()},
+                {"meta", {{"pagination", {{"page", 1}, {"total_pages", 1}, {"total_items", 0}}}}}};
+}
+
+// The object rows of a cached list; anything other than a list under "data" is a broken cache.
+QList<Json> objectRows(const Json &document)
+{
+    QList<Json> rows;
+    if (!document.is_object() || !document.contains("data"))
+        return rows;
+    const Json &data = document["data"];
+    if (!data.is_array())
+        throw std::runtime_error("the cached registration list holds no list under \"data\"");
+    for (const Json &row : data) {
+        if (row.is_object())
+            rows.append(row);
+    }
+    return rows;
+}
+
+bool hasOperationId(const Json &row, const QString &operationId)
+{
+    return json::stringMember(row, "offline_operation_id") == std::optional<QString>(operationId);
+}
+
+Json localRegistrationRow(const Json &body, const QString &operationId)
+{
+    const auto member = [&body](const char *key) { return body.contains(key) ? body[key] : Json(); };
+    Json row = Json::object();
+    row["id"] = json::toStd(QStringLiteral("local:") + operationId);
+    row["student"] = Json{{"id", member("student_id")},
+                          {"last_name", body.contains("client_display_student") ? body["client_display_student"]
+                                                                                : Json("Élève")}};
+    row["class"] = Json{{"id", member("class_id")},
+                        {"name", body.contains("client_display_class") ? body["client_display_class"] : Json("Classe")}};
+    row["registration_date"] = member("registration_date");
+    row["type"] = member("type");
+    row["status"] = body.contains("status") ? body["status"] : Json("actif");
+    return row;
+}
+
+Json objectOrEmpty(const Json &value, const char *key)
+{
+    if (value.is_object() && value.contains(key) && value[key].is_object())
+        return value[key];
+    return Json::object();
+}
+
+// What a run leaves in the outbox: its synced entries go, its updated ones replace theirs, and
+// whatever else is there now stays. An entry the run read but that is gone now (the local store
+// was emptied meanwhile) stays gone.
+OutboxEdit runMerge(QSet<QString> synced, QHash<QString, OfflineMutation> updated, QSet<QString> runPending,
+                    std::shared_ptr<int> pendingLeft)
+{
+    return [synced = std::move(synced), updated = std::move(updated), runPending = std::move(runPending),
+            pendingLeft = std::move(pendingLeft)](QList<OfflineMutation> current) {
+        QList<OfflineMutation> next;
+        *pendingLeft = 0;
+        for (OfflineMutation &entry : current) {
+            if (synced.contains(entry.id))
+                continue;
+            if (runPending.contains(entry.id))
+                ++*pendingLeft;
+            const auto it = updated.constFind(entry.id);
+            next.append(it != updated.cend() ? *it : std::move(entry));
+        }
+        return next;
+    };
+}
+
+} // namespace
+
+QString RegistrationConflictStrategy::wireValue() const
+{
+    return m_value == keepServer ? QStringLiteral("keep_server") : QStringLiteral("merge_local");
+}
+
+QCoro::Task<OfflineSyncResult> ApiClient::syncPending()
+{
+    const QList<OfflineMutation> outbox = co_await m_offlineStore->readOutbox();
+    const QDateTime startedAt = QDateTime::currentDateTime();
+    QList<OfflineMutation> due;
+    for (const OfflineMutation &entry : outbox) {
+        if (entry.isReady(startedAt))
+            due.append(entry);
+    }
+
+    OfflineSyncResult result;
+    if (due.isEmpty()) {
+        for (const OfflineMutation &entry : outbox)
+            ++(entry.status == QLatin1String("conflict") ? result.conflicts : result.pending);
+        co_return result;
+    }
+
+    QSet<QString> synced;
+    QHash<QString, OfflineMutation> updated;
+    QSet<QString> runPending;
+    for (qsizetype index = 0; index < due.size(); ++index) {
+        const OfflineMutation &entry = due[index];
+        SendOptions options;
+        options.body = entry.body;
+        options.idempotencyKey = entry.idempotencyKey;
+        options.queueOnFailure = false;
+
+        std::optional<ApiException> failure;
+        Json answer;
+        try {
+            answer = co_await send(entry.method, entry.path, options);
+        } catch (const ApiException &error) {
+            failure = error;
+        }
+
+        if (!failure) {
+            if (isRegistration(entry.path) && entry.method == QLatin1String("POST")) {
+                const std::optional<Json> row = objectOrEmpty(answer, "data");
+                co_await cacheRegistration(entry.body, entry.id, false, row);
+            }
+            synced.insert(entry.id);
+            ++result.synced;
+            continue;
+        }
+
+        // Without a sign-in every later entry would fail the same way, each counting an attempt
+        // and moving into backoff for nothing: the run ends, and this entry waits unchanged.
+        const std::optional<QString> token = co_await m_tokenStore->readAccessToken();
+        if (failure->code() == QLatin1String("authentication_required") || !token || token->isEmpty()) {
+            for (qsizetype rest = index; rest < due.size(); ++rest)
+                runPending.insert(due[rest].id);
+            break;
+        }
+
+        const bool conflict = failure->statusCode() == 409 || failure->statusCode() == 422;
+        updated.insert(entry.id, entry.failed(failure->message(), conflict));
+        runPending.insert(entry.id);
+        if (conflict) {
+            if (isRegistration(entry.path))
+                co_await markCachedRegistrationForReview(entry.id, failure->message());
+            OfflineConflict journalled;
+            journalled.operationId = entry.id;
+            journalled.message = failure->message();
+            journalled.localPayload = entry.body;
+            if (failure->details().contains("existing") && failure->details()["existing"].is_object())
+                journalled.existing = failure->details()["existing"];
+            journalled.detectedAt = QDateTime::currentDateTime();
+            co_await m_offlineStore->recordConflict(journalled);
+            ++result.conflicts;
+        }
+        if (failure->code() == QLatin1String("network_error")) {
+            for (qsizetype rest = index + 1; rest < due.size(); ++rest)
+                runPending.insert(due[rest].id);
+            break;
+        }
+    }
+
+    auto pendingLeft = std::make_shared<int>(0);
+    OutboxEdit merge = runMerge(synced, updated, runPending, pendingLeft);
+    co_await m_offlineStore->updateOutbox(merge);
+    result.pending = *pendingLeft;
+    co_return result;
+}
+
+QCoro::Task<> ApiClient::cacheRegistration(Json body, QString operationId, bool pending, std::optional<Json> serverRow)
+{
+    const std::optional<Json> cached = co_await m_offlineStore->readCache(kRegistrationsPath);
+    const Json document = cached ? *cached : emptyRegistrationList();
+
+    Json rows = Json::array();
+    Json row = serverRow && serverRow->is_object() && !serverRow->empty() ? *serverRow
+                                                                          : localRegistrationRow(body, operationId);
+    row["offline_operation_id"] = json::toStd(operationId);
+    row["sync_status"] = pending ? "pending" : "synced";
+    rows.push_back(std::move(row));
+    for (const Json &other : objectRows(document)) {
+        if (!hasOperationId(other, operationId))
+            rows.push_back(other);
+    }
+
+    Json meta = document.is_object() && document.contains("meta") ? document["meta"] : Json::object();
+    Json pagination = meta.is_object() && meta.contains("pagination") ? meta["pagination"] : Json::object();
+    if (!meta.is_object() || !pagination.is_object())
+        throw std::runtime_error("the cached registration list holds no object under \"meta\" or \"pagination\"");
+    pagination["total_items"] = rows.size();
+    meta["pagination"] = std::move(pagination);
+
+    Json stored = document.is_object() ? document : Json::object();
+    stored["data"] = std::move(rows);
+    stored["meta"] = std::move(meta);
+    co_await m_offlineStore->writeCache(kRegistrationsPath, stored);
+}
+
+QCoro::Task<> ApiClient::markCachedRegistrationForReview(QString operationId, QString message)
+{
+    const std::optional<Json> cached = co_await m_offlineStore->readCache(kRegistrationsPath);
+    if (!cached)
+        co_return;
+    Json rows = Json::array();
+    for (Json row : objectRows(*cached)) {
+        if (hasOperationId(row, operationId)) {
+            row["sync_status"] = "review";
+            row["sync_error"] = json::toStd(message);
+        }
+        rows.push_back(std::move(row));
+    }
+    Json stored = cached->is_object() ? *cached : Json::object();
+    stored["data"] = std::move(rows);
+    co_await m_offlineStore->writeCache(kRegistrationsPath, stored);
+}
+
+QCoro::Task<QList<Json>> ApiClient::registrations()
+{
+    const QString path = kRegistrationsPath + QStringLiteral("?page=1&itemsPerPage=50");
+    const QString method = QStringLiteral("GET");
+    const SendOptions options;
+    const Json answer = co_await send(method, path, options);
+    co_return objectRows(answer);
+}
+
+QCoro::Task<RegistrationSubmission> ApiClient::createRegistration(qint64 classId, std::optional<QString> classLabel,
+                                                                  qint64 studentId, QString studentLabel, QString type)
+{
+    const QString date = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    const QString key = co_await newIdempotencyKey();
+
+    Json body = Json::object();
+    body["student_id"] = studentId;
+    body["class_id"] = classId;
+    body["registration_date"] = json::toStd(date);
+    body["type"] = json::toStd(type);
+    body["status"] = "actif";
+    body["client_operation_id"] = json::toStd(key);
+    if (const QString student = studentLabel.trimmed(); !student.isEmpty())
+        body["client_display_student"] = json::toStd(student);
+    if (classLabel) {
+        if (const QString label = classLabel->trimmed(); !label.isEmpty())
+            body["client_display_class"] = json::toStd(label);
+    }
+
+    SendOptions options;
+    options.body = body;
+    options.idempotencyKey = key;
+    const QString method = QStringLiteral("POST");
+    const Json answer = co_await send(method, kRegistrationsPath, options);
+
+    const Json data = objectOrEmpty(answer, "data");
+    const bool queued = data.contains("queued") && data["queued"] == true;
+    std::optional<Json> serverRow;
+    if (!queued)
+        serverRow = data;
+    co_await cacheRegistration(body, key, queued, serverRow);
+    co_return RegistrationSubmission{};
+}
+
+QCoro::Task<QList<OfflineConflict>> ApiClient::registrationConflicts()
+{
+    const QList<OfflineConflict> journal = co_await m_offlineStore->readConflicts();
+    QList<OfflineConflict> listed;
+    for (const OfflineConflict &conflict : journal) {
+        const Json &payload = conflict.localPayload;
+        if (payload.is_object() && payload.contains("student_id") && !payload["student_id"].is_null())
+            listed.append(conflict);
+    }
+    co_return listed;
+}
+
+QCoro::Task<> ApiClient::resolveRegistrationConflict(OfflineConflict conflict, RegistrationConflictStrategy strategy)
+{
+    // The journal also lists discipline records, payments and boarding records that name a pupil;
+    // the registration resolution path would file any of them as a registration.
+    const QList<OfflineMutation> outbox = co_await m_offlineStore->readOutbox();
+    bool registration = false;
+    for (const OfflineMutation &entry : outbox) {
+        if (entry.id == conflict.operationId)
+            registration = isRegistration(entry.path);
+    }
+    if (!registration)
+        throw ApiException(QStringLiteral("registration_conflict_not_registration"),
+                           QStringLiteral("Ce changement ne peut pas être décidé depuis le journal des inscriptions."));
+
+    if (!conflict.existing || !conflict.existing->is_object() || !conflict.existing->contains("id")
+        || (*conflict.existing)["id"].is_null())
+        throw ApiException(QStringLiteral("registration_conflict_context_missing"),
+                           QStringLiteral("La version serveur est absente : actualisez les inscriptions avant de décider."));
+    const Json &id = (*conflict.existing)["id"];
+    if (!id.is_number())
+        throw std::runtime_error("the server version of a registration conflict holds an id that is not a number");
+    const qint64 registrationId = id.is_number_float() ? static_cast<qint64>(id.get<double>()) : id.get<qint64>();
+
+    Json body = conflict.localPayload.is_object() ? conflict.localPayload : Json::object();
+    body.erase("client_display_student");
+    body.erase("client_display_class");
+    body.erase("client_operation_id");
+    body["strategy"] = json::toStd(strategy.wireValue());
+
+    SendOptions options;
+    options.body = body;
+    options.idempotencyKey = co_await newIdempotencyKey();
+    options.queueOnFailure = false;
+    const QString method = QStringLiteral("POST");
+    const QString path = kRegistrationsPath + u'/' + QString::number(registrationId) + QStringLiteral("/resolve-conflict");
+    const Json answer = co_await send(method, path, options);
+
+    const QString operationId = conflict.operationId;
+    OutboxEdit withoutEntry = [operationId](QList<OfflineMutation> current) {
+        current.removeIf([&operationId](const OfflineMutation &entry) { return entry.id == operationId; });
+        return current;
+    };
+    co_await m_offlineStore->updateOutbox(withoutEntry);
+    co_await m_offlineStore->markConflictResolved(operationId);
+    const std::optional<Json> serverRow = objectOrEmpty(answer, "data");
+    co_await cacheRegistration(conflict.localPayload, operationId, false, serverRow);
+}
