@@ -2,6 +2,7 @@
 
 #include "models/api_user.h"
 #include "models/dashboard_data.h"
+#include "models/mobile_money_transaction.h"
 #include "models/student_page.h"
 #include "quillmar_export.h"
 #include "services/json.h"
@@ -122,6 +123,68 @@ public:
     QCoro::Task<Json> markMessageRead(qint64 messageId);
     QCoro::Task<Json> markNotificationRead(qint64 notificationId);
     QCoro::Task<Json> retryNotificationDelivery(qint64 deliveryId);
+
+    // ---- Academic endpoints ----
+    struct AdmissionUpdate {
+        std::optional<QString> note;
+        std::optional<QString> scheduledAt; // ISO 8601 date-time, as the screen wrote it
+        std::optional<QString> type;
+    };
+    QCoro::Task<Json> teacherPresenceOverview();
+    // True only when the server itself says the check-in was queued: this path is never queued here.
+    QCoro::Task<bool> teacherCheckIn(QString method, std::optional<QString> scanCode, qint64 timetableSessionId);
+    QCoro::Task<bool> teacherCheckOut(qint64 checkInId);
+    QCoro::Task<Json> teacherPresenceSettings();
+    QCoro::Task<Json> updateTeacherPresenceSettings(bool autoClose);
+    QCoro::Task<QList<Json>> orientationRecords();
+    QCoro::Task<Json> saveOrientationRecord(QString academicYear, QString choices, QString decision,
+                                            QString recommendation, qint64 studentId, QString studentProject);
+    QCoro::Task<QList<Json>> admissions();
+    QCoro::Task<> updateAdmission(qint64 admissionId, QString action, AdmissionUpdate options = {});
+    QCoro::Task<QList<Json>> parentTeacherMeetings();
+    QCoro::Task<QList<Json>> activityAuthorizations();
+    QCoro::Task<Json> decideActivityAuthorization(bool authorized, QString comment, qint64 requestId);
+    QCoro::Task<QList<Json>> extracurricularActivities();
+    QCoro::Task<> createExtracurricularActivity(Json body);
+    QCoro::Task<> manageAnnouncement(Json body);
+
+    // ---- School-service endpoints ----
+    QCoro::Task<Json> transportOverview();
+    // The trip changes return true when they went to the outbox.
+    QCoro::Task<bool> createTransportTrip(QString direction, qint64 driverId, qint64 routeId, QDateTime scheduledAt,
+                                          qint64 vehicleId);
+    QCoro::Task<bool> markTransportAttendance(QString action, qint64 studentId, qint64 tripId);
+    QCoro::Task<bool> updateTransportTripStatus(QString status, qint64 tripId);
+    QCoro::Task<Json> createTransportRoute(QString code, QString name, QList<qint64> stopIds);
+    QCoro::Task<Json> createTransportDriver(QString licenseNumber, QString name, QString phone,
+                                           std::optional<qint64> userId);
+    QCoro::Task<Json> createTransportVehicle(int capacity, QString label, QString registrationNumber);
+    QCoro::Task<Json> createTransportStop(QString address, QString name);
+    QCoro::Task<Json> assignStudentTransport(qint64 dropoffStopId, qint64 pickupStopId, qint64 routeId,
+                                             qint64 studentId);
+    QCoro::Task<Json> canteenOverview();
+    QCoro::Task<Json> canteenRecords();
+    // Queued when offline; lastResponseOffline tells the caller so.
+    QCoro::Task<> manageCanteen(Json body);
+    QCoro::Task<Json> canteenBilling();
+    QCoro::Task<Json> manageCanteenBilling(Json body);
+    QCoro::Task<Json> libraryOverview();
+    QCoro::Task<> manageLibrary(Json body);
+    QCoro::Task<QList<Json>> infirmaryVisits();
+    QCoro::Task<QList<StudentSummary>> infirmaryStudents();
+    QCoro::Task<> createInfirmaryVisit(QString careProvided, QString incident, bool parentNotified, QString reason,
+                                       qint64 studentId);
+    QCoro::Task<> saveHealthProtocol(Json body);
+    QCoro::Task<MobileMoneyTransaction> initiateMobileMoney(QString amount, qint64 feeId, QString phone,
+                                                            qint64 studentId);
+    QCoro::Task<MobileMoneyTransaction> mobileMoneyTransaction(QString reference);
+    QCoro::Task<QList<MobileMoneyTransaction>> mobileMoneyTransactions();
+    // Never from the cache, and only an http or https address: it is opened outside the application.
+    QCoro::Task<QUrl> mobileMoneyReceiptUrl(QString reference);
+    // A contract whose "pdf_url" is not an http or https address fails the whole list.
+    QCoro::Task<QList<Json>> projectContracts();
+    // Fails when the "signature_url" given back is not an http or https address.
+    QCoro::Task<Json> requestProjectContractSignature(bool activateOnSignature, qint64 contractId);
 
     // ---- Outbox replay and registration conflicts ----
 
