@@ -1,0 +1,345 @@
+#include "controllers/session_controller.h"
+
+#include "services/api_client.h"
+#include "services/api_exception.h"
+#include "services/offline_store.h"
+#include "services/protected_storage.h"
+#include "services/push_notification_service.h"
+#include "services/secure_token_store.h"
+
+#include <exception>
+#include <utility>
+
+namespace {
+
+const QString kDevicePlatform = QStringLiteral("android");
+
+// A failure that says nothing about the sign-in itself: the stored tokens may still be good.
+bool isTransient(const ApiException &error)
+{
+    return error.code() == QLatin1String("network_error") || error.statusCode().value_or(0) >= 500;
+}
+
+Json establishmentJson(const ApiEstablishment &establishment)
+{
+    Json object{{"id", establishment.id}, {"name", json::toStd(establishment.name)}};
+    if (establishment.logoUrl)
+        object["logo_url"] = json::toStd(*establishment.logoUrl);
+    return object;
+}
+
+// The user as the profile endpoint would send it, so that ApiUser::fromJson reads it back unchanged.
+Json userJson(const ApiUser &user)
+{
+    Json object{{"id", user.id}, {"identifier", json::toStd(user.identifier)}};
+    if (user.firstName)
+        object["first_name"] = json::toStd(*user.firstName);
+    if (user.lastName)
+        object["last_name"] = json::toStd(*user.lastName);
+    Json roles = Json::array();
+    for (const QString &role : user.roles)
+        roles.push_back(json::toStd(role));
+    object["roles"] = std::move(roles);
+    if (user.establishment)
+        object["establishment"] = establishmentJson(*user.establishment);
+    Json list = Json::array();
+    for (const ApiEstablishment &establishment : user.establishments)
+        list.push_back(establishmentJson(establishment));
+    object["establishments"] = std::move(list);
+    return object;
+}
+
+} // namespace
+
+SessionController::SessionController(ApiClient &api, PushNotificationService *push, QObject *parent)
+    : QObject(parent)
+    , m_api(api)
+    , m_push(push ? *push : PushNotificationService::instance())
+{
+    // The service forwards token renewals only once push is set up, so on desktop this source
+    // never delivers anything.
+    m_subscriptions.append(connect(&m_push, &PushNotificationService::tokenRefreshed, this,
+                                   [this](const QString &token) { [[maybe_unused]] auto task = updatePushToken(token); }));
+    m_subscriptions.append(connect(&m_push, &PushNotificationService::events, this, [this](PushMessageEvent) {
+        if (m_user)
+            [[maybe_unused]] auto task = refreshOnPush();
+    }));
+}
+
+SessionController::~SessionController()
+{
+    dispose();
+}
+
+void SessionController::dispose()
+{
+    if (m_disposed)
+        return;
+    m_disposed = true;
+    for (const QMetaObject::Connection &subscription : std::as_const(m_subscriptions))
+        disconnect(subscription);
+    // Listeners of the change notifier are dropped with it.
+    disconnect(this, &SessionController::changed, nullptr, nullptr);
+}
+
+std::optional<QString> SessionController::syncMessageFor(const OfflineSyncResult &result)
+{
+    std::optional<QString> message;
+    if (result.synced >= 1)
+        message = QString::number(result.synced) + QStringLiteral(" modification(s) synchronisee(s).");
+    else if (result.pending >= 1)
+        message = QString::number(result.pending) + QStringLiteral(" modification(s) en attente de connexion.");
+    if (result.conflicts >= 1)
+        message = QString::number(result.conflicts) + QStringLiteral(" modification(s) a verifier.");
+    return message;
+}
+
+QCoro::Task<> SessionController::restore()
+{
+    std::exception_ptr failure;
+    try {
+        if (co_await m_api.hasSession()) {
+            bool signInRefused = false;
+            try {
+                m_user = co_await m_api.me();
+                const ApiUser restored = *m_user;
+                co_await claimLocalStore(restored, false);
+                m_dashboard = co_await m_api.dashboard();
+                m_offline = m_api.lastResponseOffline();
+                co_await registerPushDevice();
+                co_await syncOfflineChangesImpl(false);
+            } catch (const ApiException &error) {
+                m_user.reset();
+                m_dashboard.reset();
+                // Unreachable or failing server: the sign-in may well be valid, and the queued
+                // changes stay for the next start. Only a refusal ends the sign-in.
+                signInRefused = !isTransient(error);
+            }
+            if (signInRefused)
+                co_await m_api.tokenStore().clearTokens();
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    m_initialized = true;
+    notify();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+QCoro::Task<bool> SessionController::login(QString email, QString password)
+{
+    return authenticate(SignIn::Password, std::move(email), std::move(password));
+}
+
+QCoro::Task<bool> SessionController::loginWithCode(QString code)
+{
+    return authenticate(SignIn::Code, std::move(code), QString());
+}
+
+QCoro::Task<ApiUser> SessionController::signInCall(SignIn kind, QString first, QString second)
+{
+    if (kind == SignIn::Password)
+        co_return co_await m_api.login(first, second);
+    co_return co_await m_api.loginWithCode(first);
+}
+
+QCoro::Task<bool> SessionController::authenticate(SignIn kind, QString first, QString second)
+{
+    m_busy = true;
+    m_errorMessage.reset();
+    notify();
+    try {
+        m_user = co_await signInCall(kind, first, second);
+        const ApiUser signedInUser = *m_user;
+        // Before anything is replayed or read back: the local store may be another account's.
+        co_await claimLocalStore(signedInUser, true);
+        co_await cacheSignedInUser(signedInUser);
+        co_await syncOfflineChangesImpl(false);
+        m_dashboard = co_await m_api.dashboard();
+        co_await registerPushDevice();
+    } catch (const ApiException &error) {
+        m_errorMessage = error.message();
+        m_user.reset();
+        m_dashboard.reset();
+        m_busy = false;
+        notify();
+        co_return false;
+    } catch (...) {
+        m_busy = false;
+        notify();
+        throw;
+    }
+    m_offline = m_api.lastResponseOffline();
+    m_busy = false;
+    notify();
+    co_return true;
+}
+
+QCoro::Task<> SessionController::claimLocalStore(ApiUser user, bool clearWhenUnowned)
+{
+    const std::shared_ptr<ProtectedStorage> storage = m_api.tokenStore().storage();
+    const QString key = kLocalStoreOwnerKey;
+    const std::optional<QString> owner = co_await storage->read(key);
+    const QString id = QString::number(user.id);
+    if (owner == id)
+        co_return;
+    // Queued changes must never be sent under another account, nor its records shown to it.
+    if (owner || clearWhenUnowned)
+        co_await m_api.offlineStore().clearAll();
+    co_await storage->write(key, id);
+}
+
+QCoro::Task<> SessionController::cacheSignedInUser(ApiUser user)
+{
+    // A start without a connection then finds the profile the sign-in gave.
+    const QString path = QStringLiteral("/api/me");
+    Json data = Json::object();
+    data["user"] = userJson(user);
+    Json document = Json::object();
+    document["data"] = std::move(data);
+    document["meta"] = Json::object();
+    co_await m_api.offlineStore().writeCache(path, std::move(document));
+}
+
+QCoro::Task<> SessionController::refreshDashboard()
+{
+    if (m_busy)
+        co_return;
+    m_busy = true;
+    m_errorMessage.reset();
+    notify();
+    try {
+        co_await syncOfflineChangesImpl(false);
+        const DashboardData loaded = co_await m_api.dashboard();
+        m_dashboard = loaded;
+        m_offline = m_api.lastResponseOffline();
+    } catch (const ApiException &error) {
+        m_errorMessage = error.message();
+    } catch (...) {
+        m_busy = false;
+        notify();
+        throw;
+    }
+    m_busy = false;
+    notify();
+}
+
+QCoro::Task<> SessionController::selectEstablishment(ApiEstablishment establishment)
+{
+    if (m_busy)
+        co_return;
+    if (m_user && m_user->establishment && m_user->establishment->id == establishment.id)
+        co_return;
+    m_busy = true;
+    m_errorMessage.reset();
+    notify();
+    try {
+        co_await m_api.selectEstablishment(establishment);
+        m_user = co_await m_api.me();
+        m_dashboard = co_await m_api.dashboard();
+        m_offline = m_api.lastResponseOffline();
+    } catch (const ApiException &error) {
+        m_errorMessage = error.message();
+    } catch (...) {
+        m_busy = false;
+        notify();
+        throw;
+    }
+    m_busy = false;
+    notify();
+}
+
+QCoro::Task<> SessionController::logout()
+{
+    m_busy = true;
+    notify();
+    bool failed = false;
+    try {
+        try {
+            co_await m_api.unregisterDevice();
+        } catch (const ApiException &) {
+        }
+        co_await m_api.logout();
+    } catch (...) {
+        failed = true;
+    }
+    try {
+        // The client empties the store whatever the server answered: it belongs to nobody now.
+        const QString key = kLocalStoreOwnerKey;
+        co_await m_api.tokenStore().storage()->remove(key);
+    } catch (...) {
+        failed = true;
+    }
+    std::exception_ptr failure;
+    if (failed) {
+        try {
+            co_await m_api.tokenStore().clearTokens();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+    m_user.reset();
+    m_dashboard.reset();
+    m_pendingOperations = 0;
+    m_offline = false;
+    m_syncMessage.reset();
+    m_busy = false;
+    notify();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+QCoro::Task<> SessionController::syncOfflineChanges()
+{
+    return syncOfflineChangesImpl(true);
+}
+
+QCoro::Task<> SessionController::syncOfflineChangesImpl(bool notifyListeners)
+{
+    if (m_syncing)
+        co_return;
+    m_syncing = true;
+    if (notifyListeners)
+        notify();
+    try {
+        const OfflineSyncResult result = co_await m_api.syncPending();
+        m_pendingOperations = result.pending;
+        m_syncMessage = syncMessageFor(result);
+    } catch (...) {
+        m_syncing = false;
+        if (notifyListeners)
+            notify();
+        throw;
+    }
+    m_syncing = false;
+    if (notifyListeners)
+        notify();
+}
+
+QCoro::Task<> SessionController::registerPushDevice()
+{
+    try {
+        const std::optional<QString> token = co_await m_push.requestPermissionAndToken();
+        const QString platform = kDevicePlatform;
+        co_await m_api.registerDevice(platform, token);
+    } catch (const ApiException &) {
+    }
+}
+
+QCoro::Task<> SessionController::updatePushToken(QString token)
+{
+    if (!m_user)
+        co_return;
+    try {
+        const QString platform = kDevicePlatform;
+        const std::optional<QString> pushToken = token;
+        co_await m_api.registerDevice(platform, pushToken);
+    } catch (const ApiException &) {
+    }
+}
+
+QCoro::Task<> SessionController::refreshOnPush()
+{
+    co_await refreshDashboard();
+}

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "models/api_establishment.h"
+#include "models/api_user.h"
+#include "models/dashboard_data.h"
+#include "quillmar_export.h"
+
+#include <QtCore/QList>
+#include <QtCore/QObject>
+#include <QtCore/QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+
+class ApiClient;
+class PushNotificationService;
+struct OfflineSyncResult;
+
+// The observable state of the signed-in session. Every property shares `changed()`, emitted only
+// at the start and end of the public operations (and once at the end of restore).
+class QUILLMAR_EXPORT SessionController : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool signedIn READ signedIn NOTIFY changed)
+    Q_PROPERTY(bool hasDashboard READ hasDashboard NOTIFY changed)
+    Q_PROPERTY(bool initialized READ initialized NOTIFY changed)
+    Q_PROPERTY(bool busy READ busy NOTIFY changed)
+    Q_PROPERTY(bool syncing READ syncing NOTIFY changed)
+    Q_PROPERTY(bool offline READ offline NOTIFY changed)
+    Q_PROPERTY(int pendingOperations READ pendingOperations NOTIFY changed)
+    Q_PROPERTY(QString syncMessage READ syncMessageText NOTIFY changed)
+    Q_PROPERTY(QString errorMessage READ errorMessageText NOTIFY changed)
+
+public:
+    // Protected-storage key of the id of the account whose records the local store holds.
+    static inline const QString kLocalStoreOwnerKey = QStringLiteral("quillmar_local_store_owner");
+
+    // `push` defaults to the application's one service; tests give their own.
+    explicit SessionController(ApiClient &api, PushNotificationService *push = nullptr, QObject *parent = nullptr);
+    ~SessionController() override;
+
+    ApiClient &api() const { return m_api; }
+    PushNotificationService &push() const { return m_push; }
+    const QList<QMetaObject::Connection> &subscriptions() const { return m_subscriptions; }
+    const std::optional<ApiUser> &user() const { return m_user; }
+    const std::optional<DashboardData> &dashboard() const { return m_dashboard; }
+    bool signedIn() const { return m_user.has_value(); }
+    bool hasDashboard() const { return m_dashboard.has_value(); }
+    bool initialized() const { return m_initialized; }
+    bool busy() const { return m_busy; }
+    bool syncing() const { return m_syncing; }
+    bool offline() const { return m_offline; }
+    int pendingOperations() const { return m_pendingOperations; }
+    const std::optional<QString> &syncMessage() const { return m_syncMessage; }
+    const std::optional<QString> &errorMessage() const { return m_errorMessage; }
+    QString syncMessageText() const { return m_syncMessage.value_or(QString()); }
+    QString errorMessageText() const { return m_errorMessage.value_or(QString()); }
+
+    // The French summary of a replay result; none when there is nothing to say.
+    static std::optional<QString> syncMessageFor(const OfflineSyncResult &result);
+
+    QCoro::Task<> restore();
+    QCoro::Task<bool> login(QString email, QString password);
+    QCoro::Task<bool> loginWithCode(QString code);
+    QCoro::Task<> refreshDashboard();
+    QCoro::Task<> selectEstablishment(ApiEstablishment establishment);
+    QCoro::Task<> logout();
+    QCoro::Task<> syncOfflineChanges();
+    void dispose();
+
+signals:
+    void changed();
+
+private:
+    enum class SignIn { Password, Code };
+
+    QCoro::Task<bool> authenticate(SignIn kind, QString first, QString second);
+    QCoro::Task<ApiUser> signInCall(SignIn kind, QString first, QString second);
+    QCoro::Task<> claimLocalStore(ApiUser user, bool clearWhenUnowned);
+    QCoro::Task<> cacheSignedInUser(ApiUser user);
+    QCoro::Task<> syncOfflineChangesImpl(bool notify);
+    QCoro::Task<> registerPushDevice();
+    QCoro::Task<> updatePushToken(QString token);
+    QCoro::Task<> refreshOnPush();
+    void notify() { emit changed(); }
+
+    ApiClient &m_api;
+    PushNotificationService &m_push;
+    QList<QMetaObject::Connection> m_subscriptions;
+    std::optional<ApiUser> m_user;
+    std::optional<DashboardData> m_dashboard;
+    bool m_initialized = false;
+    bool m_busy = false;
+    bool m_syncing = false;
+    bool m_offline = false;
+    int m_pendingOperations = 0;
+    std::optional<QString> m_syncMessage;
+    std::optional<QString> m_errorMessage;
+    bool m_disposed = false;
+};

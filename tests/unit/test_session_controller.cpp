@@ -1,0 +1,383 @@
+// The session's observable state over a real client and a loopback server: restore, sign-in,
+// replay, establishment switch and sign-out, and what each tells its listeners.
+#include "controllers/session_controller.h"
+#include "services/offline_store.h"
+#include "services/protected_storage.h"
+#include "services/push_notification_service.h"
+#include "support/api_failure.h"
+#include "support/client_fixture.h"
+#include "support/fake_local_notification_service.h"
+#include "support/fake_push_messaging_client.h"
+
+#include <QtTest/QtTest>
+
+#include <memory>
+
+namespace {
+
+Json userData(qint64 id, qint64 establishment = 5)
+{
+    return Json{{"id", id},
+                {"identifier", "ana@ecole.test"},
+                {"first_name", "Ana"},
+                {"roles", {"ROLE_ADMIN"}},
+                {"establishment", {{"id", establishment}, {"name", "École"}}},
+                {"establishments", {{{"id", 5}, {"name", "École"}}, {{"id", 6}, {"name", "Annexe"}}}}};
+}
+
+Json signInData(qint64 userId)
+{
+    return Json{{"access_token", "acc-new"}, {"refresh_token", "ref-new"}, {"user", userData(userId)}};
+}
+
+Json dashboardData(int students = 420)
+{
+    return Json{{"metrics", {{"students", students}}}, {"unread_notifications", 3}};
+}
+
+// One controller over a fresh client and server, with a push service that is never available.
+struct Session {
+    Session()
+    {
+        f.server.answer("/api/auth/login", FakeReply::ok(signInData(7)));
+        f.server.answer("/api/me", FakeReply::ok(Json{{"user", userData(7)}}));
+        f.server.answer("/api/dashboard", FakeReply::ok(dashboardData()));
+        f.server.answer("/api/devices", FakeReply::ok(Json::object()));
+        f.server.answer("/api/auth/logout", FakeReply::ok(Json::object()));
+        QObject::connect(&controller, &SessionController::changed, [this] {
+            busyAtNotice.append(controller.busy());
+            syncingAtNotice.append(controller.syncing());
+        });
+    }
+
+    bool signIn() { return test::waitFor(controller.login(QStringLiteral("ana@ecole.test"), QStringLiteral("pw"))); }
+    bool hasTokens() { return test::waitFor(f.client->hasSession()); }
+    int notices() const { return static_cast<int>(busyAtNotice.size()); }
+
+    ClientFixture f;
+    PushNotificationService push{PushPlatform::Linux, std::nullopt, std::make_shared<FakePushMessagingClient>(),
+                                 std::make_shared<FakeLocalNotificationService>()};
+    SessionController controller{*f.client, &push};
+    QList<bool> busyAtNotice;
+    QList<bool> syncingAtNotice;
+};
+
+OfflineMutation queuedChange(const QString &path)
+{
+    OfflineMutation mutation;
+    mutation.id = QStringLiteral("op-1");
+    mutation.method = QStringLiteral("POST");
+    mutation.path = path;
+    mutation.body = Json{{"name", "Kofi"}};
+    mutation.createdAt = QDateTime::currentDateTime();
+    mutation.idempotencyKey = QStringLiteral("op-1");
+    return mutation;
+}
+
+} // namespace
+
+class SessionControllerTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void restoreWithoutTokensSendsNothing();
+    void restore_data();
+    void restore();
+    void offlineStartAfterSignIn();
+    void signInNotifiesAtStartAndEnd();
+    void failedSignInSetsMessageClearedByNextAttempt();
+    void otherAccountEmptiesTheLocalStore_data();
+    void otherAccountEmptiesTheLocalStore();
+    void guardedOperationsSkipSilently();
+    void selectEstablishmentReloads();
+    void syncMessages_data();
+    void syncMessages();
+    void syncOfflineChangesNotifies();
+    void pushMessageRefreshesOnlyWhenSignedIn();
+    void logoutClearsEverything_data();
+    void logoutClearsEverything();
+};
+
+void SessionControllerTest::restoreWithoutTokensSendsNothing()
+{
+    Session s;
+    test::waitFor(s.controller.restore());
+    QVERIFY(s.f.server.requests().isEmpty());
+    QVERIFY(!s.controller.user());
+    QVERIFY(s.controller.initialized());
+    QCOMPARE(s.notices(), 1);
+}
+
+void SessionControllerTest::restore_data()
+{
+    QTest::addColumn<int>("meStatus"); // 0: server unreachable
+    QTest::addColumn<int>("refreshStatus");
+    QTest::addColumn<bool>("signedIn");
+    QTest::addColumn<bool>("tokensKept");
+    QTest::newRow("profile answered") << 200 << 200 << true << true;
+    QTest::newRow("refused sign-in, refresh server failing") << 401 << 500 << false << false;
+    QTest::newRow("forbidden") << 403 << 200 << false << false;
+    QTest::newRow("server error") << 503 << 200 << false << true;
+    QTest::newRow("unreachable, nothing cached") << 0 << 200 << false << true;
+}
+
+void SessionControllerTest::restore()
+{
+    QFETCH(int, meStatus);
+    QFETCH(int, refreshStatus);
+    QFETCH(bool, signedIn);
+    QFETCH(bool, tokensKept);
+
+    Session s;
+    s.f.signIn();
+    test::waitFor(s.f.store->enqueue(queuedChange(QStringLiteral("/api/students"))));
+    s.f.server.answer("/api/students", FakeReply::ok(Json{{"id", 1}}));
+    s.f.server.answer("/api/auth/refresh", FakeReply::json(refreshStatus, Json::object()));
+    if (meStatus == 0)
+        s.f.server.goOffline();
+    else if (meStatus != 200)
+        s.f.server.answer("/api/me", FakeReply::json(meStatus, Json{{"error", {{"code", "x"}, {"message", "Non."}}}}));
+
+    test::waitFor(s.controller.restore());
+    QVERIFY(s.controller.initialized());
+    QCOMPARE(s.notices(), 1);
+    QCOMPARE(s.controller.user().has_value(), signedIn);
+    QCOMPARE(s.controller.dashboard().has_value(), signedIn);
+    QCOMPARE(s.hasTokens(), tokensKept);
+    if (signedIn) {
+        QCOMPARE(s.controller.user()->id, 7);
+        QCOMPARE(s.controller.dashboard()->unreadNotifications, 3);
+        QCOMPARE(s.f.server.countTo("/api/devices"), 1);
+        QCOMPARE(s.controller.syncMessage(), std::optional<QString>(QStringLiteral("1 modification(s) synchronisee(s).")));
+    }
+    if (tokensKept && !signedIn) // the changes nobody received wait for the next start
+        QCOMPARE(test::waitFor(s.f.store->readOutbox()).size(), 1);
+}
+
+void SessionControllerTest::offlineStartAfterSignIn()
+{
+    Session first;
+    QVERIFY(first.signIn());
+    QCOMPARE(first.f.server.countTo("/api/me"), 0);
+    first.f.server.goOffline();
+
+    SessionController next(*first.f.client, &first.push);
+    test::waitFor(next.restore());
+    QVERIFY(next.user());
+    QCOMPARE(next.user()->id, 7);
+    QCOMPARE(next.user()->firstName, std::optional<QString>(QStringLiteral("Ana")));
+    QCOMPARE(next.user()->establishments.size(), 2);
+    QCOMPARE(*next.user(), *first.controller.user());
+    QVERIFY(next.dashboard());
+    QCOMPARE(next.dashboard()->metric(QStringLiteral("students")), std::optional<double>(420));
+    QVERIFY(next.offline());
+    QVERIFY(first.hasTokens());
+}
+
+void SessionControllerTest::signInNotifiesAtStartAndEnd()
+{
+    Session s;
+    QVERIFY(s.signIn());
+    QCOMPARE(s.busyAtNotice, (QList<bool>{true, false}));
+    QCOMPARE(s.controller.user()->id, 7);
+    QCOMPARE(s.controller.dashboard()->unreadNotifications, 3);
+    QVERIFY(!s.controller.offline());
+    QVERIFY(!s.controller.errorMessage());
+    const auto devices = s.f.server.requestsTo("/api/devices");
+    QCOMPARE(devices.size(), 1);
+    QCOMPARE(devices.first().json()["platform"], Json("android"));
+}
+
+void SessionControllerTest::failedSignInSetsMessageClearedByNextAttempt()
+{
+    Session s;
+    s.f.server.failNext("/api/auth/login", 401,
+                        Json{{"error", {{"code", "invalid_credentials"}, {"message", "Identifiants invalides."}}}});
+    QVERIFY(!s.signIn());
+    QVERIFY(!s.controller.user());
+    QVERIFY(!s.controller.dashboard());
+    QVERIFY(!s.controller.busy());
+    QCOMPARE(s.controller.errorMessage(), std::optional<QString>(QStringLiteral("Identifiants invalides.")));
+    QCOMPARE(s.notices(), 2);
+
+    std::optional<QString> messageAtStart = QStringLiteral("unset");
+    QObject::connect(&s.controller, &SessionController::changed, [&] {
+        if (s.controller.busy())
+            messageAtStart = s.controller.errorMessage();
+    });
+    QVERIFY(s.signIn());
+    QCOMPARE(messageAtStart, std::nullopt);
+    QVERIFY(!s.controller.errorMessage());
+}
+
+void SessionControllerTest::otherAccountEmptiesTheLocalStore_data()
+{
+    QTest::addColumn<qint64>("secondUser");
+    QTest::addColumn<int>("replayed");
+    QTest::newRow("same account replays its changes") << qint64(7) << 1;
+    QTest::newRow("other account never sends them") << qint64(8) << 0;
+}
+
+void SessionControllerTest::otherAccountEmptiesTheLocalStore()
+{
+    QFETCH(qint64, secondUser);
+    QFETCH(int, replayed);
+
+    Session s;
+    QVERIFY(s.signIn());
+    // Left behind by the first account, as after a restore that could not reach the server.
+    test::waitFor(s.f.store->enqueue(queuedChange(QStringLiteral("/api/students"))));
+    test::waitFor(s.f.store->writeCache(QStringLiteral("/api/classes"), Json{{"data", Json::array()}, {"meta", Json::object()}}));
+    s.f.server.answer("/api/students", FakeReply::ok(Json{{"id", 1}}));
+    s.f.server.answer("/api/auth/login", FakeReply::ok(signInData(secondUser)));
+
+    QVERIFY(s.signIn());
+    QCOMPARE(s.f.server.countTo("/api/students"), replayed);
+    QVERIFY(test::waitFor(s.f.store->readOutbox()).isEmpty());
+    QCOMPARE(test::waitFor(s.f.store->readCache(QStringLiteral("/api/classes"))).has_value(), secondUser == 7);
+    const auto owner = test::waitFor(s.f.storage->read(SessionController::kLocalStoreOwnerKey));
+    QCOMPARE(owner, std::optional<QString>(QString::number(secondUser)));
+    // The new account's own profile is what an offline start finds.
+    const auto cachedMe = test::waitFor(s.f.store->readCache(QStringLiteral("/api/me")));
+    QVERIFY(cachedMe);
+    QCOMPARE((*cachedMe)["data"]["user"]["id"], Json(secondUser));
+}
+
+void SessionControllerTest::guardedOperationsSkipSilently()
+{
+    Session s;
+    s.f.server.delay("/api/auth/login", 300);
+    auto signingIn = s.controller.login(QStringLiteral("a"), QStringLiteral("b"));
+    QCOMPARE(s.notices(), 1);
+    test::waitFor(s.controller.refreshDashboard());
+    ApiEstablishment other;
+    other.id = 6;
+    test::waitFor(s.controller.selectEstablishment(other));
+    QCOMPARE(s.notices(), 1);
+    QVERIFY(test::waitFor(std::move(signingIn)));
+    QCOMPARE(s.f.server.countTo("/api/dashboard"), 1);
+    QCOMPARE(s.f.server.countTo("/api/establishments/6/select"), 0);
+
+    // The current establishment again: nothing sent, nobody told.
+    s.f.server.clearRequests();
+    ApiEstablishment current;
+    current.id = 5;
+    test::waitFor(s.controller.selectEstablishment(current));
+    QVERIFY(s.f.server.requests().isEmpty());
+    QCOMPARE(s.notices(), 2);
+}
+
+void SessionControllerTest::selectEstablishmentReloads()
+{
+    Session s;
+    QVERIFY(s.signIn());
+    s.f.server.answer("/api/establishments/6/select", FakeReply::ok(Json::object()));
+    s.f.server.answer("/api/me", FakeReply::ok(Json{{"user", userData(7, 6)}}));
+    s.f.server.answer("/api/dashboard", FakeReply::ok(dashboardData(12)));
+    ApiEstablishment other;
+    other.id = 6;
+    test::waitFor(s.controller.selectEstablishment(other));
+    QCOMPARE(s.busyAtNotice.mid(2), (QList<bool>{true, false}));
+    QCOMPARE(s.controller.user()->establishment->id, 6);
+    QCOMPARE(s.controller.dashboard()->metric(QStringLiteral("students")), std::optional<double>(12));
+
+    // A refused switch keeps the session and tells why.
+    s.f.server.failNext("/api/dashboard", 500, Json{{"error", {{"code", "server_error"}, {"message", "Panne."}}}});
+    test::waitFor(s.controller.refreshDashboard());
+    QVERIFY(s.controller.user());
+    QCOMPARE(s.controller.dashboard()->metric(QStringLiteral("students")), std::optional<double>(12));
+    QCOMPARE(s.controller.errorMessage(), std::optional<QString>(QStringLiteral("Panne.")));
+}
+
+void SessionControllerTest::syncMessages_data()
+{
+    QTest::addColumn<int>("synced");
+    QTest::addColumn<int>("pending");
+    QTest::addColumn<int>("conflicts");
+    QTest::addColumn<QString>("message"); // empty: none
+    QTest::newRow("nothing") << 0 << 0 << 0 << QString();
+    QTest::newRow("conflicts win") << 2 << 1 << 1 << QStringLiteral("1 modification(s) a verifier.");
+    QTest::newRow("pending") << 0 << 3 << 0 << QStringLiteral("3 modification(s) en attente de connexion.");
+    QTest::newRow("synced") << 4 << 0 << 0 << QStringLiteral("4 modification(s) synchronisee(s).");
+}
+
+void SessionControllerTest::syncMessages()
+{
+    QFETCH(int, synced);
+    QFETCH(int, pending);
+    QFETCH(int, conflicts);
+    QFETCH(QString, message);
+    const auto got = SessionController::syncMessageFor(OfflineSyncResult{synced, pending, conflicts});
+    QCOMPARE(got, message.isEmpty() ? std::nullopt : std::optional<QString>(message));
+}
+
+void SessionControllerTest::syncOfflineChangesNotifies()
+{
+    Session s;
+    QVERIFY(s.signIn());
+    test::waitFor(s.f.store->enqueue(queuedChange(QStringLiteral("/api/students"))));
+    s.f.server.answer("/api/students", FakeReply::ok(Json{{"id", 1}}));
+    s.f.server.delay("/api/students", 200);
+    auto replay = s.controller.syncOfflineChanges();
+    QVERIFY(s.controller.syncing());
+    test::waitFor(s.controller.syncOfflineChanges()); // the running replay is not waited for
+    QVERIFY(s.controller.syncing());
+    QVERIFY(!s.controller.syncMessage());
+    test::waitFor(std::move(replay));
+    QCOMPARE(s.syncingAtNotice.mid(2), (QList<bool>{true, false}));
+    QCOMPARE(s.controller.pendingOperations(), 0);
+    QCOMPARE(s.controller.syncMessage(), std::optional<QString>(QStringLiteral("1 modification(s) synchronisee(s).")));
+    QCOMPARE(s.f.server.countTo("/api/students"), 1);
+}
+
+void SessionControllerTest::pushMessageRefreshesOnlyWhenSignedIn()
+{
+    Session s;
+    emit s.push.events(PushMessageEvent{});
+    QTest::qWait(100);
+    QCOMPARE(s.f.server.countTo("/api/dashboard"), 0);
+    QVERIFY(s.signIn());
+    emit s.push.events(PushMessageEvent{});
+    QTRY_COMPARE_WITH_TIMEOUT(s.f.server.countTo("/api/dashboard"), 2, 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(!s.controller.busy(), 3000);
+
+    s.controller.dispose();
+    emit s.push.events(PushMessageEvent{});
+    QTest::qWait(100);
+    QCOMPARE(s.f.server.countTo("/api/dashboard"), 2);
+}
+
+void SessionControllerTest::logoutClearsEverything_data()
+{
+    QTest::addColumn<bool>("reachable");
+    QTest::newRow("server answering") << true;
+    QTest::newRow("server unreachable") << false;
+}
+
+void SessionControllerTest::logoutClearsEverything()
+{
+    QFETCH(bool, reachable);
+    Session s;
+    QVERIFY(s.signIn());
+    s.f.server.answer("/api/students", FakeReply::ok(Json{{"id", 1}}));
+    test::waitFor(s.f.store->enqueue(queuedChange(QStringLiteral("/api/students"))));
+    test::waitFor(s.controller.refreshDashboard()); // leaves a count and a message behind
+    QVERIFY(s.controller.syncMessage());
+    if (!reachable)
+        s.f.server.goOffline();
+    const int before = s.notices();
+
+    test::waitFor(s.controller.logout());
+    QCOMPARE(s.busyAtNotice.mid(before), (QList<bool>{true, false}));
+    QVERIFY(!s.controller.user());
+    QVERIFY(!s.controller.dashboard());
+    QCOMPARE(s.controller.pendingOperations(), 0);
+    QVERIFY(!s.controller.offline());
+    QVERIFY(!s.controller.syncMessage());
+    QVERIFY(!s.hasTokens());
+    QVERIFY(!test::waitFor(s.f.store->readCache(QStringLiteral("/api/me"))));
+    QVERIFY(!test::waitFor(s.f.storage->read(SessionController::kLocalStoreOwnerKey)));
+}
+
+QTEST_GUILESS_MAIN(SessionControllerTest)
+#include "test_session_controller.moc"
