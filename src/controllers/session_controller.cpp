@@ -235,7 +235,11 @@ QCoro::Task<> SessionController::selectEstablishment(ApiEstablishment establishm
     m_errorMessage.reset();
     notify();
     try {
+        // Changes queued in this school go out before the switch, and nothing cached for it may
+        // be shown offline as the other school's records.
+        co_await syncOfflineChangesImpl(false);
         co_await m_api.selectEstablishment(establishment);
+        co_await m_api.offlineStore().clearCache();
         m_user = co_await m_api.me();
         m_dashboard = co_await m_api.dashboard();
         m_offline = m_api.lastResponseOffline();

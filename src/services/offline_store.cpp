@@ -282,6 +282,11 @@ QCoro::Task<> SqliteOfflineStore::clearAll()
     });
 }
 
+QCoro::Task<> SqliteOfflineStore::clearCache()
+{
+    return m_database->transaction([](LocalDatabaseExecutor &db) { db.deleteAll<Cache>(); });
+}
+
 QCoro::Task<> SqliteOfflineStore::recordConflict(OfflineConflict conflict)
 {
     // "resolved" stays absent: new rows get 0, a decided conflict stays decided.

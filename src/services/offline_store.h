@@ -89,6 +89,8 @@ public:
     // (not an ApiException) and nothing is written.
     virtual QCoro::Task<> writeCache(QString key, Json document) = 0;
     virtual QCoro::Task<> clearAll() = 0;
+    // Empties the answer cache only; the outbox and the journal stay.
+    virtual QCoro::Task<> clearCache() = 0;
     virtual QCoro::Task<> recordConflict(OfflineConflict conflict) = 0;
     virtual QCoro::Task<QList<OfflineConflict>> readConflicts() = 0;
     virtual QCoro::Task<> markConflictResolved(QString operationId) = 0;
@@ -113,6 +115,7 @@ public:
     QCoro::Task<std::optional<Json>> readCache(QString key) override;
     QCoro::Task<> writeCache(QString key, Json document) override;
     QCoro::Task<> clearAll() override;
+    QCoro::Task<> clearCache() override;
     QCoro::Task<> recordConflict(OfflineConflict conflict) override;
     QCoro::Task<QList<OfflineConflict>> readConflicts() override;
     QCoro::Task<> markConflictResolved(QString operationId) override;

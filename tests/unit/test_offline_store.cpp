@@ -62,6 +62,7 @@ public:
         return m_inner.writeCache(std::move(key), std::move(document));
     }
     QCoro::Task<> clearAll() override { return m_inner.clearAll(); }
+    QCoro::Task<> clearCache() override { return m_inner.clearCache(); }
     QCoro::Task<> recordConflict(OfflineConflict conflict) override
     {
         return m_inner.recordConflict(std::move(conflict));

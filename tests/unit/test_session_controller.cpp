@@ -90,6 +90,7 @@ private slots:
     void otherAccountEmptiesTheLocalStore();
     void guardedOperationsSkipSilently();
     void selectEstablishmentReloads();
+    void switchReplaysFirstAndEmptiesOnlyTheCache();
     void syncMessages_data();
     void syncMessages();
     void syncOfflineChangesNotifies();
@@ -287,6 +288,37 @@ void SessionControllerTest::selectEstablishmentReloads()
     QVERIFY(s.controller.user());
     QCOMPARE(s.controller.dashboard()->metric(QStringLiteral("students")), std::optional<double>(12));
     QCOMPARE(s.controller.errorMessage(), std::optional<QString>(QStringLiteral("Panne.")));
+}
+
+void SessionControllerTest::switchReplaysFirstAndEmptiesOnlyTheCache()
+{
+    Session s;
+    QVERIFY(s.signIn());
+    s.f.server.answer("/api/establishments/6/select", FakeReply::ok(Json::object()));
+    s.f.server.answer("/api/me", FakeReply::ok(Json{{"user", userData(7, 6)}}));
+    s.f.server.answer("/api/sanctions", FakeReply::ok(Json{{"id", 1}}));
+    test::waitFor(s.f.store->enqueue(queuedChange(QStringLiteral("/api/sanctions"))));
+    test::waitFor(s.f.store->writeCache(QStringLiteral("/api/students"), Json{{"data", Json::array()}}));
+    OfflineConflict conflict{QStringLiteral("op-0"), QStringLiteral("Conflit"), Json{{"student_id", 3}}, std::nullopt,
+                             QDateTime::currentDateTime()};
+    test::waitFor(s.f.store->recordConflict(conflict));
+    s.f.server.clearRequests();
+
+    ApiEstablishment other;
+    other.id = 6;
+    test::waitFor(s.controller.selectEstablishment(other));
+
+    // The queued change went out under the old school, before the switch.
+    QStringList order;
+    for (const auto &request : s.f.server.requests())
+        order.append(request.path);
+    QVERIFY2(order.indexOf("/api/sanctions") >= 0
+                 && order.indexOf("/api/sanctions") < order.indexOf("/api/establishments/6/select"),
+             qPrintable(order.join(u' ')));
+    QVERIFY(test::waitFor(s.f.store->readOutbox()).isEmpty());
+    // The old school's records are no longer served offline; the journal stays.
+    QVERIFY(!test::waitFor(s.f.store->readCache(QStringLiteral("/api/students"))));
+    QCOMPARE(test::waitFor(s.f.store->readConflicts()).size(), 1);
 }
 
 void SessionControllerTest::syncMessages_data()
