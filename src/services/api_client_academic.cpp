@@ -1,39 +1,9 @@
 #include "services/api_client.h"
 
+#include "services/api_answer.h"
 #include "services/api_exception.h"
 
-namespace {
-
-const QString kGet = QStringLiteral("GET");
-const QString kPost = QStringLiteral("POST");
-const QString kPatch = QStringLiteral("PATCH");
-
-Json dataObject(const Json &document)
-{
-    return document.contains("data") ? json::asObject(document["data"]) : Json::object();
-}
-
-bool wasQueued(const Json &document)
-{
-    const Json data = dataObject(document);
-    const auto queued = data.find("queued");
-    return queued != data.end() && queued->is_boolean() && queued->get<bool>();
-}
-
-QList<Json> recordList(const Json &document)
-{
-    QList<Json> records;
-    const auto data = document.find("data");
-    if (data == document.end() || !data->is_array())
-        return records;
-    for (const Json &item : *data) {
-        if (item.is_object())
-            records.append(item);
-    }
-    return records;
-}
-
-} // namespace
+using namespace api_answer;
 
 QCoro::Task<Json> ApiClient::teacherPresenceOverview()
 {

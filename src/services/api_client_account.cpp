@@ -1,19 +1,15 @@
 #include "services/api_client.h"
 
+#include "services/api_answer.h"
 #include "services/api_exception.h"
 #include "services/offline_store.h"
 #include "services/secure_token_store.h"
 
 #include <stdexcept>
 
+using namespace api_answer;
+
 namespace {
-
-const QString kPost = QStringLiteral("POST");
-
-Json dataOf(const Json &document)
-{
-    return document.contains("data") ? json::asObject(document["data"]) : Json::object();
-}
 
 ApiException incompleteSignIn()
 {
@@ -30,7 +26,7 @@ ApiException handoffUnavailable()
 // unusable as one without tokens.
 ApiUser signedInUser(const Json &document)
 {
-    const Json data = dataOf(document);
+    const Json data = dataObject(document);
     const auto user = data.find("user");
     if (user == data.end() || !user->is_object())
         throw incompleteSignIn();
@@ -94,7 +90,7 @@ QCoro::Task<ApiUser> ApiClient::me()
     const QString path = QStringLiteral("/api/me");
     const SendOptions options;
     const Json document = co_await send(method, path, options);
-    const Json data = dataOf(document);
+    const Json data = dataObject(document);
     co_return ApiUser::fromJson(data.contains("user") ? json::asObject(data["user"]) : Json::object());
 }
 
@@ -143,15 +139,14 @@ QCoro::Task<QUrl> ApiClient::webHandoffUrl()
     const QString path = QStringLiteral("/api/auth/web-handoff");
     const SendOptions options;
     const Json document = co_await send(kPost, path, options);
-    const std::optional<QString> text = json::stringMember(dataOf(document), "url");
+    const std::optional<QString> text = json::stringMember(dataObject(document), "url");
     if (!text || text->isEmpty())
         throw handoffUnavailable();
     const QUrl url(*text, QUrl::StrictMode);
     if (!url.isValid())
         throw std::invalid_argument("web hand-off address is not a URI reference");
     // The address leaves the application: a file:, custom-scheme or script address must not.
-    const QString scheme = url.scheme().toLower();
-    if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+    if (!isWebAddress(url))
         throw handoffUnavailable();
     co_return url;
 }
@@ -187,5 +182,5 @@ QCoro::Task<DashboardData> ApiClient::dashboard()
     const QString path = QStringLiteral("/api/dashboard");
     const SendOptions options;
     const Json document = co_await send(method, path, options);
-    co_return DashboardData::fromJson(dataOf(document));
+    co_return DashboardData::fromJson(dataObject(document));
 }

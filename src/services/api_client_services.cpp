@@ -1,58 +1,17 @@
 #include "services/api_client.h"
 
+#include "services/api_answer.h"
 #include "services/api_exception.h"
 
 #include <QtCore/QUrl>
 
+using namespace api_answer;
+
 namespace {
-
-const QString kGet = QStringLiteral("GET");
-const QString kPost = QStringLiteral("POST");
-const QString kPatch = QStringLiteral("PATCH");
-
-Json dataObject(const Json &document)
-{
-    return document.contains("data") ? json::asObject(document["data"]) : Json::object();
-}
-
-bool wasQueued(const Json &document)
-{
-    const Json data = dataObject(document);
-    const auto queued = data.find("queued");
-    return queued != data.end() && queued->is_boolean() && queued->get<bool>();
-}
-
-QList<Json> recordList(const Json &document)
-{
-    QList<Json> records;
-    const auto data = document.find("data");
-    if (data == document.end() || !data->is_array())
-        return records;
-    for (const Json &item : *data) {
-        if (item.is_object())
-            records.append(item);
-    }
-    return records;
-}
-
-// A reference is one path segment: a "/" or "?" in it must not change the address.
-QString segment(const QString &reference)
-{
-    return QString::fromLatin1(QUrl::toPercentEncoding(reference, QByteArrayLiteral("!*'()")));
-}
 
 QString isoLocal(const QDateTime &time)
 {
     return time.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
-}
-
-// Addresses handed to the desktop's launcher: anything but a web address (file:, a custom
-// scheme, script) could start a program on the user's computer.
-bool isWebAddress(const QUrl &url)
-{
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
-        && !url.host().isEmpty();
 }
 
 ApiException invalidLink()
@@ -329,7 +288,7 @@ QCoro::Task<MobileMoneyTransaction> ApiClient::initiateMobileMoney(QString amoun
 QCoro::Task<MobileMoneyTransaction> ApiClient::mobileMoneyTransaction(QString reference)
 {
     const QString path =
-        QStringLiteral("/api/mobile-money/transactions/") + segment(reference) + QStringLiteral("?refresh=1");
+        QStringLiteral("/api/mobile-money/transactions/") + pathSegment(reference) + QStringLiteral("?refresh=1");
     const SendOptions options;
     const Json document = co_await send(kGet, path, options);
     co_return MobileMoneyTransaction::fromJson(dataObject(document));
@@ -349,7 +308,7 @@ QCoro::Task<QList<MobileMoneyTransaction>> ApiClient::mobileMoneyTransactions()
 QCoro::Task<QUrl> ApiClient::mobileMoneyReceiptUrl(QString reference)
 {
     const QString path =
-        QStringLiteral("/api/mobile-money/transactions/") + segment(reference) + QStringLiteral("/receipt-link");
+        QStringLiteral("/api/mobile-money/transactions/") + pathSegment(reference) + QStringLiteral("/receipt-link");
     const SendOptions options;
     const Json document = co_await send(kGet, path, options);
     const Json meta = document.contains("meta") ? json::asObject(document["meta"]) : Json::object();

@@ -1,46 +1,11 @@
 #include "services/api_client.h"
 
+#include "services/api_answer.h"
 #include "services/api_exception.h"
 
 #include <QtCore/QUrl>
 
-namespace {
-
-const QString kGet = QStringLiteral("GET");
-const QString kPost = QStringLiteral("POST");
-const QString kPatch = QStringLiteral("PATCH");
-
-using QueryItems = QList<QPair<QString, QString>>;
-
-// application/x-www-form-urlencoded: unreserved bytes kept, a blank as "+", the rest as %XX.
-QString formEncoded(const QString &text)
-{
-    QByteArray encoded = QUrl::toPercentEncoding(text, QByteArrayLiteral(" "));
-    encoded.replace(' ', '+');
-    return QString::fromLatin1(encoded);
-}
-
-QString withQuery(const QString &path, const QueryItems &items)
-{
-    QStringList pairs;
-    for (const auto &[name, value] : items)
-        pairs.append(formEncoded(name) + u'=' + formEncoded(value));
-    return pairs.isEmpty() ? path : path + u'?' + pairs.join(u'&');
-}
-
-Json dataObject(const Json &document)
-{
-    return document.contains("data") ? json::asObject(document["data"]) : Json::object();
-}
-
-bool wasQueued(const Json &document)
-{
-    const Json data = dataObject(document);
-    const auto queued = data.find("queued");
-    return queued != data.end() && queued->is_boolean() && queued->get<bool>();
-}
-
-} // namespace
+using namespace api_answer;
 
 QCoro::Task<StudentPage> ApiClient::students(StudentsQuery query)
 {
