@@ -1,11 +1,15 @@
 #include "controllers/session_controller.h"
 
+#include "models/qml_values.h"
 #include "services/api_client.h"
 #include "services/api_exception.h"
+#include "services/detached_task.h"
 #include "services/offline_store.h"
 #include "services/protected_storage.h"
 #include "services/push_notification_service.h"
 #include "services/secure_token_store.h"
+
+#include <qcoro/qcorosignal.h>
 
 #include <exception>
 #include <utility>
@@ -59,10 +63,10 @@ SessionController::SessionController(ApiClient &api, PushNotificationService *pu
     // The service forwards token renewals only once push is set up, so on desktop this source
     // never delivers anything.
     m_subscriptions.append(connect(&m_push, &PushNotificationService::tokenRefreshed, this,
-                                   [this](const QString &token) { [[maybe_unused]] auto task = updatePushToken(token); }));
+                                   [this](const QString &token) { quillmar::startDetached(updatePushToken(token)); }));
     m_subscriptions.append(connect(&m_push, &PushNotificationService::events, this, [this](PushMessageEvent) {
         if (m_user)
-            [[maybe_unused]] auto task = refreshOnPush();
+            quillmar::startDetached(refreshOnPush());
     }));
 }
 
@@ -258,6 +262,10 @@ QCoro::Task<> SessionController::logout()
 {
     m_busy = true;
     notify();
+    // A replay still running would send the queued changes under tokens that are about to go
+    // and then merge its results into the emptied outbox: let it end first.
+    while (m_syncing)
+        co_await qCoro(this, &SessionController::syncFinished);
     bool failed = false;
     try {
         try {
@@ -312,11 +320,13 @@ QCoro::Task<> SessionController::syncOfflineChangesImpl(bool notifyListeners)
         m_syncMessage = syncMessageFor(result);
     } catch (...) {
         m_syncing = false;
+        emit syncFinished();
         if (notifyListeners)
             notify();
         throw;
     }
     m_syncing = false;
+    emit syncFinished();
     if (notifyListeners)
         notify();
 }
@@ -346,4 +356,19 @@ QCoro::Task<> SessionController::updatePushToken(QString token)
 QCoro::Task<> SessionController::refreshOnPush()
 {
     co_await refreshDashboard();
+}
+
+QVariant SessionController::userValue() const
+{
+    return m_user ? QVariant(qmlvalues::user(*m_user, m_api.baseUrl())) : QVariant::fromValue(nullptr);
+}
+
+QVariant SessionController::dashboardValue() const
+{
+    return m_dashboard ? QVariant(qmlvalues::dashboard(*m_dashboard)) : QVariant::fromValue(nullptr);
+}
+
+QString SessionController::apiBaseUrl() const
+{
+    return m_api.baseUrl();
 }

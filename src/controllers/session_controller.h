@@ -8,6 +8,8 @@
 #include <QtCore/QList>
 #include <QtCore/QObject>
 #include <QtCore/QString>
+#include <QtCore/QVariant>
+#include <QtQml/qqmlregistration.h>
 
 #include <qcoro/qcorotask.h>
 
@@ -30,6 +32,12 @@ class QUILLMAR_EXPORT SessionController : public QObject {
     Q_PROPERTY(int pendingOperations READ pendingOperations NOTIFY changed)
     Q_PROPERTY(QString syncMessage READ syncMessageText NOTIFY changed)
     Q_PROPERTY(QString errorMessage READ errorMessageText NOTIFY changed)
+    // QML views of the records (see models/qml_values.h); null while absent.
+    Q_PROPERTY(QVariant user READ userValue NOTIFY changed)
+    Q_PROPERTY(QVariant dashboard READ dashboardValue NOTIFY changed)
+    Q_PROPERTY(QString apiBaseUrl READ apiBaseUrl CONSTANT)
+    QML_ELEMENT
+    QML_UNCREATABLE("The application root creates the session")
 
 public:
     // Protected-storage key of the id of the account whose records the local store holds.
@@ -55,6 +63,9 @@ public:
     const std::optional<QString> &errorMessage() const { return m_errorMessage; }
     QString syncMessageText() const { return m_syncMessage.value_or(QString()); }
     QString errorMessageText() const { return m_errorMessage.value_or(QString()); }
+    QVariant userValue() const;
+    QVariant dashboardValue() const;
+    QString apiBaseUrl() const;
 
     // The French summary of a replay result; none when there is nothing to say.
     static std::optional<QString> syncMessageFor(const OfflineSyncResult &result);
@@ -70,6 +81,8 @@ public:
 
 signals:
     void changed();
+    // A replay run of this session ended (with or without a result); sign-out waits for it.
+    void syncFinished();
 
 private:
     enum class SignIn { Password, Code };

@@ -97,6 +97,7 @@ private slots:
     void pushMessageRefreshesOnlyWhenSignedIn();
     void logoutClearsEverything_data();
     void logoutClearsEverything();
+    void logoutWaitsForARunningReplay();
 };
 
 void SessionControllerTest::restoreWithoutTokensSendsNothing()
@@ -409,6 +410,35 @@ void SessionControllerTest::logoutClearsEverything()
     QVERIFY(!s.hasTokens());
     QVERIFY(!test::waitFor(s.f.store->readCache(QStringLiteral("/api/me"))));
     QVERIFY(!test::waitFor(s.f.storage->read(SessionController::kLocalStoreOwnerKey)));
+}
+
+void SessionControllerTest::logoutWaitsForARunningReplay()
+{
+    Session s;
+    QVERIFY(s.signIn());
+    test::waitFor(s.f.store->enqueue(queuedChange(QStringLiteral("/api/students"))));
+    std::optional<bool> replayRunningAtLogout;
+    s.f.server.clearScenarios();
+    s.f.server.answer("/api/students", FakeReply::ok(Json{{"id", 1}}));
+    s.f.server.delay("/api/students", 300);
+    s.f.server.answer("/api/devices", FakeReply::ok(Json::object()));
+    s.f.server.route("POST", "/api/auth/logout", [&](const RecordedRequest &) {
+        replayRunningAtLogout = s.controller.syncing();
+        return FakeReply::ok(Json::object());
+    });
+
+    auto replay = s.controller.syncOfflineChanges();
+    QVERIFY(s.controller.syncing());
+    test::waitFor(s.controller.logout());
+    test::waitFor(std::move(replay));
+
+    // The change went out under the session that queued it, and the sign-out came after.
+    const QList<RecordedRequest> sent = s.f.server.requestsTo("/api/students");
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(sent.first().header("Authorization"), std::optional<QByteArray>("Bearer acc-new"));
+    QCOMPARE(replayRunningAtLogout, std::optional<bool>(false));
+    QVERIFY(!s.hasTokens());
+    QVERIFY(test::waitFor(s.f.store->readOutbox()).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(SessionControllerTest)

@@ -1,0 +1,56 @@
+#include "services/detached_task.h"
+
+#include "services/api_exception.h"
+
+#include <QtCore/QLoggingCategory>
+
+#include <exception>
+
+namespace quillmar {
+namespace {
+
+Q_LOGGING_CATEGORY(lcDetached, "quillmar.detached")
+
+UnhandledFailureHandler &handler()
+{
+    static UnhandledFailureHandler current;
+    return current;
+}
+
+QCoro::Task<> guarded(QCoro::Task<> task)
+{
+    try {
+        co_await std::move(task);
+    } catch (const ApiException &error) {
+        // Only the code: an API message can quote what the user typed.
+        reportUnhandledFailure(QStringLiteral("ApiException %1").arg(error.code()));
+    } catch (const std::exception &error) {
+        reportUnhandledFailure(QString::fromUtf8(error.what()));
+    } catch (...) {
+        reportUnhandledFailure(QStringLiteral("unknown exception"));
+    }
+}
+
+} // namespace
+
+void startDetached(QCoro::Task<> task)
+{
+    // The guard's own task may be dropped: a QCoro task runs on when its handle goes away.
+    [[maybe_unused]] QCoro::Task<> running = guarded(std::move(task));
+}
+
+void setUnhandledFailureHandler(UnhandledFailureHandler newHandler)
+{
+    handler() = std::move(newHandler);
+}
+
+void reportUnhandledFailure(const QString &what)
+{
+    if (handler()) {
+        handler()(what);
+        return;
+    }
+    qCCritical(lcDetached).noquote() << "A background operation failed:" << what;
+}
+
+} // namespace quillmar
