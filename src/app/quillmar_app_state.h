@@ -25,7 +25,7 @@ class QUILLMAR_EXPORT QuillmarAppState : public QObject, public QQmlParserStatus
     Q_PROPERTY(QStringList roles READ roles NOTIFY rebuilt)
 
 public:
-    enum class Home { Startup, Welcome, Dashboard };
+    enum Home { Startup, Welcome, Dashboard };
     Q_ENUM(Home)
 
     // Makes the client of the next roots; the application leaves it unset (the client's own

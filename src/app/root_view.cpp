@@ -33,6 +33,8 @@ bool showRootView(QQmlEngine *engine, QQuickWindow *window)
 {
     if (!engine || !window)
         return false;
+    // Qt 6.4 does not look for modules in the resources by itself.
+    engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
     QQmlComponent component(engine);
     component.setData("import Quillmar\nQuillmarApp {}\n", QUrl(QStringLiteral("qrc:/quillmar/root.qml")));
     QObject *created = component.create();

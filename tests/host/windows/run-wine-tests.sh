@@ -211,5 +211,14 @@ run_host "$work/no-plugin" -- quill_mar.exe
 expect_no_match '^project'
 finish "the program does not start without its plug-in libraries"
 
+if [ -f "$build/windows/reduced_motion_check.exe" ]; then
+  run_host "$build/windows" -- reduced_motion_check.exe
+  expect_exit 0
+  grep -Fxq 'reduced motion: all checks passed' "$work/output" || note "$(tr -d '\r' <"$work/output")"
+else
+  note "no reduced_motion_check.exe in $build/windows"
+fi
+finish "the reduced-motion reading follows the system's client-area animation setting"
+
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -1,0 +1,169 @@
+// Start-up cost of the client: time from the process start to the first frame of the welcome
+// screen, and the memory in use then, against a minimal Qt Quick program that opens one window
+// with one text. Each program runs as a child process several times; the medians are compared.
+//
+//   bench_startup [runs]        (needs a display: xvfb-run -a bench/bench_startup)
+#include "app/quillmar_app_state.h"
+#include "app/root_view.h"
+#include "services/api_client.h"
+#include "services/offline_store.h"
+#include "services/secure_token_store.h"
+#include "support/memory_protected_storage.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
+#include <QtCore/QProcess>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
+#include <QtGui/QGuiApplication>
+#include <QtQml/QQmlComponent>
+#include <QtQml/QQmlEngine>
+#include <QtQuick/QQuickItem>
+#include <QtQuick/QQuickWindow>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+long residentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    }
+    return -1;
+}
+
+// Prints "<rss KiB>" on the first frame drawn once `ready` holds, then quits.
+void reportFirstFrame(QQuickWindow *window, std::function<bool()> ready)
+{
+    QObject::connect(window, &QQuickWindow::frameSwapped, window, [ready] {
+        if (!ready())
+            return;
+        std::printf("frame %ld\n", residentKiB());
+        std::fflush(stdout);
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    });
+}
+
+int runMinimal(int argc, char **argv)
+{
+    QGuiApplication application(argc, argv);
+    QQmlEngine engine;
+    QQuickWindow window;
+    window.resize(1280, 720);
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick\nText { text: \"Quillmar\" }\n", QUrl());
+    auto *text = qobject_cast<QQuickItem *>(component.create());
+    text->setParentItem(window.contentItem());
+    reportFirstFrame(&window, [] { return true; });
+    window.show();
+    return QGuiApplication::exec();
+}
+
+int runClient(int argc, char **argv)
+{
+    QGuiApplication application(argc, argv);
+    // A first start: nobody signed in, so the restore ends at once with the welcome screen.
+    QTemporaryDir folder;
+    auto storage = std::make_shared<MemoryProtectedStorage>();
+    auto tokens = std::make_shared<SecureTokenStore>(storage);
+    QuillmarAppState::setClientFactory([&] {
+        return std::make_unique<ApiClient>(ApiClientOptions{QStringLiteral("http://127.0.0.1:9"), tokens,
+                                                            std::make_shared<SqliteOfflineStore>(folder.path()),
+                                                            std::chrono::seconds(5)});
+    });
+    if (!quillmar::prepareViews())
+        return 2;
+    QQmlEngine engine;
+    QQuickWindow window;
+    window.resize(1280, 720);
+    if (!quillmar::showRootView(&engine, &window))
+        return 3;
+    reportFirstFrame(&window, [&window] {
+        auto *welcome = window.contentItem()->findChild<QQuickItem *>(QStringLiteral("welcomeScreen"));
+        return welcome && welcome->isVisible();
+    });
+    window.show();
+    const int status = QGuiApplication::exec();
+    quillmar::disposeRootView();
+    return status;
+}
+
+struct Sample {
+    double ms = 0;
+    long rssKiB = 0;
+};
+
+bool sample(const QString &mode, Sample &out)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer clock;
+    clock.start();
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), mode});
+    while (child.waitForReadyRead(30000)) {
+        const QByteArray line = child.readLine();
+        if (line.startsWith("frame ")) {
+            out.ms = double(clock.nsecsElapsed()) / 1e6;
+            out.rssKiB = line.mid(6).trimmed().toLong();
+            child.waitForFinished(10000);
+            return true;
+        }
+    }
+    child.kill();
+    child.waitForFinished();
+    return false;
+}
+
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.isEmpty() ? 0 : values[values.size() / 2];
+}
+
+int runBenchmark(int argc, char **argv)
+{
+    QCoreApplication application(argc, argv);
+    const int runs = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 7;
+    QList<double> times[2];
+    QList<double> memory[2];
+    const QString modes[2] = {QStringLiteral("minimal"), QStringLiteral("client")};
+    for (int run = 0; run < runs; ++run) {
+        for (int i = 0; i < 2; ++i) {
+            Sample s;
+            if (!sample(modes[i], s)) {
+                std::fprintf(stderr, "the %s program drew no first frame\n", qPrintable(modes[i]));
+                return 1;
+            }
+            times[i].append(s.ms);
+            memory[i].append(double(s.rssKiB));
+        }
+    }
+    const double minimalMs = median(times[0]), clientMs = median(times[1]);
+    const double minimalKiB = median(memory[0]), clientKiB = median(memory[1]);
+    std::printf("runs: %d (medians)\n", runs);
+    std::printf("minimal Qt Quick window: %.1f ms to first frame, %.1f MiB resident\n", minimalMs, minimalKiB / 1024);
+    std::printf("client welcome screen:   %.1f ms to first frame, %.1f MiB resident\n", clientMs, clientKiB / 1024);
+    std::printf("ratio: time %.2fx (goal <= 1.5x), memory %.2fx (goal <= 1.4x)\n", clientMs / minimalMs,
+                clientKiB / minimalKiB);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc == 3 && QByteArray(argv[1]) == "--child") {
+        int childArgc = 1;
+        if (QByteArray(argv[2]) == "minimal")
+            return runMinimal(childArgc, argv);
+        return runClient(childArgc, argv);
+    }
+    return runBenchmark(argc, argv);
+}

@@ -1,0 +1,69 @@
+import QtQuick
+import QtQuick.Layouts
+import Quillmar
+
+// The narrow layout's navigation bar of the four tabs.
+Rectangle {
+    id: bar
+    objectName: "bottomBar"
+
+    property var labels: []
+    property var icons: []
+    property int currentIndex: 0
+
+    signal select(int index)
+
+    implicitHeight: 72
+    color: Theme.navigationBackground
+
+    RowLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        Repeater {
+            model: bar.labels
+
+            MouseArea {
+                required property string modelData
+                required property int index
+                objectName: "bottomTab" + index
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                Accessible.role: Accessible.PageTab
+                Accessible.name: modelData
+                onClicked: bar.select(index)
+
+                Column {
+                    anchors.centerIn: parent
+                    spacing: 4
+
+                    Rectangle {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        width: 56
+                        height: 30
+                        radius: 15
+                        color: index === bar.currentIndex ? Theme.scheme.primaryContainer : "transparent"
+
+                        MaterialIcon {
+                            anchors.centerIn: parent
+                            name: bar.icons[index] || ""
+                            iconStyle: index === bar.currentIndex ? "filled" : "outlined"
+                            size: 22
+                            color: index === bar.currentIndex ? Theme.scheme.onPrimaryContainer : Theme.mutedText
+                        }
+                    }
+
+                    Text {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        text: modelData
+                        color: index === bar.currentIndex ? Theme.titleText : Theme.mutedText
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 12
+                        font.weight: index === bar.currentIndex ? Theme.navigationSelectedLabelWeight
+                                                                : Theme.navigationLabelWeight
+                    }
+                }
+            }
+        }
+    }
+}

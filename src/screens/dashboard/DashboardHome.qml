@@ -1,0 +1,256 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Quillmar
+
+// The first tab: welcome card, banners, the overview of the first figures and the quick actions.
+// Pulling it down refreshes the dashboard.
+Item {
+    id: home
+
+    required property SessionController session
+    property bool desktop: false
+
+    signal selectTab(int index)
+    signal openModule(string key)
+
+    readonly property var user: session.user
+
+    function run(action) {
+        if (action.tab >= 0)
+            home.selectTab(action.tab)
+        else
+            home.openModule(action.moduleKey)
+    }
+
+    DashboardHomeState {
+        id: homeState
+        objectName: "dashboardHomeState"
+        session: home.session
+    }
+
+    RefreshableListView {
+        id: list
+        objectName: "dashboardHomeList"
+        anchors.fill: parent
+        model: 1
+        Component.onCompleted: list.onRefresh = function () { return homeState.refresh() }
+
+        delegate: Column {
+            id: content
+            x: home.desktop ? 42 : 20
+            width: list.width - 2 * x
+            topPadding: home.desktop ? 26 : 8
+            bottomPadding: 32
+            spacing: 18
+
+            EntranceAnimation {
+                width: content.width
+                height: implicitHeight
+                delay: 0
+
+                Rectangle {
+                    objectName: "welcomeCard"
+                    implicitHeight: welcomeRow.implicitHeight + 44
+                    radius: 24
+                    clip: true
+                    gradient: Gradient {
+                        orientation: Gradient.Horizontal
+                        GradientStop { position: 0; color: "white" }
+                        GradientStop { position: 1; color: Theme.palette.soft }
+                    }
+
+                    Rectangle {
+                        width: parent.width
+                        height: 4
+                        color: Theme.palette.primary
+                    }
+
+                    RowLayout {
+                        id: welcomeRow
+                        x: 22
+                        y: 24
+                        width: parent.width - 44
+                        spacing: 16
+
+                        Column {
+                            Layout.fillWidth: true
+                            spacing: 4
+
+                            Text {
+                                width: parent.width
+                                text: home.user ? home.user.profileLabel : ""
+                                color: Theme.palette.primary
+                                font.family: Theme.fontFamily
+                                font.pixelSize: 13
+                                font.weight: Font.DemiBold
+                            }
+
+                            Text {
+                                objectName: "homeGreeting"
+                                width: parent.width
+                                text: homeState.greeting(home.desktop)
+                                color: "#18213A"
+                                font.family: Theme.fontFamily
+                                font.pixelSize: 23
+                                font.weight: Font.ExtraBold
+                                wrapMode: Text.WordWrap
+                            }
+
+                            Text {
+                                objectName: "homeEstablishmentLine"
+                                width: parent.width
+                                text: homeState.establishmentLine
+                                color: "#69738D"
+                                font.family: Theme.fontFamily
+                                font.pixelSize: 14
+                                wrapMode: Text.WordWrap
+                            }
+                        }
+
+                        DesktopStatusCard {
+                            visible: home.desktop
+                            look: homeState.statusCard
+                        }
+
+                        EstablishmentLogo {
+                            visible: !home.desktop
+                            establishment: home.user ? home.user.establishment : null
+                            size: 64
+                        }
+                    }
+                }
+            }
+
+            ErrorBanner {
+                width: content.width
+                visible: home.session.errorMessage !== ""
+                message: home.session.errorMessage
+            }
+
+            SyncBanner {
+                width: content.width
+                visible: homeState.showSyncBanner
+                session: home.session
+                text: homeState.syncBannerText
+                onSynchronize: homeState.synchronize()
+            }
+
+            RowLayout {
+                width: content.width
+
+                Text {
+                    Layout.fillWidth: true
+                    text: "Vue d’ensemble"
+                    font: Theme.titleLarge.font
+                    color: Theme.titleLarge.color
+                }
+
+                Row {
+                    objectName: "notificationCount"
+                    visible: homeState.hasDashboard
+                    spacing: 4
+
+                    MaterialIcon {
+                        name: "notifications"
+                        size: 20
+                        color: Theme.mutedText
+                    }
+
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: homeState.unreadNotifications
+                        color: Theme.titleText
+                        font.family: Theme.fontFamily
+                        font.weight: Font.Bold
+                    }
+                }
+            }
+
+            Item {
+                width: content.width
+                height: homeState.hasDashboard ? grid.implicitHeight : 64
+
+                BusyIndicator {
+                    objectName: "metricsLoading"
+                    anchors.centerIn: parent
+                    visible: !homeState.hasDashboard
+                    running: visible
+                }
+
+                MetricsGrid {
+                    id: grid
+                    width: parent.width
+                    visible: homeState.hasDashboard
+                    metrics: homeState.metrics
+                    wide: home.desktop
+                    columns: homeState.gridColumns(home.desktop, width)
+                }
+            }
+
+            Text {
+                text: "Actions rapides"
+                font: Theme.titleLarge.font
+                color: Theme.titleLarge.color
+            }
+
+            Flow {
+                objectName: "desktopQuickActions"
+                visible: home.desktop
+                width: content.width
+                spacing: 14
+
+                Repeater {
+                    model: home.desktop ? homeState.quickActions : []
+
+                    EntranceAnimation {
+                        required property var modelData
+                        required property int index
+                        delay: 65 * (index + 1)
+                        width: 184
+                        height: 70
+
+                        DesktopQuickAction {
+                            objectName: "quickAction" + index
+                            label: modelData.label
+                            iconName: modelData.icon
+                            onClicked: home.run(modelData)
+                        }
+                    }
+                }
+            }
+
+            RowLayout {
+                objectName: "narrowQuickActions"
+                visible: !home.desktop
+                width: content.width
+
+                Repeater {
+                    model: home.desktop ? [] : homeState.quickActions
+
+                    Item {
+                        required property var modelData
+                        required property int index
+                        Layout.fillWidth: true
+                        implicitHeight: entrance.implicitHeight
+
+                        EntranceAnimation {
+                            id: entrance
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            width: 76
+                            height: implicitHeight
+                            delay: 65 * (parent.index + 1)
+
+                            QuickAction {
+                                objectName: "quickAction" + entrance.parent.index
+                                label: entrance.parent.modelData.label
+                                iconName: entrance.parent.modelData.icon
+                                onClicked: home.run(entrance.parent.modelData)
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

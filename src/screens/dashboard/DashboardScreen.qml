@@ -1,0 +1,259 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Quillmar
+
+// The signed-in home: four role-dependent tabs, app bar with synchronise button and account menu,
+// a sidebar on wide windows and a bottom bar on narrow ones.
+Page {
+    id: screen
+    objectName: "dashboardScreen"
+
+    required property SessionController session
+    readonly property bool wide: Breakpoints.reached(Window.width, 840)
+    readonly property var user: session.user
+
+    function selectTab(index) {
+        if (index === dashboardState.tab)
+            return
+        pages.currentIndex = index
+    }
+
+    function openModule(key) {
+        const route = dashboardState.moduleRoute(key)
+        if (!route.component)
+            return
+        Navigation.push(route.component, Object.assign({ "session": screen.session }, route.properties))
+    }
+
+    DashboardScreenState {
+        id: dashboardState
+        objectName: "dashboardScreenState"
+        session: screen.session
+        onSnackBarRequested: (text, durationMs) => SnackBars.show(text, durationMs)
+    }
+
+    background: Rectangle {
+        color: "#F4F7FB"
+    }
+
+    header: ToolBar {
+        objectName: "dashboardAppBar"
+        Material.background: "#F4F7FB"
+        Material.elevation: 0
+        implicitHeight: 64
+
+        RowLayout {
+            anchors.fill: parent
+            anchors.leftMargin: 16
+            anchors.rightMargin: 8
+            spacing: 0
+
+            EstablishmentLogo {
+                establishment: screen.user ? screen.user.establishment : null
+                size: 39
+            }
+
+            Item {
+                implicitWidth: 11
+            }
+
+            Item {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                clip: true
+
+                Text {
+                    id: titleText
+                    objectName: "dashboardTitle"
+                    width: parent.width
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: dashboardState.title
+                    color: Theme.titleText
+                    font.family: Theme.fontFamily
+                    font.pixelSize: screen.wide ? 21 : Theme.titleLarge.font.pixelSize
+                    font.weight: Font.ExtraBold
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+
+                    onTextChanged: if (!AppMotion.disabled) titleSwitch.restart()
+
+                    ParallelAnimation {
+                        id: titleSwitch
+                        NumberAnimation { target: titleText; property: "opacity"; from: 0; to: 1; duration: 220 }
+                        NumberAnimation {
+                            target: titleText
+                            property: "anchors.verticalCenterOffset"
+                            from: titleText.height / 4
+                            to: 0
+                            duration: 220
+                            easing.type: Easing.OutCubic
+                        }
+                    }
+                }
+            }
+
+            ToolButton {
+                id: syncButton
+                objectName: "syncButton"
+                enabled: dashboardState.syncButton.enabled
+                ToolTip.visible: hovered
+                ToolTip.text: dashboardState.syncButton.text
+                Accessible.name: dashboardState.syncButton.text
+                onClicked: dashboardState.refresh()
+
+                contentItem: MaterialIcon {
+                    objectName: "syncButtonIcon"
+                    name: dashboardState.syncButton.icon
+                    color: syncButton.enabled ? Theme.titleText : Theme.mutedText
+                }
+            }
+
+            ToolButton {
+                id: accountButton
+                objectName: "accountButton"
+                ToolTip.visible: hovered
+                ToolTip.text: "Compte"
+                Accessible.name: "Compte"
+                onClicked: accountMenu.open()
+
+                contentItem: Rectangle {
+                    implicitWidth: 34
+                    implicitHeight: 34
+                    radius: 17
+                    color: Theme.scheme.primary
+
+                    Text {
+                        anchors.centerIn: parent
+                        text: screen.user ? screen.user.initials : ""
+                        color: "white"
+                        font.family: Theme.fontFamily
+                        font.weight: Font.ExtraBold
+                    }
+                }
+
+                Menu {
+                    id: accountMenu
+                    objectName: "accountMenu"
+                    y: accountButton.height
+
+                    Repeater {
+                        model: dashboardState.accountMenu
+
+                        MenuItem {
+                            required property var modelData
+                            required property int index
+                            objectName: "accountEntry" + index
+                            readonly property bool divider: modelData.kind === "divider"
+                            height: divider ? 16 : 48
+                            enabled: modelData.kind === "establishment" || modelData.kind === "action"
+                            text: modelData.text
+                            onTriggered: dashboardState.chooseAccountEntry(modelData.value)
+
+                            contentItem: Item {
+                                Rectangle {
+                                    visible: parent.parent.divider
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    width: parent.width
+                                    height: 1
+                                    color: Theme.fieldBorder
+                                }
+
+                                Row {
+                                    visible: !parent.parent.divider
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    spacing: 12
+
+                                    MaterialIcon {
+                                        visible: modelData.icon !== ""
+                                        name: modelData.icon
+                                        size: 20
+                                        color: Theme.mutedText
+                                    }
+
+                                    Text {
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        text: modelData.text
+                                        color: modelData.kind === "header" ? Theme.mutedText : Theme.titleText
+                                        font.family: Theme.fontFamily
+                                        font.pixelSize: 14
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    footer: DashboardBottomBar {
+        visible: !screen.wide
+        labels: dashboardState.bottomLabels
+        icons: dashboardState.tabIcons
+        currentIndex: dashboardState.tab
+        onSelect: index => screen.selectTab(index)
+    }
+
+    RowLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        DesktopSidebar {
+            visible: screen.wide
+            Layout.fillHeight: true
+            Layout.preferredWidth: 280
+            session: screen.session
+            user: screen.user
+            selectedIndex: dashboardState.tab
+            items: dashboardState.sidebarItems
+            syncLook: dashboardState.sidebarSync
+            onSelect: index => screen.selectTab(index)
+            onOpenWebPortal: dashboardState.openWebPortal()
+            onSynchronize: dashboardState.synchronize()
+            onLogout: dashboardState.logout()
+        }
+
+        Rectangle {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            color: "#F4F7FB"
+
+            SwipeView {
+                id: pages
+                objectName: "dashboardPages"
+                width: Math.min(parent.width, 1500)
+                height: parent.height
+                anchors.horizontalCenter: parent.horizontalCenter
+                clip: true
+                onCurrentIndexChanged: dashboardState.tab = currentIndex
+
+                Binding {
+                    target: pages.contentItem
+                    property: "highlightMoveDuration"
+                    value: AppMotion.disabled ? 0 : 380
+                }
+
+                DashboardHome {
+                    objectName: "dashboardHomePage"
+                    session: screen.session
+                    desktop: screen.wide
+                    onSelectTab: index => screen.selectTab(index)
+                    onOpenModule: key => screen.openModule(key)
+                }
+
+                Repeater {
+                    model: 3
+
+                    RoutePage {
+                        required property int index
+                        objectName: "dashboardTabPage" + (index + 1)
+                        session: screen.session
+                        route: dashboardState.tabPages[index + 1]
+                    }
+                }
+            }
+        }
+    }
+}

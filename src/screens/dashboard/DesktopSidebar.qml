@@ -1,0 +1,183 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Quillmar
+
+// The wide layout's navigation column.
+Rectangle {
+    id: sidebar
+    objectName: "desktopSidebar"
+
+    required property SessionController session
+    property var user: null
+    property int selectedIndex: 0
+    property var items: []
+    property var syncLook: ({ "icon": "sync", "text": "", "enabled": true, "highlighted": false })
+
+    signal select(int index)
+    signal openWebPortal()
+    signal synchronize()
+    signal logout()
+
+    implicitWidth: 280
+    color: "#10212B"
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 16
+        spacing: 12
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 12
+
+            EstablishmentLogo {
+                establishment: sidebar.user ? sidebar.user.establishment : null
+                size: 42
+            }
+
+            Column {
+                Layout.fillWidth: true
+
+                Text {
+                    objectName: "sidebarEstablishmentName"
+                    width: parent.width
+                    text: sidebar.user && sidebar.user.establishment ? sidebar.user.establishment.name : "Quillmar"
+                    color: "white"
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 15
+                    font.weight: Font.ExtraBold
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                }
+
+                Text {
+                    text: "Espace établissement"
+                    color: "#91A2B4"
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 12
+                }
+            }
+        }
+
+        Rectangle {
+            Layout.fillWidth: true
+            implicitHeight: 1
+            color: "#1FFFFFFF"
+        }
+
+        Rectangle {
+            Layout.fillWidth: true
+            radius: 16
+            color: "#14FFFFFF"
+            implicitHeight: 64
+
+            RowLayout {
+                anchors.fill: parent
+                anchors.margins: 12
+                spacing: 12
+
+                Rectangle {
+                    implicitWidth: 40
+                    implicitHeight: 40
+                    radius: 20
+                    color: Theme.scheme.primary
+
+                    Text {
+                        anchors.centerIn: parent
+                        text: sidebar.user ? sidebar.user.initials : ""
+                        color: "white"
+                        font.family: Theme.fontFamily
+                        font.weight: Font.ExtraBold
+                    }
+                }
+
+                Column {
+                    Layout.fillWidth: true
+
+                    Text {
+                        width: parent.width
+                        text: sidebar.user ? sidebar.user.displayName : ""
+                        color: "white"
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 14
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                    }
+
+                    Text {
+                        width: parent.width
+                        text: sidebar.user ? sidebar.user.profileLabel : ""
+                        color: "#91A2B4"
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 12
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                    }
+                }
+            }
+        }
+
+        Flickable {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            contentHeight: navigation.implicitHeight
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+
+            Column {
+                id: navigation
+                width: parent.width
+                spacing: 4
+
+                SidebarSectionLabel {
+                    label: "Navigation"
+                }
+
+                Repeater {
+                    model: sidebar.items
+
+                    SidebarNavigationButton {
+                        required property var modelData
+                        required property int index
+                        objectName: "sidebarItem" + index
+                        width: navigation.width
+                        item: modelData
+                        selected: index === sidebar.selectedIndex
+                        onClicked: sidebar.select(index)
+                    }
+                }
+
+                SidebarSectionLabel {
+                    label: "Outils"
+                }
+
+                SidebarActionButton {
+                    objectName: "sidebarWebPortal"
+                    width: navigation.width
+                    iconName: "open_in_browser"
+                    label: "Ouvrir le portail web"
+                    onClicked: sidebar.openWebPortal()
+                }
+            }
+        }
+
+        SidebarActionButton {
+            objectName: "sidebarSync"
+            Layout.fillWidth: true
+            iconName: sidebar.syncLook.icon
+            label: sidebar.syncLook.text
+            highlighted: sidebar.syncLook.highlighted
+            enabled: sidebar.syncLook.enabled
+            onClicked: sidebar.synchronize()
+        }
+
+        SidebarActionButton {
+            objectName: "sidebarLogout"
+            Layout.fillWidth: true
+            iconName: "logout"
+            label: "Se déconnecter"
+            onClicked: sidebar.logout()
+        }
+    }
+}

@@ -1,0 +1,45 @@
+import QtQuick
+import QtQuick.Controls
+import Quillmar
+
+AbstractButton {
+    id: button
+
+    property var item: ({ "label": "", "icon": "" })
+    property bool selected: false
+
+    implicitHeight: 46
+    Accessible.name: item.label
+
+    background: Rectangle {
+        radius: 14
+        color: button.selected ? Qt.rgba(Theme.scheme.primary.r, Theme.scheme.primary.g, Theme.scheme.primary.b, 0.28)
+                               : "transparent"
+
+        Behavior on color {
+            ColorAnimation { duration: AppMotion.disabled ? 0 : 200 }
+        }
+    }
+
+    contentItem: Row {
+        leftPadding: 12
+        spacing: 12
+
+        MaterialIcon {
+            anchors.verticalCenter: parent.verticalCenter
+            name: button.item.icon
+            iconStyle: button.selected ? "filled" : "outlined"
+            size: 22
+            color: button.selected ? "white" : "#B8C5D3"
+        }
+
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: button.item.label
+            color: button.selected ? "white" : "#EDF3F8"
+            font.family: Theme.fontFamily
+            font.pixelSize: 14
+            font.weight: button.selected ? Font.ExtraBold : Font.DemiBold
+        }
+    }
+}

@@ -1,0 +1,72 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Quillmar
+
+Rectangle {
+    id: banner
+    objectName: "syncBanner"
+
+    required property SessionController session
+    property string text
+
+    signal synchronize()
+
+    radius: 14
+    color: "#FFF4D6"
+    implicitHeight: Math.max(56, label.implicitHeight + 24)
+
+    RowLayout {
+        anchors.fill: parent
+        anchors.leftMargin: 14
+        anchors.rightMargin: 6
+        spacing: 10
+
+        MaterialIcon {
+            name: banner.session.offline ? "cloud_off" : "cloud_upload"
+            size: 20
+            color: "#8A5A00"
+        }
+
+        Text {
+            id: label
+            objectName: "syncBannerText"
+            Layout.fillWidth: true
+            text: banner.text
+            color: "#8A5A00"
+            font.family: Theme.fontFamily
+            font.pixelSize: 14
+            wrapMode: Text.WordWrap
+        }
+
+        ToolButton {
+            objectName: "syncBannerButton"
+            enabled: !banner.session.syncing
+            ToolTip.visible: hovered
+            ToolTip.text: "Synchroniser"
+            Accessible.name: "Synchroniser"
+            onClicked: banner.synchronize()
+
+            contentItem: Item {
+                implicitWidth: 24
+                implicitHeight: 24
+
+                BusyIndicator {
+                    objectName: "syncBannerBusy"
+                    anchors.centerIn: parent
+                    width: 18
+                    height: 18
+                    visible: banner.session.syncing
+                    running: visible
+                }
+
+                MaterialIcon {
+                    anchors.centerIn: parent
+                    visible: !banner.session.syncing
+                    name: "sync"
+                    color: "#8A5A00"
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,114 @@
+#include "screens/dashboard/dashboard_home_state.h"
+
+#include "controllers/session_controller.h"
+#include "screens/dashboard/dashboard_home.h"
+#include "services/detached_task.h"
+
+namespace {
+
+QCoro::Task<> nothingToRefresh()
+{
+    co_return;
+}
+
+} // namespace
+
+DashboardHomeState::DashboardHomeState(QObject *parent) : QObject(parent) {}
+
+void DashboardHomeState::setSession(SessionController *session)
+{
+    if (m_session == session)
+        return;
+    QObject::disconnect(m_sessionConnection);
+    m_session = session;
+    if (session)
+        m_sessionConnection = connect(session, &SessionController::changed, this, &DashboardHomeState::viewChanged);
+    emit sessionChanged();
+    emit viewChanged();
+}
+
+bool DashboardHomeState::hasDashboard() const
+{
+    return m_session && m_session->dashboard();
+}
+
+QString DashboardHomeState::establishmentLine() const
+{
+    return DashboardHome::establishmentLine(m_session ? m_session->dashboard() : std::nullopt);
+}
+
+int DashboardHomeState::unreadNotifications() const
+{
+    return hasDashboard() ? static_cast<int>(m_session->dashboard()->unreadNotifications) : 0;
+}
+
+QVariantList DashboardHomeState::metrics() const
+{
+    QVariantList cards;
+    if (!hasDashboard())
+        return cards;
+    for (const DashboardHome::MetricCard &card : DashboardHome::metricCards(*m_session->dashboard())) {
+        cards.append(QVariantMap{{QStringLiteral("key"), card.key},
+                                 {QStringLiteral("label"), card.label},
+                                 {QStringLiteral("value"), card.value},
+                                 {QStringLiteral("icon"), card.icon}});
+    }
+    return cards;
+}
+
+QVariantList DashboardHomeState::quickActions() const
+{
+    QVariantList actions;
+    const QStringList roles = m_session && m_session->user() ? m_session->user()->roles : QStringList();
+    for (const DashboardHome::QuickAction &action : DashboardHome::quickActions(roles)) {
+        actions.append(QVariantMap{{QStringLiteral("label"), action.label},
+                                   {QStringLiteral("icon"), action.icon},
+                                   {QStringLiteral("tab"), action.tab},
+                                   {QStringLiteral("moduleKey"), action.moduleKey}});
+    }
+    return actions;
+}
+
+QVariantMap DashboardHomeState::statusCard() const
+{
+    const DashboardHome::StatusCard card = m_session
+        ? DashboardHome::statusCard(m_session->offline(), m_session->pendingOperations())
+        : DashboardHome::statusCard(false, 0);
+    return {{QStringLiteral("text"), card.text}, {QStringLiteral("icon"), card.icon}, {QStringLiteral("offline"), card.offline}};
+}
+
+bool DashboardHomeState::showSyncBanner() const
+{
+    return m_session && (m_session->offline() || m_session->pendingOperations() > 0);
+}
+
+QString DashboardHomeState::syncBannerText() const
+{
+    if (!m_session)
+        return QString();
+    return DashboardHome::syncBannerText(m_session->offline(), m_session->pendingOperations(), m_session->syncMessage());
+}
+
+QString DashboardHomeState::greeting(bool wide) const
+{
+    const QString name = m_session && m_session->user() ? m_session->user()->displayName() : QString();
+    return DashboardHome::greeting(wide, name);
+}
+
+int DashboardHomeState::gridColumns(bool wide, double gridWidth) const
+{
+    return DashboardHome::gridColumns(wide, gridWidth);
+}
+
+QCoro::QmlTask DashboardHomeState::refresh()
+{
+    if (!m_session)
+        return QCoro::QmlTask(nothingToRefresh());
+    return QCoro::QmlTask(m_session->refreshDashboard());
+}
+
+void DashboardHomeState::synchronize()
+{
+    if (m_session)
+        quillmar::startDetached(m_session->syncOfflineChanges());
+}

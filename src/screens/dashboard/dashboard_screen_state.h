@@ -1,0 +1,94 @@
+#pragma once
+
+#include "screens/dashboard/dashboard_roles.h"
+#include "quillmar_export.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QObject>
+#include <QtCore/QPointer>
+#include <QtCore/QString>
+#include <QtCore/QVariant>
+#include <QtQml/qqmlregistration.h>
+
+#include <qcoro/qcorotask.h>
+
+class QQmlComponent;
+class SessionController;
+
+// The dashboard frame's state: the selected tab and everything the frame shows of the session
+// (tab texts and icons, sidebar items, account menu, synchronise controls), re-read whenever the
+// session notifies; plus the actions of the app bar, the account menu and the sidebar.
+class QUILLMAR_EXPORT DashboardScreenState : public QObject {
+    Q_OBJECT
+    Q_MOC_INCLUDE("controllers/session_controller.h")
+    Q_PROPERTY(SessionController *session READ session WRITE setSession NOTIFY sessionChanged REQUIRED)
+    Q_PROPERTY(int tab READ tab WRITE setTab NOTIFY tabChanged)
+    Q_PROPERTY(QString title READ title NOTIFY viewChanged)
+    Q_PROPERTY(QStringList bottomLabels READ bottomLabels NOTIFY viewChanged)
+    Q_PROPERTY(QStringList tabIcons READ tabIcons NOTIFY viewChanged)
+    Q_PROPERTY(QVariantList sidebarItems READ sidebarItems NOTIFY viewChanged)
+    Q_PROPERTY(QVariantList accountMenu READ accountMenu NOTIFY viewChanged)
+    Q_PROPERTY(QVariantMap syncButton READ syncButton NOTIFY viewChanged)
+    Q_PROPERTY(QVariantMap sidebarSync READ sidebarSync NOTIFY viewChanged)
+    Q_PROPERTY(QString establishmentName READ establishmentName NOTIFY viewChanged)
+    Q_PROPERTY(QVariantList tabPages READ tabPages NOTIFY viewChanged)
+    QML_ELEMENT
+
+public:
+    static constexpr int kWebFailureSnackBarMs = 4000;
+    static inline const QString kWebFailureMessage =
+        QStringLiteral("Impossible d’ouvrir le portail web. Vérifiez votre connexion.");
+
+    explicit DashboardScreenState(QObject *parent = nullptr);
+
+    SessionController *session() const { return m_session; }
+    void setSession(SessionController *session);
+    int tab() const { return m_tab; }
+    // The page view reports the page on screen; nothing else changes the tab.
+    void setTab(int tab);
+
+    DashboardRoles roles() const;
+    QString title() const;
+    QStringList bottomLabels() const;
+    QStringList tabIcons() const;
+    // [{label, icon}] in tab order, with the sidebar's titles.
+    QVariantList sidebarItems() const;
+    // [{kind: "header"|"establishment"|"divider"|"action", text, icon, value}]
+    QVariantList accountMenu() const;
+    // {icon, text, enabled, highlighted}
+    QVariantMap syncButton() const;
+    QVariantMap sidebarSync() const;
+    // The current establishment's name; "Quillmar" without one.
+    QString establishmentName() const;
+    // The four pages: [{typeName, properties, component (null while the screen is not built)}]
+    QVariantList tabPages() const;
+
+    // {typeName, properties, component}: the screen a module key opens; no component when that
+    // screen is not in the module, and the view then opens nothing.
+    Q_INVOKABLE QVariantMap moduleRoute(const QString &key);
+
+    Q_INVOKABLE void refresh();
+    Q_INVOKABLE void synchronize();
+    Q_INVOKABLE void logout();
+    Q_INVOKABLE void openWebPortal();
+    // An account menu entry's value: "logout", "web" or "establishment:<id>".
+    Q_INVOKABLE void chooseAccountEntry(const QString &value);
+
+signals:
+    void sessionChanged();
+    void tabChanged();
+    // Anything the frame shows of the session may have changed.
+    void viewChanged();
+    void snackBarRequested(const QString &text, int durationMs);
+
+private:
+    QCoro::Task<> doOpenWebPortal();
+    QCoro::Task<> doSelectEstablishment(QString value);
+    QVariantMap routeValue(const QString &typeName, const QVariantMap &properties) const;
+    QQmlComponent *componentFor(const QString &typeName) const;
+
+    QPointer<SessionController> m_session;
+    QMetaObject::Connection m_sessionConnection;
+    int m_tab = 0;
+    mutable QHash<QString, QPointer<QQmlComponent>> m_components;
+};

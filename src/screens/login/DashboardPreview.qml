@@ -1,0 +1,56 @@
+import QtQuick
+import Quillmar
+
+// Fixed presentation figures of the story panel, not data.
+Rectangle {
+    id: preview
+
+    radius: 22
+    color: "#1AFFFFFF"
+    border.color: "#26FFFFFF"
+    implicitHeight: content.implicitHeight + 36
+
+    Column {
+        id: content
+        x: 18
+        y: 18
+        width: preview.width - 36
+        spacing: 16
+
+        Row {
+            spacing: 36
+
+            PreviewMetric {
+                icon: "groups"
+                figure: "1 248"
+                label: "Élèves suivis"
+            }
+
+            PreviewMetric {
+                icon: "how_to_reg"
+                figure: "96%"
+                label: "Présences saisies"
+            }
+        }
+
+        Row {
+            width: parent.width
+            spacing: 8
+
+            MaterialIcon {
+                name: "bolt"
+                size: 20
+                color: "#F3B544"
+            }
+
+            Text {
+                width: parent.width - 28
+                text: "Synchronisation instantanée entre le web, le mobile et le desktop"
+                color: "white"
+                font.family: Theme.fontFamily
+                font.pixelSize: 13
+                wrapMode: Text.WordWrap
+            }
+        }
+    }
+}

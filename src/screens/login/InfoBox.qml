@@ -1,0 +1,36 @@
+import QtQuick
+import Quillmar
+
+Rectangle {
+    id: box
+
+    property string text
+    property string iconName
+    property color iconColor: "#3157D5"
+
+    radius: 16
+    implicitHeight: row.implicitHeight + 24
+
+    Row {
+        id: row
+        x: 14
+        y: 12
+        width: box.width - 28
+        spacing: 10
+
+        MaterialIcon {
+            name: box.iconName
+            size: 20
+            color: box.iconColor
+        }
+
+        Text {
+            width: row.width - 30
+            text: box.text
+            color: "#18213A"
+            font.family: Theme.fontFamily
+            font.pixelSize: 14
+            wrapMode: Text.WordWrap
+        }
+    }
+}

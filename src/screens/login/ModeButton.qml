@@ -1,0 +1,50 @@
+import QtQuick
+import QtQuick.Controls
+import Quillmar
+
+AbstractButton {
+    id: button
+
+    property string label
+    property string iconName
+    property bool selected: false
+
+    implicitHeight: 46
+    checkable: false
+    Accessible.role: Accessible.Button
+    Accessible.name: label
+    Accessible.checkable: true
+    Accessible.checked: selected
+
+    background: Rectangle {
+        radius: 14
+        color: button.selected ? "#1B315B" : "transparent"
+
+        Behavior on color {
+            ColorAnimation { duration: AppMotion.disabled ? 0 : 220; easing.type: Easing.OutCubic }
+        }
+    }
+
+    contentItem: Item {
+        Row {
+            anchors.centerIn: parent
+            spacing: 8
+
+            MaterialIcon {
+                name: button.iconName
+                size: 18
+                color: button.selected ? "#F3B544" : "#69738D"
+                anchors.verticalCenter: parent.verticalCenter
+            }
+
+            Text {
+                text: button.label
+                color: button.selected ? "white" : "#69738D"
+                font.family: Theme.fontFamily
+                font.pixelSize: 14
+                font.weight: button.selected ? Font.ExtraBold : Font.DemiBold
+                anchors.verticalCenter: parent.verticalCenter
+            }
+        }
+    }
+}

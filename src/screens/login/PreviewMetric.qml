@@ -1,0 +1,33 @@
+import QtQuick
+import Quillmar
+
+Column {
+    id: metric
+
+    property string icon
+    property string figure
+    property string label
+
+    spacing: 4
+
+    MaterialIcon {
+        name: metric.icon
+        size: 22
+        color: "#F3B544"
+    }
+
+    Text {
+        text: metric.figure
+        color: "white"
+        font.family: Theme.fontFamily
+        font.pixelSize: 22
+        font.weight: Font.Black
+    }
+
+    Text {
+        text: metric.label
+        color: "#C9D3E6"
+        font.family: Theme.fontFamily
+        font.pixelSize: 12
+    }
+}

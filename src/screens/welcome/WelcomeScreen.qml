@@ -1,0 +1,95 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Quillmar
+
+// The signed-out home: presents the product and leads to the login screen.
+Page {
+    id: screen
+    objectName: "welcomeScreen"
+
+    required property SessionController session
+
+    background: Rectangle {
+        color: Theme.pageBackground
+    }
+
+    Component {
+        id: loginPage
+
+        LoginScreen {}
+    }
+
+    Flickable {
+        id: scroller
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: column.height + 48
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+
+        Column {
+            id: column
+            y: 24
+            width: Math.min(520, scroller.width - 48)
+            x: (scroller.width - width) / 2
+            spacing: 24
+
+            BrandMark {
+                onDark: false
+            }
+
+            SchoolIllustration {
+                width: parent.width
+                height: 260
+            }
+
+            Text {
+                objectName: "welcomeHeadline"
+                width: parent.width
+                text: "Votre école,\nsimplement pilotée."
+                font: Theme.displaySmall.font
+                color: Theme.displaySmall.color
+                wrapMode: Text.WordWrap
+            }
+
+            Text {
+                width: parent.width
+                text: "Élèves, enseignants, présences et finances réunis dans une seule application."
+                color: "#69738D"
+                font.family: Theme.fontFamily
+                font.pixelSize: 16
+                lineHeight: 1.5
+                wrapMode: Text.WordWrap
+            }
+
+            Button {
+                id: startButton
+                objectName: "startButton"
+                width: parent.width
+                height: Theme.buttonHeight
+                Material.elevation: 2
+                onClicked: Navigation.push(loginPage, { "session": screen.session })
+
+                contentItem: Row {
+                    spacing: 8
+                    anchors.centerIn: parent
+
+                    Text {
+                        text: "Commencer"
+                        font: Theme.labelLarge.font
+                        color: Theme.scheme.primary
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
+
+                    MaterialIcon {
+                        name: "arrow_forward"
+                        size: 20
+                        color: Theme.scheme.primary
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
+                }
+            }
+        }
+    }
+}

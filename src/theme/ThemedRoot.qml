@@ -1,0 +1,27 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Quillmar
+
+// Gives the controls inside it the application's theme: light Material in the role's colours,
+// the page background and the Roboto family.
+Control {
+    id: root
+
+    default property alias content: holder.data
+
+    padding: 0
+    Material.theme: Material.Light
+    Material.primary: Theme.palette.primary
+    Material.accent: Theme.palette.primary
+    Material.background: Theme.pageBackground
+    Material.foreground: Theme.scheme.onSurface
+    font.family: Theme.fontFamily
+
+    background: Rectangle {
+        color: Theme.pageBackground
+    }
+    contentItem: Item {
+        id: holder
+    }
+}

@@ -1,0 +1,52 @@
+import QtQuick
+import Qt5Compat.GraphicalEffects
+
+// The product's mark: the application icon with rounded corners and the two-coloured name.
+Row {
+    id: mark
+
+    property bool onDark: false
+
+    spacing: 12
+
+    Item {
+        width: 42
+        height: 42
+        anchors.verticalCenter: parent.verticalCenter
+
+        Image {
+            id: icon
+
+            anchors.fill: parent
+            source: "qrc:/quillmar/branding/quillmar-app-icon.png"
+            sourceSize.width: 126
+            fillMode: Image.PreserveAspectCrop
+            smooth: true
+            mipmap: true
+            visible: false
+        }
+
+        OpacityMask {
+            anchors.fill: parent
+            source: icon
+            maskSource: Rectangle {
+                width: 42
+                height: 42
+                radius: 13
+            }
+            Accessible.role: Accessible.Graphic
+            Accessible.name: "Quillmar"
+        }
+    }
+
+    Text {
+        objectName: "brandName"
+        anchors.verticalCenter: parent.verticalCenter
+        textFormat: Text.StyledText
+        text: "<font color=\"" + (mark.onDark ? "#FFFFFF" : "#18213A") + "\">Quill</font>"
+              + "<font color=\"" + (mark.onDark ? "#F3B544" : "#3157D5") + "\">mar</font>"
+        font.family: "Roboto"
+        font.pixelSize: 22
+        font.weight: Font.Black
+    }
+}

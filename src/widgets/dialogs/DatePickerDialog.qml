@@ -1,0 +1,148 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Quillmar
+
+// A calendar opened through Dialogs: completes with the chosen day (a Date at local midnight), or
+// null when cancelled. Days outside firstDate..lastDate cannot be chosen.
+ColumnLayout {
+    id: picker
+
+    property var initialDate: new Date()
+    property var firstDate: null
+    property var lastDate: null
+    readonly property DatePickerModel calendar: calendar
+
+    spacing: 12
+    implicitWidth: 328
+
+    DatePickerModel {
+        id: calendar
+    }
+
+    Component.onCompleted: {
+        if (firstDate)
+            calendar.firstDate = firstDate
+        if (lastDate)
+            calendar.lastDate = lastDate
+        calendar.selectedDate = initialDate ? initialDate : new Date()
+    }
+
+    Label {
+        text: "Select date"
+        font.pixelSize: 12
+        font.weight: Font.Medium
+        color: Theme.mutedText
+    }
+
+    Label {
+        objectName: "dateHeadline"
+        text: calendar.headline
+        font.pixelSize: 32
+        color: Theme.titleText
+    }
+
+    RowLayout {
+        Layout.fillWidth: true
+
+        Label {
+            objectName: "monthTitle"
+            Layout.fillWidth: true
+            text: calendar.monthTitle
+            font.pixelSize: 14
+            font.weight: Font.Medium
+        }
+
+        ToolButton {
+            objectName: "previousMonth"
+            enabled: calendar.canShowPrevious
+            contentItem: MaterialIcon { name: "chevron_left"; color: parent.enabled ? Theme.titleText : Theme.mutedText }
+            onClicked: calendar.showPrevious()
+            Accessible.name: "Previous month"
+        }
+
+        ToolButton {
+            objectName: "nextMonth"
+            enabled: calendar.canShowNext
+            contentItem: MaterialIcon { name: "chevron_right"; color: parent.enabled ? Theme.titleText : Theme.mutedText }
+            onClicked: calendar.showNext()
+            Accessible.name: "Next month"
+        }
+    }
+
+    GridLayout {
+        columns: 7
+        rowSpacing: 2
+        columnSpacing: 2
+        Layout.alignment: Qt.AlignHCenter
+
+        Repeater {
+            model: calendar.weekdayLabels
+
+            Label {
+                required property string modelData
+
+                Layout.preferredWidth: 44
+                horizontalAlignment: Text.AlignHCenter
+                text: modelData
+                font.pixelSize: 12
+                color: Theme.mutedText
+            }
+        }
+
+        Repeater {
+            model: calendar.days
+
+            AbstractButton {
+                id: cell
+
+                required property var modelData
+
+                objectName: modelData.day > 0 ? "day" + modelData.day : ""
+                Layout.preferredWidth: 44
+                Layout.preferredHeight: 40
+                enabled: modelData.enabled
+                onClicked: calendar.select(modelData.iso)
+
+                background: Rectangle {
+                    anchors.centerIn: parent
+                    width: 36
+                    height: 36
+                    radius: 18
+                    visible: cell.modelData.day > 0
+                    color: cell.modelData.selected ? Theme.palette.primary : "transparent"
+                    border.width: cell.modelData.today && !cell.modelData.selected ? 1 : 0
+                    border.color: Theme.palette.primary
+                }
+
+                contentItem: Label {
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    text: cell.modelData.day > 0 ? cell.modelData.day : ""
+                    color: cell.modelData.selected ? "white" : Theme.titleText
+                    opacity: cell.enabled ? 1 : 0.38
+                }
+            }
+        }
+    }
+
+    RowLayout {
+        Layout.alignment: Qt.AlignRight
+        spacing: 8
+
+        Button {
+            objectName: "cancelButton"
+            text: "Cancel"
+            flat: true
+            onClicked: Dialogs.close(null)
+        }
+
+        Button {
+            objectName: "okButton"
+            text: "OK"
+            flat: true
+            onClicked: Dialogs.close(calendar.result)
+        }
+    }
+}

@@ -1,0 +1,110 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Quillmar
+
+// Builds the popups that Dialogs opens: centred modal dialogs and modal bottom sheets, both
+// dismissed by Escape, the back key or a press outside.
+Item {
+    id: host
+
+    Component.onCompleted: Dialogs.attach(host)
+
+    function openPopup(component, properties, sheet) {
+        var source = typeof component === "string" ? Qt.createComponent(component) : component
+        if (!source || source.status !== Component.Ready) {
+            if (source)
+                console.warn(source.errorString())
+            return null
+        }
+        // The content belongs to the host until its popup closes; the popup only shows it.
+        var content = source.createObject(host, properties ? properties : {})
+        if (!content)
+            return null
+        var frame = (sheet ? sheetFrame : dialogFrame).createObject(host, { content: content })
+        content.parent = frame.contentItem
+        content.width = Qt.binding(function () { return frame.availableWidth })
+        content.height = Qt.binding(function () { return frame.availableHeight })
+        frame.open()
+        return frame
+    }
+
+    Component {
+        id: dialogFrame
+
+        Popup {
+            property Item content: null
+
+            parent: Overlay.overlay
+            contentWidth: content ? content.implicitWidth : 0
+            contentHeight: content ? content.implicitHeight : 0
+            anchors.centerIn: parent
+            modal: true
+            focus: true
+            closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+            padding: 24
+            width: Math.min(implicitWidth, host.width - 48)
+            height: Math.min(implicitHeight, host.height - 48)
+            Material.elevation: 6
+            onClosed: {
+                content.destroy()
+                destroy()
+            }
+        }
+    }
+
+    Component {
+        id: sheetFrame
+
+        Popup {
+            id: sheet
+
+            property Item content: null
+
+            parent: Overlay.overlay
+            contentHeight: content ? content.implicitHeight : 0
+            modal: true
+            focus: true
+            closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+            width: Math.min(host.width, 640)
+            height: Math.min(implicitHeight, host.height * 0.9)
+            x: (host.width - width) / 2
+            y: host.height - height
+            topPadding: 28
+            leftPadding: 16
+            rightPadding: 16
+            bottomPadding: 16
+            onClosed: {
+                content.destroy()
+                destroy()
+            }
+
+            background: Item {
+                clip: true
+
+                Rectangle {
+                    width: parent.width
+                    height: parent.height + 28
+                    radius: 28
+                    color: sheet.Material.dialogColor
+                }
+
+                Rectangle {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    y: 10
+                    width: 32
+                    height: 4
+                    radius: 2
+                    color: sheet.Material.hintTextColor
+                }
+            }
+
+            enter: Transition {
+                NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 150; easing.type: Easing.OutCubic }
+            }
+            exit: Transition {
+                NumberAnimation { property: "opacity"; to: 0; duration: 120; easing.type: Easing.InCubic }
+            }
+        }
+    }
+}

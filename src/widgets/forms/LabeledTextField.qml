@@ -1,0 +1,113 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Quillmar
+
+// A labelled text field. `validator(text)` returns a message or ""; `formatter(text)` rewrites
+// every edit (caret at the end). validate() shows the message; reset() clears it and restores the
+// text the field started with.
+ColumnLayout {
+    id: field
+
+    readonly property bool labeledTextField: true
+    property string label
+    property string hint
+    property string leadingIcon
+    property Component trailingItem: null
+    property alias echoMode: input.echoMode
+    property alias text: input.text
+    property alias inputMethodHints: input.inputMethodHints
+    property alias input: input
+    property var validator: null
+    property var formatter: null
+    property string errorText: ""
+    signal submitted()
+
+    property string m_initialText
+
+    spacing: 6
+
+    function validate() {
+        var message = typeof validator === "function" ? validator(input.text) : ""
+        errorText = message ? message : ""
+        return errorText === ""
+    }
+
+    function reset() {
+        errorText = ""
+        input.text = m_initialText
+    }
+
+    Component.onCompleted: m_initialText = input.text
+
+    Label {
+        objectName: "fieldLabel"
+        visible: field.label !== ""
+        text: field.label
+        font.pixelSize: 14
+        font.weight: Font.DemiBold
+        color: Theme.titleText
+    }
+
+    TextField {
+        id: input
+
+        objectName: "fieldInput"
+        Layout.fillWidth: true
+        implicitHeight: 56
+        placeholderText: field.hint
+        leftPadding: field.leadingIcon !== "" ? 48 : 16
+        rightPadding: trailing.item ? trailing.width + 16 : 16
+        verticalAlignment: TextInput.AlignVCenter
+        color: Theme.titleText
+
+        onTextEdited: {
+            if (typeof field.formatter !== "function")
+                return
+            var formatted = field.formatter(text)
+            if (formatted !== text)
+                text = formatted
+            cursorPosition = text.length
+        }
+        onAccepted: field.submitted()
+
+        background: Rectangle {
+            radius: Theme.fieldRadius
+            color: Theme.fieldFill
+            border.width: input.activeFocus ? Theme.fieldFocusedBorderWidth : Theme.fieldBorderWidth
+            border.color: field.errorText !== "" ? Theme.scheme.error
+                          : input.activeFocus ? Theme.palette.primary : Theme.fieldBorder
+        }
+
+        MaterialIcon {
+            anchors.left: parent.left
+            anchors.leftMargin: 14
+            anchors.verticalCenter: parent.verticalCenter
+            visible: field.leadingIcon !== ""
+            name: field.leadingIcon
+            iconStyle: "outlined"
+            size: 22
+            color: Theme.mutedText
+        }
+
+        Loader {
+            id: trailing
+
+            anchors.right: parent.right
+            anchors.rightMargin: 8
+            anchors.verticalCenter: parent.verticalCenter
+            sourceComponent: field.trailingItem
+        }
+    }
+
+    Label {
+        objectName: "fieldError"
+        Layout.fillWidth: true
+        visible: field.errorText !== ""
+        text: field.errorText
+        wrapMode: Text.Wrap
+        font.pixelSize: 12
+        color: Theme.scheme.error
+    }
+}

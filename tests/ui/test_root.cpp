@@ -1,0 +1,164 @@
+// The application's root over a loopback server: the home it shows for each state of the session
+// and the role theme it asks for.
+#include "app/quillmar_app_state.h"
+#include "controllers/session_controller.h"
+#include "services/api_client.h"
+#include "services/offline_store.h"
+#include "services/secure_token_store.h"
+#include "support/fake_server.h"
+#include "support/memory_protected_storage.h"
+#include "support/qml_harness.h"
+#include "support/wait_for.h"
+#include "theme/portal_palette.h"
+#include "theme/theme_state.h"
+
+#include <QtCore/QTemporaryDir>
+#include <QtQml/QQmlComponent>
+#include <QtQml/QQmlEngine>
+#include <QtQuick/QQuickWindow>
+#include <QtTest/QtTest>
+
+namespace {
+
+Json userData(const QStringList &roles)
+{
+    Json roleList = Json::array();
+    for (const QString &role : roles)
+        roleList.push_back(role.toStdString());
+    return Json{{"id", 7},
+                {"identifier", "awa@ecole.test"},
+                {"first_name", "Awa"},
+                {"roles", roleList},
+                {"establishment", {{"id", 5}, {"name", "École Les Palmiers"}}},
+                {"establishments", {{{"id", 5}, {"name", "École Les Palmiers"}}}}};
+}
+
+// A root built the way the module's entry builds it, over its own server and storage.
+struct Root {
+    Root()
+    {
+        if (!server.start())
+            qFatal("the fake server could not listen on 127.0.0.1");
+        server.answer("/api/dashboard", FakeReply::ok(Json{{"metrics", {{"students", 12}}}}));
+        server.answer("/api/devices", FakeReply::ok(Json::object()));
+        QuillmarAppState::setClientFactory([this] {
+            auto store = std::make_shared<SqliteOfflineStore>(folder.path());
+            return std::make_unique<ApiClient>(
+                ApiClientOptions{server.baseUrl(), tokens, store, std::chrono::seconds(5)});
+        });
+    }
+    ~Root()
+    {
+        delete item.data();
+        QuillmarAppState::setClientFactory({});
+    }
+
+    bool create()
+    {
+        QQmlComponent component(harness.engine());
+        component.setData("import Quillmar\nQuillmarApp { anchors.fill: parent }\n", QUrl());
+        item = qobject_cast<QQuickItem *>(component.create());
+        if (!item) {
+            qWarning().noquote() << component.errorString();
+            return false;
+        }
+        item->setParentItem(harness.window()->contentItem());
+        return true;
+    }
+    QuillmarAppState *state() const { return item->property("appState").value<QuillmarAppState *>(); }
+    QuillmarAppState::Home home() const { return state()->home(); }
+    QQuickItem *homeContent() const
+    {
+        auto *loader = harness.find<QQuickItem>(QStringLiteral("homeLoader"));
+        return loader ? loader->property("item").value<QQuickItem *>() : nullptr;
+    }
+    QColor primary() const
+    {
+        const int theme = qmlTypeId("Quillmar", 1, 0, "Theme");
+        return harness.engine()->singletonInstance<ThemeState *>(theme)->palette().primary();
+    }
+
+    QTemporaryDir folder;
+    FakeServer server;
+    std::shared_ptr<MemoryProtectedStorage> storage = std::make_shared<MemoryProtectedStorage>();
+    std::shared_ptr<SecureTokenStore> tokens = std::make_shared<SecureTokenStore>(storage);
+    QmlHarness harness;
+    QPointer<QQuickItem> item;
+};
+
+} // namespace
+
+class RootTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup() { QmlHarness::verifyNoWarnings(); }
+    void showsOnlyTheSpinnerUntilRestoreEnds();
+    void failedRestoreShowsWelcomeInAdministratorColours();
+    void parentSignInRecoloursAndShowsTheDashboard();
+    void noticeAfterDisposalRebuildsNothing();
+};
+
+void RootTest::showsOnlyTheSpinnerUntilRestoreEnds()
+{
+    Root r;
+    test::waitFor(r.tokens->saveTokens(QStringLiteral("acc"), QStringLiteral("ref")));
+    r.server.answer("/api/me", FakeReply::ok(Json{{"user", userData({QStringLiteral("ROLE_ADMIN")})}}));
+    r.server.delay("/api/me", 500);
+    QVERIFY(r.create());
+    QCOMPARE(r.home(), QuillmarAppState::Home::Startup);
+    QVERIFY(r.harness.waitForFrame());
+    QVERIFY(r.harness.find<QQuickItem>(QStringLiteral("startupProgress")));
+    QCOMPARE(r.homeContent()->objectName(), QStringLiteral("startupScreen"));
+    QTRY_COMPARE_WITH_TIMEOUT(r.home(), QuillmarAppState::Home::Dashboard, 5000);
+    QVERIFY(r.state()->ownsSession());
+}
+
+void RootTest::failedRestoreShowsWelcomeInAdministratorColours()
+{
+    Root r;
+    test::waitFor(r.tokens->saveTokens(QStringLiteral("acc"), QStringLiteral("ref")));
+    const Json refused{{"error", {{"code", "invalid_token"}, {"message", "Session expirée"}}}};
+    r.server.answer("/api/me", FakeReply::json(401, refused));
+    r.server.answer("/api/auth/refresh", FakeReply::json(401, refused));
+    QVERIFY(r.create());
+    QTRY_COMPARE_WITH_TIMEOUT(r.home(), QuillmarAppState::Home::Welcome, 5000);
+    QVERIFY(!r.state()->session()->user());
+    QCOMPARE(r.state()->roles(), QStringList());
+    QTRY_COMPARE_WITH_TIMEOUT(r.primary(), QColor::fromRgba(0xFF3157D5), 2000);
+}
+
+void RootTest::parentSignInRecoloursAndShowsTheDashboard()
+{
+    Root r;
+    QVERIFY(r.create());
+    QTRY_COMPARE_WITH_TIMEOUT(r.home(), QuillmarAppState::Home::Welcome, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(r.primary(), QColor::fromRgba(0xFF3157D5), 2000);
+    r.server.answer("/api/auth/login",
+                    FakeReply::ok(Json{{"access_token", "a"}, {"refresh_token", "r"},
+                                       {"user", userData({QStringLiteral("ROLE_PARENT")})}}));
+    QVERIFY(test::waitFor(r.state()->session()->login(QStringLiteral("awa@ecole.test"), QStringLiteral("secret1"))));
+    QCOMPARE(r.home(), QuillmarAppState::Home::Dashboard);
+    QCOMPARE(r.state()->roles(), QStringList{QStringLiteral("ROLE_PARENT")});
+    // The colours move towards the parent palette over the theme animation, not at once.
+    QVERIFY(r.primary() != QColor::fromRgba(0xFF16A34A));
+    QTRY_COMPARE_WITH_TIMEOUT(r.primary(), QColor::fromRgba(0xFF16A34A), 2000);
+}
+
+void RootTest::noticeAfterDisposalRebuildsNothing()
+{
+    Root r;
+    QVERIFY(r.create());
+    QTRY_COMPARE_WITH_TIMEOUT(r.home(), QuillmarAppState::Home::Welcome, 5000);
+    QPointer<SessionController> session = r.state()->session();
+    QPointer<QuillmarAppState> state = r.state();
+    delete r.item.data();
+    QVERIFY(!state);
+    // The session goes from the event loop; a notice until then finds nobody listening.
+    QVERIFY(session);
+    emit session->changed();
+    QTRY_VERIFY_WITH_TIMEOUT(!session, 2000);
+}
+
+QTEST_MAIN(RootTest)
+#include "test_root.moc"

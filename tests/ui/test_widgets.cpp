@@ -1,0 +1,654 @@
+// The shared view kit in a real window: navigation results, snack bars, dialogs and pickers,
+// pull-to-refresh, form fields, entrances, animated values, logos and the adaptive page body.
+#include "support/fake_server.h"
+#include "support/qml_harness.h"
+#include "support/session_fixture.h"
+#include "support/wait_for.h"
+#include "widgets/dialogs/date_picker_model.h"
+#include "widgets/dialogs/dialogs.h"
+#include "widgets/establishment_logo/establishment_logo_texts.h"
+#include "widgets/motion/app_motion.h"
+#include "widgets/navigation/navigation.h"
+#include "widgets/snack_bars/snack_bars.h"
+
+#include <QtCore/QBuffer>
+#include <QtGui/QImage>
+#include <QtQml/QQmlComponent>
+#include <QtQml/QQmlEngine>
+#include <QtQuick/QQuickWindow>
+#include <QtTest/QtTest>
+
+#include <memory>
+
+namespace {
+
+bool isNull(const QVariant &value)
+{
+    return value.isNull();
+}
+
+QVariant call(QObject *object, const char *function, const QVariant &argument = QVariant())
+{
+    QVariant result;
+    if (argument.isValid())
+        QMetaObject::invokeMethod(object, function, Q_RETURN_ARG(QVariant, result), Q_ARG(QVariant, argument));
+    else
+        QMetaObject::invokeMethod(object, function, Q_RETURN_ARG(QVariant, result));
+    return result;
+}
+
+QByteArray pngBytes()
+{
+    QImage image(8, 8, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+} // namespace
+
+class WidgetsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void navigatorCompletesWithThePoppedResult();
+    void popToFirstCompletesEveryPageWithNull();
+    void qmlPushCompletesThroughThen();
+    void navigatorGoneCompletesWithNull();
+
+    void snackBarReplacesAndExpires();
+    void snackBarDefaultsToFourSeconds();
+
+    void dialogCompletes_data();
+    void dialogCompletes();
+
+    void datePickerBounds_data();
+    void datePickerBounds();
+    void datePickerDialogKeepsItsBounds();
+
+    void refreshWaitsForItsReload();
+    void pullingDownAShortListRefreshes();
+
+    void fieldValidationFormatterAndReset();
+
+    void disabledMotionShowsTheEntranceAtOnce();
+    void entranceRemovedBeforeItsDelayNeverStarts();
+    void entranceDestroyedBeforeItsDelayIsQuiet();
+
+    void animatedValueSwitchesOnlyOnChange_data();
+    void animatedValueSwitchesOnlyOnChange();
+
+    void logoIdentity_data();
+    void logoIdentity();
+    void logoImageOrApplicationIcon_data();
+    void logoImageOrApplicationIcon();
+    void logoCrossFadesWhenTheIdentityChanges();
+
+    void adaptivePageBody_data();
+    void adaptivePageBody();
+
+    void sessionFixtureStates();
+
+private:
+    QQmlComponent *component(const QByteArray &qml);
+    QVariant pushNumbered(int number);
+
+    std::unique_ptr<QmlHarness> m_harness;
+};
+
+void WidgetsTest::init()
+{
+    AppMotion::setForcedForTesting(false);
+    m_harness = std::make_unique<QmlHarness>(QSize(1000, 700));
+}
+
+void WidgetsTest::cleanup()
+{
+    m_harness.reset();
+    SnackBars::instance()->dismiss();
+    AppMotion::setForcedForTesting(std::nullopt);
+    QmlHarness::verifyNoWarnings();
+}
+
+QQmlComponent *WidgetsTest::component(const QByteArray &qml)
+{
+    auto *created = new QQmlComponent(m_harness->engine(), m_harness->engine());
+    created->setData("import QtQuick\nimport QtQuick.Controls\nimport Quillmar\n" + qml,
+                     QUrl(QStringLiteral("qrc:/test/Component.qml")));
+    return created;
+}
+
+// --- Navigation ---------------------------------------------------------------------------------
+
+void WidgetsTest::navigatorCompletesWithThePoppedResult()
+{
+    auto *nav = Navigation::instance();
+    QCOMPARE(nav->depth(), 0);
+    QQmlComponent *page = component("Item { property int number; objectName: \"page\" + number }");
+    auto first = nav->pushPage(QVariant::fromValue<QObject *>(page), {{"number", 1}});
+    QCOMPARE(nav->depth(), 1);
+    QVERIFY(!nav->canPop());
+    nav->pop(QStringLiteral("ignored")); // the first page never pops
+    QCOMPARE(nav->depth(), 1);
+
+    auto second = nav->pushPage(QVariant::fromValue<QObject *>(page), {{"number", 2}});
+    QVERIFY(nav->canPop());
+    QVERIFY(m_harness->find(QStringLiteral("page2")));
+    nav->pop(QVariantMap{{"saved", true}});
+    const QVariant result = test::waitFor(std::move(second));
+    QCOMPARE(result.toMap().value(QStringLiteral("saved")), QVariant(true));
+    QCOMPARE(nav->depth(), 1);
+}
+
+void WidgetsTest::popToFirstCompletesEveryPageWithNull()
+{
+    auto *nav = Navigation::instance();
+    QQmlComponent *page = component("Item {}");
+    auto first = nav->pushPage(QVariant::fromValue<QObject *>(page));
+    auto second = nav->pushPage(QVariant::fromValue<QObject *>(page));
+    auto third = nav->pushPage(QVariant::fromValue<QObject *>(page));
+    QCOMPARE(nav->depth(), 3);
+    nav->popToFirst();
+    QVERIFY(isNull(test::waitFor(std::move(third))));
+    QVERIFY(isNull(test::waitFor(std::move(second))));
+    QCOMPARE(nav->depth(), 1);
+    QVERIFY(!first.isReady());
+}
+
+void WidgetsTest::qmlPushCompletesThroughThen()
+{
+    QQuickItem *opener = m_harness->createItem(
+        "Item {\n"
+        "    property var got: \"pending\"\n"
+        "    Component { id: page; Item { objectName: \"qmlPage\" } }\n"
+        "    function open() { Navigation.push(page, {}).then(function (result) { got = result }) }\n"
+        "}\n");
+    QVERIFY(opener);
+    QQmlComponent *first = component("Item {}");
+    auto firstTask = Navigation::instance()->pushPage(QVariant::fromValue<QObject *>(first));
+    QMetaObject::invokeMethod(opener, "open");
+    QVERIFY(m_harness->find(QStringLiteral("qmlPage")));
+    Navigation::instance()->pop(QStringLiteral("chosen"));
+    QTRY_COMPARE(opener->property("got"), QVariant(QStringLiteral("chosen")));
+}
+
+void WidgetsTest::navigatorGoneCompletesWithNull()
+{
+    QQmlComponent *page = component("Item {}");
+    auto task = Navigation::instance()->pushPage(QVariant::fromValue<QObject *>(page));
+    QVERIFY(!task.isReady());
+    m_harness.reset();
+    QVERIFY(isNull(test::waitFor(std::move(task))));
+    QCOMPARE(Navigation::instance()->depth(), 0);
+}
+
+// --- Snack bars ---------------------------------------------------------------------------------
+
+void WidgetsTest::snackBarReplacesAndExpires()
+{
+    auto *bars = SnackBars::instance();
+    bars->show(QStringLiteral("Premier"), 10000);
+    bars->show(QStringLiteral("Second"), 300);
+    QCOMPARE(bars->current(), QStringLiteral("Second"));
+    m_harness->waitForFrame();
+    QCOMPARE(m_harness->find(QStringLiteral("snackBarText"))->property("text").toString(), QStringLiteral("Second"));
+    QVERIFY(m_harness->find(QStringLiteral("snackBar"))->isVisible());
+    QTest::qWait(150);
+    QCOMPARE(bars->current(), QStringLiteral("Second")); // the first one's 10 s no longer count
+    QTRY_COMPARE_WITH_TIMEOUT(bars->current(), QString(), 1000);
+    QTRY_VERIFY(!m_harness->find(QStringLiteral("snackBar"))->isVisible());
+}
+
+void WidgetsTest::snackBarDefaultsToFourSeconds()
+{
+    auto *bars = SnackBars::instance();
+    bars->show(QStringLiteral("Enregistré."));
+    QTest::qWait(3700);
+    QCOMPARE(bars->current(), QStringLiteral("Enregistré."));
+    QTRY_COMPARE_WITH_TIMEOUT(bars->current(), QString(), 1000);
+}
+
+// --- Dialogs ------------------------------------------------------------------------------------
+
+void WidgetsTest::dialogCompletes_data()
+{
+    QTest::addColumn<bool>("sheet");
+    QTest::addColumn<QString>("how"); // "close", "escape", "outside"
+    for (bool sheet : {false, true}) {
+        const char *kind = sheet ? "sheet" : "dialog";
+        QTest::addRow("%s closed with a result", kind) << sheet << "close";
+        QTest::addRow("%s dismissed by Escape", kind) << sheet << "escape";
+        QTest::addRow("%s dismissed by a press outside", kind) << sheet << "outside";
+    }
+}
+
+void WidgetsTest::dialogCompletes()
+{
+    QFETCH(bool, sheet);
+    QFETCH(QString, how);
+
+    QQmlComponent *content = component(
+        "Item { objectName: \"dialogContent\"; implicitWidth: 240; implicitHeight: 120; property string label }");
+    auto *dialogs = Dialogs::instance();
+    const QVariantMap properties{{"label", "Choisir"}};
+    auto task = sheet ? dialogs->openBottomSheet(QVariant::fromValue<QObject *>(content), properties)
+                      : dialogs->openDialog(QVariant::fromValue<QObject *>(content), properties);
+    QCOMPARE(dialogs->openCount(), 1);
+    QQuickItem *shown = m_harness->find(QStringLiteral("dialogContent"));
+    QVERIFY(shown);
+    QCOMPARE(shown->property("label").toString(), QStringLiteral("Choisir"));
+    QTRY_VERIFY(shown->isVisible() && shown->opacity() > 0);
+    m_harness->waitForFrame();
+
+    if (how == QLatin1String("close"))
+        dialogs->close(QVariantMap{{"id", 4}});
+    else if (how == QLatin1String("escape"))
+        m_harness->pressKey(Qt::Key_Escape);
+    else
+        QTest::mouseClick(m_harness->window(), Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
+
+    QTRY_VERIFY_WITH_TIMEOUT(task.isReady(), 3000);
+    const QVariant result = test::waitFor(std::move(task));
+    if (how == QLatin1String("close"))
+        QCOMPARE(result.toMap().value(QStringLiteral("id")).toInt(), 4);
+    else
+        QVERIFY(isNull(result));
+    QCOMPARE(dialogs->openCount(), 0);
+}
+
+// --- Date picker --------------------------------------------------------------------------------
+
+void WidgetsTest::datePickerBounds_data()
+{
+    QTest::addColumn<QDate>("first");
+    QTest::addColumn<QDate>("last");
+    QTest::addColumn<QDate>("initial");
+    QTest::addColumn<QDate>("selected");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("previous");
+    QTest::addColumn<bool>("next");
+    QTest::newRow("inside") << QDate(2024, 1, 10) << QDate(2024, 5, 20) << QDate(2024, 3, 15) << QDate(2024, 3, 15)
+                            << "March 2024" << true << true;
+    QTest::newRow("before the first day") << QDate(2024, 1, 10) << QDate(2024, 5, 20) << QDate(2023, 12, 25)
+                                          << QDate(2024, 1, 10) << "January 2024" << false << true;
+    QTest::newRow("after the last day") << QDate(2024, 1, 10) << QDate(2024, 5, 20) << QDate(2024, 9, 1)
+                                        << QDate(2024, 5, 20) << "May 2024" << true << false;
+    QTest::newRow("one-day range") << QDate(2024, 2, 29) << QDate(2024, 2, 29) << QDate(2024, 2, 1)
+                                   << QDate(2024, 2, 29) << "February 2024" << false << false;
+}
+
+void WidgetsTest::datePickerBounds()
+{
+    QFETCH(QDate, first);
+    QFETCH(QDate, last);
+    QFETCH(QDate, initial);
+    QFETCH(QDate, selected);
+    QFETCH(QString, title);
+    QFETCH(bool, previous);
+    QFETCH(bool, next);
+
+    DatePickerModel model;
+    model.setFirstDate(first);
+    model.setLastDate(last);
+    model.setSelectedDate(initial);
+    QCOMPARE(model.selected(), selected);
+    QCOMPARE(model.monthTitle(), title);
+    QCOMPARE(model.canShowPrevious(), previous);
+    QCOMPARE(model.canShowNext(), next);
+
+    QVERIFY(!model.select(first.addDays(-1)));
+    QVERIFY(!model.select(last.addDays(1)));
+    QCOMPARE(model.selected(), selected);
+    QVERIFY(model.select(last));
+    QCOMPARE(model.selected(), last);
+
+    // Showing beyond the range is refused; no day of the shown month outside it is enabled.
+    for (int i = 0; i < 24; ++i)
+        model.showNext();
+    QCOMPARE(model.shownMonth(), QDate(last.year(), last.month(), 1));
+    for (const QVariant &cell : model.days()) {
+        const QVariantMap day = cell.toMap();
+        if (day.value(QStringLiteral("day")).toInt() == 0)
+            continue;
+        const QDate date = QDate::fromString(day.value(QStringLiteral("iso")).toString(), Qt::ISODate);
+        QCOMPARE(day.value(QStringLiteral("enabled")).toBool(), date >= first && date <= last);
+    }
+}
+
+void WidgetsTest::datePickerDialogKeepsItsBounds()
+{
+    QQmlComponent *picker = component("DatePickerDialog {}");
+    const QVariantMap properties{{"initialDate", QDate(2024, 3, 15)},
+                                 {"firstDate", QDate(2024, 3, 12)},
+                                 {"lastDate", QDate(2024, 3, 20)}};
+    auto task = Dialogs::instance()->openDialog(QVariant::fromValue<QObject *>(picker), properties);
+    QTRY_VERIFY(m_harness->find(QStringLiteral("okButton")) && m_harness->find(QStringLiteral("okButton"))->opacity() > 0);
+    QTRY_COMPARE(m_harness->find(QStringLiteral("monthTitle"))->property("text").toString(), QStringLiteral("March 2024"));
+    QCOMPARE(m_harness->find(QStringLiteral("dateHeadline"))->property("text").toString(), QStringLiteral("Fri, Mar 15"));
+    QVERIFY(!m_harness->find(QStringLiteral("previousMonth"))->isEnabled());
+    QCOMPARE(m_harness->find(QStringLiteral("cancelButton"))->property("text").toString(), QStringLiteral("Cancel"));
+    m_harness->waitForFrame();
+
+    QVERIFY(m_harness->click(m_harness->find(QStringLiteral("day10")))); // before the first day
+    QCOMPARE(m_harness->find(QStringLiteral("dateHeadline"))->property("text").toString(), QStringLiteral("Fri, Mar 15"));
+    auto *day18 = m_harness->find(QStringLiteral("day18"));
+    QVERIFY(m_harness->click(day18));
+    QCOMPARE(m_harness->find(QStringLiteral("dateHeadline"))->property("text").toString(), QStringLiteral("Mon, Mar 18"));
+    QVERIFY(m_harness->click(m_harness->find(QStringLiteral("okButton"))));
+    QTRY_VERIFY_WITH_TIMEOUT(task.isReady(), 3000);
+    const QVariant result = test::waitFor(std::move(task));
+    QCOMPARE(DatePickerModel::toDate(result), QDate(2024, 3, 18));
+}
+
+// --- Pull to refresh ----------------------------------------------------------------------------
+
+namespace {
+
+const QByteArray kRefreshList = "RefreshableListView {\n"
+                                "    objectName: \"list\"\n"
+                                "    anchors.fill: parent\n"
+                                "    property int calls: 0\n"
+                                "    property var finish: null\n"
+                                "    model: 2\n"
+                                "    delegate: Item { width: 100; height: 40 }\n"
+                                "    onRefresh: function () {\n"
+                                "        calls += 1\n"
+                                "        return new Promise(function (resolve) { finish = resolve })\n"
+                                "    }\n"
+                                "    function end() { finish() }\n"
+                                "}\n";
+
+} // namespace
+
+void WidgetsTest::refreshWaitsForItsReload()
+{
+    QQuickItem *list = m_harness->createItem(kRefreshList);
+    QVERIFY(list);
+    QMetaObject::invokeMethod(list, "refresh");
+    QVERIFY(list->property("refreshing").toBool());
+    QMetaObject::invokeMethod(list, "refresh"); // a pull during a reload starts nothing
+    QCOMPARE(list->property("calls").toInt(), 1);
+    QTest::qWait(200);
+    QVERIFY(list->property("refreshing").toBool());
+    QVERIFY(m_harness->find(QStringLiteral("refreshIndicator"))->isVisible());
+    QCOMPARE(m_harness->find(QStringLiteral("refreshIndicator"))->property("strokeWidth").toDouble(), 2.5);
+
+    QMetaObject::invokeMethod(list, "end");
+    QTRY_VERIFY(!list->property("refreshing").toBool());
+    QVERIFY(!m_harness->find(QStringLiteral("refreshIndicator"))->isVisible());
+}
+
+void WidgetsTest::pullingDownAShortListRefreshes()
+{
+    QQuickItem *list = m_harness->createItem(kRefreshList);
+    QVERIFY(list);
+    m_harness->waitForFrame();
+    QPoint at(200, 60);
+    QTest::mousePress(m_harness->window(), Qt::LeftButton, Qt::NoModifier, at);
+    for (int step = 0; step < 20; ++step) {
+        at.ry() += 12;
+        QTest::mouseMove(m_harness->window(), at, 16);
+    }
+    QTest::mouseRelease(m_harness->window(), Qt::LeftButton, Qt::NoModifier, at, 16);
+    QTRY_COMPARE(list->property("calls").toInt(), 1);
+    QVERIFY(list->property("refreshing").toBool());
+    QMetaObject::invokeMethod(list, "end");
+    QTRY_VERIFY(!list->property("refreshing").toBool());
+}
+
+// --- Form fields --------------------------------------------------------------------------------
+
+void WidgetsTest::fieldValidationFormatterAndReset()
+{
+    QQuickItem *form = m_harness->createItem(
+        "FormGroup {\n"
+        "    width: 400\n"
+        "    property int submissions: 0\n"
+        "    Column {\n"
+        "        width: 400\n"
+        "        LabeledTextField {\n"
+        "            objectName: \"code\"; width: 400; label: \"Code\"; text: \"P\"\n"
+        "            validator: function (text) { return text.length < 3 ? \"Code trop court.\" : \"\" }\n"
+        "            formatter: function (text) { return text.toUpperCase().replace(/ /g, \"\") }\n"
+        "            onSubmitted: submissions += 1\n"
+        "        }\n"
+        "        Item {\n"
+        "            LabeledTextField {\n"
+        "                objectName: \"hidden\"; visible: false\n"
+        "                validator: function (text) { return \"Jamais valide.\" }\n"
+        "            }\n"
+        "        }\n"
+        "    }\n"
+        "}\n");
+    QVERIFY(form);
+    auto *field = m_harness->find(QStringLiteral("code"));
+    QVERIFY(field);
+    m_harness->waitForFrame();
+
+    QVERIFY(!call(form, "validate").toBool());
+    QCOMPARE(field->property("errorText").toString(), QStringLiteral("Code trop court."));
+    QCOMPARE(m_harness->find(QStringLiteral("hidden"))->property("errorText").toString(), QString()); // hidden: skipped
+
+    QVERIFY(m_harness->typeText(field, QStringLiteral("a b")));
+    QCOMPARE(field->property("text").toString(), QStringLiteral("PAB"));
+    auto *input = field->property("input").value<QQuickItem *>();
+    QCOMPARE(input->property("cursorPosition").toInt(), 3);
+    QVERIFY(call(form, "validate").toBool());
+    QCOMPARE(field->property("errorText").toString(), QString());
+
+    m_harness->pressKey(Qt::Key_Return);
+    QCOMPARE(form->property("submissions").toInt(), 1);
+
+    QVERIFY(m_harness->typeText(field, QStringLiteral("x")));
+    QMetaObject::invokeMethod(form, "reset");
+    QCOMPARE(field->property("text").toString(), QStringLiteral("P"));
+    QCOMPARE(field->property("errorText").toString(), QString());
+}
+
+// --- Motion -------------------------------------------------------------------------------------
+
+namespace {
+
+const QByteArray kEntrance = "EntranceAnimation {\n"
+                             "    objectName: \"entrance\"\n"
+                             "    x: 40; y: 50; width: 200; height: 100\n"
+                             "    delay: 325\n"
+                             "    Rectangle { objectName: \"card\"; color: \"red\" }\n"
+                             "}\n";
+
+} // namespace
+
+void WidgetsTest::disabledMotionShowsTheEntranceAtOnce()
+{
+    AppMotion::setForcedForTesting(true);
+    QQuickItem *entrance = m_harness->createItem(kEntrance);
+    QVERIFY(entrance);
+    auto *card = m_harness->find(QStringLiteral("card"));
+    QCOMPARE(entrance->property("progress").toDouble(), 1.0);
+    QVERIFY(!entrance->property("running").toBool());
+    QCOMPARE(card->parentItem()->opacity(), 1.0);
+    QCOMPARE(card->mapToScene(QPointF(0, 0)), entrance->mapToScene(QPointF(0, 0)));
+    QCOMPARE(card->size(), QSizeF(200, 100));
+}
+
+void WidgetsTest::entranceRemovedBeforeItsDelayNeverStarts()
+{
+    QQuickItem *entrance = m_harness->createItem(kEntrance);
+    QVERIFY(entrance);
+    QVERIFY(entrance->property("started").toBool());
+    auto *card = m_harness->find(QStringLiteral("card"));
+    QCOMPARE(card->parentItem()->opacity(), 0.0);
+    QVERIFY(card->mapToScene(QPointF(0, 0)).y() > entrance->mapToScene(QPointF(0, 0)).y()); // 5.5 % lower
+
+    QTest::qWait(100);
+    entrance->setParentItem(nullptr);
+    QTest::qWait(400);
+    QVERIFY(!entrance->property("running").toBool());
+    QCOMPARE(entrance->property("progress").toDouble(), 0.0);
+
+    // The same entrance left in place runs after its delay and ends in place.
+    QQuickItem *shown = m_harness->createItem(kEntrance);
+    QTRY_COMPARE_WITH_TIMEOUT(shown->property("progress").toDouble(), 1.0, 2000);
+    delete entrance;
+}
+
+void WidgetsTest::entranceDestroyedBeforeItsDelayIsQuiet()
+{
+    QQuickItem *entrance = m_harness->createItem(kEntrance);
+    QVERIFY(entrance);
+    QTest::qWait(50);
+    delete entrance;
+    QTest::qWait(450);
+    QVERIFY(QmlHarness::warnings().isEmpty());
+}
+
+void WidgetsTest::animatedValueSwitchesOnlyOnChange_data()
+{
+    QTest::addColumn<QString>("next");
+    QTest::addColumn<bool>("animates");
+    QTest::newRow("same text") << "12" << false;
+    QTest::newRow("new text") << "13" << true;
+}
+
+void WidgetsTest::animatedValueSwitchesOnlyOnChange()
+{
+    QFETCH(QString, next);
+    QFETCH(bool, animates);
+    QQuickItem *value = m_harness->createItem("AnimatedValue { value: \"12\"; font.pixelSize: 24 }");
+    QVERIFY(value);
+    QVERIFY(!value->property("animating").toBool());
+    value->setProperty("value", next);
+    QCOMPARE(value->property("animating").toBool(), animates);
+    QCOMPARE(value->property("shown").toString(), next);
+    QTRY_VERIFY_WITH_TIMEOUT(!value->property("animating").toBool(), 1000);
+    QCOMPARE(m_harness->find(QStringLiteral("valueText"))->opacity(), 1.0);
+}
+
+// --- Establishment logo -------------------------------------------------------------------------
+
+void WidgetsTest::logoIdentity_data()
+{
+    QTest::addColumn<QVariant>("establishment");
+    QTest::addColumn<QString>("identity");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("no establishment") << QVariant::fromValue(nullptr) << "quillmar-default"
+                                      << "Logo de l’établissement";
+    QTest::newRow("without logo") << QVariant(QVariantMap{{"id", 5}, {"name", "École"}}) << "5-default"
+                                  << "Logo École";
+    QTest::newRow("with logo") << QVariant(QVariantMap{{"id", 5}, {"name", ""}, {"resolvedLogoUrl", "https://h/l.png"}})
+                               << "5-https://h/l.png"
+                               << "Logo de l’établissement";
+}
+
+void WidgetsTest::logoIdentity()
+{
+    QFETCH(QVariant, establishment);
+    QFETCH(QString, identity);
+    QFETCH(QString, label);
+    QCOMPARE(EstablishmentLogoTexts::identity(establishment), identity);
+    QCOMPARE(EstablishmentLogoTexts::accessibleLabel(establishment), label);
+}
+
+void WidgetsTest::logoImageOrApplicationIcon_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("loads");
+    QTest::newRow("image served") << "/logos/5.png" << true;
+    QTest::newRow("download fails") << "/logos/missing.png" << false;
+    QTest::newRow("not an image") << "/logos/broken.png" << false;
+}
+
+void WidgetsTest::logoImageOrApplicationIcon()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, loads);
+
+    FakeServer server;
+    QVERIFY(server.start());
+    server.answer(QStringLiteral("/logos/5.png"), FakeReply::raw(200, pngBytes(), "image/png"));
+    server.answer(QStringLiteral("/logos/missing.png"), FakeReply::raw(404, "absent", "text/plain"));
+    server.answer(QStringLiteral("/logos/broken.png"), FakeReply::raw(200, "not a png", "image/png"));
+    if (!loads)
+        QmlHarness::expectWarning(QRegularExpression(QStringLiteral("Image")));
+
+    const QVariantMap establishment{{"id", 5}, {"name", "École"}, {"resolvedLogoUrl", server.baseUrl() + path}};
+    QQuickItem *logo = m_harness->createItem("EstablishmentLogo { size: 64 }", {{"establishment", establishment}});
+    QVERIFY(logo);
+    auto *image = m_harness->find(QStringLiteral("establishmentLogoImage"));
+    QVERIFY(image);
+    QCOMPARE(image->property("sourceSize").toSize().width(), 192);
+    QTRY_VERIFY_WITH_TIMEOUT(image->property("status").toInt() != 2 /* Loading */, 5000);
+    QCOMPARE(server.countTo(path), 1);
+    QVERIFY(!server.requestsTo(path).constFirst().hasHeader("Authorization"));
+
+    auto *icon = m_harness->find(QStringLiteral("quillmar-default-logo"));
+    QCOMPARE(image->isVisible(), loads);
+    QCOMPARE(icon->isVisible(), !loads);
+    QVERIFY(!m_harness->find(QStringLiteral("logoProgress"))->isVisible());
+    QCOMPARE(image->parentItem()->property("label").toString(), QStringLiteral("Logo École"));
+}
+
+void WidgetsTest::logoCrossFadesWhenTheIdentityChanges()
+{
+    QQuickItem *logo = m_harness->createItem("EstablishmentLogo { size: 42 }");
+    QVERIFY(logo);
+    QCOMPARE(logo->property("shownIdentity").toString(), QStringLiteral("quillmar-default"));
+    QVERIFY(m_harness->find(QStringLiteral("quillmar-default-logo"))->isVisible());
+
+    logo->setProperty("establishment", QVariantMap{{"id", 9}, {"name", "Annexe"}});
+    QCOMPARE(logo->property("shownIdentity").toString(), QStringLiteral("9-default"));
+    QCOMPARE(m_harness->findAll(QStringLiteral("quillmar-default-logo")).size(), 2); // both tiles while fading
+    QTRY_COMPARE_WITH_TIMEOUT(m_harness->findAll(QStringLiteral("quillmar-default-logo")).size(), 1, 1000);
+
+    logo->setProperty("establishment", QVariantMap{{"id", 9}, {"name", "Annexe renommée"}});
+    QCOMPARE(m_harness->findAll(QStringLiteral("quillmar-default-logo")).size(), 1); // same identity: no fade
+}
+
+// --- Adaptive page body -------------------------------------------------------------------------
+
+void WidgetsTest::adaptivePageBody_data()
+{
+    QTest::addColumn<int>("windowWidth");
+    QTest::addColumn<QRectF>("child");
+    QTest::newRow("899: unchanged") << 899 << QRectF(0, 0, 899, 600);
+    QTest::newRow("900: margins") << 900 << QRectF(28, 22, 844, 578);
+    QTest::newRow("1600: centred, capped") << 1600 << QRectF(168, 22, 1264, 578);
+}
+
+void WidgetsTest::adaptivePageBody()
+{
+    QFETCH(int, windowWidth);
+    QFETCH(QRectF, child);
+    m_harness->resize(QSize(windowWidth, 600));
+    QQuickItem *body = m_harness->createItem("AdaptivePageBody { anchors.fill: parent; Item { objectName: \"content\" } }");
+    QVERIFY(body);
+    m_harness->waitForFrame();
+    auto *content = m_harness->find(QStringLiteral("content"));
+    QCOMPARE(QRectF(content->mapToItem(body, QPointF(0, 0)), content->size()), child);
+}
+
+// --- Harness fixtures ---------------------------------------------------------------------------
+
+void WidgetsTest::sessionFixtureStates()
+{
+    SessionFixture signedIn(SessionFixture::State::SignedIn, {QStringLiteral("ROLE_PARENT")}, QStringLiteral("/logos/5.png"));
+    QVERIFY(signedIn.session.initialized());
+    QVERIFY(signedIn.session.signedIn());
+    const QVariantMap user = signedIn.session.userValue().toMap();
+    QCOMPARE(user.value(QStringLiteral("roles")).toStringList(), QStringList{QStringLiteral("ROLE_PARENT")});
+    QVERIFY(user.value(QStringLiteral("establishment")).toMap().value(QStringLiteral("resolvedLogoUrl")).toString()
+                .endsWith(QLatin1String("/logos/5.png")));
+
+    SessionFixture signedOut(SessionFixture::State::SignedOut);
+    QVERIFY(signedOut.session.initialized());
+    QVERIFY(!signedOut.session.signedIn());
+}
+
+QTEST_MAIN(WidgetsTest)
+#include "test_widgets.moc"
