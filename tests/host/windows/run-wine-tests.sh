@@ -214,7 +214,7 @@ finish "the program does not start without its plug-in libraries"
 if [ -f "$build/windows/reduced_motion_check.exe" ]; then
   run_host "$build/windows" -- reduced_motion_check.exe
   expect_exit 0
-  grep -Fxq 'reduced motion: all checks passed' "$work/output" || note "$(tr -d '\r' <"$work/output")"
+  tr -d '\r' <"$work/output" | grep -Fxq 'reduced motion: all checks passed' || note "$(tr -d '\r' <"$work/output")"
 else
   note "no reduced_motion_check.exe in $build/windows"
 fi
