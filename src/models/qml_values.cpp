@@ -1,5 +1,7 @@
 #include "models/qml_values.h"
 
+#include <QtQml/QJSValue>
+
 #include "models/api_establishment.h"
 #include "models/api_user.h"
 #include "models/dashboard_data.h"
@@ -98,6 +100,52 @@ QVariant fromJson(const Json &value)
         break;
     }
     return QVariant::fromValue(nullptr);
+}
+
+Json toJson(const QVariant &value)
+{
+    QVariant plain = value;
+    if (plain.userType() == qMetaTypeId<QJSValue>())
+        plain = plain.value<QJSValue>().toVariant();
+    switch (plain.typeId()) {
+    case QMetaType::UnknownType:
+    case QMetaType::Nullptr:
+        return nullptr;
+    case QMetaType::Bool:
+        return plain.toBool();
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::Long:
+        return plain.toLongLong();
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::UShort:
+    case QMetaType::ULong:
+        return plain.toULongLong();
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return plain.toDouble();
+    case QMetaType::QString:
+        return json::toStd(plain.toString());
+    case QMetaType::QVariantList:
+    case QMetaType::QStringList: {
+        Json list = Json::array();
+        for (const QVariant &item : plain.toList())
+            list.push_back(toJson(item));
+        return list;
+    }
+    case QMetaType::QVariantMap: {
+        Json object = Json::object();
+        const QVariantMap map = plain.toMap();
+        for (auto it = map.cbegin(); it != map.cend(); ++it)
+            object[json::toStd(it.key())] = toJson(it.value());
+        return object;
+    }
+    default:
+        break;
+    }
+    return nullptr;
 }
 
 QVariantList orderedMembers(const Json &object)

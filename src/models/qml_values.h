@@ -23,6 +23,9 @@ QUILLMAR_EXPORT QVariantMap user(const ApiUser &value, const QString &apiBaseUrl
 QUILLMAR_EXPORT QVariantMap dashboard(const DashboardData &value);
 // A JSON value as a QML value; objects become maps (their order is lost: use for look-ups only).
 QUILLMAR_EXPORT QVariant fromJson(const Json &value);
+// A QML value (as JavaScript hands it to C++: maps, lists, texts, numbers, booleans, null) as
+// JSON; whole doubles stay floats, so 5.0 keeps its kind. Unknown kinds become null.
+QUILLMAR_EXPORT Json toJson(const QVariant &value);
 // Members of a JSON object in order, as [{key, value}].
 QUILLMAR_EXPORT QVariantList orderedMembers(const Json &object);
 

@@ -119,6 +119,36 @@ QString numberText(const Json &number) {
     return {};
 }
 
+QString textForm(const Json &value) {
+    switch (value.type()) {
+    case Json::value_t::string:
+        return json::toQString(value.get_ref<const std::string &>());
+    case Json::value_t::boolean:
+        return value.get<bool>() ? QStringLiteral("true") : QStringLiteral("false");
+    case Json::value_t::number_integer:
+    case Json::value_t::number_unsigned:
+    case Json::value_t::number_float:
+        return numberText(value);
+    case Json::value_t::array: {
+        QStringList items;
+        for (const Json &item : value)
+            items.append(textForm(item));
+        return QLatin1Char('[') + items.join(QStringLiteral(", ")) + QLatin1Char(']');
+    }
+    case Json::value_t::object: {
+        QStringList members;
+        for (auto it = value.begin(); it != value.end(); ++it)
+            members.append(json::toQString(it.key()) + QStringLiteral(": ") + textForm(it.value()));
+        return QLatin1Char('{') + members.join(QStringLiteral(", ")) + QLatin1Char('}');
+    }
+    case Json::value_t::null:
+    case Json::value_t::discarded:
+    case Json::value_t::binary:
+        break;
+    }
+    return QStringLiteral("null");
+}
+
 bool isBlank(const QString &text) {
     return text.trimmed().isEmpty();
 }

@@ -26,6 +26,11 @@ std::optional<Json> object(const Json &object, const char *key);
 // shortest round-trip decimal form with at least one digit after the point ("5.0", "0.00015").
 QString numberText(const Json &number);
 
+// A JSON value written the way the server's records are shown when no view knows them: texts as
+// they are, numbers by numberText, true/false, "null", lists as "[a, b]" and objects as
+// "{key: value, key: value}" in their own order, nested values the same way.
+QString textForm(const Json &value);
+
 bool isBlank(const QString &text);
 
 // The words of a text: its pieces between runs of white space, empty pieces dropped.

@@ -1,5 +1,7 @@
 #include "screens/dashboard/dashboard_screen_state.h"
 
+#include "screens/common/screen_components.h"
+
 #include "screens/dashboard/account_menu.h"
 #include "app/open_external_url.h"
 #include "controllers/session_controller.h"
@@ -164,22 +166,7 @@ QVariantMap DashboardScreenState::routeValue(const QString &typeName, const QVar
 
 QQmlComponent *DashboardScreenState::componentFor(const QString &typeName) const
 {
-    const auto cached = m_components.constFind(typeName);
-    if (cached != m_components.cend())
-        return cached->data();
-    QQmlEngine *engine = qmlEngine(this);
-    if (!engine)
-        return nullptr;
-    auto *component = new QQmlComponent(engine, const_cast<DashboardScreenState *>(this));
-    component->setData(QStringLiteral("import Quillmar\n%1 {}\n").arg(typeName).toUtf8(),
-                       QUrl(QStringLiteral("qrc:/quillmar/routes/%1.qml").arg(typeName)));
-    if (!component->isReady()) {
-        // Not in the module yet: remembered as absent so the lookup stays quiet.
-        delete component;
-        component = nullptr;
-    }
-    m_components.insert(typeName, component);
-    return component;
+    return screens::componentFor(qmlEngine(this), typeName);
 }
 
 void DashboardScreenState::refresh()

@@ -90,5 +90,4 @@ private:
     QPointer<SessionController> m_session;
     QMetaObject::Connection m_sessionConnection;
     int m_tab = 0;
-    mutable QHash<QString, QPointer<QQmlComponent>> m_components;
 };
