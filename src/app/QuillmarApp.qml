@@ -9,17 +9,17 @@ ThemedRoot {
     id: root
     objectName: "quillmarApp"
 
-    readonly property alias appState: state
-    readonly property SessionController session: state.session
+    readonly property alias appState: rootState
+    readonly property SessionController session: rootState.session
 
     QuillmarAppState {
-        id: state
+        id: rootState
     }
 
     Binding {
         target: Theme
         property: "roles"
-        value: state.roles
+        value: rootState.roles
     }
 
     AppNavigator {
@@ -40,8 +40,8 @@ ThemedRoot {
             Loader {
                 objectName: "homeLoader"
                 anchors.fill: parent
-                sourceComponent: state.home === QuillmarAppState.Dashboard ? dashboard
-                               : state.home === QuillmarAppState.Welcome ? welcome : startup
+                sourceComponent: rootState.home === QuillmarAppState.Dashboard ? dashboard
+                               : rootState.home === QuillmarAppState.Welcome ? welcome : startup
             }
         }
     }

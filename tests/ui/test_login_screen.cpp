@@ -10,6 +10,8 @@ class LoginScreenTest : public QObject {
 private slots:
     void storyPanelFromNineHundredSixty_data();
     void storyPanelFromNineHundredSixty();
+    void securityBadgeNeedsFourHundredFortyPixels_data();
+    void securityBadgeNeedsFourHundredFortyPixels();
 };
 
 void LoginScreenTest::storyPanelFromNineHundredSixty_data()
@@ -37,6 +39,32 @@ void LoginScreenTest::storyPanelFromNineHundredSixty()
     QQuickItem *back = harness.find(QStringLiteral("backButton"));
     QVERIFY(back);
     QVERIFY(!back->isVisible());
+    QmlHarness::verifyNoWarnings();
+}
+
+void LoginScreenTest::securityBadgeNeedsFourHundredFortyPixels_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("badge");
+    QTest::newRow("phone") << 400 << false;
+    QTest::newRow("one panel, card at its 520") << 900 << true;
+    // Two panels leave the card 9 shares of 20: its header row falls under 440 again.
+    QTest::newRow("two panels") << 1280 << false;
+}
+
+void LoginScreenTest::securityBadgeNeedsFourHundredFortyPixels()
+{
+    QFETCH(int, width);
+    QFETCH(bool, badge);
+    SessionFixture s(SessionFixture::State::SignedOut);
+    QmlHarness harness(QSize(width, 800));
+    QVERIFY(harness.createScreen(QStringLiteral("LoginScreen"),
+                                 {{QStringLiteral("session"), QVariant::fromValue(&s.session)}}));
+    QVERIFY(harness.waitForFrame());
+    QQuickItem *header = harness.find(QStringLiteral("loginHeaderRow"));
+    QVERIFY(header);
+    QCOMPARE(header->width() >= 440, badge);
+    QCOMPARE(harness.find(QStringLiteral("securityBadge"))->isVisible(), badge);
     QmlHarness::verifyNoWarnings();
 }
 

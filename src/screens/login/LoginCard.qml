@@ -229,18 +229,14 @@ Rectangle {
                 Row {
                     objectName: "submitLabelRow"
                     anchors.centerIn: parent
-                    width: Math.min(implicitWidth, parent.width)
                     spacing: 8
                     visible: !card.session.busy
 
                     Text {
                         objectName: "submitLabel"
-                        width: Math.min(implicitWidth, parent.parent.width - 28)
                         text: card.codeMode ? "Acceder a mon espace" : "Se connecter"
                         color: "white"
                         font: Theme.labelLarge.font
-                        elide: Text.ElideRight
-                        maximumLineCount: 1
                         anchors.verticalCenter: parent.verticalCenter
                     }
 

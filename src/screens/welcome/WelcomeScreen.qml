@@ -14,12 +14,6 @@ Page {
         color: Theme.pageBackground
     }
 
-    Component {
-        id: loginPage
-
-        LoginScreen {}
-    }
-
     Flickable {
         id: scroller
         anchors.fill: parent
@@ -69,7 +63,7 @@ Page {
                 width: parent.width
                 height: Theme.buttonHeight
                 Material.elevation: 2
-                onClicked: Navigation.push(loginPage, { "session": screen.session })
+                onClicked: Navigation.pushScreen("LoginScreen", { "session": screen.session })
 
                 contentItem: Row {
                     spacing: 8

@@ -1,5 +1,8 @@
 #include "widgets/navigation/navigation.h"
 
+#include "screens/common/screen_components.h"
+
+#include <QtQml/QQmlComponent>
 #include <QtCore/QLoggingCategory>
 #include <QtQml/QJSEngine>
 #include <QtQml/QQmlEngine>
@@ -62,6 +65,25 @@ QCoro::Task<QVariant> Navigation::pushPage(QVariant page, QVariantMap properties
 QCoro::QmlTask Navigation::push(const QVariant &page, const QVariantMap &properties)
 {
     return pushPage(page, properties);
+}
+
+namespace {
+
+QCoro::Task<QVariant> noPage()
+{
+    co_return PendingResult::null();
+}
+
+} // namespace
+
+QCoro::QmlTask Navigation::pushScreen(const QString &typeName, const QVariantMap &properties)
+{
+    QObject *component = m_navigator ? screens::componentFor(qmlEngine(m_navigator), typeName) : nullptr;
+    if (!component) {
+        qCWarning(lcNavigation) << "no screen" << typeName << "in the module";
+        return noPage();
+    }
+    return pushPage(QVariant::fromValue(component), properties);
 }
 
 void Navigation::pop(const QVariant &result)

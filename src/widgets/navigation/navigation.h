@@ -33,6 +33,10 @@ public:
     // `page` is whatever StackView.push takes: a Component, a URL or an Item.
     QCoro::Task<QVariant> pushPage(QVariant page, QVariantMap properties = {});
     Q_INVOKABLE QCoro::QmlTask push(const QVariant &page, const QVariantMap &properties = {});
+    // Pushes a screen of the module by its type name. Unlike a Component declared inside a view,
+    // the screen's context belongs to the engine, so it keeps working when the view that opened it
+    // goes away (the welcome screen is replaced by the dashboard while the sign-in page is on top).
+    Q_INVOKABLE QCoro::QmlTask pushScreen(const QString &typeName, const QVariantMap &properties = {});
     // Pops the top page, which completes with `result`; nothing when only the first page is left.
     Q_INVOKABLE void pop(const QVariant &result = QVariant());
     Q_INVOKABLE void popToFirst();
