@@ -51,6 +51,20 @@ void reportFirstFrame(QQuickWindow *window, std::function<bool()> ready)
     });
 }
 
+// Walks the visual tree: a Loader's item is a visual child of the Loader, not always a QObject one.
+const QQuickItem *visibleItemNamed(const QQuickItem *item, const QString &name)
+{
+    if (!item || !item->isVisible())
+        return nullptr;
+    if (item->objectName() == name)
+        return item;
+    for (const QQuickItem *child : item->childItems()) {
+        if (const QQuickItem *found = visibleItemNamed(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
 int runMinimal(int argc, char **argv)
 {
     QGuiApplication application(argc, argv);
@@ -86,8 +100,8 @@ int runClient(int argc, char **argv)
     if (!quillmar::showRootView(&engine, &window))
         return 3;
     reportFirstFrame(&window, [&window] {
-        auto *welcome = window.contentItem()->findChild<QQuickItem *>(QStringLiteral("welcomeScreen"));
-        return welcome && welcome->isVisible();
+        const QQuickItem *welcome = visibleItemNamed(window.contentItem(), QStringLiteral("welcomeScreen"));
+        return welcome != nullptr;
     });
     window.show();
     const int status = QGuiApplication::exec();
