@@ -111,7 +111,7 @@ void RootTest::showsOnlyTheSpinnerUntilRestoreEnds()
     Root r;
     test::waitFor(r.tokens->saveTokens(QStringLiteral("acc"), QStringLiteral("ref")));
     r.server.answer("/api/me", FakeReply::ok(Json{{"user", userData({QStringLiteral("ROLE_ADMIN")})}}));
-    r.server.delay("/api/me", 500);
+    r.server.delay("/api/me", 1500);
     QVERIFY(r.create());
     QCOMPARE(r.home(), QuillmarAppState::Home::Startup);
     QVERIFY(r.harness.waitForFrame());
@@ -177,7 +177,10 @@ bool submitCode(Root &r, const QString &code)
 {
     if (!r.harness.click(r.harness.find(QStringLiteral("startButton"))))
         return false;
-    if (!QTest::qWaitFor([&] { return r.harness.find(QStringLiteral("loginScreen")) != nullptr; }, 3000))
+    // The navigator ignores presses while the page slides in.
+    QObject *navigator = r.harness.find<QObject>(QStringLiteral("rootNavigator"));
+    if (!QTest::qWaitFor([&] { return r.harness.find(QStringLiteral("loginScreen")) != nullptr
+                                      && !navigator->property("busy").toBool(); }, 5000))
         return false;
     QQuickItem *field = r.harness.find(QStringLiteral("accessCodeField"));
     if (!r.harness.typeText(field, code))
