@@ -11,6 +11,7 @@
 #include "support/wait_for.h"
 #include "theme/portal_palette.h"
 #include "theme/theme_state.h"
+#include "widgets/snack_bars/snack_bars.h"
 
 #include <QtCore/QTemporaryDir>
 #include <QtQml/QQmlComponent>
@@ -101,6 +102,8 @@ private slots:
     void failedRestoreShowsWelcomeInAdministratorColours();
     void parentSignInRecoloursAndShowsTheDashboard();
     void noticeAfterDisposalRebuildsNothing();
+    void signInByCodeClosesBackToTheDashboard();
+    void refusedSignInShowsTheServerMessage();
 };
 
 void RootTest::showsOnlyTheSpinnerUntilRestoreEnds()
@@ -165,6 +168,67 @@ void RootTest::noticeAfterDisposalRebuildsNothing()
     QVERIFY(session);
     emit session->changed();
     QTRY_VERIFY_WITH_TIMEOUT(!session, 2000);
+}
+
+namespace {
+
+// From the welcome screen to the sign-in page, a code typed and submitted.
+bool submitCode(Root &r, const QString &code)
+{
+    if (!r.harness.click(r.harness.find(QStringLiteral("startButton"))))
+        return false;
+    // The navigator ignores presses while the page slides in.
+    QObject *navigator = r.harness.find<QObject>(QStringLiteral("rootNavigator"));
+    if (!QTest::qWaitFor([&] { return r.harness.find(QStringLiteral("loginScreen")) != nullptr
+                                      && !navigator->property("busy").toBool(); }, 5000))
+        return false;
+    QQuickItem *field = r.harness.find(QStringLiteral("accessCodeField"));
+    if (!r.harness.typeText(field, code))
+        return false;
+    return r.harness.click(r.harness.find(QStringLiteral("submitButton")));
+}
+
+} // namespace
+
+void RootTest::signInByCodeClosesBackToTheDashboard()
+{
+    Root r;
+    QVERIFY(r.create());
+    QTRY_COMPARE_WITH_TIMEOUT(r.home(), QuillmarAppState::Home::Welcome, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(r.homeContent() && r.homeContent()->objectName() == QLatin1String("welcomeScreen"), 3000);
+    r.server.answer("/api/auth/code",
+                    FakeReply::ok(Json{{"access_token", "a"}, {"refresh_token", "r"},
+                                       {"user", userData({QStringLiteral("ROLE_PARENT")})}}));
+    r.server.delay("/api/auth/code", 600);
+    QVERIFY(submitCode(r, QStringLiteral("p123456789")));
+
+    // While the sign-in runs: the button is disabled and shows its indicator instead of its label.
+    QQuickItem *button = r.harness.find(QStringLiteral("submitButton"));
+    QTRY_VERIFY_WITH_TIMEOUT(!button->isEnabled(), 2000);
+    QVERIFY(r.harness.find(QStringLiteral("submitBusyIndicator"))->isVisible());
+    QVERIFY(!r.harness.find(QStringLiteral("submitLabelRow"))->isVisible());
+    QTRY_COMPARE_WITH_TIMEOUT(r.server.countTo("/api/auth/code"), 1, 2000);
+
+    QTRY_COMPARE_WITH_TIMEOUT(r.home(), QuillmarAppState::Home::Dashboard, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(r.harness.find<QObject>(QStringLiteral("rootNavigator"))->property("depth").toInt(), 1, 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(r.homeContent() && r.homeContent()->objectName() == QLatin1String("dashboardScreen"), 3000);
+    const Json sent = *json::parse(r.server.requestsTo("/api/auth/code").first().body);
+    QCOMPARE(sent["code"], Json("P-123-456-789"));
+}
+
+void RootTest::refusedSignInShowsTheServerMessage()
+{
+    Root r;
+    QVERIFY(r.create());
+    QTRY_COMPARE_WITH_TIMEOUT(r.home(), QuillmarAppState::Home::Welcome, 5000);
+    r.server.answer("/api/auth/code",
+                    FakeReply::json(401, Json{{"error", {{"code", "invalid_code"}, {"message", "Code d'accès inconnu."}}}}));
+    QVERIFY(submitCode(r, QStringLiteral("E987654321")));
+    QTRY_COMPARE_WITH_TIMEOUT(SnackBars::instance()->current(), QStringLiteral("Code d'accès inconnu."), 5000);
+    // Still on the sign-in page, which can be submitted again.
+    QVERIFY(r.harness.find(QStringLiteral("loginScreen")));
+    QCOMPARE(r.home(), QuillmarAppState::Home::Welcome);
+    QTRY_VERIFY_WITH_TIMEOUT(r.harness.find(QStringLiteral("submitButton"))->isEnabled(), 2000);
 }
 
 QTEST_MAIN(RootTest)
