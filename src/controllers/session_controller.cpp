@@ -9,6 +9,8 @@
 #include "services/push_notification_service.h"
 #include "services/secure_token_store.h"
 
+#include <QtCore/QPointer>
+
 #include <qcoro/qcorosignal.h>
 
 #include <exception>
@@ -100,19 +102,37 @@ std::optional<QString> SessionController::syncMessageFor(const OfflineSyncResult
 
 QCoro::Task<> SessionController::restore()
 {
+    // Each step below may end after the controller is gone (its owner closed meanwhile): it then
+    // stops without touching it.
+    const QPointer<SessionController> self(this);
+    ApiClient &api = m_api;
     std::exception_ptr failure;
     try {
-        if (co_await m_api.hasSession()) {
+        const bool hasSession = co_await api.hasSession();
+        if (!self)
+            co_return;
+        if (hasSession) {
             bool signInRefused = false;
             try {
-                m_user = co_await m_api.me();
-                const ApiUser restored = *m_user;
+                ApiUser restored = co_await api.me();
+                if (!self)
+                    co_return;
+                m_user = restored;
                 co_await claimLocalStore(restored, false);
-                m_dashboard = co_await m_api.dashboard();
-                m_offline = m_api.lastResponseOffline();
+                if (!self)
+                    co_return;
+                DashboardData dashboard = co_await api.dashboard();
+                if (!self)
+                    co_return;
+                m_dashboard = std::move(dashboard);
+                m_offline = api.lastResponseOffline();
                 co_await registerPushDevice();
+                if (!self)
+                    co_return;
                 co_await syncOfflineChangesImpl(false);
             } catch (const ApiException &error) {
+                if (!self)
+                    co_return;
                 m_user.reset();
                 m_dashboard.reset();
                 // Unreachable or failing server: the sign-in may well be valid, and the queued
@@ -120,11 +140,13 @@ QCoro::Task<> SessionController::restore()
                 signInRefused = !isTransient(error);
             }
             if (signInRefused)
-                co_await m_api.tokenStore().clearTokens();
+                co_await api.tokenStore().clearTokens();
         }
     } catch (...) {
         failure = std::current_exception();
     }
+    if (!self)
+        co_return;
     m_initialized = true;
     notify();
     if (failure)
@@ -150,19 +172,36 @@ QCoro::Task<ApiUser> SessionController::signInCall(SignIn kind, QString first, Q
 
 QCoro::Task<bool> SessionController::authenticate(SignIn kind, QString first, QString second)
 {
+    const QPointer<SessionController> self(this);
+    ApiClient &api = m_api;
     m_busy = true;
     m_errorMessage.reset();
     notify();
     try {
-        m_user = co_await signInCall(kind, first, second);
-        const ApiUser signedInUser = *m_user;
+        const ApiUser signedInUser = co_await signInCall(kind, first, second);
+        if (!self)
+            co_return false;
+        m_user = signedInUser;
         // Before anything is replayed or read back: the local store may be another account's.
         co_await claimLocalStore(signedInUser, true);
+        if (!self)
+            co_return false;
         co_await cacheSignedInUser(signedInUser);
+        if (!self)
+            co_return false;
         co_await syncOfflineChangesImpl(false);
-        m_dashboard = co_await m_api.dashboard();
+        if (!self)
+            co_return false;
+        DashboardData dashboard = co_await api.dashboard();
+        if (!self)
+            co_return false;
+        m_dashboard = std::move(dashboard);
         co_await registerPushDevice();
+        if (!self)
+            co_return false;
     } catch (const ApiException &error) {
+        if (!self)
+            co_return false;
         m_errorMessage = error.message();
         m_user.reset();
         m_dashboard.reset();
@@ -170,8 +209,10 @@ QCoro::Task<bool> SessionController::authenticate(SignIn kind, QString first, QS
         notify();
         co_return false;
     } catch (...) {
-        m_busy = false;
-        notify();
+        if (self) {
+            m_busy = false;
+            notify();
+        }
         throw;
     }
     m_offline = m_api.lastResponseOffline();
@@ -182,7 +223,9 @@ QCoro::Task<bool> SessionController::authenticate(SignIn kind, QString first, QS
 
 QCoro::Task<> SessionController::claimLocalStore(ApiUser user, bool clearWhenUnowned)
 {
-    const std::shared_ptr<ProtectedStorage> storage = m_api.tokenStore().storage();
+    // Needs nothing of the controller but the client, which outlives it.
+    ApiClient &api = m_api;
+    const std::shared_ptr<ProtectedStorage> storage = api.tokenStore().storage();
     const QString key = kLocalStoreOwnerKey;
     const std::optional<QString> owner = co_await storage->read(key);
     const QString id = QString::number(user.id);
@@ -190,7 +233,7 @@ QCoro::Task<> SessionController::claimLocalStore(ApiUser user, bool clearWhenUno
         co_return;
     // Queued changes must never be sent under another account, nor its records shown to it.
     if (owner || clearWhenUnowned)
-        co_await m_api.offlineStore().clearAll();
+        co_await api.offlineStore().clearAll();
     co_await storage->write(key, id);
 }
 
@@ -210,19 +253,29 @@ QCoro::Task<> SessionController::refreshDashboard()
 {
     if (m_busy)
         co_return;
+    const QPointer<SessionController> self(this);
+    ApiClient &api = m_api;
     m_busy = true;
     m_errorMessage.reset();
     notify();
     try {
         co_await syncOfflineChangesImpl(false);
-        const DashboardData loaded = co_await m_api.dashboard();
+        if (!self)
+            co_return;
+        const DashboardData loaded = co_await api.dashboard();
+        if (!self)
+            co_return;
         m_dashboard = loaded;
-        m_offline = m_api.lastResponseOffline();
+        m_offline = api.lastResponseOffline();
     } catch (const ApiException &error) {
+        if (!self)
+            co_return;
         m_errorMessage = error.message();
     } catch (...) {
-        m_busy = false;
-        notify();
+        if (self) {
+            m_busy = false;
+            notify();
+        }
         throw;
     }
     m_busy = false;
@@ -235,6 +288,8 @@ QCoro::Task<> SessionController::selectEstablishment(ApiEstablishment establishm
         co_return;
     if (m_user && m_user->establishment && m_user->establishment->id == establishment.id)
         co_return;
+    const QPointer<SessionController> self(this);
+    ApiClient &api = m_api;
     m_busy = true;
     m_errorMessage.reset();
     notify();
@@ -242,16 +297,28 @@ QCoro::Task<> SessionController::selectEstablishment(ApiEstablishment establishm
         // Changes queued in this school go out before the switch, and nothing cached for it may
         // be shown offline as the other school's records.
         co_await syncOfflineChangesImpl(false);
-        co_await m_api.selectEstablishment(establishment);
-        co_await m_api.offlineStore().clearCache();
-        m_user = co_await m_api.me();
-        m_dashboard = co_await m_api.dashboard();
-        m_offline = m_api.lastResponseOffline();
+        if (!self)
+            co_return;
+        co_await api.selectEstablishment(establishment);
+        co_await api.offlineStore().clearCache();
+        ApiUser user = co_await api.me();
+        if (!self)
+            co_return;
+        m_user = std::move(user);
+        DashboardData dashboard = co_await api.dashboard();
+        if (!self)
+            co_return;
+        m_dashboard = std::move(dashboard);
+        m_offline = api.lastResponseOffline();
     } catch (const ApiException &error) {
+        if (!self)
+            co_return;
         m_errorMessage = error.message();
     } catch (...) {
-        m_busy = false;
-        notify();
+        if (self) {
+            m_busy = false;
+            notify();
+        }
         throw;
     }
     m_busy = false;
@@ -260,36 +327,47 @@ QCoro::Task<> SessionController::selectEstablishment(ApiEstablishment establishm
 
 QCoro::Task<> SessionController::logout()
 {
+    const QPointer<SessionController> self(this);
+    ApiClient &api = m_api;
     m_busy = true;
     notify();
     // A replay still running would send the queued changes under tokens that are about to go
     // and then merge its results into the emptied outbox: let it end first.
-    while (m_syncing)
+    while (self && m_syncing)
         co_await qCoro(this, &SessionController::syncFinished);
+    // The sign-out itself is carried through even when the controller goes meanwhile: the
+    // tokens and the store must not outlive a sign-out the user asked for.
     bool failed = false;
     try {
         try {
-            co_await m_api.unregisterDevice();
+            co_await api.unregisterDevice();
         } catch (const ApiException &) {
         }
-        co_await m_api.logout();
+        co_await api.logout();
+    } catch (const ClientClosedError &) {
+        throw;
     } catch (...) {
         failed = true;
     }
     try {
         // The client empties the store whatever the server answered: it belongs to nobody now.
         const QString key = kLocalStoreOwnerKey;
-        co_await m_api.tokenStore().storage()->remove(key);
+        co_await api.tokenStore().storage()->remove(key);
     } catch (...) {
         failed = true;
     }
     std::exception_ptr failure;
     if (failed) {
         try {
-            co_await m_api.tokenStore().clearTokens();
+            co_await api.tokenStore().clearTokens();
         } catch (...) {
             failure = std::current_exception();
         }
+    }
+    if (!self) {
+        if (failure)
+            std::rethrow_exception(failure);
+        co_return;
     }
     m_user.reset();
     m_dashboard.reset();
@@ -311,14 +389,20 @@ QCoro::Task<> SessionController::syncOfflineChangesImpl(bool notifyListeners)
 {
     if (m_syncing)
         co_return;
+    const QPointer<SessionController> self(this);
+    ApiClient &api = m_api;
     m_syncing = true;
     if (notifyListeners)
         notify();
     try {
-        const OfflineSyncResult result = co_await m_api.syncPending();
+        const OfflineSyncResult result = co_await api.syncPending();
+        if (!self)
+            co_return;
         m_pendingOperations = result.pending;
         m_syncMessage = syncMessageFor(result);
     } catch (...) {
+        if (!self)
+            throw;
         m_syncing = false;
         emit syncFinished();
         if (notifyListeners)
@@ -333,10 +417,11 @@ QCoro::Task<> SessionController::syncOfflineChangesImpl(bool notifyListeners)
 
 QCoro::Task<> SessionController::registerPushDevice()
 {
+    ApiClient &api = m_api;
     try {
         const std::optional<QString> token = co_await m_push.requestPermissionAndToken();
         const QString platform = kDevicePlatform;
-        co_await m_api.registerDevice(platform, token);
+        co_await api.registerDevice(platform, token);
     } catch (const ApiException &) {
     }
 }

@@ -5,6 +5,7 @@
 #include "services/secure_token_store.h"
 
 #include <QtCore/QFuture>
+#include <QtCore/QPointer>
 #include <QtCore/QPromise>
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QUrl>
@@ -219,10 +220,24 @@ QCoro::Task<Json> ApiClient::send(QString method, QString path, SendOptions opti
 
     Answer answer;
     std::shared_ptr<const std::exception> transportFailure;
+    // Held by the call itself: the outbox must outlive a client destroyed while the call is out.
+    const std::shared_ptr<OfflineStore> outbox = m_offlineStore;
+    bool clientClosed = false;
     try {
         answer = co_await exchange(method.toLatin1(), path, headers, payload);
     } catch (const TransportError &error) {
         transportFailure = std::make_shared<TransportError>(error);
+    } catch (const ClientClosedError &) {
+        clientClosed = true;
+    }
+    if (clientClosed) {
+        // The application closed before the answer came: the change is kept, as it would be
+        // offline, and goes out again under the same key (the server then counts it once).
+        if (options.authenticated && options.queueOnFailure && queueable(method, path)) {
+            const OfflineMutation mutation = queuedChange(method, path, options.body, key);
+            co_await outbox->enqueue(mutation);
+        }
+        throw ClientClosedError();
     }
     if (transportFailure) {
         co_return co_await offlineFallback(method, path, options.body, options.authenticated,
@@ -257,6 +272,7 @@ QCoro::Task<ApiClient::Answer> ApiClient::exchange(QByteArray method, QString pa
 {
     if (m_closed)
         throw TransportError(QStringLiteral("HTTP client closed"), false);
+    const QPointer<ApiClient> self(this);
 
     const auto deadline = steady_clock::now() + m_timeout;
     const QUrl base(m_baseUrl);
@@ -297,6 +313,8 @@ QCoro::Task<ApiClient::Answer> ApiClient::exchange(QByteArray method, QString pa
 
         const auto remaining = duration_cast<milliseconds>(deadline - steady_clock::now());
         const bool finished = remaining.count() > 0 && co_await qCoro(raw).waitForFinished(remaining);
+        if (!self)
+            throw ClientClosedError();
         if (!finished) {
             // Aborting frees the connection: an abandoned request to a server that never answers
             // would otherwise hold it and stall every later request to that host.
@@ -354,33 +372,36 @@ QCoro::Task<Json> ApiClient::offlineFallback(QString method, QString path, std::
     }
 
     if (authenticated && queueOnFailure && queueable(method, path)) {
-        const QDateTime now = QDateTime::currentDateTime();
-        const qint64 micros = microsecondsSinceEpoch();
-        const QString operationId =
-            idempotencyKey ? *idempotencyKey
-                           : QStringLiteral("%1-%2").arg(micros).arg(QRandomGenerator::system()->generate());
-
-        OfflineMutation mutation;
-        mutation.id = operationId;
-        mutation.method = method;
-        mutation.path = path;
-        mutation.body = body.value_or(Json::object());
-        mutation.createdAt = now;
-        mutation.idempotencyKey = idempotencyKey;
-        mutation.attempts = 0;
-        mutation.status = QStringLiteral("pending");
-        mutation.entityKey = entityKey(method, path, body);
-        if (body && body->is_object() && body->contains("_revision") && !(*body)["_revision"].is_null())
-            mutation.baseRevision = jsonScalarText((*body)["_revision"]);
+        const OfflineMutation mutation = queuedChange(method, path, body, idempotencyKey);
         co_await m_offlineStore->enqueue(mutation);
 
         setLastResponseOffline(true);
-        co_return Json{{"data", {{"queued", true}, {"offline_operation_id", json::toStd(operationId)}}},
+        co_return Json{{"data", {{"queued", true}, {"offline_operation_id", json::toStd(mutation.id)}}},
                        {"meta", {{"api_version", "1.0"}, {"offline", true}}}};
     }
 
     throw ApiException(QStringLiteral("network_error"), kNetworkErrorMessage, std::nullopt, Json::object(),
                        std::move(error));
+}
+
+OfflineMutation ApiClient::queuedChange(const QString &method, const QString &path, const std::optional<Json> &body,
+                                       const std::optional<QString> &idempotencyKey)
+{
+    const qint64 micros = microsecondsSinceEpoch();
+    OfflineMutation mutation;
+    mutation.id = idempotencyKey ? *idempotencyKey
+                                 : QStringLiteral("%1-%2").arg(micros).arg(QRandomGenerator::system()->generate());
+    mutation.method = method;
+    mutation.path = path;
+    mutation.body = body.value_or(Json::object());
+    mutation.createdAt = QDateTime::currentDateTime();
+    mutation.idempotencyKey = idempotencyKey;
+    mutation.attempts = 0;
+    mutation.status = QStringLiteral("pending");
+    mutation.entityKey = entityKey(method, path, body);
+    if (body && body->is_object() && body->contains("_revision") && !(*body)["_revision"].is_null())
+        mutation.baseRevision = jsonScalarText((*body)["_revision"]);
+    return mutation;
 }
 
 QCoro::Task<ApiClient::RefreshOutcome> ApiClient::refreshTokensShared()
@@ -400,6 +421,10 @@ QCoro::Task<ApiClient::RefreshOutcome> ApiClient::refreshTokensShared()
         outcome = co_await refreshTokens();
         if (outcome == RefreshOutcome::Refused)
             co_await wipeLocalSignIn();
+    } catch (const ClientClosedError &) {
+        promise.addResult(RefreshOutcome::Failed);
+        promise.finish();
+        throw;
     } catch (...) {
         failure = std::current_exception();
     }

@@ -230,6 +230,9 @@ private:
     static bool requiresMutationIdempotency(const QString &method, const QString &path);
     static bool queueable(const QString &method, const QString &path);
     static QString entityKey(const QString &method, const QString &path, const std::optional<Json> &body);
+    // The outbox entry for a change that could not be sent; its id is the idempotency key.
+    static OfflineMutation queuedChange(const QString &method, const QString &path, const std::optional<Json> &body,
+                                        const std::optional<QString> &idempotencyKey);
     [[noreturn]] static void throwErrorAnswer(const Json &document, int status);
     QCoro::Task<QString> newIdempotencyKey();
     QCoro::Task<QString> installationId();

@@ -115,6 +115,8 @@ QCoro::Task<> ApiClient::logout()
     std::exception_ptr failure;
     try {
         co_await send(kPost, path, options);
+    } catch (const ClientClosedError &) {
+        throw;
     } catch (...) {
         failure = std::current_exception();
     }

@@ -45,6 +45,13 @@ private:
     bool m_timedOut;
 };
 
+// The client was destroyed while the call was out (the application is closing): there is no one
+// left to tell, and nothing of the client may be touched any more.
+class QUILLMAR_EXPORT ClientClosedError : public std::runtime_error {
+public:
+    ClientClosedError();
+};
+
 // A method other than GET, POST, PATCH and DELETE: a programming error, never shown to users.
 class QUILLMAR_EXPORT UnsupportedOperationError : public std::logic_error {
 public:

@@ -21,6 +21,8 @@ QCoro::Task<> guarded(QCoro::Task<> task)
 {
     try {
         co_await std::move(task);
+    } catch (const ClientClosedError &) {
+        // The application is closing: a call cut short by it is no failure to report.
     } catch (const ApiException &error) {
         // Only the code: an API message can quote what the user typed.
         reportUnhandledFailure(QStringLiteral("ApiException %1").arg(error.code()));

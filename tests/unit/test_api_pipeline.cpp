@@ -4,6 +4,7 @@
 #include "support/api_client_test_access.h"
 #include "support/api_failure.h"
 #include "support/client_fixture.h"
+#include "services/detached_task.h"
 
 #include <QtCore/QRegularExpression>
 #include <QtTest/QtTest>
@@ -59,6 +60,8 @@ private slots:
     void redirects_data();
     void redirects();
     void redirectToAnotherOriginLeaksNothing();
+    void clientDestroyedDuringACall_data();
+    void clientDestroyedDuringACall();
 };
 
 void ApiPipelineTest::baseUrlLosesOneTrailingSlash_data()
@@ -640,6 +643,55 @@ void ApiPipelineTest::redirectToAnotherOriginLeaksNothing()
     QVERIFY(error);
     QCOMPARE(error->statusCode(), std::optional<int>(302));
     QVERIFY(elsewhere.requests().isEmpty());
+}
+
+void ApiPipelineTest::clientDestroyedDuringACall_data()
+{
+    QTest::addColumn<QString>("method");
+    QTest::addColumn<bool>("answered");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("read answered later") << "GET" << true << false;
+    QTest::newRow("read never answered") << "GET" << false << false;
+    QTest::newRow("change answered later") << "POST" << true << true;
+    QTest::newRow("change never answered") << "POST" << false << true;
+}
+
+// The application closes while a call is out: when its answer (or its time-out) comes, the call
+// ends without touching the client that is gone and reports nothing; a change is kept in the
+// outbox under the key it was sent with, so that it goes out again and counts once.
+void ApiPipelineTest::clientDestroyedDuringACall()
+{
+    QFETCH(QString, method);
+    QFETCH(bool, answered);
+    QFETCH(bool, kept);
+    ClientFixture f(std::chrono::milliseconds(300));
+    f.signIn(QStringLiteral("tok"));
+    if (answered) {
+        f.server.answer("/api/payments", FakeReply::ok(Json::object()));
+        f.server.delay("/api/payments", 150);
+    } else {
+        f.server.answer("/api/payments", FakeReply::never());
+    }
+    ApiSendOptions options;
+    if (method == QLatin1String("POST"))
+        options.body = Json{{"amount", 1500}};
+    options.queueOnFailure = true;
+    quillmar::startDetached([](ApiClient &client, QString m, ApiSendOptions o) -> QCoro::Task<> {
+        const Json answer = co_await Access::send(client, m, QStringLiteral("/api/payments"), o);
+        Q_UNUSED(answer);
+    }(*f.client, method, options));
+    QTRY_COMPARE_WITH_TIMEOUT(f.server.countTo("/api/payments"), 1, 5000);
+    f.client.reset();
+
+    QTest::qWait(600);
+    const QList<OfflineMutation> outbox = test::waitFor(f.store->readOutbox());
+    QCOMPARE(outbox.size(), kept ? 1 : 0);
+    if (kept) {
+        const RecordedRequest sent = f.server.requestsTo("/api/payments").first();
+        QCOMPARE(outbox.first().idempotencyKey.value_or(QString()).toUtf8(),
+                 sent.header("Idempotency-Key").value_or(QByteArray()));
+        QCOMPARE(outbox.first().body, (Json{{"amount", 1500}}));
+    }
 }
 
 QTEST_GUILESS_MAIN(ApiPipelineTest)

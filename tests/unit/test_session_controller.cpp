@@ -1,6 +1,7 @@
 // The session's observable state over a real client and a loopback server: restore, sign-in,
 // replay, establishment switch and sign-out, and what each tells its listeners.
 #include "controllers/session_controller.h"
+#include "services/detached_task.h"
 #include "services/offline_store.h"
 #include "services/protected_storage.h"
 #include "services/push_notification_service.h"
@@ -98,6 +99,8 @@ private slots:
     void logoutClearsEverything_data();
     void logoutClearsEverything();
     void logoutWaitsForARunningReplay();
+    void workEndingAfterTheControllerIsGone_data();
+    void workEndingAfterTheControllerIsGone();
 };
 
 void SessionControllerTest::restoreWithoutTokensSendsNothing()
@@ -439,6 +442,60 @@ void SessionControllerTest::logoutWaitsForARunningReplay()
     QCOMPARE(replayRunningAtLogout, std::optional<bool>(false));
     QVERIFY(!s.hasTokens());
     QVERIFY(test::waitFor(s.f.store->readOutbox()).isEmpty());
+}
+
+void SessionControllerTest::workEndingAfterTheControllerIsGone_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QString>("slowPath");
+    QTest::newRow("sign-in") << "sign-in" << "/api/auth/login";
+    QTest::newRow("refresh") << "refresh" << "/api/dashboard";
+    QTest::newRow("refresh refused") << "refresh refused" << "/api/dashboard";
+    QTest::newRow("switch") << "switch" << "/api/me";
+    QTest::newRow("sign-out") << "sign-out" << "/api/auth/logout";
+}
+
+// The owner may close while a call is still out: when the answer comes, the work stops without
+// touching the controller that is gone (the sanitizers see any use of it).
+void SessionControllerTest::workEndingAfterTheControllerIsGone()
+{
+    QFETCH(QString, operation);
+    QFETCH(QString, slowPath);
+    Session s;
+    auto controller = std::make_unique<SessionController>(*s.f.client, &s.push);
+    if (operation != QLatin1String("sign-in"))
+        QVERIFY(test::waitFor(controller->login(QStringLiteral("ana@ecole.test"), QStringLiteral("pw"))));
+    s.f.server.answer("/api/establishments/6/select", FakeReply::ok(Json::object()));
+    if (operation == QLatin1String("refresh refused"))
+        s.f.server.failNext(slowPath, 500, Json{{"error", {{"code", "server_error"}, {"message", "Panne."}}}});
+    s.f.server.delay(slowPath, 150);
+    const int before = s.f.server.countTo(slowPath);
+
+    ApiEstablishment other;
+    other.id = 6;
+    if (operation == QLatin1String("sign-in"))
+        quillmar::startDetached([](SessionController &c) -> QCoro::Task<> {
+            const bool signedIn = co_await c.login(QStringLiteral("ana@ecole.test"), QStringLiteral("pw"));
+            Q_UNUSED(signedIn);
+        }(*controller));
+    else if (operation == QLatin1String("switch"))
+        quillmar::startDetached(controller->selectEstablishment(other));
+    else if (operation == QLatin1String("sign-out"))
+        quillmar::startDetached(controller->logout());
+    else
+        quillmar::startDetached(controller->refreshDashboard());
+    QTRY_VERIFY_WITH_TIMEOUT(s.f.server.countTo(slowPath) > before, 5000);
+    controller.reset();
+
+    // The answer arrives and the rest of the work runs out; the client stays usable, and a
+    // sign-out already on its way is carried through.
+    QTest::qWait(400);
+    if (operation == QLatin1String("sign-out")) {
+        QVERIFY(!s.hasTokens());
+        return;
+    }
+    const DashboardData dashboard = test::waitFor(s.f.client->dashboard());
+    QCOMPARE(dashboard.metric(QStringLiteral("students")), std::optional<double>(420));
 }
 
 QTEST_GUILESS_MAIN(SessionControllerTest)
