@@ -1,0 +1,94 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Quillmar
+
+// The raised list of suggestions under a picker's text field. It never takes the focus, so the
+// field keeps it (and the caret) while the user picks with the pointer.
+Popup {
+    id: panel
+
+    // The text field the panel hangs under.
+    required property Item anchorItem
+    // Positions of the suggested options and the text of every option.
+    property var indices: []
+    property var labels: []
+    property string iconName: "school"
+    property bool wanted: false
+    readonly property int rowHeight: 48
+    readonly property int count: indices ? indices.length : 0
+
+    signal picked(int optionIndex)
+
+    parent: anchorItem
+    x: 0
+    y: anchorItem ? anchorItem.height + 4 : 0
+    padding: 0
+    topPadding: 6
+    bottomPadding: 6
+    focus: false
+    modal: false
+    closePolicy: Popup.NoAutoClose
+    visible: wanted && count > 0
+    Material.elevation: 5
+    Material.background: "white"
+
+    // Below the field down to the window's bottom edge, less a margin.
+    property real spaceBelow: 480
+    function measure() {
+        if (!anchorItem || !anchorItem.Window.window)
+            return
+        var bottom = anchorItem.mapToItem(null, 0, anchorItem.height + 4).y
+        spaceBelow = Math.max(rowHeight + topPadding + bottomPadding,
+                              anchorItem.Window.window.height - bottom - 12)
+    }
+    onAboutToShow: measure()
+
+    height: Math.min(count * rowHeight + topPadding + bottomPadding, spaceBelow)
+
+    contentItem: ListView {
+        objectName: "lookupSuggestions"
+        clip: true
+        model: panel.indices
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollIndicator.vertical: ScrollIndicator {}
+
+        delegate: ItemDelegate {
+            id: row
+
+            required property var modelData
+
+            objectName: "lookupRow"
+            width: ListView.view.width
+            height: panel.rowHeight
+            focusPolicy: Qt.NoFocus
+            leftPadding: 16
+            rightPadding: 16
+            onClicked: panel.picked(row.modelData)
+
+            contentItem: Row {
+                spacing: 14
+
+                MaterialIcon {
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: panel.iconName
+                    iconStyle: "outlined"
+                    size: 20
+                    color: Theme.palette.primary
+                }
+
+                Label {
+                    objectName: "lookupRowText"
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: row.availableWidth - 34
+                    text: panel.labels && row.modelData < panel.labels.length ? panel.labels[row.modelData] : ""
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 14
+                    color: Theme.titleText
+                }
+            }
+        }
+    }
+}

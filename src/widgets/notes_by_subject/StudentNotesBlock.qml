@@ -1,0 +1,75 @@
+import QtQuick
+import QtQuick.Controls
+import Quillmar
+
+// One pupil: a header with the name and the count of subjects and notes, then the subjects.
+Column {
+    id: studentBlock
+
+    // {name, summary, subjects}
+    property var block: ({})
+
+    spacing: 12
+
+    Rectangle {
+        objectName: "studentNotesHeader"
+        width: studentBlock.width
+        height: 72
+        radius: 20
+        color: Theme.palette.deep
+
+        Rectangle {
+            id: avatar
+
+            anchors.left: parent.left
+            anchors.leftMargin: 16
+            anchors.verticalCenter: parent.verticalCenter
+            width: 42
+            height: 42
+            radius: 21
+            color: Theme.palette.accent
+
+            MaterialIcon {
+                anchors.centerIn: parent
+                name: "school"
+                size: 22
+                color: "white"
+            }
+        }
+
+        Column {
+            anchors.left: avatar.right
+            anchors.leftMargin: 14
+            anchors.right: parent.right
+            anchors.rightMargin: 16
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 3
+
+            Label {
+                objectName: "studentNotesName"
+                width: parent.width
+                text: studentBlock.block.name !== undefined ? studentBlock.block.name : ""
+                color: "white"
+                elide: Text.ElideRight
+                font.family: Theme.fontFamily
+                font.pixelSize: 17
+                font.weight: Font.Bold
+            }
+
+            Label {
+                objectName: "studentNotesSummary"
+                width: parent.width
+                text: studentBlock.block.summary !== undefined ? studentBlock.block.summary : ""
+                color: Theme.palette.light
+                elide: Text.ElideRight
+                font.family: Theme.fontFamily
+                font.pixelSize: 13
+            }
+        }
+    }
+
+    NotesBySubject {
+        width: studentBlock.width
+        cards: studentBlock.block.subjects !== undefined ? studentBlock.block.subjects : []
+    }
+}

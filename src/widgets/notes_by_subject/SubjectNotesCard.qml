@@ -1,0 +1,108 @@
+import QtQuick
+import QtQuick.Controls
+import Quillmar
+
+// One subject: a header with the count of notes and periods, then each period, divided.
+Rectangle {
+    id: subjectCard
+
+    // {name, summary, periods}
+    property var card: ({})
+    readonly property var periods: card.periods !== undefined ? card.periods : []
+
+    implicitHeight: content.implicitHeight + 24
+    radius: 20
+    color: "white"
+    border.width: 1
+    border.color: Theme.fieldBorder
+
+    Column {
+        id: content
+
+        x: 12
+        y: 12
+        width: subjectCard.width - 24
+        spacing: 8
+
+        Rectangle {
+            objectName: "subjectNotesHeader"
+            width: content.width
+            height: 60
+            radius: 14
+            color: Theme.palette.soft
+
+            Rectangle {
+                id: tile
+
+                anchors.left: parent.left
+                anchors.leftMargin: 12
+                anchors.verticalCenter: parent.verticalCenter
+                width: 36
+                height: 36
+                radius: 10
+                color: Theme.palette.primary
+
+                MaterialIcon {
+                    anchors.centerIn: parent
+                    name: "menu_book"
+                    size: 20
+                    color: "white"
+                }
+            }
+
+            Column {
+                anchors.left: tile.right
+                anchors.leftMargin: 12
+                anchors.right: parent.right
+                anchors.rightMargin: 12
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 2
+
+                Label {
+                    objectName: "subjectNotesName"
+                    width: parent.width
+                    text: subjectCard.card.name !== undefined ? subjectCard.card.name : ""
+                    color: Theme.palette.deep
+                    elide: Text.ElideRight
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 15
+                    font.weight: Font.Bold
+                }
+
+                Label {
+                    objectName: "subjectNotesSummary"
+                    width: parent.width
+                    text: subjectCard.card.summary !== undefined ? subjectCard.card.summary : ""
+                    color: Theme.mutedText
+                    elide: Text.ElideRight
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 12
+                }
+            }
+        }
+
+        Repeater {
+            model: subjectCard.periods
+
+            delegate: Column {
+                required property var modelData
+                required property int index
+
+                width: content.width
+                spacing: 8
+
+                Rectangle {
+                    visible: index > 0
+                    width: parent.width
+                    height: 1
+                    color: Theme.fieldBorder
+                }
+
+                PeriodNotesBlock {
+                    width: parent.width
+                    period: modelData
+                }
+            }
+        }
+    }
+}

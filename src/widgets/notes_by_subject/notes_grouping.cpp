@@ -1,0 +1,302 @@
+#include "widgets/notes_by_subject/notes_grouping.h"
+
+#include "models/qml_values.h"
+#include "models/record_fields.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QSet>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QString kUnknownStudent = QStringLiteral("Élève non renseigné");
+const QString kUnknownSubject = QStringLiteral("Matière non renseignée");
+const QString kUnknownPeriod = QStringLiteral("Période non renseignée");
+const QString kUnknownEvaluation = QStringLiteral("Évaluation");
+const QString kNoScore = QStringLiteral("—");
+const QString kSeparator = QStringLiteral(" · ");
+
+const Json kMissing = nullptr;
+
+const Json &memberOf(const Json &object, const char *key)
+{
+    if (!object.is_object())
+        return kMissing;
+    const auto found = object.find(key);
+    return found == object.end() ? kMissing : *found;
+}
+
+const Json &memberOf(const std::optional<Json> &object, const char *key)
+{
+    return object ? memberOf(*object, key) : kMissing;
+}
+
+bool present(const Json &value)
+{
+    return !value.is_null();
+}
+
+QString idKey(const Json &id)
+{
+    return QStringLiteral("id:") + record_fields::textForm(id);
+}
+
+QString subjectName(const std::optional<Json> &subject)
+{
+    return NotesGrouping::text(memberOf(subject, "name"), kUnknownSubject);
+}
+
+QString subjectKey(const std::optional<Json> &subject, const QString &name)
+{
+    const Json &id = memberOf(subject, "id");
+    return present(id) ? idKey(id) : QStringLiteral("name:") + name.toLower();
+}
+
+struct PeriodOfNote {
+    QString key;
+    QString label;
+    qint64 position = NotesGrouping::kUnknownPosition;
+};
+
+PeriodOfNote periodOf(const Json &note)
+{
+    const std::optional<Json> period = NotesGrouping::mapOf(memberOf(note, "academic_period"));
+    PeriodOfNote result;
+    const Json &ownId = memberOf(period, "id");
+    const Json &id = present(ownId) ? ownId : memberOf(note, "academic_period_id");
+    const Json &ownLabel = memberOf(period, "label");
+    result.label = NotesGrouping::text(present(ownLabel) ? ownLabel : memberOf(note, "period"), kUnknownPeriod);
+    if (period) {
+        if (const std::optional<qint64> position = record_fields::wholeNumber(*period, "position"))
+            result.position = *position;
+    }
+    result.key = present(id) ? idKey(id) : QStringLiteral("label:") + result.label.toLower();
+    return result;
+}
+
+QString dateText(const Json &note)
+{
+    const Json &date = memberOf(note, "evaluation_date");
+    return present(date) ? record_fields::textForm(date) : QString();
+}
+
+bool lowerLess(const QString &a, const QString &b)
+{
+    return a.toLower() < b.toLower();
+}
+
+QString counted(qsizetype count, const QString &one, const QString &many)
+{
+    return QString::number(count) + QLatin1Char(' ') + (count >= 2 ? many : one);
+}
+
+QVariantMap noteValue(const Json &note)
+{
+    return {{QStringLiteral("type"), NotesGrouping::text(memberOf(note, "evaluation_type"), kUnknownEvaluation)},
+            {QStringLiteral("date"), NotesGrouping::formatDate(memberOf(note, "evaluation_date"))},
+            {QStringLiteral("score"), NotesGrouping::score(memberOf(note, "score"))}};
+}
+
+QVariantMap periodValue(const NotesGrouping::PeriodNotes &period)
+{
+    QVariantList notes;
+    for (const Json &note : period.notes)
+        notes.append(noteValue(note));
+    return {{QStringLiteral("label"), period.label},
+            {QStringLiteral("count"), period.notes.size()},
+            {QStringLiteral("notes"), notes}};
+}
+
+} // namespace
+
+std::optional<Json> NotesGrouping::mapOf(const Json &value)
+{
+    if (value.is_object())
+        return value;
+    return std::nullopt;
+}
+
+QString NotesGrouping::text(const Json &value, const QString &fallback)
+{
+    if (!present(value))
+        return fallback;
+    const QString result = record_fields::textForm(value).trimmed();
+    return result.isEmpty() ? fallback : result;
+}
+
+QString NotesGrouping::person(const std::optional<Json> &pupil)
+{
+    if (!pupil)
+        return {};
+    QStringList parts;
+    for (const char *key : {"last_name", "first_name"}) {
+        const QString part = text(memberOf(*pupil, key), QString());
+        if (!part.isEmpty())
+            parts.append(part);
+    }
+    return parts.join(QLatin1Char(' '));
+}
+
+QString NotesGrouping::score(const Json &value)
+{
+    if (value.is_number_integer())
+        return record_fields::numberText(value);
+    if (value.is_number_float()) {
+        const double number = value.get<double>();
+        if (number == std::round(number))
+            return QString::number(number, 'f', 0);
+        QString written = QString::number(number, 'f', 2);
+        while (written.endsWith(QLatin1Char('0')))
+            written.chop(1);
+        if (written.endsWith(QLatin1Char('.')))
+            written.chop(1);
+        return written;
+    }
+    return text(value, kNoScore);
+}
+
+QString NotesGrouping::formatDate(const Json &value)
+{
+    const QString written = text(value, QString());
+    const auto digits = [&written](qsizetype from, qsizetype count) {
+        for (qsizetype i = from; i < from + count; ++i) {
+            if (i >= written.size() || written.at(i) < QLatin1Char('0') || written.at(i) > QLatin1Char('9'))
+                return false;
+        }
+        return true;
+    };
+    const bool isoDate = digits(0, 4) && written.size() >= 10 && written.at(4) == QLatin1Char('-')
+                         && digits(5, 2) && written.at(7) == QLatin1Char('-') && digits(8, 2);
+    if (!isoDate)
+        return written;
+    return written.mid(8, 2) + QLatin1Char('/') + written.mid(5, 2) + QLatin1Char('/') + written.left(4);
+}
+
+QList<NotesGrouping::StudentNotes> NotesGrouping::groupNotesByStudent(const QList<Json> &notes)
+{
+    QList<StudentNotes> groups;
+    QHash<QString, qsizetype> byKey;
+    for (const Json &note : notes) {
+        const std::optional<Json> pupil = mapOf(memberOf(note, "student"));
+        QString name = person(pupil);
+        if (name.isEmpty())
+            name = kUnknownStudent;
+        const Json &id = memberOf(pupil, "id");
+        const QString key = present(id) ? idKey(id) : QStringLiteral("name:") + name.toLower();
+        auto found = byKey.constFind(key);
+        if (found == byKey.cend()) {
+            found = byKey.insert(key, groups.size());
+            groups.append(StudentNotes{name, {}});
+        }
+        groups[*found].notes.append(note);
+    }
+    std::stable_sort(groups.begin(), groups.end(),
+                     [](const StudentNotes &a, const StudentNotes &b) { return lowerLess(a.name, b.name); });
+    return groups;
+}
+
+QList<NotesGrouping::SubjectNotes> NotesGrouping::groupNotes(const QList<Json> &notes)
+{
+    QList<SubjectNotes> subjects;
+    QHash<QString, qsizetype> subjectByKey;
+    QList<QHash<QString, qsizetype>> periodByKey;
+    for (const Json &note : notes) {
+        const std::optional<Json> subjectMap = mapOf(memberOf(note, "subject"));
+        const QString name = subjectName(subjectMap);
+        const QString key = subjectKey(subjectMap, name);
+        auto subject = subjectByKey.constFind(key);
+        if (subject == subjectByKey.cend()) {
+            subject = subjectByKey.insert(key, subjects.size());
+            subjects.append(SubjectNotes{name, {}});
+            periodByKey.append(QHash<QString, qsizetype>());
+        }
+        SubjectNotes &group = subjects[*subject];
+        QHash<QString, qsizetype> &periods = periodByKey[*subject];
+
+        const PeriodOfNote period = periodOf(note);
+        auto found = periods.constFind(period.key);
+        if (found == periods.cend()) {
+            found = periods.insert(period.key, group.periods.size());
+            group.periods.append(PeriodNotes{period.label, period.position, {}});
+        }
+        group.periods[*found].notes.append(note);
+    }
+
+    for (SubjectNotes &subject : subjects) {
+        for (PeriodNotes &period : subject.periods) {
+            std::stable_sort(period.notes.begin(), period.notes.end(),
+                             [](const Json &a, const Json &b) { return dateText(a) > dateText(b); });
+        }
+        std::stable_sort(subject.periods.begin(), subject.periods.end(), [](const PeriodNotes &a, const PeriodNotes &b) {
+            if (a.position != b.position)
+                return a.position < b.position;
+            return lowerLess(a.label, b.label);
+        });
+    }
+    std::stable_sort(subjects.begin(), subjects.end(),
+                     [](const SubjectNotes &a, const SubjectNotes &b) { return lowerLess(a.name, b.name); });
+    return subjects;
+}
+
+QString NotesGrouping::studentSummary(const QList<Json> &notes)
+{
+    QSet<QString> subjects;
+    for (const Json &note : notes) {
+        const std::optional<Json> subject = mapOf(memberOf(note, "subject"));
+        subjects.insert(subjectKey(subject, subjectName(subject)));
+    }
+    return counted(subjects.size(), QStringLiteral("matière"), QStringLiteral("matières")) + kSeparator
+           + counted(notes.size(), QStringLiteral("note"), QStringLiteral("notes"));
+}
+
+QString NotesGrouping::subjectSummary(const SubjectNotes &subject)
+{
+    qsizetype notes = 0;
+    for (const PeriodNotes &period : subject.periods)
+        notes += period.notes.size();
+    return counted(notes, QStringLiteral("note"), QStringLiteral("notes")) + kSeparator
+           + counted(subject.periods.size(), QStringLiteral("période"), QStringLiteral("périodes"));
+}
+
+QList<Json> NotesGrouping::noteList(const QVariant &notes)
+{
+    QList<Json> list;
+    const Json values = qmlvalues::toJson(notes);
+    if (values.is_array()) {
+        for (const Json &note : values)
+            list.append(note);
+    }
+    return list;
+}
+
+QVariantList NotesGrouping::cardsFor(const QList<Json> &notes)
+{
+    QVariantList cards;
+    for (const SubjectNotes &subject : groupNotes(notes)) {
+        QVariantList periods;
+        for (const PeriodNotes &period : subject.periods)
+            periods.append(periodValue(period));
+        cards.append(QVariantMap{{QStringLiteral("name"), subject.name},
+                                 {QStringLiteral("summary"), subjectSummary(subject)},
+                                 {QStringLiteral("periods"), periods}});
+    }
+    return cards;
+}
+
+QVariantList NotesGrouping::subjectCards(const QVariant &notes)
+{
+    return cardsFor(noteList(notes));
+}
+
+QVariantList NotesGrouping::studentBlocks(const QVariant &notes)
+{
+    QVariantList blocks;
+    for (const StudentNotes &student : groupNotesByStudent(noteList(notes))) {
+        blocks.append(QVariantMap{{QStringLiteral("name"), student.name},
+                                  {QStringLiteral("summary"), studentSummary(student.notes)},
+                                  {QStringLiteral("subjects"), cardsFor(student.notes)}});
+    }
+    return blocks;
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "quillmar_export.h"
+#include "services/json.h"
+
+#include <QtCore/QList>
+#include <QtCore/QObject>
+#include <QtCore/QString>
+#include <QtCore/QVariant>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+// Turns a flat list of grade records into a report: per pupil, per subject, per academic period,
+// newest evaluation first. Every member of a record may be missing or of another JSON type; a
+// JSON null counts as missing.
+class QUILLMAR_EXPORT NotesGrouping : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+public:
+    struct StudentNotes {
+        QString name;
+        QList<Json> notes; // in input order
+    };
+    struct PeriodNotes {
+        QString label;
+        qint64 position = 0;
+        QList<Json> notes; // newest first
+    };
+    struct SubjectNotes {
+        QString name;
+        QList<PeriodNotes> periods; // by position, then label
+    };
+
+    static constexpr qint64 kUnknownPosition = 9999;
+
+    explicit NotesGrouping(QObject *parent = nullptr) : QObject(parent) {}
+
+    // The value when it is an object; nothing otherwise.
+    static std::optional<Json> mapOf(const Json &value);
+    // The value's text form without surrounding blanks; the fallback when missing or empty.
+    static QString text(const Json &value, const QString &fallback);
+    // Last and first name, the blank or missing ones left out, joined by one space.
+    static QString person(const std::optional<Json> &pupil);
+    static QString score(const Json &value);
+    // "YYYY-MM-DD..." as "DD/MM/YYYY"; any other text unchanged.
+    static QString formatDate(const Json &value);
+
+    // Groups by pupil id (or lower-case name when there is none), sorted by lower-case name.
+    static QList<StudentNotes> groupNotesByStudent(const QList<Json> &notes);
+    // The notes of one pupil by subject and period.
+    static QList<SubjectNotes> groupNotes(const QList<Json> &notes);
+
+    // "S matière(s) · N note(s)": the pupil's distinct subjects and notes.
+    static QString studentSummary(const QList<Json> &notes);
+    // "N note(s) · P période(s)".
+    static QString subjectSummary(const SubjectNotes &subject);
+
+    // Ready-to-show values: [{name, summary, subjects: [subject card]}] per pupil.
+    Q_INVOKABLE static QVariantList studentBlocks(const QVariant &notes);
+    // [{name, summary, periods: [{label, count, notes: [{type, date, score}]}]}] for one pupil.
+    Q_INVOKABLE static QVariantList subjectCards(const QVariant &notes);
+
+    static QList<Json> noteList(const QVariant &notes);
+    static QVariantList cardsFor(const QList<Json> &notes);
+};

@@ -1,0 +1,244 @@
+// The type-ahead pickers in a real window: the suggestion panel on focus and as the user types,
+// a pick, emptying the field, editing after a pick, and a long list inside a short window.
+#include "support/qml_harness.h"
+
+#include <QtQuick/QQuickWindow>
+#include <QtTest/QtTest>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+const QByteArray kPupilPicker =
+    "Column {\n"
+    "    width: 400\n"
+    "    property var log: []\n"
+    "    AssistedLookupField {\n"
+    "        objectName: \"picker\"\n"
+    "        width: 400\n"
+    "        label: \"Élève\"\n"
+    "        hint: \"Saisissez un nom pour rechercher\"\n"
+    "        options: [{ id: 1, name: \"Awa DIALLO\" }, { id: 2, name: \"Moussa Diop\" }]\n"
+    "        optionLabel: function (option) { return option.name }\n"
+    "        onOptionSelected: function (option) {\n"
+    "            parent.log = parent.log.concat([option === null ? \"null\" : String(option.id)])\n"
+    "        }\n"
+    "    }\n"
+    "}\n";
+
+const QByteArray kRecipientPicker =
+    "Column {\n"
+    "    width: 400\n"
+    "    property var log: []\n"
+    "    AssistedRecipientField {\n"
+    "        objectName: \"picker\"\n"
+    "        width: 400\n"
+    "        label: \"Destinataire\"\n"
+    "        recipients: [{ id: 12, first_name: \"  \", last_name: \"Kone\", profile: \"Parent\" },\n"
+    "                     { identifier: \"awa@ecole.test\" }]\n"
+    "        onChanged: function (recipientId) {\n"
+    "            parent.log = parent.log.concat([recipientId === null ? \"null\" : String(recipientId)])\n"
+    "        }\n"
+    "    }\n"
+    "}\n";
+
+} // namespace
+
+class LookupFieldsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void focusFilterPickAndEmpty();
+    void preselectedOptionFillsTheFieldOnce();
+    void recipientPickPassesItsId();
+    void longListStaysInsideTheWindow();
+
+private:
+    // The texts of the suggestion rows on screen, top to bottom; empty when the panel is closed.
+    QStringList shownRows() const;
+    QQuickItem *rowWithText(const QString &text) const;
+    QStringList log(QQuickItem *item) const { return item->property("log").toStringList(); }
+
+    std::unique_ptr<QmlHarness> m_harness;
+};
+
+void LookupFieldsTest::init()
+{
+    m_harness = std::make_unique<QmlHarness>(QSize(800, 600));
+}
+
+void LookupFieldsTest::cleanup()
+{
+    m_harness.reset();
+    QmlHarness::verifyNoWarnings();
+}
+
+QStringList LookupFieldsTest::shownRows() const
+{
+    auto *list = m_harness->find(QStringLiteral("lookupSuggestions"));
+    if (!list || !list->isVisible())
+        return {};
+    QList<QQuickItem *> rows;
+    for (QObject *object : m_harness->findAll(QStringLiteral("lookupRow"))) {
+        auto *row = qobject_cast<QQuickItem *>(object);
+        if (row && row->isVisible() && row->parentItem())
+            rows.append(row);
+    }
+    std::sort(rows.begin(), rows.end(), [](QQuickItem *a, QQuickItem *b) { return a->y() < b->y(); });
+    QStringList texts;
+    for (QQuickItem *row : rows) {
+        auto *label = row->findChild<QQuickItem *>(QStringLiteral("lookupRowText"));
+        texts.append(label ? label->property("text").toString() : QString());
+    }
+    return texts;
+}
+
+QQuickItem *LookupFieldsTest::rowWithText(const QString &text) const
+{
+    for (QObject *object : m_harness->findAll(QStringLiteral("lookupRow"))) {
+        auto *row = qobject_cast<QQuickItem *>(object);
+        auto *label = row ? row->findChild<QQuickItem *>(QStringLiteral("lookupRowText")) : nullptr;
+        if (label && row->isVisible() && label->property("text").toString() == text)
+            return row;
+    }
+    return nullptr;
+}
+
+void LookupFieldsTest::focusFilterPickAndEmpty()
+{
+    QQuickItem *root = m_harness->createItem(kPupilPicker);
+    QVERIFY(root);
+    auto *input = m_harness->find(QStringLiteral("lookupInput"));
+    QVERIFY(input);
+    QVERIFY(shownRows().isEmpty()); // no focus, no panel
+
+    input->forceActiveFocus(Qt::MouseFocusReason);
+    QTRY_COMPARE(shownRows(), (QStringList{QStringLiteral("Awa DIALLO"), QStringLiteral("Moussa Diop")}));
+    // Below the field, aligned with its left edge, 340 wide.
+    auto *list = m_harness->find(QStringLiteral("lookupSuggestions"));
+    const QPointF fieldBottomLeft = input->mapToScene(QPointF(0, input->height()));
+    // (after the panel's entrance, which scales it up from its centre)
+    QTRY_VERIFY(qAbs(list->parentItem()->mapToScene(QPointF(0, 0)).x() - fieldBottomLeft.x()) <= 1);
+    QVERIFY(list->parentItem()->mapToScene(QPointF(0, 0)).y() >= fieldBottomLeft.y());
+    QCOMPARE(list->width(), 340.0);
+
+    QVERIFY(m_harness->typeText(input, QStringLiteral(" Diop ")));
+    QTRY_COMPARE(shownRows(), QStringList{QStringLiteral("Moussa Diop")});
+    // The leading blank alone was a blank text: "nothing chosen", as for any emptied field.
+    QCOMPARE(log(root), QStringList{QStringLiteral("null")});
+
+    QVERIFY(m_harness->click(rowWithText(QStringLiteral("Moussa Diop"))));
+    QTRY_COMPARE(log(root), (QStringList{QStringLiteral("null"), QStringLiteral("2")}));
+    QCOMPARE(input->property("text").toString(), QStringLiteral("Moussa Diop"));
+    QTRY_VERIFY(shownRows().isEmpty());
+    QVERIFY(input->hasActiveFocus());
+
+    // Editing after a pick, or typing what matches nothing, keeps the pick.
+    QVERIFY(m_harness->typeText(input, QStringLiteral("zz")));
+    QTRY_VERIFY(shownRows().isEmpty());
+    QCOMPARE(log(root), (QStringList{QStringLiteral("null"), QStringLiteral("2")}));
+
+    // Emptying tells the screen that nothing is chosen, and shows every option again.
+    m_harness->pressKey(Qt::Key_A, Qt::ControlModifier);
+    m_harness->pressKey(Qt::Key_Backspace);
+    QCOMPARE(input->property("text").toString(), QString());
+    QCOMPARE(log(root), (QStringList{QStringLiteral("null"), QStringLiteral("2"), QStringLiteral("null")}));
+    QTRY_COMPARE(shownRows().size(), 2);
+}
+
+void LookupFieldsTest::preselectedOptionFillsTheFieldOnce()
+{
+    QQuickItem *root = m_harness->createItem(
+        "Column {\n"
+        "    width: 400\n"
+        "    property var log: []\n"
+        "    property var years: [\"2023-2024\", \"2024-2025\"]\n"
+        "    property var chosen: years[1]\n"
+        "    AssistedLookupField {\n"
+        "        objectName: \"picker\"\n"
+        "        width: 400\n"
+        "        label: \"Année scolaire\"\n"
+        "        options: parent.years\n"
+        "        selected: parent.chosen\n"
+        "        onOptionSelected: function (option) { parent.log = parent.log.concat([String(option)]) }\n"
+        "    }\n"
+        "}\n");
+    QVERIFY(root);
+    auto *input = m_harness->find(QStringLiteral("lookupInput"));
+    QVERIFY(input);
+    QCOMPARE(input->property("text").toString(), QStringLiteral("2024-2025"));
+    QVERIFY(log(root).isEmpty());
+
+    root->setProperty("chosen", QStringLiteral("2023-2024"));
+    QCOMPARE(input->property("text").toString(), QStringLiteral("2024-2025"));
+
+    // Texts are options too (no label function): the filled text narrows the panel on focus.
+    input->forceActiveFocus(Qt::MouseFocusReason);
+    QTRY_COMPARE(shownRows(), QStringList{QStringLiteral("2024-2025")});
+}
+
+void LookupFieldsTest::recipientPickPassesItsId()
+{
+    QQuickItem *root = m_harness->createItem(kRecipientPicker);
+    QVERIFY(root);
+    auto *input = m_harness->find(QStringLiteral("lookupInput"));
+    QVERIFY(input);
+    QCOMPARE(input->property("placeholderText").toString(), QStringLiteral("Rechercher un nom ou un profil"));
+
+    input->forceActiveFocus(Qt::MouseFocusReason);
+    QTRY_COMPARE(shownRows(), (QStringList{QStringLiteral("Kone — Parent"), QStringLiteral("awa@ecole.test")}));
+    QCOMPARE(m_harness->find(QStringLiteral("lookupSuggestions"))->width(), 320.0);
+
+    QVERIFY(m_harness->typeText(input, QStringLiteral("PARENT")));
+    QTRY_COMPARE(shownRows(), QStringList{QStringLiteral("Kone — Parent")});
+    QVERIFY(m_harness->click(rowWithText(QStringLiteral("Kone — Parent"))));
+    QTRY_COMPARE(log(root), QStringList{QStringLiteral("12")});
+    QCOMPARE(input->property("text").toString(), QStringLiteral("Kone — Parent"));
+
+    m_harness->pressKey(Qt::Key_A, Qt::ControlModifier);
+    m_harness->pressKey(Qt::Key_Backspace);
+    QCOMPARE(log(root), (QStringList{QStringLiteral("12"), QStringLiteral("null")}));
+
+    // A recipient without id is shown and picked, but gives no id.
+    QTRY_VERIFY(rowWithText(QStringLiteral("awa@ecole.test")));
+    QVERIFY(m_harness->click(rowWithText(QStringLiteral("awa@ecole.test"))));
+    QTRY_COMPARE(log(root), (QStringList{QStringLiteral("12"), QStringLiteral("null"), QStringLiteral("null")}));
+    QCOMPARE(input->property("text").toString(), QStringLiteral("awa@ecole.test"));
+}
+
+void LookupFieldsTest::longListStaysInsideTheWindow()
+{
+    m_harness->resize(QSize(600, 360));
+    QQuickItem *root = m_harness->createItem(
+        "Column {\n"
+        "    width: 400\n"
+        "    AssistedLookupField {\n"
+        "        width: 400\n"
+        "        label: \"Élève\"\n"
+        "        options: { var list = []; for (var i = 0; i < 2000; ++i) list.push(\"Élève \" + i); return list }\n"
+        "    }\n"
+        "}\n");
+    QVERIFY(root);
+    auto *input = m_harness->find(QStringLiteral("lookupInput"));
+    QVERIFY(input);
+    input->forceActiveFocus(Qt::MouseFocusReason);
+    QTRY_VERIFY(!shownRows().isEmpty());
+
+    auto *list = m_harness->find(QStringLiteral("lookupSuggestions"));
+    QCOMPARE(list->property("count").toInt(), 2000);
+    const double bottom = list->mapToScene(QPointF(0, list->height())).y();
+    QVERIFY2(bottom <= m_harness->window()->height(), qPrintable(QString::number(bottom)));
+    QVERIFY(list->height() >= 48);
+    // Rows are made as they come into view, not for every option.
+    QVERIFY(m_harness->findAll(QStringLiteral("lookupRow")).size() < 50);
+
+    QVERIFY(m_harness->typeText(input, QStringLiteral("1999")));
+    QTRY_COMPARE(shownRows(), QStringList{QStringLiteral("Élève 1999")});
+}
+
+QTEST_MAIN(LookupFieldsTest)
+#include "test_lookup_fields.moc"
