@@ -79,8 +79,14 @@ void FakeApi::routeStudents()
                                           {"profile", user["roles"][0]}});
             }
         }
+        Json fees = Json::array();
+        for (const Json &fee : records(QStringLiteral("/api/fees"))) {
+            if (fee["establishment_id"] == call.establishmentId)
+                fees.push_back(Json{{"id", fee["id"]}, {"type", fee["type"]}, {"amount", fee["amount"]}});
+        }
         return envelope(Json{{"teachings", teachings},
                              {"recipients", recipients},
+                             {"fees", fees},
                              {"academic_years", m_data["academic_years"]},
                              {"subjects", m_data["subjects"]},
                              {"evaluation_types", Json::array({{{"id", 1}, {"label", "Devoir surveillé"}},

@@ -1,6 +1,9 @@
-// The dashboard's routes whose screen is not in the module yet. Adding a screen makes this test
-// fail until the screen's row leaves the list below.
+// The routes of the dashboard, the module grid and the role portal whose screen is not in the
+// module yet. Adding a screen makes this test fail until its rows leave the list below.
 #include "screens/dashboard/dashboard_routes.h"
+#include "screens/module_list/modules_grid.h"
+#include "screens/role_portal/role_portal_state.h"
+#include "controllers/session_controller.h"
 #include "support/qml_harness.h"
 
 #include <QtQml/QQmlEngine>
@@ -19,7 +22,13 @@ void RoutesUnwiredTest::routes_unwired()
     QVERIFY(DashboardRoutes::typeExists(*harness.engine(), QStringLiteral("DashboardHome")));
     QVERIFY(!DashboardRoutes::typeExists(*harness.engine(), QStringLiteral("NoSuchScreenAnywhere")));
 
-    const QStringList unwired = DashboardRoutes::unwired(*harness.engine());
+    QList<DashboardRoutes::Entry> rows = DashboardRoutes::entries();
+    for (DashboardRoutes::Entry row : ModulesGrid::entries()) {
+        row.name.prepend(QStringLiteral("grid "));
+        rows.append(row);
+    }
+    rows.append(RolePortalScreenState::entries());
+    const QStringList unwired = DashboardRoutes::unwired(*harness.engine(), rows);
     for (const QString &route : unwired)
         qInfo().noquote() << "unwired:" << route;
     const QStringList expected{
@@ -36,15 +45,25 @@ void RoutesUnwiredTest::routes_unwired()
         "module library: LibraryScreen",
         "module extracurricular_activities: ExtracurricularActivityManagementScreen",
         "module announcements: AnnouncementManagementScreen",
-        "module (other): ModuleListScreen",
         "tab 1 driver: TransportScreen",
-        "tab 1 parent, student or teacher: RolePortalScreen",
         "tab 1 other: StudentsScreen",
         "tab 2 driver: TransportScreen",
         "tab 2 teacher: TeacherPresenceScreen",
-        "tab 2 accountantOnly: ModuleListScreen",
-        "tab 2 other: ModuleListScreen",
-        "tab 3: ModulesScreen",
+        "grid module teacher_presence: TeacherPresenceScreen",
+        "grid module transport: TransportScreen",
+        "grid module orientation: OrientationScreen",
+        "grid module admissions: AdmissionsManagementScreen",
+        "grid module canteen: CanteenManagementScreen",
+        "grid module infirmary: InfirmaryScreen",
+        "grid module parent_teacher_meetings: ParentTeacherMeetingsScreen",
+        "grid module library: LibraryScreen",
+        "grid module extracurricular_activities: ExtracurricularActivityManagementScreen",
+        "grid module announcements: AnnouncementManagementScreen",
+        "grid module contract_signature: ProjectContractManagementScreen",
+        "portal activity_authorizations: ActivityAuthorizationsScreen",
+        "portal orientation: OrientationScreen",
+        "portal infirmary: InfirmaryScreen",
+        "portal parent_teacher_meetings: ParentTeacherMeetingsScreen",
     };
     QCOMPARE(unwired, expected);
     QmlHarness::verifyNoWarnings();

@@ -247,6 +247,9 @@ void FakeApiTest::endpointGroups_data()
         const Json data = test::waitFor(c.referenceData());
         return std::min({size(data, "teachings"), size(data, "recipients"), size(data, "academic_years")});
     });
+    row("fees of the reference data", "ROLE_COMPTABLE", [](ApiClient &c) -> qsizetype {
+        return size(test::waitFor(c.referenceData()), "fees");
+    }, 2);
     for (const MvpModule &module : mvpModules()) {
         if (module.path.startsWith(QLatin1String("/api/")))
             QTest::addRow("module %s", qPrintable(module.key)) << QStringLiteral("ROLE_ADMIN") << Probe(nullptr) << qsizetype(1);

@@ -1,6 +1,7 @@
 #include "screens/dashboard/dashboard_home_state.h"
 
 #include "controllers/session_controller.h"
+#include "screens/common/session_link.h"
 #include "screens/dashboard/dashboard_home.h"
 #include "services/detached_task.h"
 
@@ -17,12 +18,8 @@ DashboardHomeState::DashboardHomeState(QObject *parent) : QObject(parent) {}
 
 void DashboardHomeState::setSession(SessionController *session)
 {
-    if (m_session == session)
+    if (!screens::relinkSession(m_session, m_sessionConnection, session, this, &DashboardHomeState::viewChanged))
         return;
-    QObject::disconnect(m_sessionConnection);
-    m_session = session;
-    if (session)
-        m_sessionConnection = connect(session, &SessionController::changed, this, &DashboardHomeState::viewChanged);
     emit sessionChanged();
     emit viewChanged();
 }

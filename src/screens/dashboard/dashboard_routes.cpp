@@ -110,10 +110,10 @@ bool DashboardRoutes::typeExists(QQmlEngine &engine, const QString &typeName)
     return probe.isReady();
 }
 
-QStringList DashboardRoutes::unwired(QQmlEngine &engine)
+QStringList DashboardRoutes::unwired(QQmlEngine &engine, const QList<Entry> &rows)
 {
     QStringList missing;
-    for (const Entry &row : entries()) {
+    for (const Entry &row : rows) {
         if (!typeExists(engine, row.route.typeName))
             missing.append(QStringLiteral("%1: %2").arg(row.name, row.route.typeName));
     }

@@ -27,5 +27,5 @@ public:
     // True when the module's QML holds a type of that name.
     static bool typeExists(QQmlEngine &engine, const QString &typeName);
     // "<name>: <type>" for each row whose screen is not in the module yet.
-    static QStringList unwired(QQmlEngine &engine);
+    static QStringList unwired(QQmlEngine &engine, const QList<Entry> &rows);
 };

@@ -1,6 +1,7 @@
 #include "screens/dashboard/dashboard_screen_state.h"
 
 #include "screens/common/screen_components.h"
+#include "screens/common/session_link.h"
 
 #include "screens/dashboard/account_menu.h"
 #include "app/open_external_url.h"
@@ -46,12 +47,8 @@ DashboardScreenState::DashboardScreenState(QObject *parent) : QObject(parent) {}
 
 void DashboardScreenState::setSession(SessionController *session)
 {
-    if (m_session == session)
+    if (!screens::relinkSession(m_session, m_sessionConnection, session, this, &DashboardScreenState::viewChanged))
         return;
-    QObject::disconnect(m_sessionConnection);
-    m_session = session;
-    if (session)
-        m_sessionConnection = connect(session, &SessionController::changed, this, &DashboardScreenState::viewChanged);
     emit sessionChanged();
     emit viewChanged();
 }

@@ -1,0 +1,34 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Quillmar
+
+// A labelled choice among [{label, ...}] options; `activated(index)` when the user picks one.
+ColumnLayout {
+    id: choice
+
+    property string label
+    property var options: []
+    property alias currentIndex: box.currentIndex
+    signal activated(int index)
+
+    spacing: 6
+
+    Label {
+        text: choice.label
+        font.pixelSize: 14
+        font.weight: Font.DemiBold
+        color: Theme.titleText
+    }
+
+    ComboBox {
+        id: box
+
+        objectName: "choiceBox"
+        Layout.fillWidth: true
+        model: choice.options
+        textRole: "label"
+        onActivated: index => choice.activated(index)
+    }
+}

@@ -1,0 +1,81 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Quillmar
+
+// A labelled three-line text field that a FormGroup validates and resets like a LabeledTextField.
+ColumnLayout {
+    id: field
+
+    readonly property bool labeledTextField: true
+    property string label
+    property string hint
+    property alias text: area.text
+    property var validator: null
+    property string errorText: ""
+
+    property string m_initialText
+
+    spacing: 6
+
+    function validate() {
+        var message = typeof validator === "function" ? validator(area.text) : ""
+        errorText = message ? message : ""
+        return errorText === ""
+    }
+
+    function reset() {
+        errorText = ""
+        area.text = m_initialText
+    }
+
+    Component.onCompleted: m_initialText = area.text
+
+    Label {
+        visible: field.label !== ""
+        text: field.label
+        font.pixelSize: 14
+        font.weight: Font.DemiBold
+        color: Theme.titleText
+    }
+
+    TextArea {
+        id: area
+
+        objectName: "fieldInput"
+        Layout.fillWidth: true
+        // Three lines of text between the paddings.
+        Layout.preferredHeight: 3 * Math.ceil(fontMetrics.lineSpacing) + topPadding + bottomPadding
+        placeholderText: field.hint
+        wrapMode: TextEdit.Wrap
+        leftPadding: 16
+        rightPadding: 16
+        topPadding: 14
+        bottomPadding: 14
+        color: Theme.titleText
+
+        FontMetrics {
+            id: fontMetrics
+            font: area.font
+        }
+
+        background: Rectangle {
+            radius: Theme.fieldRadius
+            color: Theme.fieldFill
+            border.width: area.activeFocus ? Theme.fieldFocusedBorderWidth : Theme.fieldBorderWidth
+            border.color: field.errorText !== "" ? Theme.scheme.error
+                          : area.activeFocus ? Theme.palette.primary : Theme.fieldBorder
+        }
+    }
+
+    Label {
+        objectName: "fieldError"
+        Layout.fillWidth: true
+        visible: field.errorText !== ""
+        text: field.errorText
+        wrapMode: Text.Wrap
+        font.pixelSize: 12
+        color: Theme.scheme.error
+    }
+}

@@ -1,0 +1,108 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Quillmar
+
+// One record of the wide table, under DesktopModuleTableHeader; the last row closes the card.
+// A row answers a tap and is never shown selected.
+AbstractButton {
+    id: tableRow
+    objectName: "moduleTableRow"
+
+    property string title
+    property string tableDetails
+    property string value
+    property bool hasValue: false
+    property bool last: false
+
+    signal tapped()
+
+    readonly property int minimumWidth: 760
+    readonly property int titleColumn: 210
+    readonly property int detailsColumn: 330
+    readonly property int columnGap: 28
+    readonly property int sideMargin: 20
+    readonly property color primary: Theme.palette.primary
+
+    implicitWidth: minimumWidth
+    implicitHeight: Math.max(52, cells.implicitHeight + 20)
+    hoverEnabled: true
+    Accessible.name: title
+
+    onClicked: tableRow.tapped()
+
+    background: Item {
+        clip: true
+
+        // Rounded at the bottom only on the last row: otherwise the corners fall outside the clip.
+        Rectangle {
+            y: tableRow.last ? 0 : -radius
+            width: parent.width
+            height: parent.height + (tableRow.last ? radius : 2 * radius)
+            radius: 16
+            color: "white"
+
+            Rectangle {
+                anchors.fill: parent
+                radius: parent.radius
+                color: tableRow.primary
+                opacity: tableRow.pressed ? 0.08 : (tableRow.hovered ? 0.03 : 0)
+            }
+        }
+
+        Rectangle {
+            width: parent.width
+            height: 1
+            color: Theme.fieldBorder
+        }
+    }
+
+    contentItem: Item {
+        RowLayout {
+            id: cells
+            x: tableRow.sideMargin
+            width: Math.max(tableRow.width, tableRow.minimumWidth) - 2 * tableRow.sideMargin
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: tableRow.columnGap
+
+            Text {
+                objectName: "tableTitle"
+                Layout.preferredWidth: tableRow.titleColumn
+                Layout.maximumWidth: tableRow.titleColumn
+                text: tableRow.title
+                color: Theme.titleText
+                font.family: Theme.fontFamily
+                font.pixelSize: 14
+                font.weight: Font.Bold
+                wrapMode: Text.Wrap
+                maximumLineCount: 2
+                elide: Text.ElideRight
+            }
+
+            Text {
+                objectName: "tableDetails"
+                Layout.preferredWidth: tableRow.detailsColumn
+                Layout.maximumWidth: tableRow.detailsColumn
+                text: tableRow.tableDetails
+                color: "#69738D"
+                font.family: Theme.fontFamily
+                font.pixelSize: 14
+                wrapMode: Text.Wrap
+                maximumLineCount: 2
+                elide: Text.ElideRight
+            }
+
+            Text {
+                objectName: "tableValue"
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignRight
+                text: tableRow.hasValue ? tableRow.value : "—"
+                color: tableRow.primary
+                font.family: Theme.fontFamily
+                font.pixelSize: 14
+                font.weight: Font.ExtraBold
+                wrapMode: Text.Wrap
+            }
+        }
+    }
+}

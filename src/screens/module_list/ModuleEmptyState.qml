@@ -1,0 +1,45 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Quillmar
+
+// A module without records: its icon, "Aucune donnée" and what the module holds.
+ColumnLayout {
+    id: empty
+    objectName: "moduleEmptyState"
+
+    property string iconName
+    property string iconStyle: "filled"
+    property string subtitle
+
+    spacing: 10
+
+    Item { Layout.preferredHeight: 32 }
+
+    MaterialIcon {
+        Layout.alignment: Qt.AlignHCenter
+        name: empty.iconName
+        iconStyle: empty.iconStyle
+        size: 48
+        color: Theme.palette.primary
+    }
+
+    Label {
+        Layout.alignment: Qt.AlignHCenter
+        text: "Aucune donnée"
+        color: Theme.titleText
+        font.family: Theme.fontFamily
+        font.pixelSize: 18
+        font.weight: Font.Bold
+    }
+
+    Label {
+        Layout.fillWidth: true
+        text: empty.subtitle
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.WordWrap
+        color: Theme.mutedText
+        font.family: Theme.fontFamily
+        font.pixelSize: 14
+    }
+}

@@ -1,0 +1,355 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Quillmar
+
+// The records of one module: cards on narrow windows, a table on wide ones, the parents' grades
+// grouped per pupil; with the module's create, mobile-money and compose actions around them.
+Page {
+    id: screen
+    objectName: "moduleListScreen"
+
+    required property SessionController session
+    property string moduleKey
+    property bool embedded: false
+    property var filters: ({})
+
+    readonly property bool wide: Breakpoints.reached(Window.width, 900)
+    readonly property int sidePadding: wide ? 24 : 16
+    readonly property int tableWidth: 760
+    readonly property string content: listState.content
+    readonly property bool rowsShown: content === "table" || content === "cards"
+
+    ModuleListScreenState {
+        id: listState
+        objectName: "moduleListState"
+        session: screen.session
+        moduleKey: screen.moduleKey
+        embedded: screen.embedded
+        filters: screen.filters ? screen.filters : ({})
+        wide: screen.wide
+    }
+
+    background: Rectangle {
+        color: Theme.pageBackground
+    }
+
+    header: ToolBar {
+        objectName: "moduleListAppBar"
+        visible: !screen.embedded
+        Material.background: Theme.pageBackground
+        Material.elevation: 0
+        implicitHeight: 64
+
+        RowLayout {
+            anchors.fill: parent
+            anchors.leftMargin: 4
+            anchors.rightMargin: 16
+            spacing: 4
+
+            ToolButton {
+                objectName: "moduleListBack"
+                visible: Navigation.canPop
+                contentItem: MaterialIcon {
+                    name: "arrow_back"
+                    color: Theme.titleText
+                }
+                onClicked: Navigation.pop()
+            }
+
+            Label {
+                objectName: "moduleListTitle"
+                Layout.fillWidth: true
+                Layout.leftMargin: Navigation.canPop ? 0 : 12
+                text: listState.moduleTitle
+                color: Theme.titleText
+                font.family: Theme.fontFamily
+                font.pixelSize: 20
+                font.weight: Font.Bold
+                elide: Text.ElideRight
+            }
+        }
+    }
+
+    RefreshableListView {
+        id: list
+        objectName: "moduleRecordList"
+        anchors.fill: parent
+        onRefresh: function () { return listState.load() }
+
+        contentWidth: screen.content === "table" ? Math.max(width, screen.tableWidth + 2 * screen.sidePadding) : width
+        flickableDirection: contentWidth > width ? Flickable.HorizontalAndVerticalFlick : Flickable.VerticalFlick
+        readonly property real innerWidth: contentWidth - 2 * screen.sidePadding
+        spacing: screen.content === "cards" ? 10 : 0
+
+        model: screen.rowsShown ? listState.records : null
+
+        header: Item {
+            width: list.contentWidth
+            implicitHeight: top.y + top.implicitHeight
+                            + (screen.content === "table" ? 14 + tableHeader.implicitHeight : 0)
+                            + (screen.content === "cards" ? 14 : 0)
+
+            ColumnLayout {
+                id: top
+                x: screen.sidePadding
+                y: 16
+                width: list.width - 2 * screen.sidePadding
+                spacing: 14
+
+                RowLayout {
+                    objectName: "moduleWideHeader"
+                    visible: screen.wide
+                    Layout.fillWidth: true
+                    spacing: 12
+
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 4
+
+                        Label {
+                            Layout.fillWidth: true
+                            text: listState.moduleTitle
+                            color: Theme.titleText
+                            font.family: Theme.fontFamily
+                            font.pixelSize: 26
+                            font.weight: Font.ExtraBold
+                            elide: Text.ElideRight
+                        }
+
+                        Label {
+                            Layout.fillWidth: true
+                            text: listState.moduleSubtitle
+                            color: Theme.mutedText
+                            font.family: Theme.fontFamily
+                            font.pixelSize: 14
+                            wrapMode: Text.WordWrap
+                        }
+                    }
+
+                    Button {
+                        objectName: "moduleCreateWide"
+                        visible: listState.canCreate
+                        text: listState.createLabel
+                        highlighted: true
+                        leftPadding: 16
+                        contentItem: Row {
+                            spacing: 8
+                            MaterialIcon { name: "add"; size: 20; color: "white"; anchors.verticalCenter: parent.verticalCenter }
+                            Label { text: listState.createLabel; color: "white"; font.weight: Font.DemiBold; anchors.verticalCenter: parent.verticalCenter }
+                        }
+                        onClicked: listState.createRecord()
+                    }
+
+                    Button {
+                        objectName: "moduleMobileMoneyWide"
+                        visible: listState.showsMobileMoney
+                        flat: true
+                        contentItem: Row {
+                            spacing: 8
+                            MaterialIcon { name: "phone_iphone"; size: 20; color: Theme.palette.primary; anchors.verticalCenter: parent.verticalCenter }
+                            Label { text: "MTN MoMo"; color: Theme.palette.primary; font.weight: Font.DemiBold; anchors.verticalCenter: parent.verticalCenter }
+                        }
+                        background: Rectangle {
+                            implicitHeight: 40
+                            radius: 20
+                            color: "transparent"
+                            border.color: Theme.palette.primary
+                        }
+                        onClicked: listState.openMobileMoney()
+                    }
+                }
+
+                ModuleOfflineBanner {
+                    visible: listState.offline
+                    Layout.fillWidth: true
+                    text: listState.offlineText
+                }
+
+                CashSummaryCard {
+                    visible: listState.moduleKey === "cash" && listState.cashSummary !== null
+                    Layout.fillWidth: true
+                    summary: listState.cashSummary
+                }
+
+                Button {
+                    objectName: "moduleCreateNarrow"
+                    visible: !screen.wide && listState.canCreate
+                    Layout.fillWidth: true
+                    highlighted: true
+                    contentItem: Item {
+                        implicitHeight: narrowCreate.implicitHeight
+                        implicitWidth: narrowCreate.implicitWidth
+                        Row {
+                            id: narrowCreate
+                            anchors.centerIn: parent
+                            spacing: 8
+                            MaterialIcon { name: "add"; size: 20; color: "white"; anchors.verticalCenter: parent.verticalCenter }
+                            Label { text: listState.createLabel; color: "white"; font.weight: Font.DemiBold; anchors.verticalCenter: parent.verticalCenter }
+                        }
+                    }
+                    onClicked: listState.createRecord()
+                }
+
+                Button {
+                    objectName: "moduleMobileMoneyNarrow"
+                    visible: !screen.wide && listState.showsMobileMoney
+                    Layout.fillWidth: true
+                    highlighted: true
+                    contentItem: Item {
+                        implicitHeight: narrowPay.implicitHeight
+                        implicitWidth: narrowPay.implicitWidth
+                        Row {
+                            id: narrowPay
+                            anchors.centerIn: parent
+                            spacing: 8
+                            MaterialIcon { name: "phone_iphone"; size: 20; color: "white"; anchors.verticalCenter: parent.verticalCenter }
+                            Label { text: "Payer avec MTN MoMo"; color: "white"; font.weight: Font.DemiBold; anchors.verticalCenter: parent.verticalCenter }
+                        }
+                    }
+                    onClicked: listState.openMobileMoney()
+                }
+
+                ModuleErrorCard {
+                    visible: screen.content === "error"
+                    Layout.fillWidth: true
+                    message: listState.error
+                    onRetry: listState.load()
+                }
+
+                Item {
+                    visible: screen.content === "spinner"
+                    Layout.fillWidth: true
+                    implicitHeight: 120
+
+                    CircularProgress {
+                        objectName: "moduleListSpinner"
+                        anchors.centerIn: parent
+                        width: 40
+                        height: 40
+                        color: Theme.palette.primary
+                    }
+                }
+
+                ModuleEmptyState {
+                    visible: screen.content === "empty"
+                    Layout.fillWidth: true
+                    iconName: listState.moduleIcon
+                    iconStyle: listState.moduleIconStyle
+                    subtitle: listState.moduleSubtitle
+                }
+
+                Loader {
+                    objectName: "moduleParentNotes"
+                    active: screen.content === "notes"
+                    visible: active
+                    Layout.fillWidth: true
+                    sourceComponent: NotesByStudent {
+                        notes: listState.notes
+                    }
+                }
+            }
+
+            DesktopModuleTableHeader {
+                id: tableHeader
+                visible: screen.content === "table"
+                x: screen.sidePadding
+                y: top.y + top.implicitHeight + 14
+                width: list.innerWidth
+            }
+        }
+
+        delegate: Item {
+            id: row
+
+            required property int index
+            required property string title
+            required property string details
+            required property string tableDetails
+            required property string value
+            required property bool hasValue
+            required property bool unread
+
+            x: screen.sidePadding
+            width: list.innerWidth
+            implicitHeight: loader.item ? loader.item.implicitHeight : 0
+            height: implicitHeight
+
+            Loader {
+                id: loader
+                width: parent.width
+                sourceComponent: screen.content === "table" ? tableRow : card
+            }
+
+            Component {
+                id: tableRow
+
+                DesktopModuleTableRow {
+                    title: row.title
+                    tableDetails: row.tableDetails
+                    value: row.value
+                    hasValue: row.hasValue
+                    last: row.index === listState.records.count - 1
+                    onTapped: listState.handleTap(row.index)
+                }
+            }
+
+            Component {
+                id: card
+
+                EntranceAnimation {
+                    delay: listState.entranceDelay(row.index)
+
+                    ModuleRecordCard {
+                        iconName: listState.records.iconName
+                        iconStyle: listState.records.iconStyle
+                        title: row.title
+                        details: row.details
+                        value: row.value
+                        hasValue: row.hasValue
+                        unread: row.unread
+                        onTapped: listState.handleTap(row.index)
+                    }
+                }
+            }
+        }
+
+        footer: Item {
+            width: list.contentWidth
+            height: 92
+        }
+    }
+
+    RoundButton {
+        objectName: "moduleFloatingAction"
+        visible: listState.floatingAction !== ""
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 20
+        highlighted: true
+        radius: 16
+        implicitHeight: 56
+        leftPadding: 20
+        rightPadding: 20
+        contentItem: Row {
+            spacing: 10
+            MaterialIcon {
+                anchors.verticalCenter: parent.verticalCenter
+                name: listState.floatingAction === "broadcast" ? "campaign" : "edit"
+                size: 22
+                color: "white"
+            }
+            Label {
+                anchors.verticalCenter: parent.verticalCenter
+                text: listState.floatingAction === "broadcast" ? "Diffuser" : "Nouveau"
+                color: "white"
+                font.family: Theme.fontFamily
+                font.weight: Font.DemiBold
+                font.pixelSize: 15
+            }
+        }
+        onClicked: listState.floatingAction === "broadcast" ? listState.composeNotification()
+                                                            : listState.composeMessage()
+    }
+}

@@ -1,0 +1,106 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Quillmar
+
+// A notification to one recipient over the in-app channel and those checked. Closes with
+// {recipient_id, title, message, channels}, or without a result on "Annuler".
+ColumnLayout {
+    id: dialog
+    objectName: "notificationDialog"
+
+    // Recipient maps of the reference data.
+    property var recipients: []
+
+    implicitWidth: 460
+    spacing: 16
+
+    NotificationDialogState {
+        id: dialogState
+        objectName: "notificationDialogState"
+    }
+
+    Label {
+        text: "Diffusion multicanale"
+        color: Theme.titleText
+        font.family: Theme.fontFamily
+        font.pixelSize: 22
+        font.weight: Font.Bold
+    }
+
+    Flickable {
+        Layout.fillWidth: true
+        Layout.fillHeight: true
+        Layout.preferredHeight: fields.implicitHeight
+        contentHeight: fields.implicitHeight
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+
+        ColumnLayout {
+            id: fields
+            width: parent.width
+            spacing: 14
+
+            AssistedRecipientField {
+                Layout.fillWidth: true
+                label: "Destinataire"
+                recipients: dialog.recipients
+                onChanged: function (recipientId) { dialogState.recipientId = recipientId }
+            }
+
+            LabeledTextField {
+                objectName: "notificationTitle"
+                Layout.fillWidth: true
+                label: "Titre"
+                onTextChanged: dialogState.title = text
+            }
+
+            ComposeMessageArea {
+                objectName: "notificationMessage"
+                Layout.fillWidth: true
+                onTextChanged: dialogState.message = text
+            }
+
+            Column {
+                Layout.fillWidth: true
+                spacing: 0
+
+                Repeater {
+                    model: dialogState.channelOptions
+
+                    delegate: CheckBox {
+                        required property var modelData
+
+                        objectName: "channel_" + modelData.channel
+                        text: modelData.label
+                        topPadding: 2
+                        bottomPadding: 2
+                        checked: dialogState.channels.indexOf(modelData.channel) >= 0
+                        onToggled: dialogState.setChannelChecked(modelData.channel, checked)
+                    }
+                }
+            }
+        }
+    }
+
+    RowLayout {
+        Layout.alignment: Qt.AlignRight
+        spacing: 8
+
+        Button {
+            objectName: "notificationCancel"
+            text: "Annuler"
+            flat: true
+            onClicked: Dialogs.close()
+        }
+
+        Button {
+            objectName: "notificationSend"
+            text: "Diffuser"
+            highlighted: true
+            enabled: dialogState.canSend
+            onClicked: Dialogs.close(dialogState.result())
+        }
+    }
+}

@@ -1,0 +1,480 @@
+#include "screens/module_list/module_list_screen_state.h"
+
+#include "controllers/session_controller.h"
+#include "models/module_catalogue.h"
+#include "models/qml_values.h"
+#include "models/record_fields.h"
+#include "screens/common/assign_changed.h"
+#include "screens/common/screen_components.h"
+#include "screens/module_create/module_creation.h"
+#include "screens/module_list/compose_rules.h"
+#include "screens/module_list/module_list_rules.h"
+#include "screens/module_list/module_record_model.h"
+#include "services/api_client.h"
+#include "services/api_exception.h"
+#include "services/detached_task.h"
+#include "widgets/snack_bars/snack_bars.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+const MvpModule *catalogueModule(const QString &key)
+{
+    const QList<MvpModule> &modules = mvpModules();
+    const auto found = std::find_if(modules.cbegin(), modules.cend(),
+                                    [&key](const MvpModule &module) { return module.key == key; });
+    return found == modules.cend() ? nullptr : &*found;
+}
+
+QString styleName(MaterialIcon::Style style)
+{
+    switch (style) {
+    case MaterialIcon::Style::Outlined: return QStringLiteral("outlined");
+    case MaterialIcon::Style::Round: return QStringLiteral("round");
+    case MaterialIcon::Style::Filled: break;
+    }
+    return QStringLiteral("filled");
+}
+
+QVariantList qmlList(const QList<Json> &records)
+{
+    QVariantList list;
+    list.reserve(records.size());
+    for (const Json &record : records)
+        list.append(qmlvalues::fromJson(record));
+    return list;
+}
+
+// A dialog or page result as JSON; null for none (dismissed, cancelled, type not in the module).
+Json resultJson(const QVariant &result)
+{
+    return qmlvalues::toJson(result);
+}
+
+// Clears the loading flag however a load ends, a failure that escapes included.
+class LoadScope {
+public:
+    LoadScope(QPointer<ModuleListScreenState> owner, std::function<void()> end)
+        : m_owner(std::move(owner)), m_end(std::move(end))
+    {
+    }
+    LoadScope(const LoadScope &) = delete;
+    LoadScope &operator=(const LoadScope &) = delete;
+    ~LoadScope()
+    {
+        if (m_owner)
+            m_end();
+    }
+
+private:
+    QPointer<ModuleListScreenState> m_owner;
+    std::function<void()> m_end;
+};
+
+} // namespace
+
+ModuleListScreenState::ModuleListScreenState(QObject *parent)
+    : QObject(parent), m_records(new ModuleRecordModel(this))
+{
+}
+
+ModuleListScreenState::~ModuleListScreenState() = default;
+
+void ModuleListScreenState::setSession(SessionController *session)
+{
+    if (m_session == session)
+        return;
+    m_session = session;
+    watchOffline();
+    emit sessionChanged();
+    emit moduleChanged();
+    emit offlineChanged();
+}
+
+void ModuleListScreenState::setModuleKey(const QString &key)
+{
+    if (!screens::assignChanged(m_moduleKey, key))
+        return;
+    emit moduleChanged();
+    emit contentChanged();
+}
+
+void ModuleListScreenState::setEmbedded(bool embedded)
+{
+    if (screens::assignChanged(m_embedded, embedded))
+        emit moduleChanged();
+}
+
+void ModuleListScreenState::setFilters(const QVariantMap &filters)
+{
+    if (screens::assignChanged(m_filters, filters))
+        emit moduleChanged();
+}
+
+void ModuleListScreenState::setWide(bool wide)
+{
+    if (screens::assignChanged(m_wide, wide))
+        emit contentChanged();
+}
+
+QString ModuleListScreenState::moduleTitle() const
+{
+    const MvpModule *module = catalogueModule(m_moduleKey);
+    return module ? module->title : QString();
+}
+
+QString ModuleListScreenState::moduleSubtitle() const
+{
+    const MvpModule *module = catalogueModule(m_moduleKey);
+    return module ? module->subtitle : QString();
+}
+
+QString ModuleListScreenState::moduleIcon() const
+{
+    const MvpModule *module = catalogueModule(m_moduleKey);
+    return module ? module->icon.name : QString();
+}
+
+QString ModuleListScreenState::moduleIconStyle() const
+{
+    const MvpModule *module = catalogueModule(m_moduleKey);
+    return styleName(module ? module->icon.style : MaterialIcon::Style::Filled);
+}
+
+QVariantList ModuleListScreenState::notes() const
+{
+    // Only the parents' grades layout reads them; nobody else pays for the conversion.
+    return usesParentNotesLayout() ? qmlList(m_items) : QVariantList();
+}
+
+QVariant ModuleListScreenState::cashSummary() const
+{
+    return m_cashSummary ? qmlvalues::fromJson(*m_cashSummary) : QVariant::fromValue(nullptr);
+}
+
+QString ModuleListScreenState::content() const
+{
+    return modulelist::contentName(modulelist::contentFor(m_error.has_value(), m_loading, !m_items.isEmpty(),
+                                                          usesParentNotesLayout(), m_wide));
+}
+
+bool ModuleListScreenState::offline() const
+{
+    return m_session && m_session->api().lastResponseOffline();
+}
+
+bool ModuleListScreenState::canCreate() const
+{
+    return canCreateModule(m_moduleKey, roles());
+}
+
+QString ModuleListScreenState::createLabel() const
+{
+    return modulelist::createLabel(m_moduleKey);
+}
+
+bool ModuleListScreenState::canUseMobileMoney() const
+{
+    return modulelist::canUseMobileMoney(roles());
+}
+
+bool ModuleListScreenState::showsMobileMoney() const
+{
+    return modulelist::offersMobileMoney(m_moduleKey, roles());
+}
+
+bool ModuleListScreenState::usesParentNotesLayout() const
+{
+    return modulelist::usesParentNotesLayout(m_moduleKey, roles());
+}
+
+QString ModuleListScreenState::floatingAction() const
+{
+    return modulelist::floatingAction(m_moduleKey, m_embedded);
+}
+
+QString ModuleListScreenState::offlineText() const
+{
+    return modulelist::kOfflineBannerText;
+}
+
+int ModuleListScreenState::entranceDelay(int index) const
+{
+    return modulelist::entranceDelayMs(index);
+}
+
+void ModuleListScreenState::componentComplete()
+{
+    quillmar::startDetached(reload());
+}
+
+QCoro::QmlTask ModuleListScreenState::load()
+{
+    return reload();
+}
+
+void ModuleListScreenState::createRecord()
+{
+    quillmar::startDetached(createRecordFlow());
+}
+
+void ModuleListScreenState::handleTap(int row)
+{
+    if (row < 0 || row >= m_records->count())
+        return;
+    quillmar::startDetached(tapFlow(m_records->record(row)));
+}
+
+void ModuleListScreenState::openMobileMoney()
+{
+    quillmar::startDetached(mobileMoneyFlow());
+}
+
+void ModuleListScreenState::composeMessage()
+{
+    quillmar::startDetached(composeMessageFlow());
+}
+
+void ModuleListScreenState::composeNotification()
+{
+    quillmar::startDetached(composeNotificationFlow());
+}
+
+QCoro::Task<> ModuleListScreenState::reload()
+{
+    const QPointer<ModuleListScreenState> self(this);
+    const QPointer<SessionController> session = m_session;
+    const MvpModule *module = catalogueModule(m_moduleKey);
+    if (!session || !module)
+        co_return;
+    setLoading(true);
+    const LoadScope scope(self, [this] { setLoading(false); });
+
+    const QString key = m_moduleKey;
+    const QString path = module->path;
+    ApiClient::ModuleItemsQuery query;
+    query.filters = modulelist::orderedFilters(m_filters);
+    query.itemsPerPage = modulelist::pageSize(key, roles());
+    try {
+        std::optional<Json> summary;
+        if (key == QLatin1String("cash")) {
+            Json answer = co_await session->api().cashSummary();
+            summary = std::move(answer);
+            if (!self || !session)
+                co_return;
+        }
+        QList<Json> records = co_await session->api().moduleItems(path, query);
+        if (!self)
+            co_return;
+        m_items = records;
+        m_cashSummary = std::move(summary);
+        m_error.reset();
+        m_records->setRecords(key, std::move(records));
+    } catch (const ApiException &failure) {
+        if (!self)
+            co_return;
+        m_error = failure.message();
+    }
+    emit contentChanged();
+}
+
+QCoro::Task<> ModuleListScreenState::createRecordFlow()
+{
+    const QPointer<ModuleListScreenState> self(this);
+    const QPointer<SessionController> session = m_session;
+    if (!session || !canCreate())
+        co_return;
+    QVariantMap properties{{QStringLiteral("session"), sessionValue()}, {QStringLiteral("moduleKey"), m_moduleKey}};
+    QVariant result;
+    if (modulelist::createsByBatch(m_moduleKey)) {
+        const QString screen = QStringLiteral("ClassBatchEntryScreen");
+        result = co_await screens::push(this, screen, std::move(properties));
+    } else {
+        const QString dialog = QStringLiteral("ModuleCreateDialog");
+        result = co_await screens::openDialog(this, dialog, std::move(properties));
+    }
+    const Json outcome = resultJson(result);
+    if (!self || !session || !outcome.is_boolean())
+        co_return;
+    const bool queued = outcome.get<bool>();
+    co_await session->syncOfflineChanges();
+    if (!self)
+        co_return;
+    co_await reload();
+    if (self)
+        showSnackBar(modulelist::recordSavedText(queued));
+}
+
+QCoro::Task<> ModuleListScreenState::tapFlow(Json record)
+{
+    const QPointer<ModuleListScreenState> self(this);
+    const QPointer<SessionController> session = m_session;
+    if (!session)
+        co_return;
+    const modulelist::TapAction action = modulelist::tapAction(m_moduleKey, record, userId());
+    if (action.kind == modulelist::TapAction::Kind::None)
+        co_return;
+    try {
+        ApiClient &api = session->api();
+        switch (action.kind) {
+        case modulelist::TapAction::Kind::RetryDelivery:
+            co_await api.retryNotificationDelivery(action.id);
+            break;
+        case modulelist::TapAction::Kind::MarkNotificationRead:
+            co_await api.markNotificationRead(action.id);
+            break;
+        case modulelist::TapAction::Kind::MarkMessageRead:
+            co_await api.markMessageRead(action.id);
+            break;
+        case modulelist::TapAction::Kind::None:
+            break;
+        }
+    } catch (const ApiException &failure) {
+        if (self)
+            showSnackBar(failure.message());
+        co_return;
+    }
+    if (!self || !session)
+        co_return;
+    co_await reload();
+    if (!self || !session)
+        co_return;
+    co_await session->refreshDashboard();
+}
+
+QCoro::Task<> ModuleListScreenState::mobileMoneyFlow()
+{
+    const QPointer<ModuleListScreenState> self(this);
+    if (!m_session)
+        co_return;
+    const std::optional<qint64> studentId = modulelist::mobileMoneyStudentId(m_filters);
+    QVariantMap properties{{QStringLiteral("session"), sessionValue()},
+                           {QStringLiteral("initialStudentId"),
+                            studentId ? QVariant::fromValue(*studentId) : QVariant::fromValue(nullptr)}};
+    const QString screen = QStringLiteral("MobileMoneyPaymentScreen");
+    co_await screens::push(this, screen, std::move(properties));
+    if (!self)
+        co_return;
+    co_await reload();
+}
+
+QCoro::Task<> ModuleListScreenState::composeMessageFlow()
+{
+    const QPointer<ModuleListScreenState> self(this);
+    const QPointer<SessionController> session = m_session;
+    if (!session)
+        co_return;
+    try {
+        const Json reference = co_await session->api().referenceData();
+        if (!self || !session)
+            co_return;
+        const QList<Json> recipients = compose::recipientsFrom(reference);
+        if (recipients.isEmpty()) {
+            showSnackBar(modulelist::kNoRecipientText);
+            co_return;
+        }
+        QVariantMap properties{{QStringLiteral("recipients"), qmlList(recipients)}};
+        const QString dialog = QStringLiteral("MessageDialog");
+        const QVariant result = co_await screens::openDialog(this, dialog, std::move(properties));
+        const Json message = resultJson(result);
+        const std::optional<qint64> recipientId = record_fields::wholeNumber(message, "recipient_id");
+        if (!self || !session || !recipientId)
+            co_return;
+        const QString content = record_fields::textOr(message, "content", QString());
+        const QString subject = record_fields::textOr(message, "subject", QString());
+        const std::optional<QString> subjectSent =
+            subject.trimmed().isEmpty() ? std::nullopt : std::optional<QString>(subject);
+        const bool queued = co_await session->api().sendMessage(content, *recipientId, subjectSent);
+        if (!self || !session)
+            co_return;
+        co_await session->syncOfflineChanges();
+        if (!self)
+            co_return;
+        co_await reload();
+        if (self)
+            showSnackBar(modulelist::messageSentText(queued));
+    } catch (const ApiException &failure) {
+        if (self)
+            showSnackBar(failure.message());
+    }
+}
+
+QCoro::Task<> ModuleListScreenState::composeNotificationFlow()
+{
+    const QPointer<ModuleListScreenState> self(this);
+    const QPointer<SessionController> session = m_session;
+    if (!session)
+        co_return;
+    try {
+        const Json reference = co_await session->api().referenceData();
+        if (!self || !session)
+            co_return;
+        // No recipient still opens the dialog: it says so by never enabling "Diffuser".
+        QVariantMap properties{{QStringLiteral("recipients"), qmlList(compose::recipientsFrom(reference))}};
+        const QString dialog = QStringLiteral("NotificationDialog");
+        const QVariant result = co_await screens::openDialog(this, dialog, std::move(properties));
+        const Json broadcast = resultJson(result);
+        const std::optional<qint64> recipientId = record_fields::wholeNumber(broadcast, "recipient_id");
+        if (!self || !session || !recipientId)
+            co_return;
+        QStringList channels;
+        if (const auto list = broadcast.find("channels"); list != broadcast.end() && list->is_array()) {
+            for (const Json &channel : *list) {
+                if (channel.is_string())
+                    channels.append(json::toQString(channel.get<std::string>()));
+            }
+        }
+        const QString title = record_fields::textOr(broadcast, "title", QString());
+        const QString message = record_fields::textOr(broadcast, "message", QString());
+        const QList<qint64> recipientIds{*recipientId};
+        co_await session->api().sendNotificationEvent(channels, message, recipientIds, title);
+        if (!self)
+            co_return;
+        co_await reload();
+        if (self)
+            showSnackBar(modulelist::kBroadcastStartedText);
+    } catch (const ApiException &failure) {
+        if (self)
+            showSnackBar(failure.message());
+    }
+}
+
+QStringList ModuleListScreenState::roles() const
+{
+    if (!m_session || !m_session->user())
+        return {};
+    return m_session->user()->roles;
+}
+
+std::optional<qint64> ModuleListScreenState::userId() const
+{
+    if (!m_session || !m_session->user())
+        return std::nullopt;
+    return m_session->user()->id;
+}
+
+QVariant ModuleListScreenState::sessionValue() const
+{
+    return QVariant::fromValue(m_session.data());
+}
+
+void ModuleListScreenState::watchOffline()
+{
+    disconnect(m_offlineWatch);
+    if (m_session)
+        m_offlineWatch = connect(&m_session->api(), &ApiClient::lastResponseOfflineChanged, this,
+                                 &ModuleListScreenState::offlineChanged);
+}
+
+void ModuleListScreenState::setLoading(bool loading)
+{
+    if (screens::assignChanged(m_loading, loading))
+        emit contentChanged();
+}
+
+void ModuleListScreenState::showSnackBar(const QString &text) const
+{
+    SnackBars::instance()->show(text, modulelist::kSnackBarMs);
+}

@@ -1,0 +1,140 @@
+#pragma once
+
+#include "quillmar_export.h"
+#include "services/json.h"
+
+#include <QtCore/QList>
+#include <QtCore/QMetaObject>
+#include <QtCore/QObject>
+#include <QtCore/QPointer>
+#include <QtCore/QString>
+#include <QtCore/QVariant>
+#include <QtQml/QQmlParserStatus>
+#include <QtQml/qqmlregistration.h>
+
+#include <qcoro/qcoroqmltask.h>
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+
+class ModuleRecordModel;
+class SessionController;
+
+// The generic record list of one module: its records and cash summary, the load, and the actions
+// around the records (create, tap, mobile money, compose). Created by the view, it loads once when
+// its properties are set; every later load is one of the actions or the view's refresh.
+class QUILLMAR_EXPORT ModuleListScreenState : public QObject, public QQmlParserStatus {
+    Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
+    Q_MOC_INCLUDE("controllers/session_controller.h")
+    Q_MOC_INCLUDE("screens/module_list/module_record_model.h")
+    Q_PROPERTY(SessionController *session READ session WRITE setSession NOTIFY sessionChanged)
+    Q_PROPERTY(QString moduleKey READ moduleKey WRITE setModuleKey NOTIFY moduleChanged)
+    Q_PROPERTY(bool embedded READ embedded WRITE setEmbedded NOTIFY moduleChanged)
+    Q_PROPERTY(QVariantMap filters READ filters WRITE setFilters NOTIFY moduleChanged)
+    // The view reports whether the window is wide; it only decides between table and cards.
+    Q_PROPERTY(bool wide READ wide WRITE setWide NOTIFY contentChanged)
+    Q_PROPERTY(QString moduleTitle READ moduleTitle NOTIFY moduleChanged)
+    Q_PROPERTY(QString moduleSubtitle READ moduleSubtitle NOTIFY moduleChanged)
+    Q_PROPERTY(QString moduleIcon READ moduleIcon NOTIFY moduleChanged)
+    Q_PROPERTY(QString moduleIconStyle READ moduleIconStyle NOTIFY moduleChanged)
+    Q_PROPERTY(ModuleRecordModel *records READ records CONSTANT)
+    Q_PROPERTY(QVariantList notes READ notes NOTIFY contentChanged)
+    Q_PROPERTY(QVariant cashSummary READ cashSummary NOTIFY contentChanged)
+    Q_PROPERTY(bool loading READ loading NOTIFY contentChanged)
+    Q_PROPERTY(QString error READ error NOTIFY contentChanged)
+    // "error", "spinner", "empty", "notes", "table" or "cards": what stands where the records go.
+    Q_PROPERTY(QString content READ content NOTIFY contentChanged)
+    Q_PROPERTY(bool offline READ offline NOTIFY offlineChanged)
+    Q_PROPERTY(bool canCreate READ canCreate NOTIFY moduleChanged)
+    Q_PROPERTY(QString createLabel READ createLabel NOTIFY moduleChanged)
+    Q_PROPERTY(bool canUseMobileMoney READ canUseMobileMoney NOTIFY moduleChanged)
+    // The payments module's mobile-money buttons.
+    Q_PROPERTY(bool showsMobileMoney READ showsMobileMoney NOTIFY moduleChanged)
+    Q_PROPERTY(bool usesParentNotesLayout READ usesParentNotesLayout NOTIFY moduleChanged)
+    Q_PROPERTY(QString floatingAction READ floatingAction NOTIFY moduleChanged)
+    Q_PROPERTY(QString offlineText READ offlineText CONSTANT)
+    QML_ELEMENT
+
+public:
+    explicit ModuleListScreenState(QObject *parent = nullptr);
+    ~ModuleListScreenState() override;
+
+    SessionController *session() const { return m_session; }
+    void setSession(SessionController *session);
+    QString moduleKey() const { return m_moduleKey; }
+    void setModuleKey(const QString &key);
+    bool embedded() const { return m_embedded; }
+    void setEmbedded(bool embedded);
+    QVariantMap filters() const { return m_filters; }
+    void setFilters(const QVariantMap &filters);
+    bool wide() const { return m_wide; }
+    void setWide(bool wide);
+
+    QString moduleTitle() const;
+    QString moduleSubtitle() const;
+    QString moduleIcon() const;
+    QString moduleIconStyle() const;
+    ModuleRecordModel *records() const { return m_records; }
+    const QList<Json> &items() const { return m_items; }
+    QVariantList notes() const;
+    QVariant cashSummary() const;
+    bool loading() const { return m_loading; }
+    QString error() const { return m_error.value_or(QString()); }
+    QString content() const;
+    bool offline() const;
+    bool canCreate() const;
+    QString createLabel() const;
+    bool canUseMobileMoney() const;
+    bool showsMobileMoney() const;
+    bool usesParentNotesLayout() const;
+    QString floatingAction() const;
+    QString offlineText() const;
+
+    Q_INVOKABLE int entranceDelay(int index) const;
+
+    // Reloads the records; the task ends when the load does (the pull-to-refresh waits for it).
+    Q_INVOKABLE QCoro::QmlTask load();
+    Q_INVOKABLE void createRecord();
+    Q_INVOKABLE void handleTap(int row);
+    Q_INVOKABLE void openMobileMoney();
+    Q_INVOKABLE void composeMessage();
+    Q_INVOKABLE void composeNotification();
+
+    // The operations themselves, for the view's actions above and for tests that await them.
+    QCoro::Task<> reload();
+    QCoro::Task<> createRecordFlow();
+    QCoro::Task<> tapFlow(Json record);
+    QCoro::Task<> mobileMoneyFlow();
+    QCoro::Task<> composeMessageFlow();
+    QCoro::Task<> composeNotificationFlow();
+
+    void classBegin() override {}
+    void componentComplete() override;
+
+signals:
+    void sessionChanged();
+    void moduleChanged();
+    void contentChanged();
+    void offlineChanged();
+
+private:
+    QStringList roles() const;
+    std::optional<qint64> userId() const;
+    QVariant sessionValue() const;
+    void watchOffline();
+    void setLoading(bool loading);
+    void showSnackBar(const QString &text) const;
+
+    QPointer<SessionController> m_session;
+    QString m_moduleKey;
+    bool m_embedded = false;
+    QVariantMap m_filters;
+    bool m_wide = false;
+    ModuleRecordModel *m_records = nullptr;
+    QList<Json> m_items;
+    std::optional<Json> m_cashSummary;
+    bool m_loading = true;
+    std::optional<QString> m_error;
+    QMetaObject::Connection m_offlineWatch;
+};

@@ -1,0 +1,68 @@
+import QtQuick
+import Quillmar
+
+// Three counters side by side; each tile enters 65 ms after the previous one.
+Grid {
+    id: grid
+
+    property var counters: []
+    // Width to height of a tile, from the width the grid is given.
+    property real tileAspect: 1.45
+
+    readonly property real tileWidth: Math.max(0, (width - 2 * spacing) / 3)
+
+    columns: 3
+    spacing: 10
+
+    Repeater {
+        model: grid.counters.length
+
+        EntranceAnimation {
+            id: tile
+
+            required property int index
+            readonly property var counter: grid.counters[index]
+            width: grid.tileWidth
+            height: grid.tileWidth / grid.tileAspect
+            delay: 65 * index
+
+            Rectangle {
+                objectName: "portalCounter"
+                radius: 20
+                color: "white"
+
+                Column {
+                    anchors.fill: parent
+                    anchors.margins: 14
+                    spacing: 6
+
+                    MaterialIcon {
+                        name: tile.counter ? tile.counter.icon : ""
+                        color: Theme.palette.primary
+                    }
+
+                    AnimatedValue {
+                        objectName: "portalCounterValue"
+                        value: tile.counter ? tile.counter.value : ""
+                        color: Theme.titleText
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 20
+                        font.weight: Font.Black
+                    }
+
+                    Text {
+                        objectName: "portalCounterLabel"
+                        width: parent.width
+                        text: tile.counter ? tile.counter.label : ""
+                        color: Theme.mutedText
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 12
+                        wrapMode: Text.WordWrap
+                        maximumLineCount: 2
+                        elide: Text.ElideRight
+                    }
+                }
+            }
+        }
+    }
+}

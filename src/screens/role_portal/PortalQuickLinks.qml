@@ -1,0 +1,94 @@
+import QtQuick
+import QtQuick.Controls
+import Quillmar
+
+// "Accès rapides": one chip per link of the role, wrapping to the next line.
+Column {
+    id: links
+
+    property var model: []
+    signal open(string moduleKey)
+
+    spacing: 10
+
+    component LinkChip: Control {
+        id: chip
+
+        property string label
+        property string iconName
+        signal clicked()
+
+        implicitHeight: 36
+        implicitWidth: chipRow.implicitWidth + 24
+        hoverEnabled: true
+        Accessible.role: Accessible.Button
+        Accessible.name: label
+
+        background: Rectangle {
+            radius: 10
+            color: chipMouse.containsMouse ? "#F1F4FA" : "white"
+            border.width: 1
+            border.color: Theme.fieldBorder
+        }
+
+        contentItem: Item {
+            Row {
+                id: chipRow
+
+                anchors.centerIn: parent
+                spacing: 6
+
+                MaterialIcon {
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: chip.iconName
+                    size: 18
+                    color: Theme.palette.primary
+                }
+
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: chip.label
+                    color: Theme.titleText
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 14
+                    font.weight: Font.Medium
+                }
+            }
+        }
+
+        MouseArea {
+            id: chipMouse
+
+            anchors.fill: parent
+            hoverEnabled: true
+            cursorShape: Qt.PointingHandCursor
+            onClicked: chip.clicked()
+        }
+    }
+
+    Text {
+        text: "Accès rapides"
+        color: Theme.titleText
+        font.family: Theme.fontFamily
+        font.pixelSize: 17
+        font.weight: Font.Bold
+    }
+
+    Flow {
+        width: links.width
+        spacing: 8
+
+        Repeater {
+            model: links.model.length
+
+            LinkChip {
+                required property int index
+                readonly property var link: links.model[index]
+                objectName: "portalQuickLink"
+                label: link ? link.label : ""
+                iconName: link ? link.icon : ""
+                onClicked: links.open(link.key)
+            }
+        }
+    }
+}

@@ -1,0 +1,111 @@
+import QtQuick
+import QtQuick.Controls
+import Quillmar
+
+// "Enfant suivi": one chip per child, the followed one selected; tapping any chip, the selected
+// one included, asks for that child.
+Column {
+    id: selector
+
+    property var students: []
+    property var selectedId: null
+    signal chosen(var studentId)
+
+    spacing: 10
+
+    component StudentChip: Control {
+        id: chip
+
+        property string label
+        property string initials
+        property bool selected: false
+        signal clicked()
+
+        implicitHeight: 36
+        implicitWidth: chipRow.implicitWidth + 20
+        hoverEnabled: true
+        Accessible.role: Accessible.Button
+        Accessible.name: label
+        Accessible.checked: selected
+
+        background: Rectangle {
+            radius: 18
+            color: chip.selected ? Theme.palette.container : (chipMouse.containsMouse ? "#F1F4FA" : "white")
+            border.width: chip.selected ? 0 : 1
+            border.color: Theme.fieldBorder
+        }
+
+        contentItem: Item {
+            Row {
+                id: chipRow
+
+                anchors.centerIn: parent
+                spacing: 8
+
+                Rectangle {
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 26
+                    height: 26
+                    radius: 13
+                    color: chip.selected ? Theme.palette.primary : Theme.palette.soft
+
+                    Text {
+                        anchors.centerIn: parent
+                        text: chip.initials
+                        color: chip.selected ? "white" : Theme.palette.deep
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 11
+                        font.weight: Font.Bold
+                    }
+                }
+
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: chip.label
+                    color: chip.selected ? Theme.palette.onContainer : Theme.titleText
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 14
+                    font.weight: Font.Medium
+                }
+            }
+        }
+
+        MouseArea {
+            id: chipMouse
+
+            anchors.fill: parent
+            hoverEnabled: true
+            cursorShape: Qt.PointingHandCursor
+            onClicked: chip.clicked()
+        }
+    }
+
+    Text {
+        text: "Enfant suivi"
+        color: Theme.titleText
+        font.family: Theme.fontFamily
+        font.pixelSize: 16
+        font.weight: Font.Bold
+    }
+
+    ListView {
+        objectName: "portalStudentChips"
+        width: selector.width
+        height: 36
+        orientation: ListView.Horizontal
+        spacing: 8
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        model: selector.students.length
+
+        delegate: StudentChip {
+            required property int index
+            readonly property var student: selector.students[index]
+            objectName: "portalStudentChip"
+            label: student ? student.fullName : ""
+            initials: student ? student.initials : ""
+            selected: student !== undefined && selector.selectedId !== null && student.id === selector.selectedId
+            onClicked: selector.chosen(student.id)
+        }
+    }
+}

@@ -1,0 +1,236 @@
+// The module record list as a real view over a loopback server: what shows while loading and
+// after a failure, the layouts by window and role, taps, the floating button and the create flow.
+#include "screens/module_list/module_list_screen_state.h"
+#include "support/qml_harness.h"
+#include "support/session_fixture.h"
+#include "widgets/dialogs/dialogs.h"
+#include "widgets/snack_bars/snack_bars.h"
+
+#include <QtTest/QtTest>
+
+namespace {
+
+Json notifications()
+{
+    return Json::array({{{"id", 1}, {"title", "Réunion"}, {"message", "Jeudi"}, {"is_read", false}},
+                        {{"id", 2}, {"title", "Sortie"}, {"message", "Vendredi"}, {"is_read", true}}});
+}
+
+QVariantMap screenProperties(SessionFixture &s, const QString &key, bool embedded = false,
+                             const QVariantMap &filters = {})
+{
+    return {{QStringLiteral("session"), QVariant::fromValue(&s.session)},
+            {QStringLiteral("moduleKey"), key},
+            {QStringLiteral("embedded"), embedded},
+            {QStringLiteral("filters"), filters}};
+}
+
+bool shown(QQuickItem *item)
+{
+    return item && item->isVisible();
+}
+
+} // namespace
+
+class ModuleListScreenTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { SnackBars::instance()->dismiss(); }
+    void reloadKeepsRecordsWithoutSpinner();
+    void errorCardThenSuccessfulRetry();
+    void tableFromNineHundred_data();
+    void tableFromNineHundred();
+    void parentGradesGroupedAtHundredPerPage();
+    void tapOnReceivedMessageOnly();
+    void floatingButton_data();
+    void floatingButton();
+    void cashSummaryAboveMovements();
+    void createDialogResult();
+};
+
+void ModuleListScreenTest::reloadKeepsRecordsWithoutSpinner()
+{
+    SessionFixture s;
+    s.fixture.server.answer("/api/notifications", FakeReply::ok(notifications()));
+    QmlHarness harness(QSize(600, 800));
+    QVERIFY(harness.createScreen(QStringLiteral("ModuleListScreen"), screenProperties(s, "notifications")));
+    QTRY_COMPARE(harness.findAll(QStringLiteral("moduleRecordCard")).size(), 2);
+
+    s.fixture.server.delay("/api/notifications", 400);
+    auto *state = harness.find<ModuleListScreenState>(QStringLiteral("moduleListState"));
+    QVERIFY(state);
+    state->load();
+    QVERIFY(state->loading());
+    QVERIFY(harness.waitForFrame());
+    QVERIFY(!shown(harness.find(QStringLiteral("moduleListSpinner"))));
+    QCOMPARE(harness.findAll(QStringLiteral("moduleRecordCard")).size(), 2);
+    QTRY_VERIFY(!state->loading());
+    QmlHarness::verifyNoWarnings();
+}
+
+void ModuleListScreenTest::errorCardThenSuccessfulRetry()
+{
+    SessionFixture s;
+    s.fixture.server.answerNext("/api/notifications",
+                                FakeReply::json(500, Json{{"error", {{"code", "api_error"}, {"message", "Serveur indisponible."}}}}));
+    s.fixture.server.answer("/api/notifications", FakeReply::ok(notifications()));
+    QmlHarness harness(QSize(600, 800));
+    QVERIFY(harness.createScreen(QStringLiteral("ModuleListScreen"), screenProperties(s, "notifications")));
+    QTRY_VERIFY(shown(harness.find(QStringLiteral("moduleErrorCard"))));
+    QCOMPARE(harness.find(QStringLiteral("moduleErrorMessage"))->property("text").toString(),
+             QStringLiteral("Serveur indisponible."));
+
+    QVERIFY(harness.click(harness.find(QStringLiteral("moduleRetryButton"))));
+    QTRY_COMPARE(harness.findAll(QStringLiteral("moduleRecordCard")).size(), 2);
+    QVERIFY(!shown(harness.find(QStringLiteral("moduleErrorCard"))));
+    QmlHarness::verifyNoWarnings();
+}
+
+void ModuleListScreenTest::tableFromNineHundred_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("table");
+    QTest::newRow("899") << 899 << false;
+    QTest::newRow("900") << 900 << true;
+}
+
+void ModuleListScreenTest::tableFromNineHundred()
+{
+    QFETCH(int, width);
+    QFETCH(bool, table);
+    SessionFixture s;
+    s.fixture.server.answer("/api/notifications", FakeReply::ok(notifications()));
+    QmlHarness harness(QSize(width, 800));
+    QVERIFY(harness.createScreen(QStringLiteral("ModuleListScreen"), screenProperties(s, "notifications")));
+    QTRY_COMPARE(harness.findAll(table ? QStringLiteral("moduleTableRow") : QStringLiteral("moduleRecordCard")).size(), 2);
+    QCOMPARE(harness.findAll(table ? QStringLiteral("moduleRecordCard") : QStringLiteral("moduleTableRow")).size(), 0);
+    QCOMPARE(shown(harness.find(QStringLiteral("moduleTableHeader"))), table);
+    QCOMPARE(shown(harness.find(QStringLiteral("moduleWideHeader"))), table);
+    QmlHarness::verifyNoWarnings();
+}
+
+void ModuleListScreenTest::parentGradesGroupedAtHundredPerPage()
+{
+    SessionFixture s(SessionFixture::State::SignedIn, {QStringLiteral("ROLE_PARENT")});
+    s.fixture.server.answer("/api/notes", FakeReply::ok(Json::array(
+        {{{"id", 1}, {"score", 14}, {"period", "T1"}, {"subject", {{"name", "Maths"}}},
+          {"student", {{"id", 3}, {"first_name", "Awa"}, {"last_name", "Diallo"}}}}})));
+    QmlHarness harness(QSize(1280, 800));
+    QVERIFY(harness.createScreen(QStringLiteral("ModuleListScreen"), screenProperties(s, "notes")));
+    QTRY_VERIFY(shown(harness.find(QStringLiteral("moduleParentNotes"))));
+    QCOMPARE(harness.findAll(QStringLiteral("moduleTableRow")).size(), 0);
+    QVERIFY(!shown(harness.find(QStringLiteral("moduleTableHeader"))));
+    const QList<RecordedRequest> asked = s.fixture.server.requestsTo("/api/notes");
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked[0].target, QStringLiteral("/api/notes?page=1&itemsPerPage=100"));
+    QmlHarness::verifyNoWarnings();
+}
+
+void ModuleListScreenTest::tapOnReceivedMessageOnly()
+{
+    SessionFixture s; // user 7
+    s.fixture.server.answer("/api/messages", FakeReply::ok(Json::array(
+        {{{"id", 3}, {"content", "Bonjour"}, {"recipient", {{"id", 7}}}, {"is_read", false}},
+         {{"id", 4}, {"content", "Merci"}, {"recipient", {{"id", 9}}}}})));
+    s.fixture.server.answer("/api/messages/3/read", FakeReply::ok(Json::object()));
+    s.fixture.server.answer("/api/messages/4/read", FakeReply::ok(Json::object()));
+    QmlHarness harness(QSize(1280, 800));
+    QVERIFY(harness.createScreen(QStringLiteral("ModuleListScreen"), screenProperties(s, "messages")));
+    QTRY_COMPARE(harness.findAll(QStringLiteral("moduleTableRow")).size(), 2);
+    QList<QObject *> rows = harness.findAll(QStringLiteral("moduleTableRow"));
+    std::sort(rows.begin(), rows.end(), [](QObject *a, QObject *b) {
+        return qobject_cast<QQuickItem *>(a)->y() < qobject_cast<QQuickItem *>(b)->y();
+    });
+    s.fixture.server.clearRequests();
+
+    QVERIFY(harness.click(qobject_cast<QQuickItem *>(rows[1])));
+    QTest::qWait(200);
+    QCOMPARE(s.fixture.server.requests().size(), 0);
+
+    QVERIFY(harness.click(qobject_cast<QQuickItem *>(rows[0])));
+    QTRY_COMPARE(s.fixture.server.countTo("/api/dashboard"), 1);
+    QTRY_VERIFY(!s.session.busy()); // the refresh has ended: the session may go
+    QCOMPARE(s.fixture.server.requestsTo("/api/messages/3/read").size(), 1);
+    QCOMPARE(s.fixture.server.countTo("/api/messages"), 1);
+    QmlHarness::verifyNoWarnings();
+}
+
+void ModuleListScreenTest::floatingButton_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("embedded");
+    QTest::addColumn<bool>("button");
+    QTest::newRow("messages") << "messages" << false << true;
+    QTest::newRow("embedded messages") << "messages" << true << false;
+    QTest::newRow("deliveries") << "notification_deliveries" << false << true;
+    QTest::newRow("notifications") << "notifications" << false << false;
+}
+
+void ModuleListScreenTest::floatingButton()
+{
+    QFETCH(QString, key);
+    QFETCH(bool, embedded);
+    QFETCH(bool, button);
+    SessionFixture s;
+    s.fixture.server.answer("/api/messages", FakeReply::ok(Json::array()));
+    s.fixture.server.answer("/api/notification-deliveries", FakeReply::ok(Json::array()));
+    s.fixture.server.answer("/api/notifications", FakeReply::ok(Json::array()));
+    QmlHarness harness(QSize(600, 800));
+    QVERIFY(harness.createScreen(QStringLiteral("ModuleListScreen"), screenProperties(s, key, embedded)));
+    QTRY_VERIFY(shown(harness.find(QStringLiteral("moduleEmptyState"))));
+    QCOMPARE(shown(harness.find(QStringLiteral("moduleFloatingAction"))), button);
+    QCOMPARE(shown(harness.find(QStringLiteral("moduleListAppBar"))), !embedded);
+    QmlHarness::verifyNoWarnings();
+}
+
+void ModuleListScreenTest::cashSummaryAboveMovements()
+{
+    SessionFixture s;
+    s.fixture.server.answer("/api/cash/summary",
+                            FakeReply::ok(Json{{"income", 12500}, {"expenses", 2500}, {"balance", 10000}}));
+    s.fixture.server.answer("/api/cash/transactions", FakeReply::ok(Json::array()));
+    QmlHarness harness(QSize(600, 800));
+    QVERIFY(harness.createScreen(QStringLiteral("ModuleListScreen"), screenProperties(s, "cash")));
+    QTRY_VERIFY(shown(harness.find(QStringLiteral("cashSummaryCard"))));
+    QStringList amounts;
+    for (QObject *amount : harness.findAll(QStringLiteral("cashMetricAmount")))
+        amounts.append(amount->property("text").toString());
+    amounts.sort();
+    QCOMPARE(amounts, (QStringList{"10 000 FCFA", "12 500 FCFA", "2 500 FCFA"}));
+    QVERIFY(!shown(harness.find(QStringLiteral("cashSummaryPeriod"))));
+    QmlHarness::verifyNoWarnings();
+}
+
+void ModuleListScreenTest::createDialogResult()
+{
+    SessionFixture s;
+    s.fixture.server.answer("/api/sanctions", FakeReply::ok(Json::array()));
+    s.fixture.server.answer("/api/students", FakeReply::ok(Json::array()));
+    s.fixture.server.answer("/api/reference-data", FakeReply::ok(Json{{"fees", Json::array()}}));
+    QmlHarness harness(QSize(600, 800));
+    QVERIFY(harness.createScreen(QStringLiteral("ModuleListScreen"), screenProperties(s, "sanctions")));
+    QTRY_VERIFY(shown(harness.find(QStringLiteral("moduleEmptyState"))));
+
+    // Closed without saving: the list is left alone.
+    QVERIFY(harness.click(harness.find(QStringLiteral("moduleCreateNarrow"))));
+    QTRY_COMPARE(Dialogs::instance()->openCount(), 1);
+    s.fixture.server.clearRequests();
+    Dialogs::instance()->close();
+    QTRY_VERIFY(!harness.find(QStringLiteral("moduleCreateDialog"))); // gone, with its modal overlay
+    QTest::qWait(100);
+    QCOMPARE(s.fixture.server.countTo("/api/sanctions"), 0);
+    QCOMPARE(SnackBars::instance()->current(), QString());
+
+    // Saved: the list synchronises, reloads and says so.
+    QVERIFY(harness.click(harness.find(QStringLiteral("moduleCreateNarrow"))));
+    QTRY_COMPARE(Dialogs::instance()->openCount(), 1);
+    Dialogs::instance()->close(true);
+    QTRY_COMPARE(SnackBars::instance()->current(),
+                 QStringLiteral("Enregistrement conservé hors ligne et placé en attente."));
+    QCOMPARE(s.fixture.server.countTo("/api/sanctions"), 1);
+    QmlHarness::verifyNoWarnings();
+}
+
+QTEST_MAIN(ModuleListScreenTest)
+#include "test_module_list_screen.moc"
