@@ -13,7 +13,6 @@
 #include <QtQml/QQmlEngine>
 #include <QtQuick/QQuickWindow>
 #include <QtQuickControls2/QQuickStyle>
-#include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
 #include <cstdio>
@@ -299,9 +298,15 @@ void QmlHarness::pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers)
 
 bool QmlHarness::waitForFrame(int timeoutMs)
 {
-    QSignalSpy swapped(m_window.get(), &QQuickWindow::frameSwapped);
+    // The render thread emits frameSwapped. A signal spy on this stack would be called from that
+    // thread, and could post to itself after this function returned; a queued connection to an
+    // object of this thread is dropped safely when that object goes.
+    QObject receiver;
+    bool swapped = false;
+    QObject::connect(m_window.get(), &QQuickWindow::frameSwapped, &receiver, [&swapped] { swapped = true; },
+                     Qt::QueuedConnection);
     m_window->update();
-    return swapped.wait(timeoutMs);
+    return QTest::qWaitFor([&swapped] { return swapped; }, timeoutMs);
 }
 
 QStringList QmlHarness::warnings()

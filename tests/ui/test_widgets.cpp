@@ -16,6 +16,7 @@
 #include <QtQml/QQmlComponent>
 #include <QtQml/QQmlEngine>
 #include <QtQuick/QQuickWindow>
+#include <QtCore/QElapsedTimer>
 #include <QtTest/QtTest>
 
 #include <memory>
@@ -193,15 +194,18 @@ void WidgetsTest::navigatorGoneCompletesWithNull()
 void WidgetsTest::snackBarReplacesAndExpires()
 {
     auto *bars = SnackBars::instance();
+    QElapsedTimer clock;
+    clock.start();
     bars->show(QStringLiteral("Premier"), 10000);
-    bars->show(QStringLiteral("Second"), 300);
+    bars->show(QStringLiteral("Second"), 1200);
     QCOMPARE(bars->current(), QStringLiteral("Second"));
     m_harness->waitForFrame();
     QCOMPARE(m_harness->find(QStringLiteral("snackBarText"))->property("text").toString(), QStringLiteral("Second"));
     QVERIFY(m_harness->find(QStringLiteral("snackBar"))->isVisible());
-    QTest::qWait(150);
-    QCOMPARE(bars->current(), QStringLiteral("Second")); // the first one's 10 s no longer count
-    QTRY_COMPARE_WITH_TIMEOUT(bars->current(), QString(), 1000);
+    // The second one's own time counts (less the 5 % a coarse timer may fire early), and the
+    // first one's 10 s no longer do.
+    QTRY_COMPARE_WITH_TIMEOUT(bars->current(), QString(), 5000);
+    QVERIFY(clock.elapsed() >= 1140);
     QTRY_VERIFY(!m_harness->find(QStringLiteral("snackBar"))->isVisible());
 }
 
