@@ -136,6 +136,16 @@ void RootTest::failedRestoreShowsWelcomeInAdministratorColours()
     QVERIFY(!r.state()->session()->user());
     QCOMPARE(r.state()->roles(), QStringList());
     QTRY_COMPARE_WITH_TIMEOUT(r.primary(), QColor::fromRgba(0xFF3157D5), 2000);
+    // "Commencer" is the theme's elevated button: primary, white label, 56 high, corners of 16.
+    QTRY_VERIFY_WITH_TIMEOUT(r.harness.find(QStringLiteral("startButton")), 3000);
+    QQuickItem *start = r.harness.find(QStringLiteral("startButton"));
+    auto *background = start->property("background").value<QQuickItem *>();
+    QVERIFY(background);
+    QTRY_COMPARE_WITH_TIMEOUT(background->property("color").value<QColor>(), QColor::fromRgba(0xFF3157D5), 2000);
+    QCOMPARE(background->property("radius").toDouble(), 16.0);
+    QCOMPARE(start->height(), 56.0);
+    QCOMPARE(r.harness.find(QStringLiteral("elevatedButtonLabel"))->property("color").value<QColor>(), QColor(Qt::white));
+    QCOMPARE(r.harness.find(QStringLiteral("elevatedButtonLabel"))->property("text").toString(), QStringLiteral("Commencer"));
 }
 
 void RootTest::parentSignInRecoloursAndShowsTheDashboard()

@@ -57,32 +57,13 @@ Page {
                 wrapMode: Text.WordWrap
             }
 
-            Button {
+            ElevatedButton {
                 id: startButton
                 objectName: "startButton"
                 width: parent.width
-                height: Theme.buttonHeight
-                Material.elevation: 2
+                text: "Commencer"
+                iconName: "arrow_forward"
                 onClicked: Navigation.pushScreen("LoginScreen", { "session": screen.session })
-
-                contentItem: Row {
-                    spacing: 8
-                    anchors.centerIn: parent
-
-                    Text {
-                        text: "Commencer"
-                        font: Theme.labelLarge.font
-                        color: Theme.scheme.primary
-                        anchors.verticalCenter: parent.verticalCenter
-                    }
-
-                    MaterialIcon {
-                        name: "arrow_forward"
-                        size: 20
-                        color: Theme.scheme.primary
-                        anchors.verticalCenter: parent.verticalCenter
-                    }
-                }
             }
         }
     }
