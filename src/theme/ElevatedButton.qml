@@ -16,6 +16,8 @@ Button {
     font.family: Theme.fontFamily
     font.pixelSize: 16
     font.weight: Font.Bold
+    // The style writes button labels in capitals; the system's texts stand as they are written.
+    font.capitalization: Font.MixedCase
 
     background: Rectangle {
         radius: Theme.buttonRadius

@@ -145,7 +145,9 @@ void RootTest::failedRestoreShowsWelcomeInAdministratorColours()
     QCOMPARE(background->property("radius").toDouble(), 16.0);
     QCOMPARE(start->height(), 56.0);
     QCOMPARE(r.harness.find(QStringLiteral("elevatedButtonLabel"))->property("color").value<QColor>(), QColor(Qt::white));
-    QCOMPARE(r.harness.find(QStringLiteral("elevatedButtonLabel"))->property("text").toString(), QStringLiteral("Commencer"));
+    QQuickItem *label = r.harness.find(QStringLiteral("elevatedButtonLabel"));
+    QCOMPARE(label->property("text").toString(), QStringLiteral("Commencer"));
+    QCOMPARE(label->property("font").value<QFont>().capitalization(), QFont::MixedCase); // not "COMMENCER"
 }
 
 void RootTest::parentSignInRecoloursAndShowsTheDashboard()
