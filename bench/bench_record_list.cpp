@@ -6,14 +6,13 @@
 // grows with their number.
 //
 //   bench_record_list [runs]    (needs a display: xvfb-run -a bench/bench_record_list)
+#include "child_runs.h"
 #include "support/fake_server.h"
 #include "support/qml_harness.h"
 #include "support/session_fixture.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
-#include <QtCore/QFile>
-#include <QtCore/QProcess>
 #include <QtGui/QGuiApplication>
 #include <QtQuick/QQuickItem>
 #include <QtQuick/QQuickWindow>
@@ -23,18 +22,6 @@
 #include <cstdio>
 
 namespace {
-
-long residentKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    }
-    return -1;
-}
 
 Json sanctions(int count)
 {
@@ -70,7 +57,7 @@ int runChild(int argc, char **argv, int records, int width)
     QmlHarness harness(QSize(width, 900));
     const QString rowName = width >= 1000 ? QStringLiteral("moduleTableRow") : QStringLiteral("moduleRecordCard");
 
-    const long before = residentKiB();
+    const long before = bench::residentKiB();
     QElapsedTimer clock;
     clock.start();
     QQuickItem *screen = harness.createScreen(QStringLiteral("ModuleListScreen"),
@@ -82,7 +69,7 @@ int runChild(int argc, char **argv, int records, int width)
     if (!shown || !harness.waitForFrame())
         return 3;
     const double ms = double(clock.nsecsElapsed()) / 1e6;
-    std::printf("list %.1f %ld %d\n", ms, residentKiB() - before, rowViews(harness.window()->contentItem(), rowName, false));
+    std::printf("list %.1f %ld %d\n", ms, bench::residentKiB() - before, rowViews(harness.window()->contentItem(), rowName, false));
     std::fflush(stdout);
     return 0;
 }
@@ -95,31 +82,14 @@ struct Sample {
 
 bool sample(int records, int width, Sample &out)
 {
-    QProcess child;
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--child"), QString::number(records), QString::number(width)});
-    while (child.waitForReadyRead(90000)) {
-        while (child.canReadLine()) {
-            const QList<QByteArray> fields = child.readLine().trimmed().split(' ');
-            if (fields.size() == 4 && fields[0] == "list") {
-                out.ms = fields[1].toDouble();
-                out.addedKiB = fields[2].toDouble();
-                out.rows = fields[3].toInt();
-                child.waitForFinished(20000);
-                return true;
-            }
-        }
-    }
-    child.kill();
-    child.waitForFinished();
-    return false;
-}
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values[values.size() / 2];
+    const std::optional<bench::ChildReport> report = bench::runChild(
+        {QStringLiteral("--child"), QString::number(records), QString::number(width)}, "list", 90000);
+    if (!report || report->fields.size() != 3)
+        return false;
+    out.ms = report->fields[0].toDouble();
+    out.addedKiB = report->fields[1].toDouble();
+    out.rows = report->fields[2].toInt();
+    return true;
 }
 
 int runBenchmark(int argc, char **argv)
@@ -145,8 +115,8 @@ int runBenchmark(int argc, char **argv)
                 memory.append(s.addedKiB);
                 rows[i] = s.rows;
             }
-            ms[i] = median(times);
-            kib[i] = median(memory);
+            ms[i] = bench::median(times);
+            kib[i] = bench::median(memory);
             std::printf("%s, %4d records: %7.1f ms to the first frame with rows, %6.1f MiB added, %d row views\n",
                         layout, counts[i], ms[i], kib[i] / 1024, rows[i]);
         }

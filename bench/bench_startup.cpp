@@ -5,6 +5,7 @@
 //   bench_startup [runs]        (needs a display: xvfb-run -a bench/bench_startup)
 #include "app/quillmar_app_state.h"
 #include "app/root_view.h"
+#include "child_runs.h"
 #include "services/api_client.h"
 #include "services/offline_store.h"
 #include "services/secure_token_store.h"
@@ -12,8 +13,6 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
-#include <QtCore/QFile>
-#include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtGui/QGuiApplication>
@@ -27,25 +26,13 @@
 
 namespace {
 
-long residentKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    }
-    return -1;
-}
-
 // Prints "<rss KiB>" on the first frame drawn once `ready` holds, then quits.
 void reportFirstFrame(QQuickWindow *window, std::function<bool()> ready)
 {
     QObject::connect(window, &QQuickWindow::frameSwapped, window, [ready] {
         if (!ready())
             return;
-        std::printf("frame %ld\n", residentKiB());
+        std::printf("frame %ld\n", bench::residentKiB());
         std::fflush(stdout);
         QTimer::singleShot(0, qApp, &QCoreApplication::quit);
     });
@@ -116,29 +103,12 @@ struct Sample {
 
 bool sample(const QString &mode, Sample &out)
 {
-    QProcess child;
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    QElapsedTimer clock;
-    clock.start();
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), mode});
-    while (child.waitForReadyRead(30000)) {
-        const QByteArray line = child.readLine();
-        if (line.startsWith("frame ")) {
-            out.ms = double(clock.nsecsElapsed()) / 1e6;
-            out.rssKiB = line.mid(6).trimmed().toLong();
-            child.waitForFinished(10000);
-            return true;
-        }
-    }
-    child.kill();
-    child.waitForFinished();
-    return false;
-}
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values[values.size() / 2];
+    const std::optional<bench::ChildReport> report = bench::runChild({QStringLiteral("--child"), mode}, "frame", 30000);
+    if (!report || report->fields.isEmpty())
+        return false;
+    out.ms = report->elapsedMs;
+    out.rssKiB = report->fields.first().toLong();
+    return true;
 }
 
 int runBenchmark(int argc, char **argv)
@@ -159,8 +129,8 @@ int runBenchmark(int argc, char **argv)
             memory[i].append(double(s.rssKiB));
         }
     }
-    const double minimalMs = median(times[0]), clientMs = median(times[1]);
-    const double minimalKiB = median(memory[0]), clientKiB = median(memory[1]);
+    const double minimalMs = bench::median(times[0]), clientMs = bench::median(times[1]);
+    const double minimalKiB = bench::median(memory[0]), clientKiB = bench::median(memory[1]);
     std::printf("runs: %d (medians)\n", runs);
     std::printf("minimal Qt Quick window: %.1f ms to first frame, %.1f MiB resident\n", minimalMs, minimalKiB / 1024);
     std::printf("client welcome screen:   %.1f ms to first frame, %.1f MiB resident\n", clientMs, clientKiB / 1024);
