@@ -38,10 +38,25 @@ ThemedRoot {
             objectName: "homePage"
 
             Loader {
+                id: homeLoader
                 objectName: "homeLoader"
                 anchors.fill: parent
-                sourceComponent: rootState.home === QuillmarAppState.Dashboard ? dashboard
-                               : rootState.home === QuillmarAppState.Welcome ? welcome : startup
+
+                readonly property int home: rootState.home
+
+                // The signed-in screens are named by their files, not declared here: a declaration
+                // would make the first frame wait for every type the dashboard uses.
+                function show() {
+                    if (home === QuillmarAppState.Startup)
+                        sourceComponent = startup
+                    else if (home === QuillmarAppState.Welcome)
+                        sourceComponent = welcome
+                    else
+                        setSource("../screens/dashboard/DashboardScreen.qml", { "session": root.session })
+                }
+
+                onHomeChanged: show()
+                Component.onCompleted: show()
             }
         }
     }
@@ -54,13 +69,6 @@ ThemedRoot {
     Component {
         id: welcome
         WelcomeScreen {
-            session: root.session
-        }
-    }
-
-    Component {
-        id: dashboard
-        DashboardScreen {
             session: root.session
         }
     }

@@ -100,7 +100,7 @@ private slots:
     void cleanup() { QmlHarness::verifyNoWarnings(); }
     void showsOnlyTheSpinnerUntilRestoreEnds();
     void failedRestoreShowsWelcomeInAdministratorColours();
-    void parentSignInRecoloursAndShowsTheDashboard();
+    void parentSignInRecoloursAndShowsTheDashboardUntilSignOut();
     void noticeAfterDisposalRebuildsNothing();
     void signInByCodeClosesBackToTheDashboard();
     void refusedSignInShowsTheServerMessage();
@@ -150,7 +150,7 @@ void RootTest::failedRestoreShowsWelcomeInAdministratorColours()
     QCOMPARE(label->property("font").value<QFont>().capitalization(), QFont::MixedCase); // not "COMMENCER"
 }
 
-void RootTest::parentSignInRecoloursAndShowsTheDashboard()
+void RootTest::parentSignInRecoloursAndShowsTheDashboardUntilSignOut()
 {
     Root r;
     QVERIFY(r.create());
@@ -165,6 +165,13 @@ void RootTest::parentSignInRecoloursAndShowsTheDashboard()
     // The colours move towards the parent palette over the theme animation, not at once.
     QVERIFY(r.primary() != QColor::fromRgba(0xFF16A34A));
     QTRY_COMPARE_WITH_TIMEOUT(r.primary(), QColor::fromRgba(0xFF16A34A), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(r.homeContent() && r.homeContent()->objectName() == QLatin1String("dashboardScreen"), 3000);
+
+    // Signing out turns the same first page back into the welcome screen.
+    test::waitFor(r.state()->session()->logout());
+    QCOMPARE(r.home(), QuillmarAppState::Home::Welcome);
+    QTRY_VERIFY_WITH_TIMEOUT(r.homeContent() && r.homeContent()->objectName() == QLatin1String("welcomeScreen"), 3000);
+    QVERIFY(r.homeContent()->isVisible());
 }
 
 void RootTest::noticeAfterDisposalRebuildsNothing()
