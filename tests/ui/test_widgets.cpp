@@ -17,6 +17,7 @@
 #include <QtQml/QQmlEngine>
 #include <QtQuick/QQuickWindow>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 
 #include <memory>
@@ -93,6 +94,9 @@ private slots:
 
     void adaptivePageBody_data();
     void adaptivePageBody();
+
+    void roundedImageCutsItsCornersOnly();
+    void diagonalPanelRunsCornerToCorner();
 
     void sessionFixtureStates();
 
@@ -635,6 +639,84 @@ void WidgetsTest::adaptivePageBody()
     m_harness->waitForFrame();
     auto *content = m_harness->find(QStringLiteral("content"));
     QCOMPARE(QRectF(content->mapToItem(body, QPointF(0, 0)), content->size()), child);
+}
+
+// --- Painted pieces ------------------------------------------------------------------------------
+
+namespace {
+
+// The window's pixels under an item's point (item coordinates), or an invalid colour.
+QColor pixelAt(QQuickWindow *window, QQuickItem *item, QPointF point)
+{
+    const QImage frame = window->grabWindow();
+    const QPointF onScreen = item->mapToScene(point) * window->effectiveDevicePixelRatio();
+    if (!frame.rect().contains(onScreen.toPoint()))
+        return QColor();
+    return frame.pixelColor(onScreen.toPoint());
+}
+
+bool near(const QColor &actual, const QColor &expected, int tolerance = 24)
+{
+    return actual.isValid() && std::abs(actual.red() - expected.red()) <= tolerance
+           && std::abs(actual.green() - expected.green()) <= tolerance
+           && std::abs(actual.blue() - expected.blue()) <= tolerance;
+}
+
+} // namespace
+
+void WidgetsTest::roundedImageCutsItsCornersOnly()
+{
+    // An opaque red picture: whatever is not red on the white ground was cut away.
+    QTemporaryDir folder;
+    QImage red(64, 64, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    const QString path = folder.filePath(QStringLiteral("red.png"));
+    QVERIFY(red.save(path));
+
+    QQuickItem *ground = m_harness->createItem(
+        "Rectangle { width: 100; height: 100; color: \"white\";"
+        " RoundedImage { objectName: \"picture\"; x: 10; y: 10; width: 42; height: 42; radius: 13 } }");
+    QVERIFY(ground);
+    auto *picture = m_harness->find(QStringLiteral("picture"));
+    picture->setProperty("source", QUrl::fromLocalFile(path));
+    QVERIFY(picture->property("ready").toBool());
+    QVERIFY(m_harness->waitForFrame());
+
+    QVERIFY(near(pixelAt(m_harness->window(), picture, {21, 21}), Qt::red));  // centre
+    QVERIFY(near(pixelAt(m_harness->window(), picture, {1, 21}), Qt::red)); // middle of an edge
+    QVERIFY(near(pixelAt(m_harness->window(), picture, {21, 41}), Qt::red));
+    for (const QPointF corner : {QPointF(1, 1), QPointF(41, 1), QPointF(1, 41), QPointF(41, 41)})
+        QVERIFY2(near(pixelAt(m_harness->window(), picture, corner), Qt::white), qPrintable(QString::number(corner.x())));
+
+    // Only packaged or local files are read: an address elsewhere gives nothing to draw.
+    QmlHarness::expectWarning(QRegularExpression(QStringLiteral("cannot read the packaged image")));
+    picture->setProperty("source", QUrl(QStringLiteral("http://127.0.0.1:9/icon.png")));
+    QVERIFY(!picture->property("ready").toBool());
+}
+
+void WidgetsTest::diagonalPanelRunsCornerToCorner()
+{
+    QQuickItem *ground = m_harness->createItem(
+        "Rectangle { width: 240; height: 140; color: \"white\";"
+        " DiagonalGradientPanel { objectName: \"panel\"; x: 20; y: 20; width: 200; height: 100; radius: 28;"
+        " startColor: \"#FF0000\"; endColor: \"#0000FF\" } }");
+    QVERIFY(ground);
+    auto *panel = m_harness->find(QStringLiteral("panel"));
+    QVERIFY(m_harness->waitForFrame());
+
+    const QColor nearStart = pixelAt(m_harness->window(), panel, {30, 30});
+    const QColor nearEnd = pixelAt(m_harness->window(), panel, {170, 70});
+    QVERIFY(nearStart.red() > 180 && nearStart.blue() < 75);
+    QVERIFY(nearEnd.blue() > 180 && nearEnd.red() < 75);
+    // The colour changes both across and down: it runs from corner to corner.
+    const QColor top = pixelAt(m_harness->window(), panel, {100, 15});
+    const QColor bottom = pixelAt(m_harness->window(), panel, {100, 85});
+    const QColor left = pixelAt(m_harness->window(), panel, {40, 50});
+    const QColor right = pixelAt(m_harness->window(), panel, {160, 50});
+    QVERIFY2(bottom.blue() - top.blue() > 20, qPrintable(QStringLiteral("%1 %2").arg(top.name(), bottom.name())));
+    QVERIFY2(right.blue() - left.blue() > 80, qPrintable(QStringLiteral("%1 %2").arg(left.name(), right.name())));
+    for (const QPointF corner : {QPointF(1, 1), QPointF(199, 1), QPointF(1, 99), QPointF(199, 99)})
+        QVERIFY(near(pixelAt(m_harness->window(), panel, corner), Qt::white));
 }
 
 // --- Harness fixtures ---------------------------------------------------------------------------

@@ -1,5 +1,5 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
+import Quillmar
 
 // The product's mark: the application icon with rounded corners and the two-coloured name.
 Row {
@@ -9,34 +9,15 @@ Row {
 
     spacing: 12
 
-    Item {
+    RoundedImage {
+        objectName: "brandIcon"
         width: 42
         height: 42
+        radius: 13
         anchors.verticalCenter: parent.verticalCenter
-
-        Image {
-            id: icon
-
-            anchors.fill: parent
-            source: "qrc:/quillmar/branding/quillmar-app-icon.png"
-            sourceSize.width: 126
-            fillMode: Image.PreserveAspectCrop
-            smooth: true
-            mipmap: true
-            visible: false
-        }
-
-        OpacityMask {
-            anchors.fill: parent
-            source: icon
-            maskSource: Rectangle {
-                width: 42
-                height: 42
-                radius: 13
-            }
-            Accessible.role: Accessible.Graphic
-            Accessible.name: "Quillmar"
-        }
+        source: "qrc:/quillmar/branding/quillmar-app-icon.png"
+        Accessible.role: Accessible.Graphic
+        Accessible.name: "Quillmar"
     }
 
     Text {
