@@ -12,6 +12,11 @@ Button {
     property string iconName: ""
 
     implicitHeight: Theme.buttonHeight
+    // The style's button draws its background inside margins of its box; this one fills it.
+    topInset: 0
+    bottomInset: 0
+    leftInset: 0
+    rightInset: 0
     Material.elevation: 0
     font.family: Theme.fontFamily
     font.pixelSize: 16

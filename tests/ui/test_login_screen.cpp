@@ -39,6 +39,14 @@ void LoginScreenTest::storyPanelFromNineHundredSixty()
     QQuickItem *back = harness.find(QStringLiteral("backButton"));
     QVERIFY(back);
     QVERIFY(!back->isVisible());
+    // The submit button is drawn as the theme's elevated buttons, in the card's dark blue.
+    QQuickItem *submit = harness.find(QStringLiteral("submitButton"));
+    auto *background = submit->property("background").value<QQuickItem *>();
+    QVERIFY(background);
+    QCOMPARE(background->height(), 56.0);
+    QCOMPARE(background->width(), submit->width());
+    QCOMPARE(background->property("radius").toDouble(), 16.0);
+    QCOMPARE(background->property("color").value<QColor>(), QColor::fromRgba(0xFF1B315B));
     QmlHarness::verifyNoWarnings();
 }
 

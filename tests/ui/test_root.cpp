@@ -144,6 +144,9 @@ void RootTest::failedRestoreShowsWelcomeInAdministratorColours()
     QTRY_COMPARE_WITH_TIMEOUT(background->property("color").value<QColor>(), QColor::fromRgba(0xFF3157D5), 2000);
     QCOMPARE(background->property("radius").toDouble(), 16.0);
     QCOMPARE(start->height(), 56.0);
+    // What is drawn is that high too: the style's button keeps a margin inside its box.
+    QCOMPARE(background->height(), 56.0);
+    QCOMPARE(background->width(), start->width());
     QCOMPARE(r.harness.find(QStringLiteral("elevatedButtonLabel"))->property("color").value<QColor>(), QColor(Qt::white));
     QQuickItem *label = r.harness.find(QStringLiteral("elevatedButtonLabel"));
     QCOMPARE(label->property("text").toString(), QStringLiteral("Commencer"));

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import QtQuick.Controls.Material.impl
 import QtQuick.Layouts
 import Quillmar
 
@@ -209,9 +210,23 @@ Rectangle {
             Layout.fillWidth: true
             implicitHeight: Theme.buttonHeight
             enabled: !card.session.busy
-            Material.background: "#1B315B"
-            Material.elevation: 6
             onClicked: card.submit()
+            // An elevated button of the theme (56 high, corners of 16) in the card's dark blue:
+            // the style's own button is drawn inside margins and with nearly square corners.
+            topInset: 0
+            bottomInset: 0
+            leftInset: 0
+            rightInset: 0
+
+            background: Rectangle {
+                radius: Theme.buttonRadius
+                // Stays dark while busy, under the white progress indicator.
+                color: "#1B315B"
+                layer.enabled: true
+                layer.effect: ElevationEffect {
+                    elevation: 6
+                }
+            }
 
             contentItem: Item {
                 implicitHeight: 24
