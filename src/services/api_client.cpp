@@ -190,40 +190,53 @@ void ApiClient::setLastResponseOffline(bool offline)
 
 QCoro::Task<Json> ApiClient::send(QString method, QString path, SendOptions options)
 {
+    // Every wait below can outlast the client (the application closing): after one, the client is
+    // not touched again, and a change cut short is kept in the outbox, which the call holds.
+    const QPointer<ApiClient> self(this);
+    const std::shared_ptr<OfflineStore> outbox = m_offlineStore;
+    const auto ensureOpen = [&self] {
+        if (!self)
+            throw ClientClosedError();
+    };
     std::optional<QString> key = options.idempotencyKey;
-    if (!key && requiresMutationIdempotency(method, path))
-        key = co_await newIdempotencyKey();
-
     QList<QPair<QByteArray, QByteArray>> headers{{"Accept", "application/json"},
                                                  {"Content-Type", "application/json"}};
-    headers.append({"X-Request-Id", (co_await newIdempotencyKey()).toUtf8()});
-    if (key)
-        headers.append({"Idempotency-Key", key->toUtf8()});
-
     QString tokenSent;
-    if (options.authenticated) {
-        const std::optional<QString> token = co_await m_tokenStore->readAccessToken();
-        if (!token || token->isEmpty())
-            throw ApiException(QStringLiteral("authentication_required"), QStringLiteral("Veuillez vous reconnecter."),
-                               401);
-        tokenSent = *token;
-        headers.append({"Authorization", "Bearer " + token->toUtf8()});
-        if (const auto establishment = co_await m_tokenStore->readActiveEstablishmentId())
-            headers.append({"X-Quillmar-Establishment", QByteArray::number(*establishment)});
-    }
-
     std::optional<QByteArray> payload;
-    if (method == QLatin1String("POST") || method == QLatin1String("PATCH"))
-        payload = json::dump(options.body.value_or(Json::object()));
-    else if (method != QLatin1String("GET") && method != QLatin1String("DELETE"))
-        throw UnsupportedOperationError(json::toStd(QStringLiteral("Méthode HTTP non prise en charge: ") + method));
-
     Answer answer;
     std::shared_ptr<const std::exception> transportFailure;
-    // Held by the call itself: the outbox must outlive a client destroyed while the call is out.
-    const std::shared_ptr<OfflineStore> outbox = m_offlineStore;
     bool clientClosed = false;
     try {
+        if (!key && requiresMutationIdempotency(method, path)) {
+            key = co_await newIdempotencyKey();
+            ensureOpen();
+        }
+        const QString requestId = co_await newIdempotencyKey();
+        ensureOpen();
+        headers.append({"X-Request-Id", requestId.toUtf8()});
+        if (key)
+            headers.append({"Idempotency-Key", key->toUtf8()});
+
+        if (options.authenticated) {
+            const std::optional<QString> token = co_await m_tokenStore->readAccessToken();
+            ensureOpen();
+            if (!token || token->isEmpty())
+                throw ApiException(QStringLiteral("authentication_required"),
+                                   QStringLiteral("Veuillez vous reconnecter."), 401);
+            tokenSent = *token;
+            headers.append({"Authorization", "Bearer " + token->toUtf8()});
+            const std::optional<qint64> establishment = co_await m_tokenStore->readActiveEstablishmentId();
+            ensureOpen();
+            if (establishment)
+                headers.append({"X-Quillmar-Establishment", QByteArray::number(*establishment)});
+        }
+
+        if (method == QLatin1String("POST") || method == QLatin1String("PATCH"))
+            payload = json::dump(options.body.value_or(Json::object()));
+        else if (method != QLatin1String("GET") && method != QLatin1String("DELETE"))
+            throw UnsupportedOperationError(
+                json::toStd(QStringLiteral("Méthode HTTP non prise en charge: ") + method));
+
         answer = co_await exchange(method.toLatin1(), path, headers, payload);
     } catch (const TransportError &error) {
         transportFailure = std::make_shared<TransportError>(error);
@@ -247,8 +260,10 @@ QCoro::Task<Json> ApiClient::send(QString method, QString path, SendOptions opti
     if (answer.status == 401 && options.authenticated && options.retryOnUnauthorized) {
         // Another request may have refreshed the tokens while this one was on its way.
         const std::optional<QString> current = co_await m_tokenStore->readAccessToken();
+        ensureOpen();
         const bool alreadyRefreshed = current && !current->isEmpty() && *current != tokenSent;
         if (alreadyRefreshed || co_await refreshTokensShared() == RefreshOutcome::Refreshed) {
+            ensureOpen();
             SendOptions retry = options;
             retry.idempotencyKey = key;
             retry.retryOnUnauthorized = false;
@@ -485,10 +500,13 @@ QCoro::Task<> ApiClient::writeAnswerCache(const QString &path, const Json &docum
     // A document whose "meta" is not an object cannot be cached; the answer itself is still good.
     if (document.contains("meta") && !document["meta"].is_object())
         co_return;
-    co_await m_offlineStore->writeCache(path, document);
+    // Held by the write itself: the client may be destroyed while the store writes.
+    const std::shared_ptr<OfflineStore> store = m_offlineStore;
     const QString bare = barePath(path);
-    if (bare != path && !selectsById(path))
-        co_await m_offlineStore->writeCache(bare, document);
+    const bool alsoBare = bare != path && !selectsById(path);
+    co_await store->writeCache(path, document);
+    if (alsoBare)
+        co_await store->writeCache(bare, document);
 }
 
 Json ApiClient::decode(const QByteArray &body, int status)
