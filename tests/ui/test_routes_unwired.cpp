@@ -46,7 +46,6 @@ void RoutesUnwiredTest::routes_unwired()
         "module extracurricular_activities: ExtracurricularActivityManagementScreen",
         "module announcements: AnnouncementManagementScreen",
         "tab 1 driver: TransportScreen",
-        "tab 1 other: StudentsScreen",
         "tab 2 driver: TransportScreen",
         "tab 2 teacher: TeacherPresenceScreen",
         "grid module teacher_presence: TeacherPresenceScreen",

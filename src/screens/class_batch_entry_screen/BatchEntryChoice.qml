@@ -1,0 +1,50 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Quillmar
+
+// A labelled choice among texts that elides what does not fit; `activated(index)` when the user
+// picks one, even the one already shown.
+ColumnLayout {
+    id: choice
+
+    property string label
+    property var options: []
+    property int currentIndex: -1
+    property alias box: box
+    signal activated(int index)
+
+    spacing: 6
+
+    Label {
+        text: choice.label
+        font.pixelSize: 14
+        font.weight: Font.DemiBold
+        color: Theme.titleText
+    }
+
+    ComboBox {
+        id: box
+
+        objectName: "choiceBox"
+        Layout.fillWidth: true
+        model: choice.options
+        currentIndex: choice.currentIndex
+        onActivated: index => choice.activated(index)
+
+        delegate: ItemDelegate {
+            required property int index
+            required property string modelData
+
+            width: box.width
+            text: modelData
+            highlighted: box.highlightedIndex === index
+            contentItem: Label {
+                text: parent.text
+                elide: Text.ElideRight
+                verticalAlignment: Text.AlignVCenter
+            }
+        }
+    }
+}

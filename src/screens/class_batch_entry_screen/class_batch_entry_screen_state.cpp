@@ -1,0 +1,291 @@
+#include "screens/class_batch_entry_screen/class_batch_entry_screen_state.h"
+
+#include "controllers/session_controller.h"
+#include "models/student_page.h"
+#include "screens/class_batch_entry_screen/batch_entry_row_model.h"
+#include "screens/common/assign_changed.h"
+#include "screens/common/screen_components.h"
+#include "services/api_client.h"
+#include "services/api_exception.h"
+#include "services/detached_task.h"
+#include "widgets/dialogs/date_picker_model.h"
+#include "widgets/snack_bars/snack_bars.h"
+
+#include <QtCore/QDateTime>
+
+#include <functional>
+
+namespace {
+
+// Runs `end` however the scope is left, a failure that escapes included.
+class ScopeEnd {
+public:
+    explicit ScopeEnd(std::function<void()> end) : m_end(std::move(end)) {}
+    ScopeEnd(const ScopeEnd &) = delete;
+    ScopeEnd &operator=(const ScopeEnd &) = delete;
+    ~ScopeEnd() { m_end(); }
+
+private:
+    std::function<void()> m_end;
+};
+
+int firstIndex(const QList<batchentry::ReferenceOption> &options)
+{
+    return options.isEmpty() ? -1 : 0;
+}
+
+std::optional<qint64> idAt(const QList<batchentry::ReferenceOption> &options, int index)
+{
+    return index >= 0 && index < options.size() ? options[index].id : std::nullopt;
+}
+
+} // namespace
+
+ClassBatchEntryScreenState::ClassBatchEntryScreenState(QObject *parent)
+    : QObject(parent), m_rows(new BatchEntryRowModel(this))
+{
+}
+
+ClassBatchEntryScreenState::~ClassBatchEntryScreenState() = default;
+
+void ClassBatchEntryScreenState::setSession(SessionController *session)
+{
+    if (screens::assignChanged(m_session, session))
+        emit sessionChanged();
+}
+
+void ClassBatchEntryScreenState::setModuleKey(const QString &key)
+{
+    if (screens::assignChanged(m_moduleKey, key))
+        emit moduleKeyChanged();
+}
+
+QStringList ClassBatchEntryScreenState::teachingLabels() const
+{
+    QStringList labels;
+    for (const Json &teaching : m_reference.teachings)
+        labels.append(batchentry::pairLabel(teaching));
+    return labels;
+}
+
+QStringList ClassBatchEntryScreenState::attendanceLabels() const
+{
+    QStringList labels;
+    for (const batchentry::AttendanceState &state : batchentry::attendanceStates())
+        labels.append(state.label);
+    return labels;
+}
+
+QStringList ClassBatchEntryScreenState::labelsOf(const QList<batchentry::ReferenceOption> &options)
+{
+    QStringList labels;
+    for (const batchentry::ReferenceOption &option : options)
+        labels.append(option.label);
+    return labels;
+}
+
+std::optional<qint64> ClassBatchEntryScreenState::evaluationTypeId() const
+{
+    return idAt(m_reference.evaluationTypes, m_evaluationTypeIndex);
+}
+
+std::optional<qint64> ClassBatchEntryScreenState::academicPeriodId() const
+{
+    return idAt(m_reference.academicPeriods, m_academicPeriodIndex);
+}
+
+void ClassBatchEntryScreenState::setSelectedDate(const QDate &date)
+{
+    if (date.isValid() && screens::assignChanged(m_selectedDate, date))
+        emit changed();
+}
+
+void ClassBatchEntryScreenState::componentComplete()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    quillmar::startDetached(load());
+}
+
+QCoro::Task<> ClassBatchEntryScreenState::load()
+{
+    const QPointer<ClassBatchEntryScreenState> self(this);
+    const QPointer<SessionController> session = m_session;
+    if (!session) {
+        setLoading(false);
+        co_return;
+    }
+    try {
+        QCoro::Task<Json> request = session->api().referenceData();
+        const Json data = co_await std::move(request);
+        if (!self)
+            co_return;
+        m_reference = batchentry::readReference(data);
+        m_evaluationTypeIndex = firstIndex(m_reference.evaluationTypes);
+        m_academicPeriodIndex = firstIndex(m_reference.academicPeriods);
+    } catch (const ApiException &failure) {
+        if (!self)
+            co_return;
+        setLoading(false);
+        showSnackBar(failure.message());
+        co_return;
+    }
+    m_loading = false;
+    emit changed();
+    // Only a teacher with a single teaching is spared the choice; two or more wait for the user.
+    if (m_reference.teachings.size() == 1)
+        co_await chooseTeachingFlow(0);
+}
+
+void ClassBatchEntryScreenState::chooseTeaching(int index)
+{
+    if (!m_saving)
+        quillmar::startDetached(chooseTeachingFlow(index));
+}
+
+QCoro::Task<> ClassBatchEntryScreenState::chooseTeachingFlow(int index)
+{
+    const QPointer<ClassBatchEntryScreenState> self(this);
+    const QPointer<SessionController> session = m_session;
+    if (!session || index < 0 || index >= m_reference.teachings.size())
+        co_return;
+    const Json teaching = m_reference.teachings[index];
+    const std::optional<qint64> classId = batchentry::classIdOf(teaching);
+    if (!classId)
+        co_return;
+    m_teaching = teaching;
+    m_teachingIndex = index;
+    const int generation = ++m_choiceGeneration;
+    m_loading = true;
+    m_rows->clear();
+    emit changed();
+
+    QList<StudentSummary> students;
+    try {
+        ApiClient::StudentsQuery query;
+        query.classId = *classId;
+        query.itemsPerPage = batchentry::kStudentsPerPage;
+        for (;;) {
+            QCoro::Task<StudentPage> request = session->api().students(query);
+            const StudentPage page = co_await std::move(request);
+            if (!self || generation != m_choiceGeneration)
+                co_return;
+            students.append(page.items);
+            ++query.page;
+            // An empty page ends the reading too: a page count that overstates the pupils must
+            // not keep the page asking forever.
+            if (query.page > page.totalPages || page.items.isEmpty())
+                break;
+        }
+    } catch (const ApiException &failure) {
+        if (!self || generation != m_choiceGeneration)
+            co_return;
+        setLoading(false);
+        showSnackBar(failure.message());
+        co_return;
+    }
+    m_rows->reset(students);
+    setLoading(false);
+}
+
+void ClassBatchEntryScreenState::selectEvaluationType(int index)
+{
+    if (index >= 0 && index < m_reference.evaluationTypes.size() && screens::assignChanged(m_evaluationTypeIndex, index))
+        emit changed();
+}
+
+void ClassBatchEntryScreenState::selectAcademicPeriod(int index)
+{
+    if (index >= 0 && index < m_reference.academicPeriods.size() && screens::assignChanged(m_academicPeriodIndex, index))
+        emit changed();
+}
+
+void ClassBatchEntryScreenState::markAllPresent()
+{
+    m_rows->setAllStates(batchentry::kPresent);
+}
+
+void ClassBatchEntryScreenState::markAllAbsent()
+{
+    m_rows->setAllStates(batchentry::kAbsent);
+}
+
+void ClassBatchEntryScreenState::pickDate()
+{
+    quillmar::startDetached(pickDateFlow());
+}
+
+QCoro::Task<> ClassBatchEntryScreenState::pickDateFlow()
+{
+    const QPointer<ClassBatchEntryScreenState> self(this);
+    // Local midnight: a bare date would reach the view as midnight UTC, the day before in the west.
+    QVariantMap properties{{QStringLiteral("initialDate"), m_selectedDate.startOfDay()},
+                           {QStringLiteral("firstDate"), kFirstDate.startOfDay()},
+                           {QStringLiteral("lastDate"), kLastDate.startOfDay()}};
+    const QString dialog = QStringLiteral("DatePickerDialog");
+    const QVariant picked = co_await screens::openDialog(this, dialog, std::move(properties));
+    if (!self)
+        co_return;
+    setSelectedDate(DatePickerModel::toDate(picked));
+}
+
+void ClassBatchEntryScreenState::save()
+{
+    if (canSave())
+        quillmar::startDetached(saveFlow());
+}
+
+QCoro::Task<> ClassBatchEntryScreenState::saveFlow()
+{
+    const QPointer<ClassBatchEntryScreenState> self(this);
+    const QPointer<SessionController> session = m_session;
+    if (!session || !m_teaching || m_saving)
+        co_return;
+    batchentry::BatchDraft draft;
+    draft.mode = mode();
+    draft.teaching = *m_teaching;
+    draft.date = m_selectedDate;
+    draft.evaluationTypeId = evaluationTypeId();
+    draft.academicPeriodId = academicPeriodId();
+    draft.rows = m_rows->entries();
+    batchentry::BatchOutcome outcome = batchentry::buildBatch(draft);
+    if (!outcome.ready()) {
+        showSnackBar(outcome.message);
+        co_return;
+    }
+    setSaving(true);
+    const ScopeEnd scope([self] {
+        if (self)
+            self->setSaving(false);
+    });
+    try {
+        // Named first: temporaries inside a co_await expression are destroyed twice by GCC 12.
+        QCoro::Task<bool> request = session->api().createModuleRecord(outcome.path, std::move(outcome.body));
+        const bool queued = co_await std::move(request);
+        if (!self)
+            co_return;
+        emit saved(queued);
+    } catch (const ApiException &failure) {
+        // The entries stay as typed, so that the same batch can be sent again.
+        if (self)
+            showSnackBar(failure.message());
+    }
+}
+
+void ClassBatchEntryScreenState::setLoading(bool loading)
+{
+    if (screens::assignChanged(m_loading, loading))
+        emit changed();
+}
+
+void ClassBatchEntryScreenState::setSaving(bool saving)
+{
+    if (screens::assignChanged(m_saving, saving))
+        emit changed();
+}
+
+void ClassBatchEntryScreenState::showSnackBar(const QString &text) const
+{
+    SnackBars::instance()->show(text, batchentry::kSnackBarMs);
+}

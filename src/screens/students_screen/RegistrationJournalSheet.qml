@@ -1,0 +1,162 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Quillmar
+
+// The registrations with their synchronisation state, and the registration conflicts that wait for
+// a decision. Opened as a bottom sheet; it closes only by the user's gesture (drag or press outside).
+Item {
+    id: sheet
+    objectName: "registrationJournalSheet"
+
+    required property SessionController session
+
+    // The sheet frame adds its own 44 px of padding around this item: 82% of the window in all.
+    implicitHeight: Math.max(0, Math.round(Window.height * 0.82) - 44)
+    implicitWidth: 640
+
+    RegistrationJournalSheetState {
+        id: journal
+        objectName: "registrationJournalState"
+        session: sheet.session
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 8
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 8
+
+            Label {
+                objectName: "registrationJournalTitle"
+                Layout.fillWidth: true
+                text: "Inscriptions : synchronisation"
+                color: Theme.titleText
+                font.family: Theme.fontFamily
+                font.pixelSize: 20
+                font.weight: Font.Bold
+                elide: Text.ElideRight
+            }
+
+            ToolButton {
+                id: refreshButton
+                objectName: "registrationJournalRefresh"
+                enabled: !journal.loading
+                ToolTip.visible: hovered
+                ToolTip.text: "Actualiser"
+                contentItem: MaterialIcon {
+                    name: "refresh"
+                    color: refreshButton.enabled ? Theme.titleText : Theme.mutedText
+                }
+                onClicked: journal.refresh()
+            }
+        }
+
+        Label {
+            Layout.fillWidth: true
+            text: "Les opérations en attente sont conservées sur cet appareil. Les conflits demandent une décision explicite."
+            color: Theme.mutedText
+            font.family: Theme.fontFamily
+            font.pixelSize: 14
+            wrapMode: Text.WordWrap
+        }
+
+        Label {
+            objectName: "registrationJournalError"
+            visible: journal.error !== ""
+            Layout.fillWidth: true
+            text: journal.error
+            color: Theme.scheme.error
+            font.family: Theme.fontFamily
+            font.pixelSize: 14
+            wrapMode: Text.WordWrap
+        }
+
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            CircularProgress {
+                objectName: "registrationJournalSpinner"
+                visible: journal.loading
+                anchors.centerIn: parent
+                width: 40
+                height: 40
+                color: Theme.palette.primary
+            }
+
+            ListView {
+                id: list
+                objectName: "registrationJournalList"
+                anchors.fill: parent
+                visible: !journal.loading
+                clip: true
+                spacing: 4
+                model: journal.registrations
+
+                header: ColumnLayout {
+                    width: list.width
+                    spacing: 10
+
+                    Label {
+                        objectName: "registrationConflictHeading"
+                        visible: journal.conflicts.length > 0
+                        Layout.topMargin: 8
+                        text: journal.conflictHeading
+                        color: Theme.titleText
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 16
+                        font.weight: Font.Bold
+                    }
+
+                    Repeater {
+                        model: journal.conflicts
+
+                        RegistrationJournalConflictCard {
+                            required property var modelData
+                            Layout.fillWidth: true
+                            conflict: modelData
+                            onDecided: function (operationId, mergeLocal) {
+                                journal.resolve(operationId, mergeLocal ? RegistrationJournalSheetState.MergeLocal
+                                                                        : RegistrationJournalSheetState.KeepServer)
+                            }
+                        }
+                    }
+
+                    Label {
+                        objectName: "registrationHistoryHeading"
+                        Layout.topMargin: 8
+                        Layout.bottomMargin: 4
+                        text: "Historique local"
+                        color: Theme.titleText
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 16
+                        font.weight: Font.Bold
+                    }
+
+                    Label {
+                        objectName: "registrationHistoryEmpty"
+                        visible: journal.registrations.length === 0
+                        Layout.fillWidth: true
+                        Layout.topMargin: 24
+                        horizontalAlignment: Text.AlignHCenter
+                        text: "Aucune inscription enregistrée sur cet appareil."
+                        color: Theme.mutedText
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 14
+                        wrapMode: Text.WordWrap
+                    }
+                }
+
+                delegate: RegistrationJournalRow {
+                    required property var modelData
+                    width: list.width
+                    row: modelData
+                }
+            }
+        }
+    }
+}

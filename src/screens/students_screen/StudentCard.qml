@@ -1,0 +1,82 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Quillmar
+
+// One pupil on a narrow window: initials, name, matricule and class, and for writers the
+// registration button at the end.
+Rectangle {
+    id: card
+    objectName: "studentCard"
+
+    property var student: ({})
+    property bool canWrite: false
+    signal register()
+
+    readonly property color primary: Theme.palette.primary
+
+    implicitWidth: 360
+    implicitHeight: Math.max(72, row.implicitHeight + 24)
+    radius: 16
+    color: "white"
+
+    RowLayout {
+        id: row
+        anchors.fill: parent
+        anchors.leftMargin: 16
+        anchors.rightMargin: 8
+        spacing: 16
+
+        Rectangle {
+            implicitWidth: 44
+            implicitHeight: 44
+            radius: 22
+            color: Qt.rgba(card.primary.r, card.primary.g, card.primary.b, 0.12)
+
+            Label {
+                objectName: "studentCardInitials"
+                anchors.centerIn: parent
+                text: card.student.initials || ""
+                color: card.primary
+                font.family: Theme.fontFamily
+                font.pixelSize: 15
+                font.weight: Font.Bold
+            }
+        }
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 2
+
+            Label {
+                objectName: "studentCardName"
+                Layout.fillWidth: true
+                text: card.student.fullName || ""
+                color: Theme.titleText
+                font.family: Theme.fontFamily
+                font.pixelSize: 15
+                font.weight: Font.Bold
+                elide: Text.ElideRight
+            }
+
+            Label {
+                objectName: "studentCardDetails"
+                Layout.fillWidth: true
+                text: card.student.details || ""
+                color: Theme.mutedText
+                font.family: Theme.fontFamily
+                font.pixelSize: 13
+                elide: Text.ElideRight
+            }
+        }
+
+        ToolButton {
+            objectName: "studentRegisterButton"
+            visible: card.canWrite
+            ToolTip.visible: hovered
+            ToolTip.text: "Inscrire"
+            contentItem: MaterialIcon { name: "how_to_reg"; iconStyle: "outlined"; color: card.primary }
+            onClicked: card.register()
+        }
+    }
+}

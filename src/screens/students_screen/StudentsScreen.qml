@@ -1,0 +1,156 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Quillmar
+
+// The establishment's pupils for staff: search, class filter, pages of pupils as a table on wide
+// windows and as cards on narrow ones, with registration, creation and the offline journal for
+// the roles that may write. Users without the right to read pupil data get the restricted view.
+Page {
+    id: screen
+    objectName: "studentsScreen"
+
+    required property SessionController session
+
+    readonly property bool wide: Breakpoints.reached(Window.width, 900)
+    readonly property int sidePadding: wide ? 24 : 16
+    readonly property int tableWidth: 720
+    readonly property string content: studentsState.content
+    readonly property bool rowsShown: content === "table" || content === "cards"
+
+    StudentsScreenState {
+        id: studentsState
+        objectName: "studentsState"
+        session: screen.session
+        wide: screen.wide
+    }
+
+    background: Rectangle {
+        color: Theme.pageBackground
+    }
+
+    Loader {
+        id: contentLoader
+        anchors.fill: parent
+        sourceComponent: studentsState.canRead ? listComponent : restrictedComponent
+    }
+
+    Component {
+        id: restrictedComponent
+
+        RestrictedStudentsView {}
+    }
+
+    Component {
+        id: listComponent
+
+        RefreshableListView {
+            id: list
+            objectName: "studentsList"
+
+            readonly property real innerWidth: contentWidth - 2 * screen.sidePadding
+
+            onRefresh: function () { return studentsState.load(1) }
+            contentWidth: screen.content === "table" ? Math.max(width, screen.tableWidth + 2 * screen.sidePadding) : width
+            flickableDirection: contentWidth > width ? Flickable.HorizontalAndVerticalFlick : Flickable.VerticalFlick
+            spacing: screen.content === "cards" ? 10 : 0
+
+            model: screen.rowsShown ? studentsState.students : []
+
+            header: StudentsListHeader {
+                width: list.contentWidth
+                viewWidth: list.width
+                sidePadding: screen.sidePadding
+                tableShown: screen.content === "table"
+                listState: studentsState
+            }
+
+            delegate: Item {
+                id: row
+
+                required property int index
+                required property var modelData
+
+                x: screen.sidePadding
+                width: list.innerWidth
+                implicitHeight: loader.item ? loader.item.implicitHeight : 0
+                height: implicitHeight
+
+                Loader {
+                    id: loader
+                    width: parent.width
+                    sourceComponent: screen.content === "table" ? tableRow : card
+                }
+
+                Component {
+                    id: tableRow
+
+                    StudentTableRow {
+                        student: row.modelData
+                        canWrite: studentsState.canWrite
+                        last: row.index === studentsState.students.length - 1
+                        onRegister: studentsState.registerStudent(row.index)
+                    }
+                }
+
+                Component {
+                    id: card
+
+                    EntranceAnimation {
+                        delay: studentsState.entranceDelay(row.index)
+
+                        StudentCard {
+                            student: row.modelData
+                            canWrite: studentsState.canWrite
+                            onRegister: studentsState.registerStudent(row.index)
+                        }
+                    }
+                }
+            }
+
+            footer: Item {
+                width: list.contentWidth
+                implicitHeight: pager.visible ? pager.implicitHeight + 32 : 24
+
+                RowLayout {
+                    id: pager
+                    objectName: "studentsPager"
+                    visible: screen.rowsShown && studentsState.showsPager
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    y: 16
+                    spacing: 8
+
+                    ToolButton {
+                        objectName: "studentsPreviousPage"
+                        enabled: studentsState.canGoPrevious
+                        contentItem: MaterialIcon {
+                            name: "chevron_left"
+                            color: parent.enabled ? Theme.titleText : Theme.mutedText
+                        }
+                        onClicked: studentsState.previousPage()
+                    }
+
+                    Label {
+                        objectName: "studentsPagerText"
+                        text: studentsState.pagerText
+                        color: Theme.titleText
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 14
+                        font.weight: Font.DemiBold
+                    }
+
+                    ToolButton {
+                        objectName: "studentsNextPage"
+                        enabled: studentsState.canGoNext
+                        contentItem: MaterialIcon {
+                            name: "chevron_right"
+                            color: parent.enabled ? Theme.titleText : Theme.mutedText
+                        }
+                        onClicked: studentsState.nextPage()
+                    }
+                }
+            }
+        }
+    }
+}

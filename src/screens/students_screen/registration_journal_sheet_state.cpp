@@ -1,0 +1,225 @@
+#include "screens/students_screen/registration_journal_sheet_state.h"
+
+#include "controllers/session_controller.h"
+#include "screens/students_screen/registration_journal_rules.h"
+#include "services/api_client.h"
+#include "services/api_exception.h"
+#include "services/detached_task.h"
+#include "services/registration_conflict.h"
+#include "widgets/snack_bars/snack_bars.h"
+
+#include <exception>
+#include <functional>
+#include <utility>
+
+namespace {
+
+// Ends the load's share of the loading flag however the load ends, a failure that escapes included.
+class LoadScope {
+public:
+    explicit LoadScope(std::function<void()> end) : m_end(std::move(end)) {}
+    LoadScope(const LoadScope &) = delete;
+    LoadScope &operator=(const LoadScope &) = delete;
+    ~LoadScope() { m_end(); }
+
+private:
+    std::function<void()> m_end;
+};
+
+RegistrationConflictStrategy strategyFor(RegistrationJournalSheetState::Decision decision)
+{
+    return decision == RegistrationJournalSheetState::Decision::MergeLocal ? RegistrationConflictStrategy::mergeLocal
+                                                                           : RegistrationConflictStrategy::keepServer;
+}
+
+void showSnackBar(const QString &text)
+{
+    SnackBars::instance()->show(text, SnackBars::kDefaultDurationMs);
+}
+
+} // namespace
+
+RegistrationJournalSheetState::RegistrationJournalSheetState(QObject *parent) : QObject(parent) {}
+
+void RegistrationJournalSheetState::setSession(SessionController *session)
+{
+    if (m_session == session)
+        return;
+    m_session = session;
+    emit sessionChanged();
+    if (m_completed)
+        quillmar::startDetached(load());
+}
+
+void RegistrationJournalSheetState::componentComplete()
+{
+    m_completed = true;
+    quillmar::startDetached(load());
+}
+
+QVariantList RegistrationJournalSheetState::conflictValues() const
+{
+    QVariantList values;
+    values.reserve(m_conflicts.size());
+    for (const OfflineConflict &conflict : m_conflicts) {
+        values.append(QVariantMap{{QStringLiteral("operationId"), conflict.operationId},
+                                  {QStringLiteral("message"), conflict.message},
+                                  {QStringLiteral("serverLine"), registrationjournal::serverLine(conflict)},
+                                  {QStringLiteral("localLine"), registrationjournal::localLine(conflict)},
+                                  {QStringLiteral("deciding"), isDeciding(conflict.operationId)}});
+    }
+    return values;
+}
+
+QString RegistrationJournalSheetState::conflictHeading() const
+{
+    return registrationjournal::conflictHeading(m_conflicts.size());
+}
+
+QVariantList RegistrationJournalSheetState::registrationValues() const
+{
+    QVariantList values;
+    values.reserve(m_registrations.size());
+    for (const Json &row : m_registrations) {
+        const registrationjournal::SyncStatus status = registrationjournal::syncStatus(row);
+        values.append(QVariantMap{{QStringLiteral("title"), registrationjournal::registrationSummary(row)},
+                                  {QStringLiteral("subtitle"), registrationjournal::rowSubtitle(row)},
+                                  {QStringLiteral("icon"), registrationjournal::statusIcon(status)},
+                                  {QStringLiteral("status"), registrationjournal::statusKey(status)},
+                                  {QStringLiteral("statusLabel"), registrationjournal::statusLabel(status)}});
+    }
+    return values;
+}
+
+QCoro::QmlTask RegistrationJournalSheetState::refresh()
+{
+    return load();
+}
+
+void RegistrationJournalSheetState::resolve(const QString &operationId, Decision decision)
+{
+    for (const OfflineConflict &conflict : std::as_const(m_conflicts)) {
+        if (conflict.operationId == operationId) {
+            quillmar::startDetached(decide(conflict, strategyFor(decision)));
+            return;
+        }
+    }
+}
+
+QCoro::Task<> RegistrationJournalSheetState::load()
+{
+    const QPointer<RegistrationJournalSheetState> self(this);
+    const QPointer<SessionController> session = m_session;
+    if (!session)
+        co_return;
+    // Only the latest load may fill the lists: a refresh and the reload after a decision overlap.
+    const quint64 generation = ++m_loadGeneration;
+    beginLoad();
+    setError(std::nullopt);
+    const LoadScope scope([self] {
+        if (self)
+            self->endLoad();
+    });
+
+    ApiClient &api = session->api();
+    QCoro::Task<QList<Json>> rowsTask = api.registrations();
+    QCoro::Task<QList<OfflineConflict>> conflictsTask = api.registrationConflicts();
+    // Both are awaited even after one failed, so that neither outlives the load that started it.
+    std::exception_ptr failure;
+    QList<Json> rows;
+    QList<OfflineConflict> conflicts;
+    try {
+        rows = co_await std::move(rowsTask);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    try {
+        conflicts = co_await std::move(conflictsTask);
+    } catch (...) {
+        if (!failure)
+            failure = std::current_exception();
+    }
+    if (!self || generation != m_loadGeneration)
+        co_return;
+
+    try {
+        if (failure)
+            std::rethrow_exception(failure);
+    } catch (const ApiException &error) {
+        setError(error.message());
+        co_return;
+    }
+    m_registrations = std::move(rows);
+    m_conflicts = std::move(conflicts);
+    emit registrationsChanged();
+    emit conflictsChanged();
+}
+
+QCoro::Task<> RegistrationJournalSheetState::decide(OfflineConflict conflict, RegistrationConflictStrategy strategy)
+{
+    const QPointer<RegistrationJournalSheetState> self(this);
+    const QPointer<SessionController> session = m_session;
+    const QString operationId = conflict.operationId;
+    // Two decisions on one conflict would each reach the server; the second might undo the first.
+    if (!session || isDeciding(operationId))
+        co_return;
+    setDeciding(operationId, true);
+    ApiClient &api = session->api();
+    QCoro::Task<> resolving = api.resolveRegistrationConflict(std::move(conflict), strategy);
+    try {
+        co_await std::move(resolving);
+    } catch (const ApiException &error) {
+        if (self) {
+            self->setDeciding(operationId, false);
+            showSnackBar(error.message());
+        }
+        co_return;
+    }
+
+    // The server has the decision: the replay still runs when the sheet closed meanwhile, and a
+    // failed replay must not leave the settled conflict on screen as if it were still open.
+    std::optional<QString> syncFailure;
+    if (session) {
+        try {
+            co_await session->syncOfflineChanges();
+        } catch (const ApiException &error) {
+            syncFailure = error.message();
+        }
+    }
+    if (!self)
+        co_return;
+    setDeciding(operationId, false);
+    co_await load();
+    if (!self)
+        co_return;
+    showSnackBar(syncFailure.value_or(registrationjournal::successMessage(strategy)));
+}
+
+void RegistrationJournalSheetState::beginLoad()
+{
+    if (m_runningLoads++ == 0)
+        emit loadingChanged();
+}
+
+void RegistrationJournalSheetState::endLoad()
+{
+    if (--m_runningLoads == 0)
+        emit loadingChanged();
+}
+
+void RegistrationJournalSheetState::setError(std::optional<QString> error)
+{
+    if (m_error == error)
+        return;
+    m_error = std::move(error);
+    emit errorChanged();
+}
+
+void RegistrationJournalSheetState::setDeciding(const QString &operationId, bool deciding)
+{
+    const bool changed = deciding ? !m_deciding.contains(operationId) : m_deciding.remove(operationId);
+    if (deciding)
+        m_deciding.insert(operationId);
+    if (changed)
+        emit conflictsChanged();
+}
