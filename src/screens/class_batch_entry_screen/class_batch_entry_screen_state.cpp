@@ -1,4 +1,5 @@
 #include "screens/class_batch_entry_screen/class_batch_entry_screen_state.h"
+#include "screens/common/scope_end.h"
 
 #include "controllers/session_controller.h"
 #include "models/student_page.h"
@@ -16,18 +17,6 @@
 #include <functional>
 
 namespace {
-
-// Runs `end` however the scope is left, a failure that escapes included.
-class ScopeEnd {
-public:
-    explicit ScopeEnd(std::function<void()> end) : m_end(std::move(end)) {}
-    ScopeEnd(const ScopeEnd &) = delete;
-    ScopeEnd &operator=(const ScopeEnd &) = delete;
-    ~ScopeEnd() { m_end(); }
-
-private:
-    std::function<void()> m_end;
-};
 
 int firstIndex(const QList<batchentry::ReferenceOption> &options)
 {
@@ -255,7 +244,7 @@ QCoro::Task<> ClassBatchEntryScreenState::saveFlow()
         co_return;
     }
     setSaving(true);
-    const ScopeEnd scope([self] {
+    const screens::ScopeEnd scope([self] {
         if (self)
             self->setSaving(false);
     });

@@ -1,4 +1,5 @@
 #include "screens/module_create/module_create_dialog_state.h"
+#include "screens/common/scope_end.h"
 
 #include "controllers/session_controller.h"
 #include "models/module_catalogue.h"
@@ -12,18 +13,6 @@
 #include <functional>
 
 namespace {
-
-// Runs `end` however the scope is left, a failure that escapes included.
-class ScopeEnd {
-public:
-    explicit ScopeEnd(std::function<void()> end) : m_end(std::move(end)) {}
-    ScopeEnd(const ScopeEnd &) = delete;
-    ScopeEnd &operator=(const ScopeEnd &) = delete;
-    ~ScopeEnd() { m_end(); }
-
-private:
-    std::function<void()> m_end;
-};
 
 QVariant idValue(const std::optional<qint64> &id)
 {
@@ -234,7 +223,7 @@ bool ModuleCreateDialogState::save(const QVariantMap &texts)
 QCoro::Task<> ModuleCreateDialogState::doSave(QPointer<SessionController> session, QString path, Json body)
 {
     const QPointer<ModuleCreateDialogState> self(this);
-    const ScopeEnd scope([self] {
+    const screens::ScopeEnd scope([self] {
         if (self)
             self->setSaving(false);
     });

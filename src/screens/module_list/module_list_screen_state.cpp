@@ -1,4 +1,5 @@
 #include "screens/module_list/module_list_screen_state.h"
+#include "screens/common/scope_end.h"
 
 #include "controllers/session_controller.h"
 #include "models/module_catalogue.h"
@@ -52,26 +53,6 @@ Json resultJson(const QVariant &result)
 {
     return qmlvalues::toJson(result);
 }
-
-// Clears the loading flag however a load ends, a failure that escapes included.
-class LoadScope {
-public:
-    LoadScope(QPointer<ModuleListScreenState> owner, std::function<void()> end)
-        : m_owner(std::move(owner)), m_end(std::move(end))
-    {
-    }
-    LoadScope(const LoadScope &) = delete;
-    LoadScope &operator=(const LoadScope &) = delete;
-    ~LoadScope()
-    {
-        if (m_owner)
-            m_end();
-    }
-
-private:
-    QPointer<ModuleListScreenState> m_owner;
-    std::function<void()> m_end;
-};
 
 } // namespace
 
@@ -250,7 +231,10 @@ QCoro::Task<> ModuleListScreenState::reload()
     if (!session || !module)
         co_return;
     setLoading(true);
-    const LoadScope scope(self, [this] { setLoading(false); });
+    const screens::ScopeEnd scope([self, this] {
+        if (self)
+            setLoading(false);
+    });
 
     const QString key = m_moduleKey;
     const QString path = module->path;

@@ -1,4 +1,5 @@
 #include "screens/role_portal/role_portal_state.h"
+#include "screens/common/scope_end.h"
 
 #include "controllers/session_controller.h"
 #include "models/module_catalogue.h"
@@ -17,18 +18,6 @@
 #include <vector>
 
 namespace {
-
-// Ends the load's share of the loading flag however the load ends, a failure that escapes included.
-class LoadScope {
-public:
-    explicit LoadScope(std::function<void()> end) : m_end(std::move(end)) {}
-    LoadScope(const LoadScope &) = delete;
-    LoadScope &operator=(const LoadScope &) = delete;
-    ~LoadScope() { m_end(); }
-
-private:
-    std::function<void()> m_end;
-};
 
 // Awaits every list, even after one failed, so that no request outlives the load that started it;
 // then the first failure, if any, fails the whole.
@@ -246,7 +235,7 @@ QCoro::Task<> RolePortalScreenState::doLoad(std::optional<qint64> requested)
     if (!session)
         co_return;
     beginLoad();
-    const LoadScope scope([self] {
+    const screens::ScopeEnd scope([self] {
         if (self)
             self->endLoad();
     });

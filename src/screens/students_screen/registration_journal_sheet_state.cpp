@@ -1,4 +1,5 @@
 #include "screens/students_screen/registration_journal_sheet_state.h"
+#include "screens/common/scope_end.h"
 
 #include "controllers/session_controller.h"
 #include "screens/students_screen/registration_journal_rules.h"
@@ -13,18 +14,6 @@
 #include <utility>
 
 namespace {
-
-// Ends the load's share of the loading flag however the load ends, a failure that escapes included.
-class LoadScope {
-public:
-    explicit LoadScope(std::function<void()> end) : m_end(std::move(end)) {}
-    LoadScope(const LoadScope &) = delete;
-    LoadScope &operator=(const LoadScope &) = delete;
-    ~LoadScope() { m_end(); }
-
-private:
-    std::function<void()> m_end;
-};
 
 RegistrationConflictStrategy strategyFor(RegistrationJournalSheetState::Decision decision)
 {
@@ -116,7 +105,7 @@ QCoro::Task<> RegistrationJournalSheetState::load()
     const quint64 generation = ++m_loadGeneration;
     beginLoad();
     setError(std::nullopt);
-    const LoadScope scope([self] {
+    const screens::ScopeEnd scope([self] {
         if (self)
             self->endLoad();
     });

@@ -1,4 +1,5 @@
 #include "screens/students_screen/students_screen_state.h"
+#include "screens/common/scope_end.h"
 
 #include "controllers/session_controller.h"
 #include "models/qml_values.h"
@@ -20,26 +21,6 @@
 namespace {
 
 const QString kSessionKey = QStringLiteral("session");
-
-// Clears the loading flag however a load ends, a failure that escapes included.
-class LoadScope {
-public:
-    LoadScope(QPointer<StudentsScreenState> owner, std::function<void()> end)
-        : m_owner(std::move(owner)), m_end(std::move(end))
-    {
-    }
-    LoadScope(const LoadScope &) = delete;
-    LoadScope &operator=(const LoadScope &) = delete;
-    ~LoadScope()
-    {
-        if (m_owner)
-            m_end();
-    }
-
-private:
-    QPointer<StudentsScreenState> m_owner;
-    std::function<void()> m_end;
-};
 
 QVariantMap studentRow(const StudentSummary &student)
 {
@@ -214,7 +195,10 @@ QCoro::Task<> StudentsScreenState::reload(int page)
         co_return;
     m_error.reset();
     setLoading(true);
-    const LoadScope scope(self, [this] { setLoading(false); });
+    const screens::ScopeEnd scope([self, this] {
+        if (self)
+            setLoading(false);
+    });
 
     try {
         if (m_classes.isEmpty()) {
