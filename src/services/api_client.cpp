@@ -581,11 +581,13 @@ QCoro::Task<QString> ApiClient::newIdempotencyKey()
 
 QCoro::Task<QString> ApiClient::installationId()
 {
-    const std::optional<QString> stored = co_await m_tokenStore->readInstallationId();
+    // Held by the call itself: the client may be destroyed while the store answers.
+    const std::shared_ptr<SecureTokenStore> tokens = m_tokenStore;
+    const std::optional<QString> stored = co_await tokens->readInstallationId();
     if (stored && !stored->isEmpty())
         co_return *stored;
     const QString created = secureHex(24);
-    co_await m_tokenStore->saveInstallationId(created);
+    co_await tokens->saveInstallationId(created);
     co_return created;
 }
 

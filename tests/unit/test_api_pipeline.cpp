@@ -4,9 +4,12 @@
 #include "support/api_client_test_access.h"
 #include "support/api_failure.h"
 #include "support/client_fixture.h"
+#include "support/memory_protected_storage.h"
 #include "services/detached_task.h"
+#include "services/secure_token_store.h"
 
 #include <QtCore/QRegularExpression>
+#include <qcoro/qcorotimer.h>
 #include <QtTest/QtTest>
 
 using Access = ApiClientTestAccess;
@@ -62,6 +65,8 @@ private slots:
     void redirectToAnotherOriginLeaksNothing();
     void clientDestroyedDuringACall_data();
     void clientDestroyedDuringACall();
+    void clientDestroyedWhileReadingItsSignIn_data();
+    void clientDestroyedWhileReadingItsSignIn();
 };
 
 void ApiPipelineTest::baseUrlLosesOneTrailingSlash_data()
@@ -691,6 +696,64 @@ void ApiPipelineTest::clientDestroyedDuringACall()
         QCOMPARE(outbox.first().idempotencyKey.value_or(QString()).toUtf8(),
                  sent.header("Idempotency-Key").value_or(QByteArray()));
         QCOMPARE(outbox.first().body, (Json{{"amount", 1500}}));
+    }
+}
+
+namespace {
+
+// A keyring that takes its time to answer, as a real one does on a loaded desktop.
+class SlowStorage : public MemoryProtectedStorage {
+public:
+    QCoro::Task<std::optional<QString>> read(QString key) override
+    {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(200));
+        std::optional<QString> value = co_await MemoryProtectedStorage::read(key);
+        co_return value;
+    }
+};
+
+} // namespace
+
+void ApiPipelineTest::clientDestroyedWhileReadingItsSignIn_data()
+{
+    QTest::addColumn<QString>("method");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("read") << "GET" << false;
+    QTest::newRow("change") << "POST" << true;
+}
+
+// The application closes before a call has even left: it resumes on nothing that is gone, sends
+// nothing, and a change is kept in the outbox to go out at the next start.
+void ApiPipelineTest::clientDestroyedWhileReadingItsSignIn()
+{
+    QFETCH(QString, method);
+    QFETCH(bool, kept);
+    ClientFixture f;
+    auto slow = std::make_shared<SlowStorage>();
+    auto tokens = std::make_shared<SecureTokenStore>(slow);
+    test::waitFor(tokens->saveTokens(QStringLiteral("tok"), QStringLiteral("ref")));
+    auto client = std::make_unique<ApiClient>(
+        ApiClientOptions{f.server.baseUrl(), tokens, f.store, std::chrono::seconds(5)});
+    f.server.answer("/api/payments", FakeReply::ok(Json::object()));
+
+    ApiSendOptions options;
+    if (method == QLatin1String("POST"))
+        options.body = Json{{"amount", 1500}};
+    options.queueOnFailure = true;
+    quillmar::startDetached([](ApiClient &c, QString m, ApiSendOptions o) -> QCoro::Task<> {
+        const Json answer = co_await Access::send(c, m, QStringLiteral("/api/payments"), o);
+        Q_UNUSED(answer);
+    }(*client, method, options));
+    QTest::qWait(50);
+    client.reset();
+
+    QTest::qWait(600);
+    QCOMPARE(f.server.countTo("/api/payments"), 0);
+    const QList<OfflineMutation> outbox = test::waitFor(f.store->readOutbox());
+    QCOMPARE(outbox.size(), kept ? 1 : 0);
+    if (kept) {
+        QCOMPARE(outbox.first().body, (Json{{"amount", 1500}}));
+        QVERIFY(!outbox.first().idempotencyKey.value_or(QString()).isEmpty());
     }
 }
 
