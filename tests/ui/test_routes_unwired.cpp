@@ -36,7 +36,6 @@ void RoutesUnwiredTest::routes_unwired()
         "module contract_signature: ProjectContractManagementScreen",
         "module transport: TransportScreen",
         "module activity_authorizations: ActivityAuthorizationsScreen",
-        "module orientation: OrientationScreen",
         "module admissions: AdmissionsManagementScreen",
         "module canteen: CanteenManagementScreen",
         "module canteen_billing: CanteenBillingScreen",
@@ -50,7 +49,6 @@ void RoutesUnwiredTest::routes_unwired()
         "tab 2 teacher: TeacherPresenceScreen",
         "grid module teacher_presence: TeacherPresenceScreen",
         "grid module transport: TransportScreen",
-        "grid module orientation: OrientationScreen",
         "grid module admissions: AdmissionsManagementScreen",
         "grid module canteen: CanteenManagementScreen",
         "grid module infirmary: InfirmaryScreen",
@@ -60,7 +58,6 @@ void RoutesUnwiredTest::routes_unwired()
         "grid module announcements: AnnouncementManagementScreen",
         "grid module contract_signature: ProjectContractManagementScreen",
         "portal activity_authorizations: ActivityAuthorizationsScreen",
-        "portal orientation: OrientationScreen",
         "portal infirmary: InfirmaryScreen",
         "portal parent_teacher_meetings: ParentTeacherMeetingsScreen",
     };

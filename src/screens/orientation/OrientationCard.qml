@@ -1,0 +1,66 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Quillmar
+
+// One orientation record: the pupil and the year, then only the lines that have something to say.
+Rectangle {
+    id: card
+    objectName: "orientationCard"
+
+    property var record: ({}) // {title, lines}
+    property bool canEdit: false
+    signal edit()
+
+    implicitWidth: 360
+    implicitHeight: column.implicitHeight + 32
+    radius: 16
+    color: "white"
+
+    ColumnLayout {
+        id: column
+        x: 16
+        y: 16
+        width: parent.width - 32
+        spacing: 6
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 8
+
+            Label {
+                objectName: "orientationCardTitle"
+                Layout.fillWidth: true
+                text: card.record.title || ""
+                wrapMode: Text.Wrap
+                color: Theme.titleText
+                font.family: Theme.fontFamily
+                font.pixelSize: 16
+                font.weight: Font.Bold
+            }
+
+            ToolButton {
+                objectName: "orientationEditButton"
+                visible: card.canEdit
+                contentItem: MaterialIcon { name: "edit"; iconStyle: "outlined"; color: Theme.palette.primary }
+                onClicked: card.edit()
+            }
+        }
+
+        Repeater {
+            model: card.record.lines || []
+
+            Label {
+                required property string modelData
+
+                objectName: "orientationCardLine"
+                Layout.fillWidth: true
+                text: modelData
+                wrapMode: Text.Wrap
+                color: Theme.titleText
+                font.family: Theme.fontFamily
+                font.pixelSize: 14
+            }
+        }
+    }
+}

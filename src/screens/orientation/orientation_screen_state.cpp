@@ -1,0 +1,185 @@
+#include "screens/orientation/orientation_screen_state.h"
+
+#include "controllers/session_controller.h"
+#include "models/qml_values.h"
+#include "models/student_page.h"
+#include "screens/common/assign_changed.h"
+#include "screens/common/scope_end.h"
+#include "screens/common/screen_components.h"
+#include "screens/orientation/orientation_rules.h"
+#include "services/api_client.h"
+#include "services/api_exception.h"
+#include "services/detached_task.h"
+#include "widgets/dialogs/dialogs.h"
+#include "widgets/snack_bars/snack_bars.h"
+
+#include <QtQml/QQmlComponent>
+#include <QtQml/QQmlEngine>
+
+namespace {
+
+QVariantMap cardOf(const Json &record) {
+    return {{QStringLiteral("title"), orientation::cardTitle(record)},
+            {QStringLiteral("lines"), orientation::cardLines(record)}};
+}
+
+// The pupils as the form's lookup offers them.
+QVariantList studentOptions(const StudentPage &page) {
+    QVariantList options;
+    options.reserve(page.items.size());
+    for (const StudentSummary &student : page.items)
+        options.append(QVariantMap{{QStringLiteral("id"), student.id},
+                                   {QStringLiteral("label"), student.assistedLabel()}});
+    return options;
+}
+
+} // namespace
+
+OrientationScreenState::OrientationScreenState(QObject *parent)
+    : QObject(parent) {}
+
+OrientationScreenState::~OrientationScreenState() = default;
+
+void OrientationScreenState::setSession(SessionController *session) {
+    if (m_session == session)
+        return;
+    m_session = session;
+    emit sessionChanged();
+}
+
+bool OrientationScreenState::canManage() const {
+    return m_session && m_session->user() && orientation::canManage(m_session->user()->roles);
+}
+
+QString OrientationScreenState::title() const {
+    return orientation::screenTitle(canManage());
+}
+
+QString OrientationScreenState::content() const {
+    // A reload keeps the cards on screen; the spinner stands alone only while nothing is listed.
+    return m_loading && m_records.isEmpty() ? QStringLiteral("spinner") : QStringLiteral("list");
+}
+
+QVariantList OrientationScreenState::cards() const {
+    QVariantList cards;
+    cards.reserve(m_records.size());
+    for (const Json &record : m_records)
+        cards.append(cardOf(record));
+    return cards;
+}
+
+void OrientationScreenState::componentComplete() {
+    if (m_session)
+        quillmar::startDetached(reload());
+    else
+        setLoading(false);
+}
+
+QCoro::QmlTask OrientationScreenState::load() {
+    return reload();
+}
+
+void OrientationScreenState::add() {
+    if (canManage())
+        quillmar::startDetached(editFlow(std::nullopt));
+}
+
+void OrientationScreenState::edit(int index) {
+    if (canManage() && index >= 0 && index < m_records.size())
+        quillmar::startDetached(editFlow(m_records.at(index)));
+}
+
+QCoro::Task<> OrientationScreenState::reload() {
+    const QPointer<OrientationScreenState> self(this);
+    const QPointer<SessionController> session = m_session;
+    if (!session)
+        co_return;
+    const quint64 generation = ++m_loadGeneration;
+    ++m_loadsRunning;
+    setLoading(true);
+    const screens::ScopeEnd scope([self] {
+        if (!self)
+            return;
+        --self->m_loadsRunning;
+        self->setLoading(self->m_loadsRunning > 0);
+    });
+
+    try {
+        QCoro::Task<QList<Json>> request = session->api().orientationRecords();
+        QList<Json> answer = co_await std::move(request);
+        if (!self || generation != m_loadGeneration)
+            co_return;
+        m_records = std::move(answer);
+        m_error.reset();
+        emit recordsChanged();
+    } catch (const ApiException &failure) {
+        if (!self || generation != m_loadGeneration)
+            co_return;
+        // The cards of the last successful load stay under the message.
+        m_error = failure.message();
+    }
+    emit contentChanged();
+}
+
+QCoro::Task<> OrientationScreenState::editFlow(std::optional<Json> record) {
+    const QPointer<OrientationScreenState> self(this);
+    const QPointer<SessionController> session = m_session;
+    if (!session || m_preparingForm)
+        co_return;
+    m_preparingForm = true;
+    const screens::ScopeEnd scope([self] {
+        if (self)
+            self->m_preparingForm = false;
+    });
+
+    // Both requests run together, and both are awaited so that neither is left running unseen.
+    ApiClient::StudentsQuery query;
+    query.itemsPerPage = orientation::kFormStudentsPerPage;
+    QCoro::Task<StudentPage> studentsRequest = session->api().students(std::move(query));
+    QCoro::Task<Json> referenceRequest = session->api().referenceData();
+    std::optional<QString> failure;
+    StudentPage page;
+    Json reference;
+    try {
+        page = co_await std::move(studentsRequest);
+    } catch (const ApiException &error) {
+        failure = error.message();
+    }
+    try {
+        reference = co_await std::move(referenceRequest);
+    } catch (const ApiException &error) {
+        if (!failure)
+            failure = error.message();
+    }
+    if (!self || !session)
+        co_return;
+    if (failure) {
+        // No form without its lists; the page stays as it is and says why nothing opened.
+        SnackBars::instance()->show(*failure, orientation::kSnackBarMs);
+        co_return;
+    }
+
+    m_preparingForm = false;
+    QQmlComponent *form = screens::componentFor(qmlEngine(this), QStringLiteral("OrientationForm"));
+    if (!form)
+        co_return;
+    QVariant component = QVariant::fromValue(static_cast<QObject *>(form));
+    QVariantMap properties{
+        {QStringLiteral("session"), QVariant::fromValue(session.data())},
+        {QStringLiteral("students"), studentOptions(page)},
+        {QStringLiteral("academicYears"), QVariant(orientation::academicYears(reference)).toList()},
+        {QStringLiteral("record"), record ? qmlvalues::fromJson(*record) : QVariant::fromValue(nullptr)}};
+    QCoro::Task<QVariant> sheet =
+        Dialogs::instance()->openBottomSheet(std::move(component), std::move(properties));
+    const QVariant result = co_await std::move(sheet);
+    const Json saved = qmlvalues::toJson(result);
+    if (!self || !saved.is_boolean() || !saved.get<bool>())
+        co_return;
+    QCoro::Task<> reloading = reload();
+    co_await std::move(reloading);
+}
+
+void OrientationScreenState::setLoading(bool loading) {
+    if (screens::assignChanged(m_loading, loading))
+        emit contentChanged();
+}
