@@ -75,7 +75,9 @@ struct ScreenFixture {
     }
 
     FakeServer &server() { return s.fixture.server; }
-    void serveRecords(Json records) { server().routeJson("GET", kRecords, 200, Json{{"data", std::move(records)}}); }
+    void serveRecords(Json records) {
+        server().routeJson("GET", kRecords, 200, Json{{"data", std::move(records)}});
+    }
 
     bool open() {
         SnackBars::instance()->dismiss();
