@@ -1,7 +1,7 @@
 // The orientation screen as a real view over a loopback server: what each role sees, the cards'
 // lines, a failed load, and the record sheet from "Dossier" and from a card's edit button.
-#include "screens/orientation/orientation_form_state.h"
-#include "screens/orientation/orientation_screen_state.h"
+#include "screens/orientation_screen/orientation_form_state.h"
+#include "screens/orientation_screen/orientation_screen_state.h"
 #include "services/detached_task.h"
 #include "support/qml_harness.h"
 #include "support/session_fixture.h"

@@ -1,6 +1,6 @@
 // The orientation screen's rules: who manages, what a card shows, the years the form offers and
 // the values it starts from.
-#include "screens/orientation/orientation_rules.h"
+#include "screens/orientation_screen/orientation_rules.h"
 
 #include <QtTest/QtTest>
 

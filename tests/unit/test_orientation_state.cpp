@@ -1,8 +1,8 @@
 // The orientation screen's and form's states against a loopback server: loads that fail or
 // overlap, who may open the form, what the form's preparation asks for, and what a save sends.
 #include "models/qml_values.h"
-#include "screens/orientation/orientation_form_state.h"
-#include "screens/orientation/orientation_screen_state.h"
+#include "screens/orientation_screen/orientation_form_state.h"
+#include "screens/orientation_screen/orientation_screen_state.h"
 #include "services/detached_task.h"
 #include "support/session_fixture.h"
 #include "support/wait_for.h"

@@ -1,4 +1,4 @@
-#include "screens/orientation/orientation_screen_state.h"
+#include "screens/orientation_screen/orientation_screen_state.h"
 
 #include "controllers/session_controller.h"
 #include "models/qml_values.h"
@@ -6,7 +6,7 @@
 #include "screens/common/assign_changed.h"
 #include "screens/common/scope_end.h"
 #include "screens/common/screen_components.h"
-#include "screens/orientation/orientation_rules.h"
+#include "screens/orientation_screen/orientation_rules.h"
 #include "services/api_client.h"
 #include "services/api_exception.h"
 #include "services/detached_task.h"

@@ -1,11 +1,11 @@
-#include "screens/orientation/orientation_form_state.h"
+#include "screens/orientation_screen/orientation_form_state.h"
 
 #include "controllers/session_controller.h"
 #include "models/qml_values.h"
 #include "models/record_fields.h"
 #include "screens/common/assign_changed.h"
 #include "screens/common/scope_end.h"
-#include "screens/orientation/orientation_rules.h"
+#include "screens/orientation_screen/orientation_rules.h"
 #include "services/api_client.h"
 #include "services/api_exception.h"
 #include "services/detached_task.h"

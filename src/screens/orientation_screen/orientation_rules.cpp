@@ -1,4 +1,4 @@
-#include "screens/orientation/orientation_rules.h"
+#include "screens/orientation_screen/orientation_rules.h"
 
 #include "models/record_fields.h"
 
