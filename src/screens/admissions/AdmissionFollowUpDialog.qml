@@ -1,0 +1,108 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Quillmar
+
+// Plans a follow-up of one admission request. Opened through Dialogs: "Planifier" closes with
+// true and "Annuler" with false; the values stay in the draft, which the screen reads.
+ColumnLayout {
+    id: dialog
+    objectName: "admissionFollowUpDialog"
+
+    property AdmissionFollowUpDraft draft: null
+
+    spacing: 16
+    implicitWidth: 420
+
+    Label {
+        Layout.fillWidth: true
+        text: "Planifier un suivi"
+        wrapMode: Text.Wrap
+        font.pixelSize: 22
+        color: Theme.titleText
+    }
+
+    ModuleCreateChoice {
+        objectName: "followUpTypeChoice"
+        Layout.fillWidth: true
+        label: "Type de suivi"
+        options: dialog.draft ? dialog.draft.types : []
+        currentIndex: dialog.draft ? dialog.draft.typeIndex : 0
+        onActivated: index => {
+            if (dialog.draft)
+                dialog.draft.typeIndex = index
+        }
+    }
+
+    ItemDelegate {
+        objectName: "followUpScheduleRow"
+        Layout.fillWidth: true
+        leftPadding: 0
+        rightPadding: 0
+        onClicked: {
+            if (dialog.draft)
+                dialog.draft.pickSchedule()
+        }
+
+        contentItem: RowLayout {
+            spacing: 16
+
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 2
+
+                Label {
+                    Layout.fillWidth: true
+                    text: "Date et heure"
+                    color: Theme.titleText
+                    font.pixelSize: 15
+                }
+
+                Label {
+                    objectName: "followUpScheduleText"
+                    Layout.fillWidth: true
+                    text: dialog.draft ? dialog.draft.scheduleText : ""
+                    color: Theme.mutedText
+                    font.pixelSize: 14
+                }
+            }
+
+            MaterialIcon {
+                name: "calendar_month"
+                color: Theme.palette.primary
+            }
+        }
+    }
+
+    ModuleCreateTextArea {
+        objectName: "followUpNote"
+        Layout.fillWidth: true
+        label: "Note (facultative)"
+        onTextChanged: {
+            if (dialog.draft)
+                dialog.draft.note = text
+        }
+    }
+
+    RowLayout {
+        Layout.fillWidth: true
+        spacing: 8
+
+        Item { Layout.fillWidth: true }
+
+        Button {
+            objectName: "followUpCancelButton"
+            text: "Annuler"
+            flat: true
+            onClicked: Dialogs.close(false)
+        }
+
+        Button {
+            objectName: "followUpPlanButton"
+            text: "Planifier"
+            highlighted: true
+            onClicked: Dialogs.close(true)
+        }
+    }
+}

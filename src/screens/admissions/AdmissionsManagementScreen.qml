@@ -1,0 +1,152 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Quillmar
+
+// The admission requests of the establishment, with a status filter on this side and, on every
+// card, the review, follow-up and rejection of the request.
+Page {
+    id: screen
+    objectName: "admissionsScreen"
+
+    required property SessionController session
+
+    AdmissionsManagementScreenState {
+        id: admissionsState
+        objectName: "admissionsState"
+        session: screen.session
+    }
+
+    background: Rectangle {
+        color: Theme.pageBackground
+    }
+
+    header: ToolBar {
+        objectName: "admissionsAppBar"
+        Material.background: Theme.pageBackground
+        Material.elevation: 0
+        implicitHeight: 64
+
+        RowLayout {
+            anchors.fill: parent
+            anchors.leftMargin: 4
+            anchors.rightMargin: 16
+            spacing: 4
+
+            ToolButton {
+                objectName: "admissionsBack"
+                visible: Navigation.canPop
+                contentItem: MaterialIcon {
+                    name: "arrow_back"
+                    color: Theme.titleText
+                }
+                onClicked: Navigation.pop()
+            }
+
+            Label {
+                objectName: "admissionsTitle"
+                Layout.fillWidth: true
+                Layout.leftMargin: Navigation.canPop ? 0 : 12
+                text: "CRM admissions"
+                color: Theme.titleText
+                font.family: Theme.fontFamily
+                font.pixelSize: 20
+                font.weight: Font.Bold
+                elide: Text.ElideRight
+            }
+        }
+    }
+
+    CircularProgress {
+        objectName: "admissionsSpinner"
+        anchors.centerIn: parent
+        width: 40
+        height: 40
+        visible: admissionsState.loading
+        color: Theme.palette.primary
+    }
+
+    AdaptivePageBody {
+        anchors.fill: parent
+        visible: !admissionsState.loading
+        maxWidth: 1320
+
+        RefreshableListView {
+            id: list
+            objectName: "admissionsList"
+
+            readonly property real innerWidth: width - 32
+
+            onRefresh: function () { return admissionsState.load() }
+            spacing: 10
+            model: admissionsState.cards
+
+            header: ColumnLayout {
+                x: 16
+                width: list.innerWidth
+                spacing: 12
+
+                Item { implicitHeight: 4 }
+
+                ListView {
+                    objectName: "admissionsChips"
+                    Layout.fillWidth: true
+                    implicitHeight: 40
+                    orientation: ListView.Horizontal
+                    spacing: 8
+                    clip: true
+                    boundsBehavior: Flickable.StopAtBounds
+                    model: admissionsState.chips
+
+                    delegate: AppChip {
+                        required property var modelData
+
+                        objectName: "admissionsChip_" + modelData.value
+                        y: (ListView.view.height - height) / 2
+                        text: modelData.label
+                        selected: modelData.value === admissionsState.filter
+                        onClicked: admissionsState.chooseFilter(modelData.value)
+                    }
+                }
+
+                Label {
+                    objectName: "admissionsError"
+                    Layout.fillWidth: true
+                    visible: admissionsState.error !== ""
+                    text: admissionsState.error
+                    wrapMode: Text.Wrap
+                    color: Theme.scheme.error
+                }
+
+                Item { implicitHeight: 2 }
+            }
+
+            delegate: AdmissionCard {
+                required property var modelData
+
+                x: 16
+                width: list.innerWidth
+                card: modelData
+                actions: admissionsState.actions
+                onActionChosen: action => admissionsState.act(modelData.index, action)
+            }
+
+            footer: Item {
+                width: list.width
+                implicitHeight: empty.visible ? empty.implicitHeight + 64 : 24
+
+                Label {
+                    id: empty
+                    objectName: "admissionsEmpty"
+                    anchors.centerIn: parent
+                    visible: admissionsState.cards.length === 0
+                    text: "Aucune demande d’admission."
+                    color: Theme.mutedText
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 15
+                }
+            }
+        }
+    }
+}

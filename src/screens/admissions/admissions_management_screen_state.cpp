@@ -1,0 +1,206 @@
+#include "screens/admissions/admissions_management_screen_state.h"
+
+#include "controllers/session_controller.h"
+#include "models/qml_values.h"
+#include "screens/admissions/admission_follow_up_draft.h"
+#include "screens/common/assign_changed.h"
+#include "screens/common/scope_end.h"
+#include "screens/common/screen_components.h"
+#include "services/api_client.h"
+#include "services/api_exception.h"
+#include "services/detached_task.h"
+#include "widgets/snack_bars/snack_bars.h"
+
+#include <QtQml/QQmlEngine>
+
+namespace {
+
+void showSnackBar(const QString &text)
+{
+    SnackBars::instance()->show(text, admissions::kSnackBarMs);
+}
+
+// Posts one action; false when it failed, with the failure's message shown while the screen is.
+QCoro::Task<bool> sendAction(QPointer<SessionController> session, QPointer<QObject> screen, qint64 id, QString action,
+                             ApiClient::AdmissionUpdate update)
+{
+    try {
+        QCoro::Task<> sending = session->api().updateAdmission(id, std::move(action), std::move(update));
+        co_await std::move(sending);
+    } catch (const ApiException &failure) {
+        if (screen)
+            showSnackBar(failure.message());
+        co_return false;
+    }
+    co_return true;
+}
+
+} // namespace
+
+AdmissionsManagementScreenState::AdmissionsManagementScreenState(QObject *parent)
+    : QObject(parent), m_clock([] { return QDateTime::currentDateTime(); })
+{
+}
+
+AdmissionsManagementScreenState::~AdmissionsManagementScreenState() = default;
+
+void AdmissionsManagementScreenState::setSession(SessionController *session)
+{
+    if (screens::assignChanged(m_session, session))
+        emit sessionChanged();
+}
+
+void AdmissionsManagementScreenState::setClock(admissions::Clock clock)
+{
+    m_clock = std::move(clock);
+}
+
+QVariantList AdmissionsManagementScreenState::cards() const
+{
+    QVariantList cards;
+    for (const int index : admissions::visibleIndexes(m_admissions, m_filter)) {
+        const Json &request = m_admissions[index];
+        cards.append(QVariantMap{{QStringLiteral("index"), index},
+                                 {QStringLiteral("title"), admissions::cardTitle(request)},
+                                 {QStringLiteral("subtitle"), admissions::cardSubtitle(request)}});
+    }
+    return cards;
+}
+
+void AdmissionsManagementScreenState::componentComplete()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    quillmar::startDetached(reload());
+}
+
+QCoro::QmlTask AdmissionsManagementScreenState::load()
+{
+    return reload();
+}
+
+void AdmissionsManagementScreenState::chooseFilter(const QString &value)
+{
+    bool known = false;
+    for (const QVariant &chip : admissions::statusChips())
+        known = known || chip.toMap().value(QStringLiteral("value")).toString() == value;
+    if (known && screens::assignChanged(m_filter, value))
+        emit changed();
+}
+
+void AdmissionsManagementScreenState::act(int index, const QString &action)
+{
+    if (index < 0 || index >= m_admissions.size())
+        return;
+    const Json &request = m_admissions[index];
+    if (action == admissions::kFollowUp)
+        quillmar::startDetached(followUpFlow(request));
+    else if (action == admissions::kReview || action == admissions::kReject)
+        quillmar::startDetached(actionFlow(request, action));
+}
+
+QCoro::Task<> AdmissionsManagementScreenState::reload()
+{
+    const QPointer<AdmissionsManagementScreenState> self(this);
+    const QPointer<SessionController> session = m_session;
+    if (!session) {
+        setLoading(false);
+        co_return;
+    }
+    const int generation = ++m_loadGeneration;
+    const auto current = [self, generation] { return self && generation == self->m_loadGeneration; };
+    setLoading(true);
+    // Only the latest load may end the loading: an earlier one can finish while it still runs.
+    const screens::ScopeEnd scope([self, current] {
+        if (current())
+            self->setLoading(false);
+    });
+    try {
+        QCoro::Task<QList<Json>> request = session->api().admissions();
+        QList<Json> answer = co_await std::move(request);
+        if (!current())
+            co_return;
+        m_admissions = std::move(answer);
+        m_error.reset();
+    } catch (const ApiException &failure) {
+        if (!current())
+            co_return;
+        m_error = failure.message();
+    }
+    emit changed();
+}
+
+QCoro::Task<> AdmissionsManagementScreenState::actionFlow(Json request, QString action)
+{
+    const QPointer<AdmissionsManagementScreenState> self(this);
+    const QPointer<SessionController> session = m_session;
+    if (!session)
+        co_return;
+    const std::optional<qint64> id = idOrReport(request);
+    if (!id)
+        co_return;
+    QCoro::Task<bool> sending = sendAction(session, self.data(), *id, std::move(action), {});
+    const bool sent = co_await std::move(sending);
+    if (!sent || !self)
+        co_return;
+    co_await reload();
+}
+
+QCoro::Task<> AdmissionsManagementScreenState::followUpFlow(Json request)
+{
+    const QPointer<AdmissionsManagementScreenState> self(this);
+    const QPointer<SessionController> session = m_session;
+    if (!session)
+        co_return;
+    // Checked before the dialog opens, so that nobody types a follow-up that cannot be sent.
+    const std::optional<qint64> id = idOrReport(request);
+    if (!id)
+        co_return;
+    const QPointer<AdmissionFollowUpDraft> draft = new AdmissionFollowUpDraft(m_clock, qmlEngine(this), this);
+    QQmlEngine::setObjectOwnership(draft, QQmlEngine::CppOwnership);
+    // Later: the dialog's view may still read the draft while it fades out.
+    const screens::ScopeEnd release([draft] {
+        if (draft) {
+            draft->close();
+            draft->deleteLater();
+        }
+    });
+    QVariantMap properties{{QStringLiteral("draft"), QVariant::fromValue(static_cast<QObject *>(draft.data()))}};
+    QCoro::Task<QVariant> dialog = screens::openDialog(this, QStringLiteral("AdmissionFollowUpDialog"),
+                                                       std::move(properties));
+    const QVariant result = co_await std::move(dialog);
+    // The draft goes with the screen: no draft, no screen to plan for.
+    if (!self || !session || !draft)
+        co_return;
+    draft->close();
+    const Json planned = qmlvalues::toJson(result);
+    if (!planned.is_boolean() || !planned.get<bool>())
+        co_return;
+
+    ApiClient::AdmissionUpdate update;
+    update.scheduledAt = admissions::scheduleIso(draft->scheduledAt());
+    update.type = draft->type();
+    update.note = draft->note().trimmed();
+    QCoro::Task<bool> sending = sendAction(session, self.data(), *id, admissions::kFollowUp, std::move(update));
+    const bool sent = co_await std::move(sending);
+    if (!sent || !self)
+        co_return;
+    co_await reload();
+    if (self)
+        showSnackBar(QStringLiteral("Suivi planifié."));
+}
+
+void AdmissionsManagementScreenState::setLoading(bool loading)
+{
+    if (screens::assignChanged(m_loading, loading))
+        emit changed();
+}
+
+std::optional<qint64> AdmissionsManagementScreenState::idOrReport(const Json &request) const
+{
+    const std::optional<qint64> id = admissions::requestId(request);
+    if (!id)
+        showSnackBar(QStringLiteral("Cette demande n’a pas d’identifiant : elle ne peut pas être modifiée."));
+    return id;
+}

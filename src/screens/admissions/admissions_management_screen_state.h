@@ -1,0 +1,91 @@
+#pragma once
+
+#include "quillmar_export.h"
+#include "screens/admissions/admissions_rules.h"
+#include "services/json.h"
+
+#include <QtCore/QList>
+#include <QtCore/QObject>
+#include <QtCore/QPointer>
+#include <QtCore/QString>
+#include <QtCore/QVariant>
+#include <QtQml/QQmlParserStatus>
+#include <QtQml/qqmlregistration.h>
+
+#include <qcoro/qcoroqmltask.h>
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+
+class SessionController;
+
+// The admission requests of the establishment, filtered by status on this side, with the review,
+// rejection and follow-up of one request. Loads when the view that declares it is complete; it
+// does not follow the session afterwards.
+class QUILLMAR_EXPORT AdmissionsManagementScreenState : public QObject, public QQmlParserStatus {
+    Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
+    Q_MOC_INCLUDE("controllers/session_controller.h")
+    Q_PROPERTY(SessionController *session READ session WRITE setSession NOTIFY sessionChanged)
+    Q_PROPERTY(bool loading READ loading NOTIFY changed)
+    Q_PROPERTY(QString error READ error NOTIFY changed)
+    Q_PROPERTY(QString filter READ filter NOTIFY changed)
+    // [{value, label}] in the chips' order.
+    Q_PROPERTY(QVariantList chips READ chips CONSTANT)
+    // [{index, title, subtitle}] of the requests the chip shows, in the server's order; `index`
+    // is the request's position in the whole list.
+    Q_PROPERTY(QVariantList cards READ cards NOTIFY changed)
+    // [{label, action}] of every card's menu.
+    Q_PROPERTY(QVariantList actions READ actions CONSTANT)
+    QML_ELEMENT
+
+public:
+    explicit AdmissionsManagementScreenState(QObject *parent = nullptr);
+    ~AdmissionsManagementScreenState() override;
+
+    SessionController *session() const { return m_session; }
+    void setSession(SessionController *session);
+    // Tests fix the time the follow-up dialog starts from; the system clock otherwise.
+    void setClock(admissions::Clock clock);
+
+    bool loading() const { return m_loading; }
+    QString error() const { return m_error.value_or(QString()); }
+    QString filter() const { return m_filter; }
+    QVariantList chips() const { return admissions::statusChips(); }
+    QVariantList cards() const;
+    QVariantList actions() const { return admissions::actionEntries(); }
+    const QList<Json> &admissionsList() const { return m_admissions; }
+
+    // Reloads; the task ends when the load does (the pull-to-refresh waits for it).
+    Q_INVOKABLE QCoro::QmlTask load();
+    Q_INVOKABLE void chooseFilter(const QString &value);
+    // Runs the menu entry's action on the request at `index` of the whole list.
+    Q_INVOKABLE void act(int index, const QString &action);
+
+    // The operations themselves, for the actions above and for tests that await them.
+    QCoro::Task<> reload();
+    QCoro::Task<> actionFlow(Json request, QString action);
+    QCoro::Task<> followUpFlow(Json request);
+
+    void classBegin() override {}
+    void componentComplete() override;
+
+signals:
+    void sessionChanged();
+    void changed();
+
+private:
+    void setLoading(bool loading);
+    // The request's id, or a snack bar saying that it has none.
+    std::optional<qint64> idOrReport(const Json &request) const;
+
+    QPointer<SessionController> m_session;
+    admissions::Clock m_clock;
+    QList<Json> m_admissions;
+    bool m_loading = true;
+    bool m_started = false;
+    std::optional<QString> m_error;
+    QString m_filter = admissions::kAllStatuses;
+    // Grows with every load, so that an answer overtaken by a later load's is dropped.
+    int m_loadGeneration = 0;
+};
