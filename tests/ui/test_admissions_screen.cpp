@@ -1,6 +1,6 @@
 // The admissions screen as a real view over a loopback server: the chips and cards, a failed
 // load, the actions menu, and the follow-up dialog with its pickers.
-#include "screens/admissions/admissions_management_screen_state.h"
+#include "screens/admissions_management_screen/admissions_management_screen_state.h"
 #include "support/qml_harness.h"
 #include "support/session_fixture.h"
 #include "widgets/dialogs/dialogs.h"

@@ -1,6 +1,6 @@
 // The admissions screen's rules: status labels and filtering, the card texts with their
 // fallbacks, the id sent back, and the follow-up's date texts.
-#include "screens/admissions/admissions_rules.h"
+#include "screens/admissions_management_screen/admissions_rules.h"
 
 #include <QtTest/QtTest>
 

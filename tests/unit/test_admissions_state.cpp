@@ -1,6 +1,6 @@
 // The admissions screen's state against a loopback server: what a load keeps, which load wins,
 // what an action sends and when it reloads, and what a closed screen still does.
-#include "screens/admissions/admissions_management_screen_state.h"
+#include "screens/admissions_management_screen/admissions_management_screen_state.h"
 #include "services/detached_task.h"
 #include "support/session_fixture.h"
 #include "support/wait_for.h"

@@ -1,8 +1,8 @@
-#include "screens/admissions/admissions_management_screen_state.h"
+#include "screens/admissions_management_screen/admissions_management_screen_state.h"
 
 #include "controllers/session_controller.h"
 #include "models/qml_values.h"
-#include "screens/admissions/admission_follow_up_draft.h"
+#include "screens/admissions_management_screen/admission_follow_up_draft.h"
 #include "screens/common/assign_changed.h"
 #include "screens/common/scope_end.h"
 #include "screens/common/screen_components.h"

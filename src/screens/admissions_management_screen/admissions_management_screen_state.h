@@ -1,7 +1,7 @@
 #pragma once
 
 #include "quillmar_export.h"
-#include "screens/admissions/admissions_rules.h"
+#include "screens/admissions_management_screen/admissions_rules.h"
 #include "services/json.h"
 
 #include <QtCore/QList>

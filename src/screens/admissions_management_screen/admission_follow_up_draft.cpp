@@ -1,4 +1,4 @@
-#include "screens/admissions/admission_follow_up_draft.h"
+#include "screens/admissions_management_screen/admission_follow_up_draft.h"
 
 #include "screens/common/assign_changed.h"
 #include "screens/common/screen_components.h"

@@ -1,4 +1,4 @@
-#include "screens/admissions/admissions_rules.h"
+#include "screens/admissions_management_screen/admissions_rules.h"
 
 #include "models/record_fields.h"
 
