@@ -84,8 +84,8 @@ void TeacherPresenceRulesTest::openSessions_data()
         << "2 séance(s) en cours à clôturer.";
     QTest::newRow("all closed") << R"([{"checked_out_at": "10:00"}, {"checked_out_at": "11:00"}])" << 0
                                 << "Toutes les séances sont clôturées.";
-    QTest::newRow("an empty text is a check-out") << R"([{"checked_out_at": ""}, {}])" << 1
-                                                  << "1 séance(s) en cours à clôturer.";
+    QTest::newRow("an empty text is a check-out")
+        << R"([{"checked_out_at": ""}, {}])" << 1 << "1 séance(s) en cours à clôturer.";
 }
 
 void TeacherPresenceRulesTest::openSessions()
@@ -116,8 +116,9 @@ void TeacherPresenceRulesTest::autoCloseOnlyForTrue()
     QFETCH(bool, enabled);
     const bool on = tp::autoClose(Json::parse(overview.toStdString()));
     QCOMPARE(on, enabled);
-    QCOMPARE(tp::autoCloseText(on), enabled ? QStringLiteral("Clôture automatique selon l’emploi du temps activée.")
-                                            : QStringLiteral("Clôture automatique désactivée."));
+    QCOMPARE(tp::autoCloseText(on),
+             enabled ? QStringLiteral("Clôture automatique selon l’emploi du temps activée.")
+                     : QStringLiteral("Clôture automatique désactivée."));
 }
 
 void TeacherPresenceRulesTest::itemId_data()
@@ -146,12 +147,17 @@ void TeacherPresenceRulesTest::sessionTexts_data()
     QTest::addColumn<QString>("details");
     QTest::newRow("complete")
         << R"({"subject_name": "Maths", "class_name": "6e A", "starts_at": "07:00", "ends_at": "10:00", "teacher_name": "K. Diallo"})"
-        << "Maths · 6e A" << "07:00 – 10:00 · K. Diallo";
-    QTest::newRow("nothing") << R"({})" << "Cours · " << " –  · ";
+        << "Maths · 6e A"
+        << "07:00 – 10:00 · K. Diallo";
+    QTest::newRow("nothing") << R"({})"
+                             << "Cours · "
+                             << " –  · ";
     QTest::newRow("nulls as missing") << R"({"subject_name": null, "class_name": null, "teacher_name": null})"
-                                      << "Cours · " << " –  · ";
+                                      << "Cours · "
+                                      << " –  · ";
     QTest::newRow("numbers as they come") << R"({"subject_name": "SVT", "starts_at": 7, "ends_at": 9.5})"
-                                          << "SVT · " << "7 – 9.5 · ";
+                                          << "SVT · "
+                                          << "7 – 9.5 · ";
 }
 
 void TeacherPresenceRulesTest::sessionTexts()
@@ -171,16 +177,26 @@ void TeacherPresenceRulesTest::attendanceTexts_data()
     QTest::addColumn<QString>("entry");
     QTest::addColumn<QString>("status");
     QTest::addColumn<bool>("open");
-    QTest::newRow("open") << R"({"teacher_name": "A. Kone", "subject_name": "Maths", "checked_in_at": "07:58"})"
-                          << "A. Kone · Maths" << "Entrée : 07:58" << "Séance en cours" << true;
+    QTest::newRow("open")
+        << R"({"teacher_name": "A. Kone", "subject_name": "Maths", "checked_in_at": "07:58"})"
+        << "A. Kone · Maths"
+        << "Entrée : 07:58"
+        << "Séance en cours" << true;
     QTest::newRow("closed by hand")
         << R"({"teacher_name": "A. Kone", "subject_name": "Maths", "checked_in_at": "07:58", "checked_out_at": "10:01", "closure_method": "manual"})"
-        << "A. Kone · Maths" << "Entrée : 07:58" << "Sortie : 10:01" << false;
+        << "A. Kone · Maths"
+        << "Entrée : 07:58"
+        << "Sortie : 10:01" << false;
     QTest::newRow("closed automatically")
         << R"({"checked_in_at": "07:58", "checked_out_at": "10:00", "closure_method": "automatic"})"
-        << "Enseignant · Cours" << "Entrée : 07:58" << "Sortie : 10:00 · automatique" << false;
-    QTest::newRow("open ignores the closure method") << R"({"checked_out_at": null, "closure_method": "automatic"})"
-                                                     << "Enseignant · Cours" << "Entrée : " << "Séance en cours" << true;
+        << "Enseignant · Cours"
+        << "Entrée : 07:58"
+        << "Sortie : 10:00 · automatique" << false;
+    QTest::newRow("open ignores the closure method")
+        << R"({"checked_out_at": null, "closure_method": "automatic"})"
+        << "Enseignant · Cours"
+        << "Entrée : "
+        << "Séance en cours" << true;
 }
 
 void TeacherPresenceRulesTest::attendanceTexts()
@@ -206,10 +222,15 @@ void TeacherPresenceRulesTest::qrImage_data()
     QTest::addColumn<bool>("shown");
     QTest::newRow("png data URL") << QString::fromStdString(Json{{"image", pngUrl}}.dump()) << png << true;
     QTest::newRow("text after the first comma")
-        << QString::fromStdString(Json{{"image", "a,b,c" + png.toBase64().toStdString()}}.dump()) << QByteArray() << false;
+        << QString::fromStdString(Json{{"image", "a,b,c" + png.toBase64().toStdString()}}.dump())
+        << QByteArray() << false;
     QTest::newRow("no comma") << R"({"image": "iVBORw0KGgo="})" << QByteArray() << false;
-    QTest::newRow("not base64") << R"({"image": "data:image/png;base64,@@not-base64@@"})" << QByteArray() << false;
-    QTest::newRow("line break inside") << R"({"image": "data:image/png;base64,iVBO\nRw0KGgo="})" << QByteArray() << false;
+    QTest::newRow("not base64") << R"({"image": "data:image/png;base64,@@not-base64@@"})" << QByteArray()
+                                << false;
+    QTest::newRow("not padded") << R"({"image": "data:image/png;base64,iVBORw0KGgo"})" << QByteArray()
+                                << false;
+    QTest::newRow("line break inside")
+        << R"({"image": "data:image/png;base64,iVBO\nRw0KGgo="})" << QByteArray() << false;
     QTest::newRow("missing") << R"({"teacher_name": "A. Kone"})" << QByteArray() << false;
     QTest::newRow("not a text") << R"({"image": 42})" << QByteArray() << false;
 }
@@ -233,11 +254,15 @@ void TeacherPresenceRulesTest::payrollText_data()
 {
     QTest::addColumn<QString>("summary");
     QTest::addColumn<QString>("text");
-    QTest::newRow("empty") << R"({})" << "0 h validées · 0 FCFA";
-    QTest::newRow("nulls") << R"({"completed_hours": null, "amount": null, "currency": null})" << "0 h validées · 0 FCFA";
-    QTest::newRow("server's own forms") << R"({"completed_hours": 12.5, "amount": "84000", "currency": "XOF"})"
-                                        << "12.5 h validées · 84000 XOF";
-    QTest::newRow("float kept as float") << R"({"completed_hours": 6, "amount": 42000.0})" << "6 h validées · 42000.0 FCFA";
+    QTest::newRow("empty") << R"({})"
+                           << "0 h validées · 0 FCFA";
+    QTest::newRow("nulls") << R"({"completed_hours": null, "amount": null, "currency": null})"
+                           << "0 h validées · 0 FCFA";
+    QTest::newRow("server's own forms")
+        << R"({"completed_hours": 12.5, "amount": "84000", "currency": "XOF"})"
+        << "12.5 h validées · 84000 XOF";
+    QTest::newRow("float kept as float") << R"({"completed_hours": 6, "amount": 42000.0})"
+                                         << "6 h validées · 42000.0 FCFA";
 }
 
 void TeacherPresenceRulesTest::payrollText()

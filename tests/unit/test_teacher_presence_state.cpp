@@ -24,7 +24,8 @@ Json overviewWith(std::initializer_list<const char *> subjects)
     for (const char *subject : subjects)
         sessions.push_back(Json{{"id", ++id}, {"subject_name", subject}});
     return Json{{"sessions", sessions},
-                {"attendance", Json::array({Json{{"id", 17}, {"checked_in_at", "07:58"}, {"checked_out_at", nullptr}}})}};
+                {"attendance",
+                 Json::array({Json{{"id", 17}, {"checked_in_at", "07:58"}, {"checked_out_at", nullptr}}})}};
 }
 
 QStringList titles(const TeacherPresenceScreenState &state)
@@ -120,9 +121,12 @@ void TeacherPresenceStateTest::checkInThenReloadThenTells_data()
 {
     QTest::addColumn<QString>("answer");
     QTest::addColumn<QString>("snack");
-    QTest::newRow("recorded") << R"({"queued": false, "check_in": {"id": 30}})" << "Présence enregistrée.";
-    QTest::newRow("queued by the server") << R"({"queued": true})" << "Pointage enregistré hors ligne.";
-    QTest::newRow("queued not a bool") << R"({"queued": "true"})" << "Présence enregistrée.";
+    QTest::newRow("recorded") << R"({"queued": false, "check_in": {"id": 30}})"
+                              << "Présence enregistrée.";
+    QTest::newRow("queued by the server") << R"({"queued": true})"
+                                          << "Pointage enregistré hors ligne.";
+    QTest::newRow("queued not a bool") << R"({"queued": "true"})"
+                                       << "Présence enregistrée.";
 }
 
 void TeacherPresenceStateTest::checkInThenReloadThenTells()
@@ -134,15 +138,17 @@ void TeacherPresenceStateTest::checkInThenReloadThenTells()
     f.server().answer(kCheckIn, FakeReply::ok(Json::parse(answer.toStdString())));
     f.server().answer(kOverview, FakeReply::ok(overviewWith({"Maths", "SVT"})));
     bool busyWhileSent = false;
-    QObject::connect(&f.server(), &FakeServer::requestReceived, &f.state, [&](const RecordedRequest &request) {
-        if (request.path == kCheckIn)
-            busyWhileSent = f.state.busy();
-    });
+    QObject::connect(&f.server(), &FakeServer::requestReceived, &f.state,
+                     [&](const RecordedRequest &request) {
+                         if (request.path == kCheckIn)
+                             busyWhileSent = f.state.busy();
+                     });
     f.server().clearRequests();
 
     test::waitFor(f.state.checkInFlow(f.state.overview()->at("sessions").at(0), QStringLiteral("manual")));
     QCOMPARE(f.methodsAndPaths(), (QStringList{"POST " + kCheckIn, "GET " + kOverview}));
-    QCOMPARE(f.server().requests().first().json(), (Json{{"timetable_session_id", 11}, {"method", "manual"}}));
+    QCOMPARE(f.server().requests().first().json(),
+             (Json{{"timetable_session_id", 11}, {"method", "manual"}}));
     QVERIFY(busyWhileSent);
     QVERIFY(!f.state.busy());
     QCOMPARE(titles(f.state), (QStringList{"Maths · ", "SVT · "}));
@@ -157,7 +163,8 @@ void TeacherPresenceStateTest::refusedCheckInTellsWhyAndDoesNotReload()
     f.server().clearRequests();
     test::waitFor(f.state.checkInFlow(Json{{"id", 11}}, QStringLiteral("manual")));
     QCOMPARE(f.methodsAndPaths(), QStringList{"POST " + kCheckIn});
-    QCOMPARE(SnackBars::instance()->current(), QStringLiteral("Un pointage est déjà ouvert pour cette séance."));
+    QCOMPARE(SnackBars::instance()->current(),
+             QStringLiteral("Un pointage est déjà ouvert pour cette séance."));
     QVERIFY(!f.state.busy());
 }
 

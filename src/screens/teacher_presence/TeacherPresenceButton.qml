@@ -14,12 +14,12 @@ Button {
     implicitHeight: 44
     opacity: enabled ? 1 : 0.45
 
+    // No ids inside: the content item is built late, and an id would force it to be built at once.
     contentItem: Item {
-        implicitWidth: row.implicitWidth
-        implicitHeight: row.implicitHeight
+        implicitWidth: children[0].implicitWidth
+        implicitHeight: children[0].implicitHeight
 
         Row {
-            id: row
             anchors.centerIn: parent
             spacing: 8
 

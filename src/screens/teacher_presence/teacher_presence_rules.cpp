@@ -85,19 +85,20 @@ QString autoCloseText(bool autoClose)
 
 QString sessionTitle(const Json &session)
 {
-    return shown(session, "subject_name", QStringLiteral("Cours")) + kSeparator + shown(session, "class_name");
+    return shown(session, "subject_name", QStringLiteral("Cours")) + kSeparator +
+           shown(session, "class_name");
 }
 
 QString sessionDetails(const Json &session)
 {
-    return shown(session, "starts_at") + QStringLiteral(" – ") + shown(session, "ends_at") + kSeparator
-        + shown(session, "teacher_name");
+    return shown(session, "starts_at") + QStringLiteral(" – ") + shown(session, "ends_at") + kSeparator +
+           shown(session, "teacher_name");
 }
 
 QString attendanceTitle(const Json &checkIn)
 {
-    return shown(checkIn, "teacher_name", QStringLiteral("Enseignant")) + kSeparator
-        + shown(checkIn, "subject_name", QStringLiteral("Cours"));
+    return shown(checkIn, "teacher_name", QStringLiteral("Enseignant")) + kSeparator +
+           shown(checkIn, "subject_name", QStringLiteral("Cours"));
 }
 
 QString entryText(const Json &checkIn)
@@ -121,9 +122,13 @@ std::optional<QByteArray> qrImage(const Json &qr)
     const qsizetype comma = image.indexOf(QLatin1Char(','));
     if (comma < 0)
         return std::nullopt;
-    // Any character outside the base64 alphabet (blanks and line breaks included) refuses the image.
+    // Standard base64 only: padded to whole groups of four, and any character outside the
+    // alphabet (blanks and line breaks included) refuses the image.
+    const QByteArray payload = image.mid(comma + 1).toUtf8();
+    if (payload.size() % 4 != 0)
+        return std::nullopt;
     const QByteArray::FromBase64Result decoded = QByteArray::fromBase64Encoding(
-        image.mid(comma + 1).toUtf8(), QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
+        payload, QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
         return std::nullopt;
     return decoded.decoded;
@@ -141,14 +146,15 @@ QString qrTeacherName(const Json &qr)
 
 QString payrollText(const Json &summary)
 {
-    return shown(summary, "completed_hours", QStringLiteral("0")) + QStringLiteral(" h validées · ")
-        + shown(summary, "amount", QStringLiteral("0")) + QLatin1Char(' ')
-        + shown(summary, "currency", QStringLiteral("FCFA"));
+    return shown(summary, "completed_hours", QStringLiteral("0")) + QStringLiteral(" h validées · ") +
+           shown(summary, "amount", QStringLiteral("0")) + QLatin1Char(' ') +
+           shown(summary, "currency", QStringLiteral("FCFA"));
 }
 
 QString checkInDoneText(bool queued)
 {
-    return queued ? QStringLiteral("Pointage enregistré hors ligne.") : QStringLiteral("Présence enregistrée.");
+    return queued ? QStringLiteral("Pointage enregistré hors ligne.")
+                  : QStringLiteral("Présence enregistrée.");
 }
 
 } // namespace teacher_presence

@@ -3,12 +3,11 @@
 #include "quillmar_export.h"
 #include "services/json.h"
 
+#include <optional>
 #include <QtCore/QByteArray>
 #include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
-
-#include <optional>
 
 // What the check-in board shows of the presence overview, and the texts its actions report. The
 // overview is read as the server sends it: a member that is missing or null takes its fallback.

@@ -11,6 +11,7 @@
 #include "services/detached_task.h"
 #include "widgets/snack_bars/snack_bars.h"
 
+#include <functional>
 #include <utility>
 
 namespace tp = teacher_presence;
@@ -198,6 +199,31 @@ QCoro::Task<> TeacherPresenceScreenState::checkInFlow(Json timetableSession, QSt
         if (!self || !session || !code || code->isEmpty())
             co_return;
     }
+    QCoro::Task<std::optional<bool>> sent = sendThenReload([method, code, sessionId = *id](ApiClient &api) {
+        return api.teacherCheckIn(method, code, sessionId);
+    });
+    const std::optional<bool> queued = co_await std::move(sent);
+    if (self && queued)
+        showSnackBar(tp::checkInDoneText(*queued));
+}
+
+QCoro::Task<> TeacherPresenceScreenState::checkOutFlow(Json checkIn)
+{
+    const std::optional<qint64> id = tp::itemId(checkIn);
+    if (!m_session || !id)
+        co_return;
+    QCoro::Task<std::optional<bool>> sent =
+        sendThenReload([checkInId = *id](ApiClient &api) { return api.teacherCheckOut(checkInId); });
+    co_await std::move(sent);
+}
+
+QCoro::Task<std::optional<bool>>
+TeacherPresenceScreenState::sendThenReload(std::function<QCoro::Task<bool>(ApiClient &)> send)
+{
+    const QPointer<TeacherPresenceScreenState> self(this);
+    const QPointer<SessionController> session = m_session;
+    if (!session)
+        co_return std::nullopt;
     setBusy(true);
     const screens::ScopeEnd scope([self] {
         if (self)
@@ -205,45 +231,18 @@ QCoro::Task<> TeacherPresenceScreenState::checkInFlow(Json timetableSession, QSt
     });
     bool queued = false;
     try {
-        QCoro::Task<bool> request = session->api().teacherCheckIn(method, code, *id);
+        QCoro::Task<bool> request = send(session->api());
         queued = co_await std::move(request);
     } catch (const ApiException &failure) {
         if (self)
             showSnackBar(failure.message());
-        co_return;
+        co_return std::nullopt;
     }
     if (!self)
-        co_return;
+        co_return std::nullopt;
     QCoro::Task<> reloading = reload();
     co_await std::move(reloading);
-    if (self)
-        showSnackBar(tp::checkInDoneText(queued));
-}
-
-QCoro::Task<> TeacherPresenceScreenState::checkOutFlow(Json checkIn)
-{
-    const QPointer<TeacherPresenceScreenState> self(this);
-    const QPointer<SessionController> session = m_session;
-    const std::optional<qint64> id = tp::itemId(checkIn);
-    if (!session || !id)
-        co_return;
-    setBusy(true);
-    const screens::ScopeEnd scope([self] {
-        if (self)
-            self->setBusy(false);
-    });
-    try {
-        QCoro::Task<bool> request = session->api().teacherCheckOut(*id);
-        co_await std::move(request);
-    } catch (const ApiException &failure) {
-        if (self)
-            showSnackBar(failure.message());
-        co_return;
-    }
-    if (!self)
-        co_return;
-    QCoro::Task<> reloading = reload();
-    co_await std::move(reloading);
+    co_return queued;
 }
 
 QCoro::Task<> TeacherPresenceScreenState::settingsFlow()

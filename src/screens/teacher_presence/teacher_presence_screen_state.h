@@ -3,6 +3,10 @@
 #include "quillmar_export.h"
 #include "services/json.h"
 
+#include <functional>
+#include <optional>
+#include <qcoro/qcoroqmltask.h>
+#include <qcoro/qcorotask.h>
 #include <QtCore/QList>
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
@@ -11,11 +15,7 @@
 #include <QtQml/QQmlParserStatus>
 #include <QtQml/qqmlregistration.h>
 
-#include <qcoro/qcoroqmltask.h>
-#include <qcoro/qcorotask.h>
-
-#include <optional>
-
+class ApiClient;
 class SessionController;
 
 // The teachers' check-in board: today's planned sessions with a check-in by scanned code or by
@@ -104,6 +104,10 @@ signals:
 private:
     // The code typed or read by the scanner into the code dialog, trimmed; none when cancelled.
     QCoro::Task<std::optional<QString>> scanCode();
+    // Sends one check-in or check-out with the board's buttons disabled, then reloads the board.
+    // Whether the server said it queued the change; none when it was refused (the snack bar
+    // tells why) or the state went away.
+    QCoro::Task<std::optional<bool>> sendThenReload(std::function<QCoro::Task<bool>(ApiClient &)> send);
     QList<Json> history() const;
     void beginLoad();
     void endLoad();
