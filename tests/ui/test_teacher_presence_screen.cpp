@@ -173,13 +173,13 @@ void TeacherPresenceScreenTest::firstLoadSpinnerThenErrorThenRetry()
     ScreenFixture f;
     FakeReply refused = FakeReply::json(
         503, Json{{"error", {{"code", "unavailable"}, {"message", "Service indisponible."}}}});
-    refused.delayMs = 300;
+    refused.delayMs = 1000;
     f.server().answerNext(kOverview, refused);
     f.screen = f.harness.createScreen(QStringLiteral("TeacherPresenceScreen"),
                                       {{QStringLiteral("session"), QVariant::fromValue(&f.s.session)}});
     f.state = f.harness.find<TeacherPresenceScreenState>(QStringLiteral("teacherPresenceState"));
     QVERIFY(f.state);
-    QVERIFY(f.harness.waitForFrame());
+    QVERIFY(f.state->loading());
     QVERIFY(f.shown("teacherPresenceSpinner"));
     QVERIFY(!f.shown("teacherPresenceList"));
 

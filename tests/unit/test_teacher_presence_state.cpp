@@ -134,7 +134,9 @@ void TeacherPresenceStateTest::checkInThenReloadThenTells()
     QFETCH(QString, answer);
     QFETCH(QString, snack);
     BoardFixture f;
+    QSignalSpy body(&f.state, &TeacherPresenceScreenState::bodyChanged);
     test::waitFor(f.state.reload());
+    QCOMPARE(body.count(), 1); // from the spinner to the board, which the view learns by the signal
     f.server().answer(kCheckIn, FakeReply::ok(Json::parse(answer.toStdString())));
     f.server().answer(kOverview, FakeReply::ok(overviewWith({"Maths", "SVT"})));
     bool busyWhileSent = false;

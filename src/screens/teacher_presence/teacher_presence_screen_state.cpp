@@ -176,9 +176,12 @@ QCoro::Task<> TeacherPresenceScreenState::reload()
         if (!self || load < m_shownLoad)
             co_return;
         m_shownLoad = load;
+        const QString before = body();
         m_overview = std::move(answer);
         setError(std::nullopt);
         emit overviewChanged();
+        if (body() != before)
+            emit bodyChanged();
     } catch (const ApiException &failure) {
         if (self && load >= m_shownLoad)
             self->setError(failure.message());
