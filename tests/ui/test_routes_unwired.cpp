@@ -32,7 +32,6 @@ void RoutesUnwiredTest::routes_unwired()
     for (const QString &route : unwired)
         qInfo().noquote() << "unwired:" << route;
     const QStringList expected{
-        "module teacher_presence: TeacherPresenceScreen",
         "module contract_signature: ProjectContractManagementScreen",
         "module transport: TransportScreen",
         "module activity_authorizations: ActivityAuthorizationsScreen",
@@ -45,8 +44,6 @@ void RoutesUnwiredTest::routes_unwired()
         "module announcements: AnnouncementManagementScreen",
         "tab 1 driver: TransportScreen",
         "tab 2 driver: TransportScreen",
-        "tab 2 teacher: TeacherPresenceScreen",
-        "grid module teacher_presence: TeacherPresenceScreen",
         "grid module transport: TransportScreen",
         "grid module canteen: CanteenManagementScreen",
         "grid module infirmary: InfirmaryScreen",

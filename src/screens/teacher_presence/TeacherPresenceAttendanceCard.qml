@@ -1,0 +1,95 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Quillmar
+
+// One check-in: a green tick once closed, an amber play sign while open with its check-out.
+Rectangle {
+    id: card
+
+    property string title
+    property string entryText
+    property string statusText
+    property bool open: false
+    property bool busy: false
+    signal checkOut()
+
+    readonly property color mark: open ? "#D98A00" : "#1E8E4E"
+
+    objectName: "teacherPresenceAttendanceCard"
+    implicitHeight: Math.max(row.implicitHeight, 72) + 24
+    radius: 18
+    color: "white"
+    border.color: Theme.fieldBorder
+
+    RowLayout {
+        id: row
+        x: 16
+        width: parent.width - 32
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 14
+
+        Rectangle {
+            Layout.alignment: Qt.AlignVCenter
+            implicitWidth: 40
+            implicitHeight: 40
+            radius: 20
+            color: Qt.rgba(card.mark.r, card.mark.g, card.mark.b, 0.14)
+
+            MaterialIcon {
+                objectName: "teacherPresenceStatusMark"
+                anchors.centerIn: parent
+                name: card.open ? "play_arrow" : "check"
+                size: 22
+                color: card.mark
+            }
+        }
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 2
+
+            Label {
+                objectName: "teacherPresenceAttendanceTitle"
+                Layout.fillWidth: true
+                text: card.title
+                color: Theme.titleText
+                font.family: Theme.fontFamily
+                font.pixelSize: 15
+                font.weight: Font.Bold
+                elide: Text.ElideRight
+            }
+
+            Label {
+                objectName: "teacherPresenceEntryText"
+                Layout.fillWidth: true
+                text: card.entryText
+                color: Theme.mutedText
+                font.family: Theme.fontFamily
+                font.pixelSize: 13
+                elide: Text.ElideRight
+            }
+
+            Label {
+                objectName: "teacherPresenceStatusText"
+                Layout.fillWidth: true
+                text: card.statusText
+                color: Theme.mutedText
+                font.family: Theme.fontFamily
+                font.pixelSize: 13
+                elide: Text.ElideRight
+            }
+        }
+
+        Button {
+            objectName: "teacherPresenceCheckOutButton"
+            visible: card.open
+            text: "Clôturer"
+            flat: true
+            enabled: !card.busy
+            Material.foreground: Theme.palette.primary
+            onClicked: card.checkOut()
+        }
+    }
+}

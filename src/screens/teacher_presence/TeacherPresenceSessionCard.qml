@@ -1,0 +1,77 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Quillmar
+
+// One session planned today, with its two ways of checking in.
+Rectangle {
+    id: card
+
+    property string title
+    property string details
+    property bool busy: false
+    signal manual()
+    signal scan()
+
+    objectName: "teacherPresenceSessionCard"
+    implicitHeight: column.implicitHeight + 36
+    radius: 18
+    color: "white"
+    border.color: Theme.fieldBorder
+
+    ColumnLayout {
+        id: column
+        x: 18
+        y: 18
+        width: parent.width - 36
+        spacing: 6
+
+        Label {
+            objectName: "teacherPresenceSessionTitle"
+            Layout.fillWidth: true
+            text: card.title
+            color: Theme.titleText
+            font.family: Theme.fontFamily
+            font.pixelSize: 15
+            font.weight: Font.Bold
+            wrapMode: Text.WordWrap
+        }
+
+        Label {
+            objectName: "teacherPresenceSessionDetails"
+            Layout.fillWidth: true
+            text: card.details
+            color: Theme.mutedText
+            font.family: Theme.fontFamily
+            font.pixelSize: 13
+            wrapMode: Text.WordWrap
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.topMargin: 6
+            spacing: 10
+
+            TeacherPresenceButton {
+                objectName: "teacherPresenceScanButton"
+                Layout.fillWidth: true
+                Layout.preferredWidth: 1
+                text: "Scanner"
+                iconName: "qr_code_scanner"
+                enabled: !card.busy
+                onClicked: card.scan()
+            }
+
+            TeacherPresenceButton {
+                objectName: "teacherPresenceManualButton"
+                Layout.fillWidth: true
+                Layout.preferredWidth: 1
+                text: "Manuel"
+                iconName: "login"
+                filled: true
+                enabled: !card.busy
+                onClicked: card.manual()
+            }
+        }
+    }
+}

@@ -1,0 +1,93 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Quillmar
+
+// The automatic closing of sessions at the end of their timetable slot. The switch changes only
+// this dialog's value: "Enregistrer" closes with it, "Annuler" with nothing.
+ColumnLayout {
+    id: dialog
+    objectName: "teacherPresenceSettingsDialog"
+
+    property bool autoClose: false
+
+    spacing: 14
+    implicitWidth: 460
+
+    Label {
+        Layout.fillWidth: true
+        text: "Clôture automatique"
+        wrapMode: Text.Wrap
+        font.pixelSize: 22
+        color: Theme.titleText
+    }
+
+    RowLayout {
+        Layout.fillWidth: true
+        spacing: 12
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 2
+
+            Label {
+                Layout.fillWidth: true
+                text: "Suivre l’emploi du temps"
+                wrapMode: Text.Wrap
+                font.pixelSize: 16
+                color: Theme.titleText
+            }
+
+            Label {
+                Layout.fillWidth: true
+                text: "Clôture chaque séance à son heure de fin si aucun retour n’est pointé."
+                wrapMode: Text.Wrap
+                font.pixelSize: 13
+                color: Theme.mutedText
+            }
+
+            TapHandler {
+                onTapped: dialog.autoClose = !dialog.autoClose
+            }
+        }
+
+        Switch {
+            objectName: "teacherPresenceAutoCloseSwitch"
+            checked: dialog.autoClose
+            Material.accent: Theme.palette.primary
+            onToggled: dialog.autoClose = checked
+        }
+    }
+
+    Label {
+        Layout.fillWidth: true
+        text: "Exemple : un cours de 7 h à 10 h est clôturé à 10 h ; la séance de 10 h à 12 h reste indépendante."
+        wrapMode: Text.Wrap
+        font.pixelSize: 12
+        color: Theme.mutedText
+    }
+
+    RowLayout {
+        Layout.fillWidth: true
+        Layout.topMargin: 6
+        spacing: 8
+
+        Item { Layout.fillWidth: true }
+
+        Button {
+            objectName: "teacherPresenceSettingsCancel"
+            text: "Annuler"
+            flat: true
+            onClicked: Dialogs.close()
+        }
+
+        Button {
+            objectName: "teacherPresenceSettingsSave"
+            text: "Enregistrer"
+            highlighted: true
+            Material.accent: Theme.palette.primary
+            onClicked: Dialogs.close(dialog.autoClose)
+        }
+    }
+}
