@@ -1,7 +1,7 @@
 // The teachers' check-in board as a real view over a loopback server: the first load's spinner
 // and error, what the board shows of an overview, the check-in by hand and by code, the
 // check-out of the right row, and the administrators' automatic-closing setting.
-#include "screens/teacher_presence/teacher_presence_screen_state.h"
+#include "screens/teacher_presence_screen/teacher_presence_screen_state.h"
 #include "support/qml_harness.h"
 #include "support/session_fixture.h"
 #include "widgets/dialogs/dialogs.h"

@@ -1,6 +1,6 @@
 // The check-in board's reading of the presence overview: which items count, the open sessions,
 // the card texts with their fallbacks, the QR image's data URL and the payroll line.
-#include "screens/teacher_presence/teacher_presence_rules.h"
+#include "screens/teacher_presence_screen/teacher_presence_rules.h"
 
 #include <QtCore/QBuffer>
 #include <QtGui/QImage>

@@ -1,6 +1,6 @@
 // The check-in board's state against a loopback server: what a load keeps when it fails, which
 // answer wins when loads overlap, and the request chain of a check-in and a check-out.
-#include "screens/teacher_presence/teacher_presence_screen_state.h"
+#include "screens/teacher_presence_screen/teacher_presence_screen_state.h"
 #include "support/session_fixture.h"
 #include "support/wait_for.h"
 #include "widgets/snack_bars/snack_bars.h"

@@ -1,11 +1,11 @@
-#include "screens/teacher_presence/teacher_presence_screen_state.h"
+#include "screens/teacher_presence_screen/teacher_presence_screen_state.h"
 
 #include "controllers/session_controller.h"
 #include "models/qml_values.h"
 #include "models/record_fields.h"
 #include "screens/common/scope_end.h"
 #include "screens/common/screen_components.h"
-#include "screens/teacher_presence/teacher_presence_rules.h"
+#include "screens/teacher_presence_screen/teacher_presence_rules.h"
 #include "services/api_client.h"
 #include "services/api_exception.h"
 #include "services/detached_task.h"

@@ -1,4 +1,4 @@
-#include "screens/teacher_presence/teacher_presence_rules.h"
+#include "screens/teacher_presence_screen/teacher_presence_rules.h"
 
 #include "models/record_fields.h"
 
