@@ -144,13 +144,6 @@ QObject *topDialog()
     return frame && !frame->childItems().isEmpty() ? frame->childItems().constFirst() : nullptr;
 }
 
-// The shared time picker's meridiem column warns as it builds; that is the picker's own matter.
-void allowTimePickerWarnings()
-{
-    for (int column = 0; column < 4; ++column)
-        QmlHarness::expectWarning(QRegularExpression(QStringLiteral("TimePickerDialog.qml.*Tumbler: attempting to access")));
-}
-
 QStringList allTitles()
 {
     return {"Inès Djédjé", "Kevin Adjoumani", "Élève"};
@@ -306,7 +299,6 @@ void AdmissionsScreenTest::followUpSendsThePickedMoment()
     QCOMPARE(plain(datePicker->property("initialDate")).toDateTime(), QDateTime(QDate(2026, 3, 15), QTime(0, 0)));
     QCOMPARE(plain(datePicker->property("firstDate")).toDateTime(), QDateTime(QDate(2026, 3, 14), QTime(0, 0)));
     QCOMPARE(plain(datePicker->property("lastDate")).toDateTime(), QDateTime(QDate(2100, 1, 1), QTime(0, 0)));
-    allowTimePickerWarnings();
     Dialogs::instance()->close(QDateTime(QDate(2026, 3, 20), QTime(0, 0)));
 
     QTRY_COMPARE(Dialogs::instance()->openCount(), 2);
@@ -375,7 +367,6 @@ void AdmissionsScreenTest::cancelledPickerKeepsTheSchedule()
     QVERIFY(f.clickAgain(f.item(QStringLiteral("followUpScheduleRow"))));
     QTRY_COMPARE(Dialogs::instance()->openCount(), 2);
     QObject *datePicker = topDialog();
-    allowTimePickerWarnings();
     Dialogs::instance()->close(QDateTime(QDate(2026, 4, 2), QTime(0, 0)));
     QTRY_VERIFY(Dialogs::instance()->openCount() == 2 && topDialog() && topDialog() != datePicker);
     Dialogs::instance()->close(QVariant::fromValue(nullptr));

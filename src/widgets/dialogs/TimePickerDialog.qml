@@ -87,6 +87,8 @@ ColumnLayout {
             visibleItemCount: 3
             wrap: false
             delegate: Label {
+                // Tumbler's attached properties look the delegate's index up; without it they warn.
+                required property int index
                 required property string modelData
                 text: modelData
                 horizontalAlignment: Text.AlignHCenter
