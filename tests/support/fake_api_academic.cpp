@@ -3,7 +3,10 @@
 
 #include "support/fake_api_util.h"
 
+#include <QtCore/QBuffer>
+#include <QtCore/QCryptographicHash>
 #include <QtCore/QDate>
+#include <QtGui/QImage>
 
 using namespace fake_api;
 
@@ -14,6 +17,33 @@ const char *const kWeekDays[] = {"Lundi", "Mardi", "Mercredi", "Jeudi", "Vendred
 QString teacherQrCode(const Json &user)
 {
     return QStringLiteral("QR-ENS-%1").arg(user["id"].get<qint64>(), 4, 10, QLatin1Char('0'));
+}
+
+// A square pattern drawn from the code's hash, as a PNG data URL: it stands for the server's QR
+// image (the client only shows it), and the same code always gives the same picture.
+std::string codeImageDataUrl(const QString &code)
+{
+    constexpr int kModules = 21;
+    constexpr int kScale = 6;
+    const QByteArray bits = QCryptographicHash::hash(code.toUtf8(), QCryptographicHash::Sha512);
+    QImage image(kModules * kScale, kModules * kScale, QImage::Format_Grayscale8);
+    image.fill(Qt::white);
+    for (int row = 0; row < kModules; ++row) {
+        for (int column = 0; column < kModules; ++column) {
+            const int bit = row * kModules + column;
+            if (!(static_cast<unsigned char>(bits[(bit / 8) % bits.size()]) & (1U << (bit % 8))))
+                continue;
+            for (int y = 0; y < kScale; ++y) {
+                for (int x = 0; x < kScale; ++x)
+                    image.setPixel(column * kScale + x, row * kScale + y, qRgb(0, 0, 0));
+            }
+        }
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return "data:image/png;base64," + png.toBase64().toStdString();
 }
 
 } // namespace
@@ -45,10 +75,11 @@ void FakeApi::routeAcademic()
                       {"attendance", history},
                       {"auto_close_from_timetable", m_data["teacher_presence"]["settings"]["auto_close_from_timetable"]}};
         if (call.hasRole("ROLE_ENSEIGNANT")) {
-            overview["teacher_qr"] = Json{{"code", json::toStd(teacherQrCode(*call.user))},
-                                          {"label", "Présentez ce code au lecteur de la salle."}};
+            overview["teacher_qr"] = Json{{"image", codeImageDataUrl(teacherQrCode(*call.user))},
+                                          {"teacher_name", (*call.user)["first_name"].get<std::string>() + ' '
+                                                               + (*call.user)["last_name"].get<std::string>()}};
             overview["payroll_summary"] = Json{{"month", json::toStd(QDate::currentDate().toString(QStringLiteral("MM/yyyy")))},
-                                               {"hours", 2 * history.size()}, {"amount", std::to_string(7000 * 2 * history.size())},
+                                               {"completed_hours", 2 * history.size()}, {"amount", std::to_string(7000 * 2 * history.size())},
                                                {"currency", "FCFA"}};
         }
         return envelope(overview);
@@ -66,7 +97,7 @@ void FakeApi::routeAcademic()
         if (session.is_null())
             notFound(QStringLiteral("Cette séance n’est pas prévue aujourd’hui."));
         const QString method = textOf(call.body, "method");
-        if (method == QLatin1String("qr") && textOf(call.body, "scan_code") != teacherQrCode(*call.user))
+        if (method == QLatin1String("scan") && textOf(call.body, "scan_code") != teacherQrCode(*call.user))
             invalid(QStringLiteral("Code QR non reconnu."));
         Json &checkIns = m_data["teacher_presence"]["check_ins"];
         for (const Json &checkIn : checkIns) {
@@ -90,6 +121,7 @@ void FakeApi::routeAcademic()
         if (!(*checkIn)["checked_out_at"].is_null())
             conflict(QStringLiteral("already_checked_out"), QStringLiteral("Ce pointage est déjà clôturé."), *checkIn);
         (*checkIn)["checked_out_at"] = json::toStd(nowText());
+        (*checkIn)["closure_method"] = "manual";
         return envelope(Json{{"queued", false}, {"check_in", *checkIn}});
     });
 

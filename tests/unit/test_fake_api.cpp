@@ -1,11 +1,13 @@
 // The seeded fake API through the real client: sign-in, tokens, each endpoint group, changes that
 // show in later reads, and the offline replay against it.
 #include "models/module_catalogue.h"
+#include "screens/teacher_presence_screen/teacher_presence_rules.h"
 #include "services/api_exception.h"
 #include "support/client_fixture.h"
 #include "support/fake_api.h"
 #include "support/wait_for.h"
 
+#include <QtGui/QImage>
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtNetwork/QNetworkReply>
 #include <QtTest/QtTest>
@@ -261,7 +263,11 @@ void FakeApiTest::endpointGroups_data()
     });
     row("teacher presence", "ROLE_ENSEIGNANT", [](ApiClient &c) -> qsizetype {
         const Json overview = test::waitFor(c.teacherPresenceOverview());
-        return overview.contains("teacher_qr") && overview.contains("sessions") ? 1 : -1;
+        // The board shows the QR card only for an image it can decode, and the hours by their name.
+        const std::optional<QByteArray> qr = teacher_presence::qrImage(overview.value("teacher_qr", Json()));
+        const bool readable = qr && !QImage::fromData(*qr).isNull()
+                              && overview["payroll_summary"].contains("completed_hours");
+        return readable && overview.contains("sessions") ? 1 : -1;
     });
     row("admissions", "ROLE_SURVEILLANT", [](ApiClient &c) -> qsizetype { return test::waitFor(c.admissions()).size(); }, 2);
     row("meetings", "ROLE_PARENT", [](ApiClient &c) -> qsizetype { return test::waitFor(c.parentTeacherMeetings()).size(); });
