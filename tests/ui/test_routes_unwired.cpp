@@ -40,7 +40,6 @@ void RoutesUnwiredTest::routes_unwired()
         "module canteen: CanteenManagementScreen",
         "module canteen_billing: CanteenBillingScreen",
         "module infirmary: InfirmaryScreen",
-        "module parent_teacher_meetings: ParentTeacherMeetingsScreen",
         "module library: LibraryScreen",
         "module extracurricular_activities: ExtracurricularActivityManagementScreen",
         "module announcements: AnnouncementManagementScreen",
@@ -53,14 +52,12 @@ void RoutesUnwiredTest::routes_unwired()
         "grid module admissions: AdmissionsManagementScreen",
         "grid module canteen: CanteenManagementScreen",
         "grid module infirmary: InfirmaryScreen",
-        "grid module parent_teacher_meetings: ParentTeacherMeetingsScreen",
         "grid module library: LibraryScreen",
         "grid module extracurricular_activities: ExtracurricularActivityManagementScreen",
         "grid module announcements: AnnouncementManagementScreen",
         "grid module contract_signature: ProjectContractManagementScreen",
         "portal orientation: OrientationScreen",
         "portal infirmary: InfirmaryScreen",
-        "portal parent_teacher_meetings: ParentTeacherMeetingsScreen",
     };
     QCOMPARE(unwired, expected);
     QmlHarness::verifyNoWarnings();
