@@ -1,8 +1,7 @@
 #include "screens/activity_authorizations/activity_authorizations_rules.h"
 
 #include "models/record_fields.h"
-
-#include <QtCore/QDateTime>
+#include "screens/activity_authorizations/local_date_time.h"
 
 namespace activity_authorizations {
 
@@ -29,13 +28,8 @@ Json member(const Json &object, const char *key)
 
 QString dateText(const Json &value)
 {
-    if (!value.is_string())
-        return kDash;
-    const QDateTime moment = QDateTime::fromString(json::toQString(value.get<std::string>()).trimmed(),
-                                                   Qt::ISODateWithMs);
-    if (!moment.isValid())
-        return kDash;
-    return moment.toLocalTime().toString(QStringLiteral("dd/MM/yyyy 'à' HH:mm"));
+    const std::optional<QDateTime> moment = screens::localDateTime(value);
+    return moment ? moment->toString(QStringLiteral("dd/MM/yyyy 'à' HH:mm")) : kDash;
 }
 
 Status statusOf(const Json &request)

@@ -1,8 +1,7 @@
 #include "screens/parent_teacher_meetings/parent_teacher_meetings_rules.h"
 
 #include "models/record_fields.h"
-
-#include <QtCore/QDateTime>
+#include "screens/activity_authorizations/local_date_time.h"
 
 namespace parent_teacher_meetings {
 
@@ -38,13 +37,8 @@ QString minutesOf(const Json &meeting)
 
 QString dateText(const Json &value)
 {
-    if (!value.is_string())
-        return kDash;
-    const QDateTime moment = QDateTime::fromString(json::toQString(value.get<std::string>()).trimmed(),
-                                                   Qt::ISODateWithMs);
-    if (!moment.isValid())
-        return kDash;
-    return moment.toLocalTime().toString(QStringLiteral("dd/MM/yyyy HH:mm"));
+    const std::optional<QDateTime> moment = screens::localDateTime(value);
+    return moment ? moment->toString(QStringLiteral("dd/MM/yyyy HH:mm")) : kDash;
 }
 
 Card cardOf(const Json &record)
