@@ -34,11 +34,9 @@ void RoutesUnwiredTest::routes_unwired()
     const QStringList expected{
         "module contract_signature: ProjectContractManagementScreen",
         "module transport: TransportScreen",
-        "module activity_authorizations: ActivityAuthorizationsScreen",
         "module canteen: CanteenManagementScreen",
         "module canteen_billing: CanteenBillingScreen",
         "module infirmary: InfirmaryScreen",
-        "module parent_teacher_meetings: ParentTeacherMeetingsScreen",
         "module library: LibraryScreen",
         "module extracurricular_activities: ExtracurricularActivityManagementScreen",
         "module announcements: AnnouncementManagementScreen",
@@ -47,14 +45,11 @@ void RoutesUnwiredTest::routes_unwired()
         "grid module transport: TransportScreen",
         "grid module canteen: CanteenManagementScreen",
         "grid module infirmary: InfirmaryScreen",
-        "grid module parent_teacher_meetings: ParentTeacherMeetingsScreen",
         "grid module library: LibraryScreen",
         "grid module extracurricular_activities: ExtracurricularActivityManagementScreen",
         "grid module announcements: AnnouncementManagementScreen",
         "grid module contract_signature: ProjectContractManagementScreen",
-        "portal activity_authorizations: ActivityAuthorizationsScreen",
         "portal infirmary: InfirmaryScreen",
-        "portal parent_teacher_meetings: ParentTeacherMeetingsScreen",
     };
     QCOMPARE(unwired, expected);
     QmlHarness::verifyNoWarnings();

@@ -1,0 +1,93 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Quillmar
+
+// Confirms one decision on an authorization request, with an optional comment. Opened through
+// Dialogs: the confirming button closes with {comment}, "Annuler" with false; dismissing it gives
+// nothing.
+ColumnLayout {
+    id: dialog
+    objectName: "activityAuthorizationDialog"
+
+    property bool authorize: true
+
+    spacing: 16
+    implicitWidth: 420
+
+    Label {
+        objectName: "authorizationDialogTitle"
+        Layout.fillWidth: true
+        text: dialog.authorize ? "Autoriser la sortie ?" : "Refuser la sortie ?"
+        wrapMode: Text.Wrap
+        font.pixelSize: 22
+        color: Theme.titleText
+    }
+
+    ColumnLayout {
+        Layout.fillWidth: true
+        spacing: 6
+
+        Label {
+            text: "Commentaire facultatif"
+            font.pixelSize: 14
+            font.weight: Font.DemiBold
+            color: Theme.titleText
+        }
+
+        // Grows with the comment up to three lines, then scrolls.
+        ScrollView {
+            id: commentScroll
+            Layout.fillWidth: true
+            Layout.preferredHeight: Math.min(comment.implicitHeight,
+                                             3 * Math.ceil(metrics.lineSpacing) + comment.topPadding + comment.bottomPadding)
+
+            TextArea {
+                id: comment
+                objectName: "authorizationComment"
+                wrapMode: TextEdit.Wrap
+                leftPadding: 16
+                rightPadding: 16
+                topPadding: 14
+                bottomPadding: 14
+                color: Theme.titleText
+
+                FontMetrics {
+                    id: metrics
+                    font: comment.font
+                }
+
+                background: Rectangle {
+                    radius: Theme.fieldRadius
+                    color: Theme.fieldFill
+                    border.width: comment.activeFocus ? Theme.fieldFocusedBorderWidth : Theme.fieldBorderWidth
+                    border.color: comment.activeFocus ? Theme.palette.primary : Theme.fieldBorder
+                }
+            }
+        }
+    }
+
+    RowLayout {
+        Layout.fillWidth: true
+        spacing: 8
+
+        Item { Layout.fillWidth: true }
+
+        Button {
+            objectName: "authorizationCancelButton"
+            text: "Annuler"
+            flat: true
+            font.capitalization: Font.MixedCase
+            onClicked: Dialogs.close(false)
+        }
+
+        Button {
+            objectName: "authorizationConfirmButton"
+            text: dialog.authorize ? "J’autorise" : "Je refuse"
+            highlighted: true
+            font.capitalization: Font.MixedCase
+            onClicked: Dialogs.close({ comment: comment.text })
+        }
+    }
+}

@@ -1,0 +1,142 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Quillmar
+
+// A parent's authorization requests: the activity, the child, when and where, the school's reason
+// and the answer's deadline, with the two decisions while the school waits, otherwise the
+// decision taken. Pulled down, the list reloads.
+Page {
+    id: screen
+    objectName: "activityAuthorizationsScreen"
+
+    required property SessionController session
+
+    readonly property int sidePadding: Breakpoints.reached(Window.width, 900) ? 24 : 16
+
+    ActivityAuthorizationsScreenState {
+        id: authorizations
+        objectName: "activityAuthorizationsState"
+        session: screen.session
+    }
+
+    background: Rectangle {
+        color: Theme.pageBackground
+    }
+
+    header: ToolBar {
+        Material.background: Theme.pageBackground
+        Material.elevation: 0
+        implicitHeight: 64
+
+        RowLayout {
+            anchors.fill: parent
+            anchors.leftMargin: 4
+            anchors.rightMargin: 16
+            spacing: 4
+
+            ToolButton {
+                objectName: "activityAuthorizationsBack"
+                visible: Navigation.canPop
+                contentItem: MaterialIcon {
+                    name: "arrow_back"
+                    color: Theme.titleText
+                }
+                onClicked: Navigation.pop()
+            }
+
+            Label {
+                objectName: "activityAuthorizationsTitle"
+                Layout.fillWidth: true
+                Layout.leftMargin: Navigation.canPop ? 0 : 12
+                text: "Autorisations sorties"
+                color: Theme.titleText
+                font.family: Theme.fontFamily
+                font.pixelSize: 20
+                font.weight: Font.Bold
+                elide: Text.ElideRight
+            }
+        }
+    }
+
+    CircularProgress {
+        objectName: "activityAuthorizationsSpinner"
+        anchors.centerIn: parent
+        width: 40
+        height: 40
+        visible: authorizations.showsSpinner
+        color: Theme.palette.primary
+    }
+
+    RefreshableListView {
+        id: list
+        objectName: "activityAuthorizationsList"
+
+        readonly property real innerWidth: width - 2 * screen.sidePadding
+
+        anchors.fill: parent
+        visible: !authorizations.showsSpinner
+        onRefresh: function () { return authorizations.load() }
+        spacing: 12
+        model: authorizations.requests
+
+        header: Column {
+            x: screen.sidePadding
+            width: list.innerWidth
+            topPadding: 8
+            bottomPadding: 12
+            spacing: 10
+
+            Label {
+                objectName: "activityAuthorizationsIntro"
+                width: parent.width
+                text: "Validez ou refusez les demandes concernant vos enfants."
+                wrapMode: Text.Wrap
+                color: Theme.mutedText
+                font.family: Theme.fontFamily
+                font.pixelSize: 14
+            }
+
+            Label {
+                objectName: "activityAuthorizationsError"
+                width: parent.width
+                visible: authorizations.error !== ""
+                text: authorizations.error
+                wrapMode: Text.Wrap
+                color: Theme.scheme.error
+                font.family: Theme.fontFamily
+                font.pixelSize: 14
+            }
+        }
+
+        delegate: ActivityAuthorizationCard {
+            required property int index
+            required property var modelData
+
+            x: screen.sidePadding
+            width: list.innerWidth
+            request: modelData
+            onDecide: authorize => authorizations.decide(index, authorize)
+        }
+
+        footer: Item {
+            width: list.width
+            implicitHeight: emptyText.visible ? emptyText.implicitHeight + 64 : 24
+
+            Label {
+                id: emptyText
+                objectName: "activityAuthorizationsEmpty"
+                anchors.centerIn: parent
+                width: list.innerWidth
+                visible: authorizations.showsEmpty
+                text: "Aucune demande d’autorisation."
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                color: Theme.mutedText
+                font.family: Theme.fontFamily
+                font.pixelSize: 15
+            }
+        }
+    }
+}

@@ -1,0 +1,69 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Quillmar
+
+// A decision button of an authorization card with its icon before the label: filled in the
+// primary colour, or outlined. The style's own button draws neither, so both are drawn here.
+Button {
+    id: button
+
+    property string iconName
+    property bool filled: true
+
+    readonly property color labelColor: filled ? "white" : Theme.scheme.primary
+
+    implicitHeight: 44
+    topInset: 0
+    bottomInset: 0
+    leftInset: 0
+    rightInset: 0
+    leftPadding: 16
+    rightPadding: 20
+    Material.elevation: 0
+    font.family: Theme.fontFamily
+    font.pixelSize: 14
+    font.weight: Font.DemiBold
+    // The style writes button labels in capitals; these stand as they are written.
+    font.capitalization: Font.MixedCase
+
+    background: Rectangle {
+        radius: height / 2
+        color: button.filled ? Theme.scheme.primary : "transparent"
+        border.width: button.filled ? 0 : 1
+        border.color: Theme.scheme.outline
+        opacity: button.enabled ? 1 : 0.38
+
+        Rectangle {
+            anchors.fill: parent
+            radius: parent.radius
+            color: button.filled ? "white" : Theme.scheme.primary
+            opacity: button.down ? 0.16 : button.hovered ? 0.08 : 0
+        }
+    }
+
+    contentItem: Item {
+        implicitWidth: content.implicitWidth
+        implicitHeight: 24
+
+        Row {
+            id: content
+            anchors.centerIn: parent
+            spacing: 8
+
+            MaterialIcon {
+                anchors.verticalCenter: parent.verticalCenter
+                name: button.iconName
+                size: 18
+                color: button.labelColor
+            }
+
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: button.text
+                font: button.font
+                color: button.labelColor
+            }
+        }
+    }
+}

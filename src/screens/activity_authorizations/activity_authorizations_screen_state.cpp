@@ -1,0 +1,148 @@
+#include "screens/activity_authorizations/activity_authorizations_screen_state.h"
+
+#include "controllers/session_controller.h"
+#include "models/qml_values.h"
+#include "models/record_fields.h"
+#include "screens/activity_authorizations/activity_authorizations_rules.h"
+#include "screens/common/assign_changed.h"
+#include "screens/common/scope_end.h"
+#include "screens/common/screen_components.h"
+#include "services/api_client.h"
+#include "services/api_exception.h"
+#include "services/detached_task.h"
+#include "widgets/snack_bars/snack_bars.h"
+
+namespace {
+
+QVariantMap cardRow(const Json &request)
+{
+    const activity_authorizations::Card card = activity_authorizations::cardOf(request);
+    return {{QStringLiteral("title"), card.title},
+            {QStringLiteral("student"), card.student},
+            {QStringLiteral("date"), card.date},
+            {QStringLiteral("location"), card.location.value_or(QString())},
+            {QStringLiteral("reason"), card.reason},
+            {QStringLiteral("deadline"), card.deadline.value_or(QString())},
+            {QStringLiteral("status"), activity_authorizations::statusName(card.status)}};
+}
+
+void showSnackBar(const QString &text)
+{
+    SnackBars::instance()->show(text, activity_authorizations::kSnackBarMs);
+}
+
+} // namespace
+
+ActivityAuthorizationsScreenState::ActivityAuthorizationsScreenState(QObject *parent) : QObject(parent) {}
+
+ActivityAuthorizationsScreenState::~ActivityAuthorizationsScreenState() = default;
+
+void ActivityAuthorizationsScreenState::setSession(SessionController *session)
+{
+    if (m_session == session)
+        return;
+    m_session = session;
+    emit sessionChanged();
+}
+
+QVariantList ActivityAuthorizationsScreenState::requests() const
+{
+    QVariantList rows;
+    rows.reserve(m_requests.size());
+    for (const Json &request : m_requests)
+        rows.append(cardRow(request));
+    return rows;
+}
+
+void ActivityAuthorizationsScreenState::componentComplete()
+{
+    quillmar::startDetached(reload());
+}
+
+QCoro::QmlTask ActivityAuthorizationsScreenState::load()
+{
+    return reload();
+}
+
+void ActivityAuthorizationsScreenState::decide(int row, bool authorize)
+{
+    if (row < 0 || row >= m_requests.size())
+        return;
+    quillmar::startDetached(decideFlow(m_requests.at(row), authorize));
+}
+
+QCoro::Task<> ActivityAuthorizationsScreenState::reload()
+{
+    const QPointer<ActivityAuthorizationsScreenState> self(this);
+    const QPointer<SessionController> session = m_session;
+    if (!session) {
+        setLoading(m_runningLoads > 0);
+        co_return;
+    }
+    const quint64 generation = ++m_loadGeneration;
+    ++m_runningLoads;
+    setLoading(true);
+    const screens::ScopeEnd scope([self, this] {
+        if (!self)
+            return;
+        --m_runningLoads;
+        setLoading(m_runningLoads > 0);
+    });
+
+    try {
+        QCoro::Task<QList<Json>> loading = session->api().activityAuthorizations();
+        QList<Json> answer = co_await std::move(loading);
+        if (!self || generation != m_loadGeneration)
+            co_return;
+        m_requests = std::move(answer);
+        m_error.reset();
+        emit requestsChanged();
+    } catch (const ApiException &failure) {
+        if (!self || generation != m_loadGeneration)
+            co_return;
+        m_error = failure.message();
+    }
+    emit contentChanged();
+}
+
+QCoro::Task<> ActivityAuthorizationsScreenState::decideFlow(Json request, bool authorize)
+{
+    const QPointer<ActivityAuthorizationsScreenState> self(this);
+    const QString dialog = QStringLiteral("ActivityAuthorizationDialog");
+    QVariantMap properties{{QStringLiteral("authorize"), authorize}};
+    const QVariant result = co_await screens::openDialog(this, dialog, std::move(properties));
+    // Only the confirming button gives an object; "Annuler" gives false and a dismissal nothing.
+    const Json choice = qmlvalues::toJson(result);
+    if (!self || !choice.is_object())
+        co_return;
+    QString comment = json::stringMember(choice, "comment").value_or(QString());
+    QCoro::Task<> sending = sendDecision(std::move(request), authorize, std::move(comment));
+    co_await std::move(sending);
+}
+
+QCoro::Task<> ActivityAuthorizationsScreenState::sendDecision(Json request, bool authorize, QString comment)
+{
+    const QPointer<ActivityAuthorizationsScreenState> self(this);
+    const QPointer<SessionController> session = m_session;
+    const std::optional<qint64> requestId = record_fields::wholeNumber(request, "id");
+    if (!session || !requestId)
+        co_return;
+    try {
+        QCoro::Task<Json> sending = session->api().decideActivityAuthorization(authorize, comment, *requestId);
+        co_await std::move(sending);
+    } catch (const ApiException &failure) {
+        if (self)
+            showSnackBar(failure.message());
+        co_return;
+    }
+    if (!self)
+        co_return;
+    showSnackBar(activity_authorizations::decisionSavedText(authorize));
+    co_await reload();
+}
+
+void ActivityAuthorizationsScreenState::setLoading(bool loading)
+{
+    if (screens::assignChanged(m_loading, loading))
+        emit contentChanged();
+}

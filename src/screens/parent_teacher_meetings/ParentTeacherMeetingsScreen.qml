@@ -1,0 +1,139 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Quillmar
+
+// The confirmed parent-teacher meetings of the signed-in user, read only: subject, when and for
+// how long, the pupil, the teacher and the server's status. Pulled down, the list reloads.
+Page {
+    id: screen
+    objectName: "parentTeacherMeetingsScreen"
+
+    required property SessionController session
+
+    readonly property int sidePadding: Breakpoints.reached(Window.width, 900) ? 24 : 16
+
+    ParentTeacherMeetingsScreenState {
+        id: meetings
+        objectName: "parentTeacherMeetingsState"
+        session: screen.session
+    }
+
+    background: Rectangle {
+        color: Theme.pageBackground
+    }
+
+    header: ToolBar {
+        Material.background: Theme.pageBackground
+        Material.elevation: 0
+        implicitHeight: 64
+
+        RowLayout {
+            anchors.fill: parent
+            anchors.leftMargin: 4
+            anchors.rightMargin: 16
+            spacing: 4
+
+            ToolButton {
+                objectName: "parentTeacherMeetingsBack"
+                visible: Navigation.canPop
+                contentItem: MaterialIcon {
+                    name: "arrow_back"
+                    color: Theme.titleText
+                }
+                onClicked: Navigation.pop()
+            }
+
+            Label {
+                objectName: "parentTeacherMeetingsTitle"
+                Layout.fillWidth: true
+                Layout.leftMargin: Navigation.canPop ? 0 : 12
+                text: "Rendez-vous parents–enseignants"
+                color: Theme.titleText
+                font.family: Theme.fontFamily
+                font.pixelSize: 20
+                font.weight: Font.Bold
+                elide: Text.ElideRight
+            }
+        }
+    }
+
+    CircularProgress {
+        objectName: "parentTeacherMeetingsSpinner"
+        anchors.centerIn: parent
+        width: 40
+        height: 40
+        visible: meetings.showsSpinner
+        color: Theme.palette.primary
+    }
+
+    RefreshableListView {
+        id: list
+        objectName: "parentTeacherMeetingsList"
+
+        readonly property real innerWidth: width - 2 * screen.sidePadding
+
+        anchors.fill: parent
+        visible: !meetings.showsSpinner
+        onRefresh: function () { return meetings.load() }
+        spacing: 10
+        model: meetings.meetings
+
+        header: Column {
+            x: screen.sidePadding
+            width: list.innerWidth
+            topPadding: 8
+            bottomPadding: 12
+            spacing: 10
+
+            Label {
+                objectName: "parentTeacherMeetingsIntro"
+                width: parent.width
+                text: "Vos rendez-vous confirmés et leur sujet."
+                wrapMode: Text.Wrap
+                color: Theme.titleText
+                font.family: Theme.fontFamily
+                font.pixelSize: 14
+            }
+
+            Label {
+                objectName: "parentTeacherMeetingsError"
+                width: parent.width
+                visible: meetings.error !== ""
+                text: meetings.error
+                wrapMode: Text.Wrap
+                color: Theme.scheme.error
+                font.family: Theme.fontFamily
+                font.pixelSize: 14
+            }
+        }
+
+        delegate: ParentTeacherMeetingCard {
+            required property var modelData
+
+            x: screen.sidePadding
+            width: list.innerWidth
+            meeting: modelData
+        }
+
+        footer: Item {
+            width: list.width
+            implicitHeight: emptyText.visible ? emptyText.implicitHeight + 64 : 24
+
+            Label {
+                id: emptyText
+                objectName: "parentTeacherMeetingsEmpty"
+                anchors.centerIn: parent
+                width: list.innerWidth
+                visible: meetings.showsEmpty
+                text: "Aucun rendez-vous programmé."
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                color: Theme.mutedText
+                font.family: Theme.fontFamily
+                font.pixelSize: 15
+            }
+        }
+    }
+}
