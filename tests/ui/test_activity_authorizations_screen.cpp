@@ -1,6 +1,6 @@
 // The authorizations screen as a real view over a loopback server: the list and its lines, the
 // decision dialog and what it sends, and a failed load above the list.
-#include "screens/activity_authorizations/activity_authorizations_screen_state.h"
+#include "screens/activity_authorizations_screen/activity_authorizations_screen_state.h"
 #include "support/qml_harness.h"
 #include "support/session_fixture.h"
 #include "widgets/dialogs/dialogs.h"

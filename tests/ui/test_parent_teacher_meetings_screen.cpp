@@ -1,6 +1,6 @@
 // The meetings screen as a real view over a loopback server: the list and its lines, and a failed
 // load above the list.
-#include "screens/parent_teacher_meetings/parent_teacher_meetings_screen_state.h"
+#include "screens/parent_teacher_meetings_screen/parent_teacher_meetings_screen_state.h"
 #include "support/qml_harness.h"
 #include "support/session_fixture.h"
 

@@ -1,7 +1,7 @@
 // The authorization requests' card texts and the screen's state against a loopback server: what
 // a load keeps, what a decision sends and what the parent is told.
-#include "screens/activity_authorizations/activity_authorizations_rules.h"
-#include "screens/activity_authorizations/activity_authorizations_screen_state.h"
+#include "screens/activity_authorizations_screen/activity_authorizations_rules.h"
+#include "screens/activity_authorizations_screen/activity_authorizations_screen_state.h"
 #include "support/session_fixture.h"
 #include "support/wait_for.h"
 #include "widgets/snack_bars/snack_bars.h"

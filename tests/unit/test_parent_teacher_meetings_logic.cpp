@@ -1,6 +1,6 @@
 // The meetings' card texts and the screen's state against a loopback server.
-#include "screens/parent_teacher_meetings/parent_teacher_meetings_rules.h"
-#include "screens/parent_teacher_meetings/parent_teacher_meetings_screen_state.h"
+#include "screens/parent_teacher_meetings_screen/parent_teacher_meetings_rules.h"
+#include "screens/parent_teacher_meetings_screen/parent_teacher_meetings_screen_state.h"
 #include "support/session_fixture.h"
 #include "support/wait_for.h"
 

@@ -1,7 +1,7 @@
-#include "screens/parent_teacher_meetings/parent_teacher_meetings_rules.h"
+#include "screens/parent_teacher_meetings_screen/parent_teacher_meetings_rules.h"
 
 #include "models/record_fields.h"
-#include "screens/activity_authorizations/local_date_time.h"
+#include "screens/activity_authorizations_screen/local_date_time.h"
 
 namespace parent_teacher_meetings {
 

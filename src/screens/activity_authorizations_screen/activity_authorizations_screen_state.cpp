@@ -1,9 +1,9 @@
-#include "screens/activity_authorizations/activity_authorizations_screen_state.h"
+#include "screens/activity_authorizations_screen/activity_authorizations_screen_state.h"
 
 #include "controllers/session_controller.h"
 #include "models/qml_values.h"
 #include "models/record_fields.h"
-#include "screens/activity_authorizations/activity_authorizations_rules.h"
+#include "screens/activity_authorizations_screen/activity_authorizations_rules.h"
 #include "screens/common/assign_changed.h"
 #include "screens/common/scope_end.h"
 #include "screens/common/screen_components.h"

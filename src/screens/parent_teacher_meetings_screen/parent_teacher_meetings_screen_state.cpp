@@ -1,9 +1,9 @@
-#include "screens/parent_teacher_meetings/parent_teacher_meetings_screen_state.h"
+#include "screens/parent_teacher_meetings_screen/parent_teacher_meetings_screen_state.h"
 
 #include "controllers/session_controller.h"
 #include "screens/common/assign_changed.h"
 #include "screens/common/scope_end.h"
-#include "screens/parent_teacher_meetings/parent_teacher_meetings_rules.h"
+#include "screens/parent_teacher_meetings_screen/parent_teacher_meetings_rules.h"
 #include "services/api_client.h"
 #include "services/api_exception.h"
 #include "services/detached_task.h"
