@@ -112,6 +112,13 @@ struct ScreenFixture {
         }, 3000);
         return opened && harness.waitForFrame() && harness.click(found);
     }
+    // The suggestions hang over the dialog's buttons until their popup has really closed.
+    bool suggestionsGone()
+    {
+        QObject *panel = harness.find<QObject>(QStringLiteral("announcementTargetSuggestions"));
+        return panel && QTest::qWaitFor([panel] { return !panel->property("visible").toBool(); }, 3000)
+            && harness.waitForFrame();
+    }
     bool fill(const char *field, const QString &text)
     {
         QQuickItem *found = item(field);
@@ -242,8 +249,12 @@ void AnnouncementsScreenTest::publishSendsTheAudience()
     QCOMPARE(f.text("announcementFormSave"), QStringLiteral("Publier"));
     QVERIFY(f.harness.typeText(f.item("announcementTitleField"), QStringLiteral(" Kermesse ")));
     QVERIFY(f.harness.typeText(f.item("announcementContentField"), QStringLiteral("Samedi")));
-    if (touchAudience)
+    if (touchAudience) {
         QVERIFY(f.fill("announcementTargetField", typed));
+        // Back to the content, so that the suggestions no longer cover the buttons.
+        QVERIFY(f.harness.typeText(f.item("announcementContentField"), QString()));
+        QVERIFY(f.suggestionsGone());
+    }
     const int loads = f.server().countTo(kList);
     QVERIFY(f.harness.click(f.item("announcementFormSave")));
     QTRY_COMPARE(Dialogs::instance()->openCount(), 0);
@@ -262,7 +273,9 @@ void AnnouncementsScreenTest::suggestionsFollowTheTypedText()
     QVERIFY(f.fill("announcementTargetField", QString()));
     QTRY_COMPARE(f.texts("lookupRow", "lookupRowText"),
                  (QStringList{"Tous", "Parents", "Enseignants", "Élèves", "Chauffeurs", "Personnel"}));
-    QCOMPARE(f.item("announcementTargetSuggestions")->property("width").toReal(), 280.0);
+    QObject *suggestions = f.harness.find<QObject>(QStringLiteral("announcementTargetSuggestions"));
+    QVERIFY(suggestions);
+    QCOMPARE(suggestions->property("width").toReal(), 280.0);
 
     QVERIFY(f.harness.typeText(f.item("announcementTargetField"), QStringLiteral("ens")));
     QTRY_COMPARE(f.texts("lookupRow", "lookupRowText"), QStringList{"Enseignants"});
@@ -274,6 +287,7 @@ void AnnouncementsScreenTest::suggestionsFollowTheTypedText()
 
     QVERIFY(f.harness.typeText(f.item("announcementTitleField"), QStringLiteral("Titre")));
     QVERIFY(f.harness.typeText(f.item("announcementContentField"), QStringLiteral("Texte")));
+    QVERIFY(f.suggestionsGone());
     QVERIFY(f.harness.click(f.item("announcementFormSave")));
     QTRY_COMPARE(f.bodies().size(), 1);
     QVERIFY(f.bodies().first().endsWith(QStringLiteral(R"("target":"eleves"})")));
@@ -345,6 +359,7 @@ void AnnouncementsScreenTest::deleteAsksFirst()
     QCOMPARE(f.text("announcementDeleteText"), QString()); // the second one has no title
     QVERIFY(f.harness.click(f.item("announcementDeleteCancel")));
     QTRY_COMPARE(Dialogs::instance()->openCount(), 0);
+    QTRY_VERIFY(!f.item("announcementDeleteDialog")); // its popup has gone from the screen
     QTest::qWait(100);
     QCOMPARE(f.server().countTo(kManage), 0);
 

@@ -38,6 +38,7 @@ struct Fixture {
     Fixture() : s(SessionFixture::State::SignedIn, {QStringLiteral("ROLE_ADMIN")})
     {
         SnackBars::instance()->dismiss();
+        state.setSession(&s.session);
         server().route("POST", kManage, [](const RecordedRequest &) { return FakeReply::ok(Json{{"id", 9}}); });
     }
 
