@@ -39,7 +39,6 @@ void RoutesUnwiredTest::routes_unwired()
         "module infirmary: InfirmaryScreen",
         "module library: LibraryScreen",
         "module extracurricular_activities: ExtracurricularActivityManagementScreen",
-        "module announcements: AnnouncementManagementScreen",
         "tab 1 driver: TransportScreen",
         "tab 2 driver: TransportScreen",
         "grid module transport: TransportScreen",
@@ -47,7 +46,6 @@ void RoutesUnwiredTest::routes_unwired()
         "grid module infirmary: InfirmaryScreen",
         "grid module library: LibraryScreen",
         "grid module extracurricular_activities: ExtracurricularActivityManagementScreen",
-        "grid module announcements: AnnouncementManagementScreen",
         "grid module contract_signature: ProjectContractManagementScreen",
         "portal infirmary: InfirmaryScreen",
     };

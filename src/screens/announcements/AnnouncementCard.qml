@@ -1,0 +1,89 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Quillmar
+
+// One announcement: its title, its content with the date and audience below, and for managers
+// the menu that edits or deletes it.
+Rectangle {
+    id: card
+    objectName: "announcementCard"
+
+    property string title
+    property string subtitle
+    property bool canManage: false
+
+    signal editRequested()
+    signal deleteRequested()
+
+    implicitWidth: 360
+    implicitHeight: Math.max(88, row.implicitHeight + 24)
+    radius: 16
+    color: "white"
+
+    RowLayout {
+        id: row
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.verticalCenter: parent.verticalCenter
+        anchors.leftMargin: 16
+        anchors.rightMargin: 4
+        spacing: 12
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 4
+
+            Label {
+                objectName: "announcementCardTitle"
+                Layout.fillWidth: true
+                text: card.title
+                color: Theme.titleText
+                font.family: Theme.fontFamily
+                font.pixelSize: 16
+                font.weight: Font.Bold
+                wrapMode: Text.Wrap
+            }
+
+            Label {
+                objectName: "announcementCardSubtitle"
+                Layout.fillWidth: true
+                text: card.subtitle
+                color: Theme.mutedText
+                font.family: Theme.fontFamily
+                font.pixelSize: 14
+                wrapMode: Text.Wrap
+            }
+        }
+
+        ToolButton {
+            id: menuButton
+            objectName: "announcementCardMenuButton"
+            visible: card.canManage
+            Layout.alignment: Qt.AlignTop
+            contentItem: MaterialIcon {
+                name: "more_vert"
+                color: Theme.titleText
+            }
+            onClicked: actions.open()
+
+            Menu {
+                id: actions
+                objectName: "announcementCardMenu"
+                y: menuButton.height
+
+                MenuItem {
+                    objectName: "announcementEdit"
+                    text: "Modifier"
+                    onTriggered: card.editRequested()
+                }
+
+                MenuItem {
+                    objectName: "announcementDelete"
+                    text: "Supprimer"
+                    onTriggered: card.deleteRequested()
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,144 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Quillmar
+
+// Publishes a new announcement or edits one. Opened by the announcements screen with the form it
+// made for this dialog; closes with true once the server has the announcement, and stays open
+// with everything typed when the save is refused.
+ColumnLayout {
+    id: dialog
+    objectName: "announcementFormDialog"
+
+    required property AnnouncementFormState form
+    property bool editing: false
+    // The form ends with the dialog and may be gone while the closing popup still shows.
+    readonly property bool saving: form ? form.saving : false
+
+    implicitWidth: 520
+    spacing: 16
+
+    Label {
+        objectName: "announcementFormTitle"
+        Layout.fillWidth: true
+        text: dialog.editing ? "Modifier l’annonce" : "Publier une annonce"
+        color: Theme.titleText
+        font.family: Theme.fontFamily
+        font.pixelSize: 22
+        font.weight: Font.Bold
+        wrapMode: Text.Wrap
+    }
+
+    LabeledTextField {
+        id: titleField
+        objectName: "announcementTitleField"
+        Layout.fillWidth: true
+        label: "Titre *"
+        onTextChanged: if (dialog.form) dialog.form.title = text
+        Component.onCompleted: text = dialog.form.title
+    }
+
+    ColumnLayout {
+        Layout.fillWidth: true
+        spacing: 6
+
+        Label {
+            text: "Contenu *"
+            font.family: Theme.fontFamily
+            font.pixelSize: 14
+            font.weight: Font.DemiBold
+            color: Theme.titleText
+        }
+
+        ScrollView {
+            Layout.fillWidth: true
+            readonly property real lineHeight: contentInput.font.pixelSize * 1.35
+            readonly property real chrome: contentInput.topPadding + contentInput.bottomPadding
+            // Four lines high, growing with the text up to seven, then scrolling.
+            Layout.preferredHeight: Math.min(Math.max(contentInput.contentHeight, 4 * lineHeight), 7 * lineHeight) + chrome
+            clip: true
+
+            TextArea {
+                id: contentInput
+                objectName: "announcementContentField"
+                wrapMode: TextEdit.Wrap
+                font.family: Theme.fontFamily
+                font.pixelSize: 15
+                onTextChanged: if (dialog.form) dialog.form.content = text
+                Component.onCompleted: text = dialog.form.content
+                background: Rectangle {
+                    radius: Theme.fieldRadius
+                    color: Theme.fieldFill
+                    border.color: contentInput.activeFocus ? Theme.palette.primary : Theme.fieldBorder
+                    border.width: contentInput.activeFocus ? Theme.fieldFocusedBorderWidth : Theme.fieldBorderWidth
+                }
+            }
+        }
+    }
+
+    LabeledTextField {
+        id: audienceField
+        objectName: "announcementTargetField"
+        Layout.fillWidth: true
+        label: "Destinataires"
+        hint: "Tous, parents, enseignants…"
+        onTextChanged: if (dialog.form) dialog.form.target = text
+        Component.onCompleted: text = dialog.form.target
+
+        // A pick closes the suggestions until the field is edited or focused again.
+        property bool m_dismissed: false
+
+        Connections {
+            target: audienceField.input
+            function onActiveFocusChanged() {
+                if (audienceField.input.activeFocus)
+                    audienceField.m_dismissed = false
+            }
+            function onTextEdited() {
+                audienceField.m_dismissed = false
+            }
+        }
+
+        LookupSuggestionPanel {
+            objectName: "announcementTargetSuggestions"
+            anchorItem: audienceField.input
+            width: 280
+            iconName: "groups"
+            labels: dialog.form ? dialog.form.audienceLabels : []
+            indices: dialog.form ? dialog.form.suggestionIndices(audienceField.text) : []
+            wanted: audienceField.input.activeFocus && !audienceField.m_dismissed
+            onPicked: function (optionIndex) {
+                audienceField.m_dismissed = true
+                audienceField.text = dialog.form.audienceKeys[optionIndex]
+                audienceField.input.cursorPosition = audienceField.text.length
+            }
+        }
+    }
+
+    RowLayout {
+        Layout.alignment: Qt.AlignRight
+        spacing: 8
+
+        Button {
+            objectName: "announcementFormCancel"
+            text: "Annuler"
+            flat: true
+            enabled: !dialog.saving
+            onClicked: Dialogs.close()
+        }
+
+        Button {
+            objectName: "announcementFormSave"
+            text: "Publier"
+            highlighted: true
+            enabled: !dialog.saving
+            onClicked: dialog.form.save()
+        }
+    }
+
+    Connections {
+        target: dialog.form
+        function onSaved() { Dialogs.close(true) }
+    }
+}

@@ -1,0 +1,168 @@
+#include "screens/announcements/announcement_management_screen_state.h"
+
+#include "controllers/session_controller.h"
+#include "models/qml_values.h"
+#include "screens/announcements/announcement_form_state.h"
+#include "screens/announcements/announcements_rules.h"
+#include "screens/common/assign_changed.h"
+#include "screens/common/scope_end.h"
+#include "screens/common/screen_components.h"
+#include "services/api_client.h"
+#include "services/api_exception.h"
+#include "services/detached_task.h"
+#include "widgets/snack_bars/snack_bars.h"
+
+#include <QtCore/QVariantMap>
+
+namespace {
+
+bool isTrue(const QVariant &result)
+{
+    const Json value = qmlvalues::toJson(result);
+    return value.is_boolean() && value.get<bool>();
+}
+
+} // namespace
+
+AnnouncementManagementScreenState::AnnouncementManagementScreenState(QObject *parent) : QObject(parent) {}
+
+AnnouncementManagementScreenState::~AnnouncementManagementScreenState() = default;
+
+void AnnouncementManagementScreenState::setSession(SessionController *session)
+{
+    if (m_session == session)
+        return;
+    m_session = session;
+    emit sessionChanged();
+}
+
+bool AnnouncementManagementScreenState::canManage() const
+{
+    if (!m_session || !m_session->user())
+        return false;
+    return announcements::canManage(m_session->user()->roles);
+}
+
+QVariantList AnnouncementManagementScreenState::announcementRows() const
+{
+    QVariantList rows;
+    rows.reserve(m_announcements.size());
+    for (const Json &announcement : m_announcements)
+        rows.append(QVariantMap{{QStringLiteral("title"), announcements::cardTitle(announcement)},
+                                {QStringLiteral("subtitle"), announcements::cardSubtitle(announcement)}});
+    return rows;
+}
+
+void AnnouncementManagementScreenState::componentComplete()
+{
+    quillmar::startDetached(reload());
+}
+
+QCoro::QmlTask AnnouncementManagementScreenState::load()
+{
+    return reload();
+}
+
+void AnnouncementManagementScreenState::openForm(int row)
+{
+    if (!canManage() || row >= m_announcements.size())
+        return;
+    quillmar::startDetached(formFlow(row < 0 ? std::nullopt : std::optional<Json>(m_announcements.at(row))));
+}
+
+void AnnouncementManagementScreenState::remove(int row)
+{
+    if (!canManage() || row < 0 || row >= m_announcements.size())
+        return;
+    quillmar::startDetached(deleteFlow(m_announcements.at(row)));
+}
+
+QCoro::Task<> AnnouncementManagementScreenState::reload()
+{
+    const QPointer<AnnouncementManagementScreenState> self(this);
+    const QPointer<SessionController> session = m_session;
+    if (!session)
+        co_return;
+    const quint64 generation = ++m_loadGeneration;
+    setLoading(true);
+    setError(std::nullopt);
+    const screens::ScopeEnd scope([self, this, generation] {
+        if (self && generation == m_loadGeneration)
+            setLoading(false);
+    });
+    try {
+        QString path = announcements::kPath;
+        ApiClient::ModuleItemsQuery query;
+        QList<Json> answer = co_await session->api().moduleItems(std::move(path), std::move(query));
+        if (!self || generation != m_loadGeneration)
+            co_return;
+        m_announcements = std::move(answer);
+        emit announcementsChanged();
+    } catch (const ApiException &failure) {
+        if (self && generation == m_loadGeneration)
+            setError(failure.message());
+    }
+}
+
+QCoro::Task<> AnnouncementManagementScreenState::formFlow(std::optional<Json> announcement)
+{
+    const QPointer<AnnouncementManagementScreenState> self(this);
+    if (!m_session)
+        co_return;
+    const bool editing = announcement.has_value();
+    auto *form = new AnnouncementFormState(m_session, std::move(announcement), this);
+    QVariantMap properties{{QStringLiteral("form"), QVariant::fromValue(form)}, {QStringLiteral("editing"), editing}};
+    const QString dialog = QStringLiteral("AnnouncementFormDialog");
+    const QVariant result = co_await screens::openDialog(this, dialog, std::move(properties));
+    // The state went down with the screen when the screen is gone; otherwise it ends with its dialog.
+    if (!self)
+        co_return;
+    form->end();
+    form->deleteLater();
+    if (!isTrue(result))
+        co_return;
+    co_await reload();
+    if (self)
+        showSnackBar(announcements::kSavedMessage);
+}
+
+QCoro::Task<> AnnouncementManagementScreenState::deleteFlow(Json announcement)
+{
+    const QPointer<AnnouncementManagementScreenState> self(this);
+    const QPointer<SessionController> session = m_session;
+    if (!session)
+        co_return;
+    QVariantMap properties{
+        {QStringLiteral("announcementTitle"), announcements::memberText(announcement, "title").value_or(QString())}};
+    const QString dialog = QStringLiteral("AnnouncementDeleteDialog");
+    const QVariant result = co_await screens::openDialog(this, dialog, std::move(properties));
+    if (!self || !session || !isTrue(result))
+        co_return;
+    try {
+        Json body = announcements::deleteBody(announcement);
+        co_await session->api().manageAnnouncement(std::move(body));
+    } catch (const ApiException &failure) {
+        if (self)
+            showSnackBar(failure.message());
+        co_return;
+    }
+    if (self)
+        co_await reload();
+}
+
+void AnnouncementManagementScreenState::setLoading(bool loading)
+{
+    if (screens::assignChanged(m_loading, loading))
+        emit loadingChanged();
+}
+
+void AnnouncementManagementScreenState::setError(std::optional<QString> error)
+{
+    if (screens::assignChanged(m_error, std::move(error)))
+        emit errorChanged();
+}
+
+void AnnouncementManagementScreenState::showSnackBar(const QString &text) const
+{
+    SnackBars::instance()->show(text, announcements::kSnackBarMs);
+}
