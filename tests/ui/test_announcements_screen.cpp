@@ -1,7 +1,7 @@
 // The announcements screen as a real view over a loopback server: who sees the actions, the cards,
 // the spinner, the empty and failed lists, publishing, editing with the audience suggestions,
 // refused saves, and deleting.
-#include "screens/announcements/announcement_management_screen_state.h"
+#include "screens/announcement_management_screen/announcement_management_screen_state.h"
 #include "support/qml_harness.h"
 #include "support/session_fixture.h"
 #include "widgets/dialogs/dialogs.h"

@@ -1,6 +1,6 @@
 // The announcements screen's rules: who manages, the date and audience labels, the card texts,
 // the audience suggestions and the bodies of a save and a delete.
-#include "screens/announcements/announcements_rules.h"
+#include "screens/announcement_management_screen/announcements_rules.h"
 
 #include <QtTest/QtTest>
 

@@ -1,8 +1,8 @@
 // The announcements screen's state and its form against a loopback server: what a load asks for
 // and keeps, which of two overlapping loads wins, and what a save sends, shows and signals,
 // including when its dialog has gone before the answer.
-#include "screens/announcements/announcement_form_state.h"
-#include "screens/announcements/announcement_management_screen_state.h"
+#include "screens/announcement_management_screen/announcement_form_state.h"
+#include "screens/announcement_management_screen/announcement_management_screen_state.h"
 #include "services/detached_task.h"
 #include "services/offline_store.h"
 #include "support/session_fixture.h"

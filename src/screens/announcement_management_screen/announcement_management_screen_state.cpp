@@ -1,9 +1,9 @@
-#include "screens/announcements/announcement_management_screen_state.h"
+#include "screens/announcement_management_screen/announcement_management_screen_state.h"
 
 #include "controllers/session_controller.h"
 #include "models/qml_values.h"
-#include "screens/announcements/announcement_form_state.h"
-#include "screens/announcements/announcements_rules.h"
+#include "screens/announcement_management_screen/announcement_form_state.h"
+#include "screens/announcement_management_screen/announcements_rules.h"
 #include "screens/common/assign_changed.h"
 #include "screens/common/scope_end.h"
 #include "screens/common/screen_components.h"

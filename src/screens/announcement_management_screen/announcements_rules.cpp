@@ -1,4 +1,4 @@
-#include "screens/announcements/announcements_rules.h"
+#include "screens/announcement_management_screen/announcements_rules.h"
 
 #include "models/record_fields.h"
 
