@@ -246,10 +246,10 @@ void FakeApi::seedAcademic()
 
     Json &announcements = records(QStringLiteral("/api/announcements"));
     announcements.push_back(Json{{"id", 1801}, {"title", "Réunion des parents d’élèves"},
-                                 {"content", "Rendez-vous samedi à 9 h dans la grande salle."}, {"audience", "parents"},
+                                 {"content", "Rendez-vous samedi à 9 h dans la grande salle."}, {"target", "parents"},
                                  {"published_at", dateTimeText(-1, "08:00:00")}, {"establishment_id", kPalmiers}});
     announcements.push_back(Json{{"id", 1802}, {"title", "Journée sportive"},
-                                 {"content", "Tenue de sport obligatoire vendredi."}, {"audience", "tous"},
+                                 {"content", "Tenue de sport obligatoire vendredi."}, {"target", "tous"},
                                  {"published_at", dateTimeText(-4, "10:30:00")}, {"establishment_id", kPalmiers}});
 
     Json &activities = records(QStringLiteral("/api/extracurricular-activities"));
