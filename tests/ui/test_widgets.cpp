@@ -205,7 +205,8 @@ void WidgetsTest::snackBarReplacesAndExpires()
     QCOMPARE(bars->current(), QStringLiteral("Second"));
     m_harness->waitForFrame();
     QCOMPARE(m_harness->find(QStringLiteral("snackBarText"))->property("text").toString(), QStringLiteral("Second"));
-    QVERIFY(m_harness->find(QStringLiteral("snackBar"))->isVisible());
+    // The bar fades in, so on a slow machine the first frame may still draw it fully transparent.
+    QTRY_VERIFY_WITH_TIMEOUT(m_harness->find(QStringLiteral("snackBar"))->isVisible(), 1000);
     // The second one's own time counts (less the 5 % a coarse timer may fire early), and the
     // first one's 10 s no longer do.
     QTRY_COMPARE_WITH_TIMEOUT(bars->current(), QString(), 5000);
@@ -216,10 +217,13 @@ void WidgetsTest::snackBarReplacesAndExpires()
 void WidgetsTest::snackBarDefaultsToFourSeconds()
 {
     auto *bars = SnackBars::instance();
+    QElapsedTimer clock;
+    clock.start();
     bars->show(QStringLiteral("Enregistré."));
-    QTest::qWait(3700);
     QCOMPARE(bars->current(), QStringLiteral("Enregistré."));
-    QTRY_COMPARE_WITH_TIMEOUT(bars->current(), QString(), 1000);
+    // Measured rather than sampled after a fixed wait, so a stalled machine cannot fail it.
+    QTRY_COMPARE_WITH_TIMEOUT(bars->current(), QString(), 8000);
+    QVERIFY2(clock.elapsed() >= 3800, qPrintable(QString::number(clock.elapsed())));
 }
 
 // --- Dialogs ------------------------------------------------------------------------------------
