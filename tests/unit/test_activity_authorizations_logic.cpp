@@ -194,7 +194,7 @@ void ActivityAuthorizationsLogicTest::onlyTheLatestLoadIsShown()
     QVERIFY(QTest::qWaitFor([&f] { return f.server().countTo(kList) == 1; }, 5000));
     test::waitFor(f.state.reload());
     QCOMPARE(f.titles(), QStringList{"Actuel"});
-    QVERIFY(f.state.loading()); // the slow one still runs
+    QVERIFY(!f.state.loading()); // the slow one still runs, but its answer would be dropped
     test::waitFor(std::move(slow));
     QCOMPARE(f.titles(), QStringList{"Actuel"});
     QVERIFY(!f.state.loading());

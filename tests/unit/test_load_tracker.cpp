@@ -13,7 +13,8 @@ class LoadTrackerTest : public QObject {
 
 private slots:
     void onlyTheNewestLoadIsCurrent();
-    void runsUntilTheLastLoadEnds();
+    void runsWhileTheNewestLoadRuns_data();
+    void runsWhileTheNewestLoadRuns();
     void aLoadOutlivingItsStateIsNeitherCurrentNorFatal();
 };
 
@@ -31,22 +32,42 @@ void LoadTrackerTest::onlyTheNewestLoadIsCurrent()
     QVERIFY(moved.current());
 }
 
-void LoadTrackerTest::runsUntilTheLastLoadEnds()
+void LoadTrackerTest::runsWhileTheNewestLoadRuns_data()
 {
+    QTest::addColumn<bool>("olderEndsFirst");
+    QTest::newRow("the older load ends first") << true;
+    QTest::newRow("the newer load ends first") << false;
+}
+
+void LoadTrackerTest::runsWhileTheNewestLoadRuns()
+{
+    QFETCH(bool, olderEndsFirst);
     QObject state;
     auto *loads = new LoadTracker(&state);
     QSignalSpy changes(loads, &LoadTracker::runningChanged);
-    auto first = std::make_optional(loads->start());
-    auto second = std::make_optional(loads->start());
+    auto older = std::make_optional(loads->start());
+    auto newer = std::make_optional(loads->start());
     QCOMPARE(changes.count(), 1);
     QVERIFY(loads->running());
-    first.reset(); // the older one ends first: the newer still runs
-    QVERIFY(loads->running());
-    QCOMPARE(changes.count(), 1);
-    second.reset();
+
+    if (olderEndsFirst) {
+        older.reset();
+        QVERIFY(loads->running()); // what will be shown is still coming
+        QCOMPARE(changes.count(), 1);
+        newer.reset();
+    } else {
+        newer.reset();
+        QVERIFY(!loads->running()); // the older answer would be dropped: no spinner for it
+        older.reset();
+    }
     QVERIFY(!loads->running());
     QCOMPARE(changes.count(), 2);
     QCOMPARE(changes.at(1).at(0).toBool(), false);
+
+    // A new load after both raises it again.
+    auto again = loads->start();
+    QVERIFY(loads->running());
+    QCOMPARE(changes.count(), 3);
 }
 
 void LoadTrackerTest::aLoadOutlivingItsStateIsNeitherCurrentNorFatal()

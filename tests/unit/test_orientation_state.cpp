@@ -3,7 +3,6 @@
 #include "models/qml_values.h"
 #include "screens/orientation_screen/orientation_form_state.h"
 #include "screens/orientation_screen/orientation_screen_state.h"
-#include "services/detached_task.h"
 #include "support/session_fixture.h"
 #include "support/wait_for.h"
 #include "widgets/snack_bars/snack_bars.h"
@@ -80,7 +79,7 @@ class OrientationStateTest : public QObject {
 
 private slots:
     void failureKeepsCardsUntilASuccess();
-    void lastStartedLoadDecidesAndSpinnerWaitsForAll();
+    void lastStartedLoadDecidesAndEndsTheSpinner();
     void onlyAdministratorsOpenTheForm();
     void failedPreparationSaysWhyAndOpensNothing_data();
     void failedPreparationSaysWhyAndOpensNothing();
@@ -113,19 +112,20 @@ void OrientationStateTest::failureKeepsCardsUntilASuccess() {
     QVERIFY(f.state.showsEmpty());
 }
 
-void OrientationStateTest::lastStartedLoadDecidesAndSpinnerWaitsForAll() {
+void OrientationStateTest::lastStartedLoadDecidesAndEndsTheSpinner() {
     StateFixture f;
     FakeReply slow = FakeReply::ok(records({"Ancien"}));
     slow.delayMs = 400;
     f.server().answerNext(kRecords, slow);
     f.server().answerNext(kRecords, FakeReply::ok(records({"Nouveau"})));
-    quillmar::startDetached(f.state.reload());
+    QCoro::Task<> older = f.state.reload();
     QTRY_COMPARE(f.server().countTo(kRecords), 1);
     f.load();
     QCOMPARE(titles(f.state), QStringList{"Nouveau · 2025-2026"});
-    QVERIFY(f.state.loading()); // the first load still runs
-    QTRY_VERIFY_WITH_TIMEOUT(!f.state.loading(), 5000);
+    QVERIFY(!f.state.loading()); // the first load still runs, but its answer would be dropped
+    test::waitFor(std::move(older));
     QCOMPARE(titles(f.state), QStringList{"Nouveau · 2025-2026"});
+    QVERIFY(!f.state.loading());
 }
 
 void OrientationStateTest::onlyAdministratorsOpenTheForm() {

@@ -5,7 +5,7 @@
 #include "models/record_fields.h"
 #include "screens/activity_authorizations_screen/activity_authorizations_rules.h"
 #include "screens/common/assign_changed.h"
-#include "screens/common/scope_end.h"
+#include "screens/common/load_tracker.h"
 #include "screens/common/screen_components.h"
 #include "services/api_client.h"
 #include "services/api_exception.h"
@@ -33,7 +33,11 @@ void showSnackBar(const QString &text)
 
 } // namespace
 
-ActivityAuthorizationsScreenState::ActivityAuthorizationsScreenState(QObject *parent) : QObject(parent) {}
+ActivityAuthorizationsScreenState::ActivityAuthorizationsScreenState(QObject *parent)
+    : QObject(parent), m_loads(new screens::LoadTracker(this))
+{
+    connect(m_loads, &screens::LoadTracker::runningChanged, this, &ActivityAuthorizationsScreenState::setLoading);
+}
 
 ActivityAuthorizationsScreenState::~ActivityAuthorizationsScreenState() = default;
 
@@ -73,32 +77,23 @@ void ActivityAuthorizationsScreenState::decide(int row, bool authorize)
 
 QCoro::Task<> ActivityAuthorizationsScreenState::reload()
 {
-    const QPointer<ActivityAuthorizationsScreenState> self(this);
     const QPointer<SessionController> session = m_session;
     if (!session) {
-        setLoading(m_runningLoads > 0);
+        setLoading(m_loads->running());
         co_return;
     }
-    const quint64 generation = ++m_loadGeneration;
-    ++m_runningLoads;
-    setLoading(true);
-    const screens::ScopeEnd scope([self, this] {
-        if (!self)
-            return;
-        --m_runningLoads;
-        setLoading(m_runningLoads > 0);
-    });
+    const auto load = m_loads->start();
 
     try {
         QCoro::Task<QList<Json>> loading = session->api().activityAuthorizations();
         QList<Json> answer = co_await std::move(loading);
-        if (!self || generation != m_loadGeneration)
+        if (!load.current())
             co_return;
         m_requests = std::move(answer);
         m_error.reset();
         emit requestsChanged();
     } catch (const ApiException &failure) {
-        if (!self || generation != m_loadGeneration)
+        if (!load.current())
             co_return;
         m_error = failure.message();
     }

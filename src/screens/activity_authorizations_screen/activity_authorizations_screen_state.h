@@ -16,6 +16,10 @@
 
 #include <optional>
 
+namespace screens {
+class LoadTracker;
+}
+
 class SessionController;
 
 // A parent's authorization requests for the outings and activities of their children, each
@@ -74,10 +78,9 @@ private:
 
     QPointer<SessionController> m_session;
     bool m_loading = true;
-    int m_runningLoads = 0;
     // Loads may overlap (a pull during the reload after a decision): only the latest one started
     // may change what is shown, or an older answer would bring back a decided request's buttons.
-    quint64 m_loadGeneration = 0;
+    screens::LoadTracker *m_loads;
     std::optional<QString> m_error;
     QList<Json> m_requests;
 };

@@ -4,6 +4,7 @@
 #include "models/qml_values.h"
 #include "screens/admissions_management_screen/admission_follow_up_draft.h"
 #include "screens/common/assign_changed.h"
+#include "screens/common/load_tracker.h"
 #include "screens/common/scope_end.h"
 #include "screens/common/screen_components.h"
 #include "services/api_client.h"
@@ -38,8 +39,9 @@ QCoro::Task<bool> sendAction(QPointer<SessionController> session, QPointer<QObje
 } // namespace
 
 AdmissionsManagementScreenState::AdmissionsManagementScreenState(QObject *parent)
-    : QObject(parent), m_clock([] { return QDateTime::currentDateTime(); })
+    : QObject(parent), m_clock([] { return QDateTime::currentDateTime(); }), m_loads(new screens::LoadTracker(this))
 {
+    connect(m_loads, &screens::LoadTracker::runningChanged, this, &AdmissionsManagementScreenState::setLoading);
 }
 
 AdmissionsManagementScreenState::~AdmissionsManagementScreenState() = default;
@@ -102,29 +104,21 @@ void AdmissionsManagementScreenState::act(int index, const QString &action)
 
 QCoro::Task<> AdmissionsManagementScreenState::reload()
 {
-    const QPointer<AdmissionsManagementScreenState> self(this);
     const QPointer<SessionController> session = m_session;
     if (!session) {
-        setLoading(false);
+        setLoading(m_loads->running());
         co_return;
     }
-    const int generation = ++m_loadGeneration;
-    const auto current = [self, generation] { return self && generation == self->m_loadGeneration; };
-    setLoading(true);
-    // Only the latest load may end the loading: an earlier one can finish while it still runs.
-    const screens::ScopeEnd scope([self, current] {
-        if (current())
-            self->setLoading(false);
-    });
+    const auto load = m_loads->start();
     try {
         QCoro::Task<QList<Json>> request = session->api().admissions();
         QList<Json> answer = co_await std::move(request);
-        if (!current())
+        if (!load.current())
             co_return;
         m_admissions = std::move(answer);
         m_error.reset();
     } catch (const ApiException &failure) {
-        if (!current())
+        if (!load.current())
             co_return;
         m_error = failure.message();
     }

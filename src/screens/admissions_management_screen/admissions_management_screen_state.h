@@ -18,6 +18,9 @@
 #include <optional>
 
 class SessionController;
+namespace screens {
+class LoadTracker;
+}
 
 // The admission requests of the establishment, filtered by status on this side, with the review,
 // rejection and follow-up of one request. Loads when the view that declares it is complete; it
@@ -86,6 +89,7 @@ private:
     bool m_started = false;
     std::optional<QString> m_error;
     QString m_filter = admissions::kAllStatuses;
-    // Grows with every load, so that an answer overtaken by a later load's is dropped.
-    int m_loadGeneration = 0;
+    // Loads overlap (a pull during the reload after a follow-up): an answer overtaken by a later
+    // load's is dropped.
+    screens::LoadTracker *m_loads;
 };

@@ -5,7 +5,7 @@
 #include "screens/announcement_management_screen/announcement_form_state.h"
 #include "screens/announcement_management_screen/announcements_rules.h"
 #include "screens/common/assign_changed.h"
-#include "screens/common/scope_end.h"
+#include "screens/common/load_tracker.h"
 #include "screens/common/screen_components.h"
 #include "services/api_client.h"
 #include "services/api_exception.h"
@@ -24,7 +24,11 @@ bool isTrue(const QVariant &result)
 
 } // namespace
 
-AnnouncementManagementScreenState::AnnouncementManagementScreenState(QObject *parent) : QObject(parent) {}
+AnnouncementManagementScreenState::AnnouncementManagementScreenState(QObject *parent)
+    : QObject(parent), m_loads(new screens::LoadTracker(this))
+{
+    connect(m_loads, &screens::LoadTracker::runningChanged, this, &AnnouncementManagementScreenState::setLoading);
+}
 
 AnnouncementManagementScreenState::~AnnouncementManagementScreenState() = default;
 
@@ -79,27 +83,21 @@ void AnnouncementManagementScreenState::remove(int row)
 
 QCoro::Task<> AnnouncementManagementScreenState::reload()
 {
-    const QPointer<AnnouncementManagementScreenState> self(this);
     const QPointer<SessionController> session = m_session;
     if (!session)
         co_return;
-    const quint64 generation = ++m_loadGeneration;
-    setLoading(true);
+    const auto load = m_loads->start();
     setError(std::nullopt);
-    const screens::ScopeEnd scope([self, this, generation] {
-        if (self && generation == m_loadGeneration)
-            setLoading(false);
-    });
     try {
         QString path = announcements::kPath;
         ApiClient::ModuleItemsQuery query;
         QList<Json> answer = co_await session->api().moduleItems(std::move(path), std::move(query));
-        if (!self || generation != m_loadGeneration)
+        if (!load.current())
             co_return;
         m_announcements = std::move(answer);
         emit announcementsChanged();
     } catch (const ApiException &failure) {
-        if (self && generation == m_loadGeneration)
+        if (load.current())
             setError(failure.message());
     }
 }

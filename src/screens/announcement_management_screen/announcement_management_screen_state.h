@@ -16,6 +16,10 @@
 
 #include <optional>
 
+namespace screens {
+class LoadTracker;
+}
+
 class SessionController;
 
 // The establishment's announcements: the list, and for managers publishing, editing and deleting.
@@ -77,5 +81,5 @@ private:
     std::optional<QString> m_error;
     // Only the last load started may change the list, so that an answer overtaken by a later
     // load (after a save, say) cannot bring older announcements back.
-    quint64 m_loadGeneration = 0;
+    screens::LoadTracker *m_loads;
 };

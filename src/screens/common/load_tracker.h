@@ -7,9 +7,10 @@
 
 namespace screens {
 
-// Numbers a screen's overlapping loads, so that only the newest may publish its answer or its
-// failure (a slow first answer must never overwrite a newer board), and counts those still
-// running, so that the spinner stays while any of them runs, a pull during a reload included.
+// Numbers a screen's overlapping loads (a pull during the reload after a save), so that only the
+// newest may publish its answer or its failure: a slow older answer must never overwrite a newer
+// board. The screen is loading while its newest load runs; an overtaken one still out changes
+// nothing on screen, so it keeps no spinner up, and one that ends first does not clear it.
 //
 // The tracker is a child of the screen's state: a load whose state is gone is no longer current,
 // so `current()` after an await also says the state may still be touched.
@@ -26,7 +27,7 @@ public:
         ~Load()
         {
             if (m_tracker)
-                m_tracker->finish();
+                m_tracker->finish(m_number);
         }
 
         // True while the state lives and no later load has started.
@@ -42,28 +43,33 @@ public:
 
     explicit LoadTracker(QObject *parent) : QObject(parent) {}
 
-    // Starts a load; it counts as running until the returned value is destroyed.
+    // Starts a load; it runs until the returned value is destroyed.
     [[nodiscard]] Load start()
     {
-        if (m_running++ == 0)
+        ++m_latest;
+        if (!m_running) {
+            m_running = true;
             emit runningChanged(true);
-        return Load(this, ++m_latest);
+        }
+        return Load(this, m_latest);
     }
 
-    bool running() const { return m_running > 0; }
+    bool running() const { return m_running; }
 
 signals:
     void runningChanged(bool running);
 
 private:
-    void finish()
+    void finish(quint64 number)
     {
-        if (--m_running == 0)
-            emit runningChanged(false);
+        if (number != m_latest || !m_running)
+            return;
+        m_running = false;
+        emit runningChanged(false);
     }
 
     quint64 m_latest = 0;
-    int m_running = 0;
+    bool m_running = false;
 };
 
 } // namespace screens

@@ -4,6 +4,7 @@
 #include "models/qml_values.h"
 #include "models/student_page.h"
 #include "screens/common/assign_changed.h"
+#include "screens/common/load_tracker.h"
 #include "screens/common/scope_end.h"
 #include "screens/common/screen_components.h"
 #include "screens/orientation_screen/orientation_rules.h"
@@ -36,7 +37,9 @@ QVariantList studentOptions(const StudentPage &page) {
 } // namespace
 
 OrientationScreenState::OrientationScreenState(QObject *parent)
-    : QObject(parent) {}
+    : QObject(parent), m_loads(new screens::LoadTracker(this)) {
+    connect(m_loads, &screens::LoadTracker::runningChanged, this, &OrientationScreenState::setLoading);
+}
 
 OrientationScreenState::~OrientationScreenState() = default;
 
@@ -90,30 +93,21 @@ void OrientationScreenState::edit(int index) {
 }
 
 QCoro::Task<> OrientationScreenState::reload() {
-    const QPointer<OrientationScreenState> self(this);
     const QPointer<SessionController> session = m_session;
     if (!session)
         co_return;
-    const quint64 generation = ++m_loadGeneration;
-    ++m_loadsRunning;
-    setLoading(true);
-    const screens::ScopeEnd scope([self] {
-        if (!self)
-            return;
-        --self->m_loadsRunning;
-        self->setLoading(self->m_loadsRunning > 0);
-    });
+    const auto load = m_loads->start();
 
     try {
         QCoro::Task<QList<Json>> request = session->api().orientationRecords();
         QList<Json> answer = co_await std::move(request);
-        if (!self || generation != m_loadGeneration)
+        if (!load.current())
             co_return;
         m_records = std::move(answer);
         m_error.reset();
         emit recordsChanged();
     } catch (const ApiException &failure) {
-        if (!self || generation != m_loadGeneration)
+        if (!load.current())
             co_return;
         // The cards of the last successful load stay under the message.
         m_error = failure.message();

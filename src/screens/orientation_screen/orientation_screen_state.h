@@ -15,6 +15,9 @@
 #include <QtQml/qqmlregistration.h>
 
 class SessionController;
+namespace screens {
+class LoadTracker;
+}
 
 // The orientation records the server returns for the signed-in user, and for administrators
 // the form that creates or edits one. Loads when its properties are set; reads the user's roles
@@ -79,8 +82,7 @@ private:
     std::optional<QString> m_error;
     // Loads may overlap (a pull during the first load, the reload after a save): only the one
     // started last decides what is shown, and the spinner stays until every one has ended.
-    quint64 m_loadGeneration = 0;
-    int m_loadsRunning = 0;
+    screens::LoadTracker *m_loads;
     // Set while the form's lists are fetched, so that a second press opens no second sheet.
     bool m_preparingForm = false;
 };

@@ -2,13 +2,17 @@
 
 #include "controllers/session_controller.h"
 #include "screens/common/assign_changed.h"
-#include "screens/common/scope_end.h"
+#include "screens/common/load_tracker.h"
 #include "screens/parent_teacher_meetings_screen/parent_teacher_meetings_rules.h"
 #include "services/api_client.h"
 #include "services/api_exception.h"
 #include "services/detached_task.h"
 
-ParentTeacherMeetingsScreenState::ParentTeacherMeetingsScreenState(QObject *parent) : QObject(parent) {}
+ParentTeacherMeetingsScreenState::ParentTeacherMeetingsScreenState(QObject *parent)
+    : QObject(parent), m_loads(new screens::LoadTracker(this))
+{
+    connect(m_loads, &screens::LoadTracker::runningChanged, this, &ParentTeacherMeetingsScreenState::setLoading);
+}
 
 ParentTeacherMeetingsScreenState::~ParentTeacherMeetingsScreenState() = default;
 
@@ -47,32 +51,23 @@ QCoro::QmlTask ParentTeacherMeetingsScreenState::load()
 
 QCoro::Task<> ParentTeacherMeetingsScreenState::reload()
 {
-    const QPointer<ParentTeacherMeetingsScreenState> self(this);
     const QPointer<SessionController> session = m_session;
     if (!session) {
-        setLoading(m_runningLoads > 0);
+        setLoading(m_loads->running());
         co_return;
     }
-    const quint64 generation = ++m_loadGeneration;
-    ++m_runningLoads;
-    setLoading(true);
-    const screens::ScopeEnd scope([self, this] {
-        if (!self)
-            return;
-        --m_runningLoads;
-        setLoading(m_runningLoads > 0);
-    });
+    const auto load = m_loads->start();
 
     try {
         QCoro::Task<QList<Json>> loading = session->api().parentTeacherMeetings();
         QList<Json> answer = co_await std::move(loading);
-        if (!self || generation != m_loadGeneration)
+        if (!load.current())
             co_return;
         m_meetings = std::move(answer);
         m_error.reset();
         emit meetingsChanged();
     } catch (const ApiException &failure) {
-        if (!self || generation != m_loadGeneration)
+        if (!load.current())
             co_return;
         m_error = failure.message();
     }

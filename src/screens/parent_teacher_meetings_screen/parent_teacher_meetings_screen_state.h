@@ -16,6 +16,10 @@
 
 #include <optional>
 
+namespace screens {
+class LoadTracker;
+}
+
 class SessionController;
 
 // The confirmed parent-teacher meetings of the signed-in user, read only. Loads when its
@@ -65,9 +69,8 @@ private:
 
     QPointer<SessionController> m_session;
     bool m_loading = true;
-    int m_runningLoads = 0;
     // Only the latest load started may change what is shown: an older, slower answer is stale.
-    quint64 m_loadGeneration = 0;
+    screens::LoadTracker *m_loads;
     std::optional<QString> m_error;
     QList<Json> m_meetings;
 };

@@ -1,5 +1,5 @@
 #include "screens/students_screen/registration_journal_sheet_state.h"
-#include "screens/common/scope_end.h"
+#include "screens/common/load_tracker.h"
 
 #include "controllers/session_controller.h"
 #include "screens/students_screen/registration_journal_rules.h"
@@ -28,7 +28,16 @@ void showSnackBar(const QString &text)
 
 } // namespace
 
-RegistrationJournalSheetState::RegistrationJournalSheetState(QObject *parent) : QObject(parent) {}
+RegistrationJournalSheetState::RegistrationJournalSheetState(QObject *parent)
+    : QObject(parent), m_loads(new screens::LoadTracker(this))
+{
+    connect(m_loads, &screens::LoadTracker::runningChanged, this, &RegistrationJournalSheetState::loadingChanged);
+}
+
+bool RegistrationJournalSheetState::loading() const
+{
+    return m_loads->running();
+}
 
 void RegistrationJournalSheetState::setSession(SessionController *session)
 {
@@ -97,18 +106,11 @@ void RegistrationJournalSheetState::resolve(const QString &operationId, Decision
 
 QCoro::Task<> RegistrationJournalSheetState::load()
 {
-    const QPointer<RegistrationJournalSheetState> self(this);
     const QPointer<SessionController> session = m_session;
     if (!session)
         co_return;
-    // Only the latest load may fill the lists: a refresh and the reload after a decision overlap.
-    const quint64 generation = ++m_loadGeneration;
-    beginLoad();
+    const auto attempt = m_loads->start();
     setError(std::nullopt);
-    const screens::ScopeEnd scope([self] {
-        if (self)
-            self->endLoad();
-    });
 
     ApiClient &api = session->api();
     QCoro::Task<QList<Json>> rowsTask = api.registrations();
@@ -128,7 +130,7 @@ QCoro::Task<> RegistrationJournalSheetState::load()
         if (!failure)
             failure = std::current_exception();
     }
-    if (!self || generation != m_loadGeneration)
+    if (!attempt.current())
         co_return;
 
     try {
@@ -184,17 +186,6 @@ QCoro::Task<> RegistrationJournalSheetState::decide(OfflineConflict conflict, Re
     showSnackBar(syncFailure.value_or(registrationjournal::successMessage(strategy)));
 }
 
-void RegistrationJournalSheetState::beginLoad()
-{
-    if (m_runningLoads++ == 0)
-        emit loadingChanged();
-}
-
-void RegistrationJournalSheetState::endLoad()
-{
-    if (--m_runningLoads == 0)
-        emit loadingChanged();
-}
 
 void RegistrationJournalSheetState::setError(std::optional<QString> error)
 {

@@ -18,6 +18,10 @@
 
 #include <optional>
 
+namespace screens {
+class LoadTracker;
+}
+
 class RegistrationConflictStrategy;
 class SessionController;
 
@@ -47,7 +51,7 @@ public:
 
     SessionController *session() const { return m_session; }
     void setSession(SessionController *session);
-    bool loading() const { return m_runningLoads > 0; }
+    bool loading() const;
     QString error() const { return m_error.value_or(QString()); }
     const QList<Json> &registrationRows() const { return m_registrations; }
     const QList<OfflineConflict> &conflictList() const { return m_conflicts; }
@@ -77,16 +81,14 @@ signals:
     void registrationsChanged();
 
 private:
-    void beginLoad();
-    void endLoad();
     void setError(std::optional<QString> error);
     void setDeciding(const QString &operationId, bool deciding);
 
     QPointer<SessionController> m_session;
     QList<Json> m_registrations;
     QList<OfflineConflict> m_conflicts;
-    int m_runningLoads = 0;
-    quint64 m_loadGeneration = 0;
+    // A refresh and the reload after a decision overlap: only the latest may fill the lists.
+    screens::LoadTracker *m_loads;
     std::optional<QString> m_error;
     QSet<QString> m_deciding;
     bool m_completed = false;
