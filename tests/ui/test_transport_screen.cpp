@@ -1,6 +1,7 @@
 // The transport page as a real view over a loopback server: what each profile sees, the trip
 // cards and passenger rows with their buttons, a driver starting a trip and checking a pupil in
-// without a connection (queued, then synchronised), refused writes and failed loads.
+// without a connection (queued, then synchronised), refused writes and failed loads; then the
+// manager's dialogs, what they refuse and what they send.
 #include "screens/transport_screen/transport_screen_state.h"
 #include "support/qml_harness.h"
 #include "support/session_fixture.h"
@@ -9,6 +10,7 @@
 
 #include <QtCore/QPointer>
 #include <QtGui/QColor>
+#include <QtQml/QJSValue>
 #include <QtTest/QtTest>
 
 #include <ctime>
@@ -173,6 +175,82 @@ struct ScreenFixture {
     TransportScreenState *state = nullptr;
 };
 
+const Json kNetwork = Json::parse(R"({
+  "profile": "manager", "can_manage": true, "can_operate": true,
+  "configuration": {
+    "stops": [{"id": 1, "name": "Riviera"}, {"id": 2, "name": "Angré"}, {"id": 3, "name": "Palmiers"}],
+    "routes": [{"id": 1, "code": "L1", "name": "Riviera", "stops": [{"id": 1, "position": 1, "name": "Riviera"},
+                                                                   {"id": 2, "position": 2, "name": "Angré"}]},
+               {"id": 2, "code": "L2", "name": "Palmiers", "stops": [{"id": 3, "position": 1, "name": "Palmiers"}]}],
+    "vehicles": [{"id": 1, "label": "Car jaune", "capacity": 35}],
+    "drivers": [{"id": 4, "name": "Issouf Sanogo"}],
+    "students": [{"id": 101, "name": "Awa Kone", "class": "CM2", "matricule": "M-101"}],
+    "driver_users": []},
+  "assignments": [], "trips": []
+})");
+
+QVariant plain(const QVariant &value)
+{
+    return value.metaType() == QMetaType::fromType<QJSValue>() ? value.value<QJSValue>().toVariant() : value;
+}
+
+// What the topmost dialog shows: the item its frame holds.
+QQuickItem *topDialog()
+{
+    auto *frame = qobject_cast<QQuickItem *>(Dialogs::instance()->topContent());
+    return frame && !frame->childItems().isEmpty() ? frame->childItems().constFirst() : nullptr;
+}
+
+QQuickItem *inDialog(const char *name)
+{
+    return named(topDialog(), QLatin1String(name));
+}
+
+bool setField(const char *name, const QString &text)
+{
+    QQuickItem *field = inDialog(name);
+    return field && field->setProperty("text", text);
+}
+
+// Picks an entry of a drop-down as a user would: its index changes and it says so.
+bool choose(const char *name, int index)
+{
+    QQuickItem *choice = inDialog(name);
+    return choice && choice->setProperty("currentIndex", index)
+        && QMetaObject::invokeMethod(choice, "activated", Q_ARG(int, index));
+}
+
+// A manager's page over the network above; every write answers as created.
+struct DialogFixture : ScreenFixture {
+    explicit DialogFixture(Json network = kNetwork) : ScreenFixture(std::move(network), {QStringLiteral("ROLE_ADMIN")})
+    {
+        for (const char *path : {"stops", "vehicles", "drivers", "routes", "assignments", "trips"})
+            server().routeJson("POST", QStringLiteral("/api/transport/") + QLatin1String(path), 201,
+                               Json{{"data", {{"id", 99}}}});
+    }
+
+    // Opens the dialog of that manager button; false when none opened.
+    bool openDialog(const char *key)
+    {
+        SnackBars::instance()->dismiss();
+        if (!harness.click(item(qPrintable(QStringLiteral("transportManage_") + QLatin1String(key)))))
+            return false;
+        return QTest::qWaitFor([] { return topDialog() != nullptr; }, 3000) && harness.waitForFrame();
+    }
+    bool save()
+    {
+        return harness.click(inDialog("transportDialogSave"))
+            && QTest::qWaitFor([] { return Dialogs::instance()->openCount() == 0; }, 3000);
+    }
+    QList<Json> sentTo(const char *path) const
+    {
+        QList<Json> bodies;
+        for (const RecordedRequest &request : s.fixture.server.requestsTo(QStringLiteral("/api/transport/") + QLatin1String(path)))
+            bodies.append(request.json());
+        return bodies;
+    }
+};
+
 } // namespace
 
 class TransportScreenTest : public QObject {
@@ -188,6 +266,17 @@ private slots:
     void driverStartsATripAndBoardsOffline();
     void refusedWriteKeepsThePageAndFreesTheControls();
     void failedFirstLoadThenPullRetries();
+
+    void textDialogs_data();
+    void textDialogs();
+    void driverAccountIsOptional();
+    void lineFollowsTheTickingOrder_data();
+    void lineFollowsTheTickingOrder();
+    void preconditionsOpenNothing_data();
+    void preconditionsOpenNothing();
+    void assignmentOffersTheLineStops();
+    void tripPlannedOfflineIsQueuedThenSynchronised();
+    void incompleteTripSendsNothing();
 };
 
 void TransportScreenTest::initTestCase()
@@ -416,6 +505,259 @@ void TransportScreenTest::failedFirstLoadThenPullRetries()
     QVERIFY(!f.shown("transportEmpty"));
     QCOMPARE(f.text("transportBannerText"),
              QStringLiteral("Vos trajets et vos passagers uniquement. Les pointages peuvent être conservés hors ligne."));
+}
+
+void TransportScreenTest::textDialogs_data()
+{
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<QStringList>("fields"); // name, text, name, text...
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QByteArray>("body"); // empty: nothing is sent
+    QTest::addColumn<QString>("snack");
+    QTest::newRow("stop without an address") << "stop" << QStringList{"stopName", " Cocody "} << "stops"
+                                             << QByteArray(R"({"name":"Cocody","address":""})") << "Arrêt créé.";
+    QTest::newRow("stop with a blank name") << "stop" << QStringList{"stopName", "  ", "stopAddress", "Rue 12"} << "stops"
+                                            << QByteArray() << "";
+    QTest::newRow("bus") << "vehicle" << QStringList{"vehicleLabel", "Car bleu", "vehicleRegistration", "CD-42"}
+                         << "vehicles" << QByteArray(R"({"label":"Car bleu","registration_number":"CD-42","capacity":30})")
+                         << "Bus créé.";
+    QTest::newRow("bus of no place")
+        << "vehicle" << QStringList{"vehicleLabel", "Car bleu", "vehicleRegistration", "CD-42", "vehicleCapacity", "0"}
+        << "vehicles" << QByteArray() << "";
+    QTest::newRow("bus of negative places")
+        << "vehicle" << QStringList{"vehicleLabel", "Car bleu", "vehicleRegistration", "CD-42", "vehicleCapacity", "-4"}
+        << "vehicles" << QByteArray() << "";
+    QTest::newRow("bus of words")
+        << "vehicle" << QStringList{"vehicleLabel", "Car bleu", "vehicleRegistration", "CD-42", "vehicleCapacity", "trente"}
+        << "vehicles" << QByteArray() << "";
+    // Without driver accounts there is no account choice, and "user_id" is never sent.
+    QTest::newRow("driver") << "driver"
+                            << QStringList{"driverName", "Koffi", "driverPhone", "0708", "driverLicense", "CI-9"}
+                            << "drivers" << QByteArray(R"({"name":"Koffi","phone":"0708","license_number":"CI-9"})")
+                            << "Chauffeur créé.";
+}
+
+void TransportScreenTest::textDialogs()
+{
+    QFETCH(QString, dialog);
+    QFETCH(QStringList, fields);
+    QFETCH(QString, path);
+    QFETCH(QByteArray, body);
+    QFETCH(QString, snack);
+    DialogFixture f;
+    QVERIFY(f.open());
+    QVERIFY(f.openDialog(qPrintable(dialog)));
+    QCOMPARE(textOf(inDialog("transportDialogCancel")), QStringLiteral("Annuler"));
+    if (dialog == QLatin1String("driver"))
+        QVERIFY(!inDialog("driverAccount")->isVisible());
+    if (dialog == QLatin1String("vehicle"))
+        QCOMPARE(textOf(inDialog("vehicleCapacity")), QStringLiteral("30"));
+    for (qsizetype i = 0; i + 1 < fields.size(); i += 2)
+        QVERIFY(setField(qPrintable(fields.at(i)), fields.at(i + 1)));
+    QVERIFY(f.save());
+    const QByteArray pathName = path.toLatin1();
+    if (body.isEmpty()) {
+        QTest::qWait(150);
+        QVERIFY(f.sentTo(pathName.constData()).isEmpty());
+        QVERIFY(SnackBars::instance()->current().isEmpty());
+        return;
+    }
+    QTRY_COMPARE(SnackBars::instance()->current(), snack);
+    QCOMPARE(f.sentTo(pathName.constData()), QList<Json>{Json::parse(body.toStdString())});
+    QVERIFY(f.waitIdle());
+}
+
+void TransportScreenTest::driverAccountIsOptional()
+{
+    Json network = kNetwork;
+    network["configuration"]["driver_users"] = Json::array({{{"id", 7}, {"name", "Issouf Sanogo"}}, {{"id", 8}}});
+    DialogFixture f(network);
+    QVERIFY(f.open());
+    QVERIFY(f.openDialog("driver"));
+    QQuickItem *account = inDialog("driverAccount");
+    QVERIFY(account->isVisible());
+    QCOMPARE(account->property("currentIndex").toInt(), 0);
+    QCOMPARE(plain(account->property("options")).toList().size(), 3);
+    QVERIFY(setField("driverName", QStringLiteral("Koffi")));
+    QVERIFY(setField("driverPhone", QStringLiteral("0708")));
+    QVERIFY(setField("driverLicense", QStringLiteral("CI-9")));
+    QVERIFY(choose("driverAccount", 1));
+    QVERIFY(f.save());
+    QTRY_COMPARE(SnackBars::instance()->current(), QStringLiteral("Chauffeur créé."));
+    QCOMPARE(f.sentTo("drivers").value(0).value("user_id", Json()), Json(7));
+}
+
+void TransportScreenTest::lineFollowsTheTickingOrder_data()
+{
+    QTest::addColumn<QList<int>>("ticks"); // rows ticked or unticked, in order
+    QTest::addColumn<QByteArray>("stops");
+    QTest::newRow("C, A, B") << QList<int>{2, 0, 1}
+                             << QByteArray(R"([{"stop_id":3,"position":1},{"stop_id":1,"position":2},{"stop_id":2,"position":3}])");
+    QTest::newRow("A unticked") << QList<int>{2, 0, 1, 0}
+                                << QByteArray(R"([{"stop_id":3,"position":1},{"stop_id":2,"position":2}])");
+    QTest::newRow("one stop only") << QList<int>{1} << QByteArray();
+}
+
+void TransportScreenTest::lineFollowsTheTickingOrder()
+{
+    QFETCH(QList<int>, ticks);
+    QFETCH(QByteArray, stops);
+    DialogFixture f;
+    QVERIFY(f.open());
+    QVERIFY(f.openDialog("route"));
+    QList<QQuickItem *> rows;
+    collect(topDialog(), QStringLiteral("routeStopRow"), rows);
+    QCOMPARE(rows.size(), 3);
+    QStringList labels;
+    for (QQuickItem *row : rows)
+        labels.append(textOf(named(row, QStringLiteral("routeStopLabel"))));
+    QCOMPARE(labels, (QStringList{"Riviera", "Angré", "Palmiers"}));
+    for (const int tick : ticks)
+        QVERIFY(f.harness.click(named(rows.at(tick), QStringLiteral("routeStopTick"))));
+    if (ticks.size() >= 3) {
+        QTRY_COMPARE(textOf(named(rows.at(2), QStringLiteral("routeStopPlace"))), QStringLiteral("1"));
+        QCOMPARE(textOf(named(rows.at(1), QStringLiteral("routeStopPlace"))), ticks.size() == 3 ? QStringLiteral("3") : QStringLiteral("2"));
+        QCOMPARE(named(rows.at(0), QStringLiteral("routeStopPlace"))->isVisible(), ticks.size() == 3);
+    }
+    QVERIFY(setField("routeName", QStringLiteral("Riviera – Palmiers")));
+    QVERIFY(setField("routeCode", QStringLiteral("L3")));
+    QVERIFY(f.save());
+    if (stops.isEmpty()) {
+        QTest::qWait(150);
+        QVERIFY(f.sentTo("routes").isEmpty());
+        return;
+    }
+    QTRY_COMPARE(SnackBars::instance()->current(), QStringLiteral("Ligne créée."));
+    QCOMPARE(f.sentTo("routes").value(0).value("stops", Json()), Json::parse(stops.toStdString()));
+    QCOMPARE(f.sentTo("routes").value(0).value("code", Json()), Json("L3"));
+}
+
+void TransportScreenTest::preconditionsOpenNothing_data()
+{
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<QString>("emptied"); // the configuration list left empty or short
+    QTest::addColumn<QString>("message");
+    QTest::newRow("line with one stop") << "route" << "stops" << "Créez au moins deux arrêts avant la ligne.";
+    QTest::newRow("assignment without pupils") << "assignment" << "students"
+                                               << "Créez une ligne et vérifiez la présence des élèves.";
+    QTest::newRow("trip without a bus") << "trip" << "vehicles" << "Une ligne, un bus et un chauffeur sont nécessaires.";
+}
+
+void TransportScreenTest::preconditionsOpenNothing()
+{
+    QFETCH(QString, dialog);
+    QFETCH(QString, emptied);
+    QFETCH(QString, message);
+    Json network = kNetwork;
+    Json &list = network["configuration"][json::toStd(emptied)];
+    list = emptied == QLatin1String("stops") ? Json::array({list[0]}) : Json::array();
+    DialogFixture f(network);
+    QVERIFY(f.open());
+    SnackBars::instance()->dismiss();
+    QVERIFY(f.harness.click(f.item(qPrintable(QStringLiteral("transportManage_") + dialog))));
+    QTRY_COMPARE(SnackBars::instance()->current(), message);
+    QCOMPARE(Dialogs::instance()->openCount(), 0);
+}
+
+void TransportScreenTest::assignmentOffersTheLineStops()
+{
+    DialogFixture f;
+    QVERIFY(f.open());
+    QVERIFY(f.openDialog("assignment"));
+    QQuickItem *pickup = inDialog("assignmentPickup");
+    QQuickItem *dropoff = inDialog("assignmentDropoff");
+    QVERIFY(!pickup->isVisible());
+    QVERIFY(!dropoff->isVisible());
+    QCOMPARE(inDialog("assignmentStudent")->property("label").toString(), QStringLiteral("Élève *"));
+    QVERIFY(QMetaObject::invokeMethod(inDialog("assignmentStudent"), "pick", Q_ARG(QVariant, 0)));
+    QCOMPARE(textOf(inDialog("assignmentStudent")), QStringLiteral("Awa Kone (CM2) · M-101"));
+
+    QVERIFY(choose("assignmentRoute", 0));
+    QTRY_VERIFY(pickup->isVisible());
+    QCOMPARE(plain(pickup->property("options")).toList().value(1).toMap().value("label").toString(), QStringLiteral("2. Angré"));
+    QVERIFY(choose("assignmentPickup", 1));
+    QVERIFY(choose("assignmentDropoff", 1));
+    // Another line empties both stops.
+    QVERIFY(choose("assignmentRoute", 1));
+    QCOMPARE(pickup->property("currentIndex").toInt(), -1);
+    QCOMPARE(dropoff->property("currentIndex").toInt(), -1);
+    QCOMPARE(plain(pickup->property("options")).toList().size(), 1);
+    QVERIFY(choose("assignmentPickup", 0));
+    QVERIFY(choose("assignmentDropoff", 0));
+    QVERIFY(f.save());
+    QTRY_COMPARE(SnackBars::instance()->current(), QStringLiteral("Affectation enregistrée."));
+    QCOMPARE(f.sentTo("assignments"),
+             QList<Json>{Json::parse(R"({"student_id":101,"route_id":2,"pickup_stop_id":3,"dropoff_stop_id":3})")});
+}
+
+void TransportScreenTest::tripPlannedOfflineIsQueuedThenSynchronised()
+{
+    DialogFixture f;
+    QVERIFY(f.open());
+    // Opened at 23:55, the trip starts ten minutes later, the next day.
+    f.state->setClock([] { return QDateTime(QDate(2026, 3, 5), QTime(23, 55)); });
+    QVERIFY(f.openDialog("trip"));
+    QCOMPARE(textOf(inDialog("tripScheduleText")), QStringLiteral("06/03/2026 · 00:05"));
+    QCOMPARE(inDialog("tripDirection")->property("currentIndex").toInt(), 0);
+    QCOMPARE(inDialog("tripRoute")->property("currentIndex").toInt(), -1);
+
+    // A day picked, then the time picker cancelled: the moment stays.
+    QQuickItem *dialog = topDialog();
+    QVERIFY(f.harness.click(inDialog("tripScheduleRow")));
+    QTRY_VERIFY(topDialog() && topDialog() != dialog);
+    QQuickItem *datePicker = topDialog();
+    Dialogs::instance()->close(QDateTime(QDate(2026, 3, 20), QTime(0, 0)));
+    QTRY_VERIFY(Dialogs::instance()->openCount() == 2 && topDialog() && topDialog() != datePicker);
+    Dialogs::instance()->close(QVariant::fromValue(nullptr));
+    QTRY_COMPARE(topDialog(), dialog);
+    QCOMPARE(textOf(inDialog("tripScheduleText")), QStringLiteral("06/03/2026 · 00:05"));
+
+    // Both picked: the chosen day at the chosen time. The closed picker's modal shade may still
+    // take the first click while it goes.
+    QTRY_COMPARE(Dialogs::instance()->openCount(), 1);
+    QVERIFY(f.harness.waitForFrame());
+    for (int attempt = 0; attempt < 5 && topDialog() == dialog; ++attempt) {
+        QVERIFY(f.harness.click(inDialog("tripScheduleRow")));
+        QTest::qWait(200);
+    }
+    QTRY_VERIFY(topDialog() && topDialog() != dialog);
+    datePicker = topDialog();
+    Dialogs::instance()->close(QDateTime(QDate(2026, 3, 20), QTime(0, 0)));
+    QTRY_VERIFY(Dialogs::instance()->openCount() == 2 && topDialog() && topDialog() != datePicker);
+    Dialogs::instance()->close(QVariantMap{{QStringLiteral("hour"), 6}, {QStringLiteral("minute"), 45}});
+    QTRY_COMPARE(textOf(inDialog("tripScheduleText")), QStringLiteral("20/03/2026 · 06:45"));
+    // The time picker's shade goes with its closing fade; the next click must reach the dialog.
+    QTRY_COMPARE(Dialogs::instance()->openCount(), 1);
+    QTest::qWait(500);
+
+    QVERIFY(choose("tripRoute", 0));
+    QVERIFY(choose("tripVehicle", 0));
+    QVERIFY(choose("tripDriver", 0));
+    QVERIFY(choose("tripDirection", 1));
+    f.server().answerNext(QStringLiteral("/api/transport/trips"), FakeReply::close());
+    QVERIFY(f.save());
+    QTRY_COMPARE(SnackBars::instance()->current(), QStringLiteral("Trajet planifié."));
+    QVERIFY(f.waitIdle());
+    const QList<RecordedRequest> sent = f.server().requestsTo(QStringLiteral("/api/transport/trips"));
+    QCOMPARE(sent.size(), 2);
+    QCOMPARE(sent.at(1).json(), Json::parse(R"({"route_id":1,"vehicle_id":1,"driver_id":4,"direction":"dropoff",
+                                               "scheduled_at":"2026-03-20T06:45:00.000"})"));
+    QCOMPARE(sent.at(1).header("Idempotency-Key"), sent.at(0).header("Idempotency-Key"));
+    QCOMPARE(f.s.session.pendingOperations(), 0);
+}
+
+void TransportScreenTest::incompleteTripSendsNothing()
+{
+    DialogFixture f;
+    QVERIFY(f.open());
+    QVERIFY(f.openDialog("trip"));
+    QVERIFY(choose("tripRoute", 0));
+    QVERIFY(choose("tripVehicle", 0));
+    QVERIFY(f.save());
+    QTest::qWait(150);
+    QVERIFY(f.sentTo("trips").isEmpty());
+    QVERIFY(SnackBars::instance()->current().isEmpty());
+    QVERIFY(!f.state->busy());
 }
 
 QTEST_MAIN(TransportScreenTest)

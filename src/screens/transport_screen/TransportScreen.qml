@@ -166,6 +166,7 @@ Page {
                                 text: modelData.label
                                 iconName: modelData.icon
                                 enabled: !transport.busy
+                                onClicked: transport.openDialog(modelData.key)
                             }
                         }
                     }

@@ -3,6 +3,7 @@
 #include "quillmar_export.h"
 #include "services/json.h"
 
+#include <QtCore/QDateTime>
 #include <QtCore/QList>
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
@@ -92,6 +93,11 @@ public:
     Q_INVOKABLE void markAttendance(int tripRow, int passengerRow, const QString &action);
     // A card remembers being open across the reloads that rebuild it.
     Q_INVOKABLE void setTripExpanded(int tripRow, bool expanded);
+    // Opens one of the manager's dialogs: "stop", "vehicle", "driver", "route", "assignment" or
+    // "trip"; refused while a write runs.
+    Q_INVOKABLE void openDialog(const QString &which);
+    // Tests fix the time the trip dialog starts from; the system clock otherwise.
+    void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
 
     // The operations themselves, for the actions above and for tests that await them.
     QCoro::Task<> reload();
@@ -100,6 +106,9 @@ public:
     QCoro::Task<> run(QString key, Action action, QString successText);
     QCoro::Task<> markAttendanceFlow(Json trip, Json passenger, QString action);
     QCoro::Task<> changeTripStatusFlow(Json trip, QString status);
+    QCoro::Task<> dialogFlow(QString which);
+    // Sends what a dialog closed with, when it is complete; nothing otherwise.
+    QCoro::Task<> saveDialog(QString which, Json values, QList<qint64> tickedStops, QDateTime scheduledAt);
 
     void classBegin() override {}
     void componentComplete() override;
@@ -113,6 +122,8 @@ signals:
 private:
     void setLoading(bool loading);
     void setBusyAction(std::optional<QString> key);
+    std::optional<QString> dialogPrecondition(const QString &which) const;
+    QVariantMap dialogProperties(const QString &which) const;
 
     QPointer<SessionController> m_session;
     screens::LoadTracker *m_loads = nullptr;
@@ -121,4 +132,5 @@ private:
     std::optional<QString> m_busyAction;
     std::optional<QString> m_error;
     QSet<int> m_expandedTrips;
+    std::function<QDateTime()> m_clock;
 };
