@@ -53,8 +53,6 @@ signals:
     void changed();
 
 private:
-    QCoro::Task<QVariant> openPicker(QString typeName, QVariantMap properties);
-
     Clock m_clock;
     QPointer<QQmlEngine> m_engine;
     QList<qint64> m_tickedStops;
