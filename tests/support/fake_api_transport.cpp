@@ -82,11 +82,23 @@ void FakeApi::routeTransport()
             if (user["roles"][0] == "ROLE_CHAUFFEUR")
                 driverUsers.push_back(Json{{"id", user["id"]}, {"name", user["first_name"].get<std::string>() + ' ' + user["last_name"].get<std::string>()}});
         }
+        // A line lists its stops as the dialogs read them: the stop's id, its place and its name.
+        Json routes = Json::array();
+        for (Json route : network["routes"]) {
+            Json stops = Json::array();
+            for (const Json &stop : route.value("stops", Json::array())) {
+                const Json ref = stopRef(stop.value("stop_id", Json()));
+                stops.push_back(Json{{"id", stop.value("stop_id", Json())}, {"position", stop.value("position", Json())},
+                                     {"name", ref.value("name", Json())}});
+            }
+            route["stops"] = std::move(stops);
+            routes.push_back(std::move(route));
+        }
         const bool manager = manages(call);
         return envelope(Json{{"profile", manager ? "manager" : driver ? "driver" : "family"},
                              {"can_manage", manager},
                              {"can_operate", manager || driver},
-                             {"configuration", {{"stops", network["stops"]}, {"routes", network["routes"]},
+                             {"configuration", {{"stops", network["stops"]}, {"routes", routes},
                                                 {"vehicles", network["vehicles"]}, {"drivers", network["drivers"]},
                                                 {"students", students}, {"driver_users", driverUsers}}},
                              {"assignments", assignments},

@@ -33,15 +33,11 @@ void RoutesUnwiredTest::routes_unwired()
         qInfo().noquote() << "unwired:" << route;
     const QStringList expected{
         "module contract_signature: ProjectContractManagementScreen",
-        "module transport: TransportScreen",
         "module canteen: CanteenManagementScreen",
         "module canteen_billing: CanteenBillingScreen",
         "module infirmary: InfirmaryScreen",
         "module library: LibraryScreen",
         "module extracurricular_activities: ExtracurricularActivityManagementScreen",
-        "tab 1 driver: TransportScreen",
-        "tab 2 driver: TransportScreen",
-        "grid module transport: TransportScreen",
         "grid module canteen: CanteenManagementScreen",
         "grid module infirmary: InfirmaryScreen",
         "grid module library: LibraryScreen",

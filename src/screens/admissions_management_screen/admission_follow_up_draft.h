@@ -50,8 +50,6 @@ signals:
     void changed();
 
 private:
-    QCoro::Task<QVariant> openPicker(QString typeName, QVariantMap properties);
-
     admissions::Clock m_clock;
     QPointer<QQmlEngine> m_engine;
     int m_typeIndex = 0;

@@ -1,0 +1,89 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Quillmar
+
+// One passenger of a trip: the pupil, the stops and the presence, a coloured dot, and while the
+// row is enabled the check-in buttons its presence allows. A disabled row shows no buttons.
+ColumnLayout {
+    id: row
+    objectName: "transportPassengerRow"
+
+    // One passenger of a row of the state's `trips`.
+    property var passenger: ({})
+
+    signal action(string action)
+
+    readonly property color dotColor: passenger.status === "boarded" ? "#2196F3"
+                                      : passenger.status === "alighted" ? "#2BAA78"
+                                      : passenger.status === "absent" ? Theme.scheme.error : "#69738D"
+
+    spacing: 8
+
+    RowLayout {
+        Layout.fillWidth: true
+        Layout.topMargin: 4
+        spacing: 12
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 2
+
+            Label {
+                objectName: "passengerName"
+                Layout.fillWidth: true
+                text: row.passenger.name || ""
+                elide: Text.ElideRight
+                color: Theme.titleText
+                font.family: Theme.fontFamily
+                font.pixelSize: 15
+                font.weight: Font.Bold
+            }
+
+            Label {
+                objectName: "passengerDetails"
+                Layout.fillWidth: true
+                text: row.passenger.details || ""
+                wrapMode: Text.Wrap
+                color: "#69738D"
+                font.family: Theme.fontFamily
+                font.pixelSize: 13
+            }
+        }
+
+        Rectangle {
+            objectName: "passengerDot"
+            implicitWidth: 12
+            implicitHeight: 12
+            radius: 6
+            color: row.dotColor
+        }
+    }
+
+    Flow {
+        Layout.fillWidth: true
+        visible: row.enabled
+        spacing: 7
+
+        Repeater {
+            model: row.enabled ? (row.passenger.buttons || []) : []
+
+            TransportButton {
+                required property var modelData
+
+                objectName: "passengerButton_" + modelData.action
+                kind: modelData.tonal ? "tonal" : "text"
+                text: modelData.label
+                iconName: modelData.icon
+                onClicked: row.action(modelData.action)
+            }
+        }
+    }
+
+    Rectangle {
+        Layout.fillWidth: true
+        Layout.topMargin: 4
+        implicitHeight: 1
+        color: Theme.scheme.outlineVariant
+    }
+}

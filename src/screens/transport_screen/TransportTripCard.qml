@@ -1,0 +1,161 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Quillmar
+
+// One trip as an expandable card: the line and direction, when, the bus, the driver and the
+// status; opened, the operator's start or finish button and the passengers.
+Rectangle {
+    id: card
+    objectName: "transportTripCard"
+
+    // One row of the state's `trips`.
+    property var trip: ({})
+    property bool canOperate: false
+    property bool busy: false
+    property bool expanded: trip.expanded === true
+
+    signal statusChange(string status)
+    signal passengerAction(int passenger, string action)
+
+    readonly property var passengers: trip.passengers || []
+
+    implicitHeight: column.implicitHeight
+    radius: 16
+    color: "white"
+    clip: true
+
+    ColumnLayout {
+        id: column
+        anchors.left: parent.left
+        anchors.right: parent.right
+        spacing: 0
+
+        ItemDelegate {
+            objectName: "tripHeader"
+            Layout.fillWidth: true
+            leftPadding: 16
+            rightPadding: 16
+            topPadding: 12
+            bottomPadding: 12
+            onClicked: card.expanded = !card.expanded
+
+            contentItem: RowLayout {
+                spacing: 16
+
+                Rectangle {
+                    Layout.alignment: Qt.AlignVCenter
+                    implicitWidth: 40
+                    implicitHeight: 40
+                    radius: 20
+                    color: Theme.scheme.primaryContainer
+
+                    MaterialIcon {
+                        objectName: "tripIcon"
+                        anchors.centerIn: parent
+                        name: card.trip.icon === "check" ? "check" : card.trip.icon === "bus" ? "directions_bus" : "schedule"
+                        size: 22
+                        color: Theme.scheme.onPrimaryContainer
+                    }
+                }
+
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 2
+
+                    Label {
+                        objectName: "tripTitle"
+                        Layout.fillWidth: true
+                        text: card.trip.title || ""
+                        elide: Text.ElideRight
+                        color: Theme.titleText
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 16
+                        font.weight: Font.DemiBold
+                    }
+
+                    Label {
+                        objectName: "tripSchedule"
+                        Layout.fillWidth: true
+                        text: card.trip.schedule || ""
+                        elide: Text.ElideRight
+                        color: Theme.mutedText
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 13
+                    }
+
+                    Label {
+                        objectName: "tripDetails"
+                        Layout.fillWidth: true
+                        text: card.trip.details || ""
+                        elide: Text.ElideRight
+                        color: Theme.mutedText
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 13
+                    }
+                }
+
+                MaterialIcon {
+                    name: card.expanded ? "expand_less" : "expand_more"
+                    color: Theme.mutedText
+                }
+            }
+        }
+
+        ColumnLayout {
+            objectName: "tripContent"
+            Layout.fillWidth: true
+            Layout.leftMargin: 16
+            Layout.rightMargin: 16
+            Layout.bottomMargin: 12
+            visible: card.expanded
+            spacing: 8
+
+            TransportButton {
+                objectName: "tripStartButton"
+                Layout.alignment: Qt.AlignRight
+                visible: card.trip.action === "start"
+                kind: "filled"
+                text: "Démarrer"
+                iconName: "play_arrow"
+                enabled: !card.busy
+                onClicked: card.statusChange("in_progress")
+            }
+
+            TransportButton {
+                objectName: "tripFinishButton"
+                Layout.alignment: Qt.AlignRight
+                visible: card.trip.action === "finish"
+                kind: "filled"
+                text: "Terminer"
+                iconName: "stop"
+                enabled: !card.busy
+                onClicked: card.statusChange("completed")
+            }
+
+            Repeater {
+                model: card.expanded ? card.passengers : []
+
+                TransportPassengerRow {
+                    required property int index
+                    required property var modelData
+
+                    Layout.fillWidth: true
+                    passenger: modelData
+                    enabled: card.trip.operable === true && !card.busy
+                    onAction: action => card.passengerAction(index, action)
+                }
+            }
+
+            Label {
+                objectName: "tripNoPassenger"
+                Layout.fillWidth: true
+                visible: card.passengers.length === 0
+                text: "Aucun passager visible."
+                color: Theme.mutedText
+                font.family: Theme.fontFamily
+                font.pixelSize: 14
+            }
+        }
+    }
+}

@@ -1,0 +1,217 @@
+// The transport page's state against a loopback server: what an overview gives the view, the
+// action runner (busy key, reload, snack bars) and loads that fail or overlap.
+#include "screens/transport_screen/transport_screen_state.h"
+#include "services/api_exception.h"
+#include "services/detached_task.h"
+#include "support/session_fixture.h"
+#include "support/wait_for.h"
+#include "widgets/snack_bars/snack_bars.h"
+
+#include <QtTest/QtTest>
+
+namespace {
+
+const QString kOverview = QStringLiteral("/api/transport");
+
+const Json kManagerOverview = Json::parse(R"({
+  "profile": "manager", "can_manage": true, "can_operate": true,
+  "configuration": {"stops": [{"id": 1}, {"id": 2}, 3], "routes": [{"id": 1}], "vehicles": [],
+                    "drivers": [{"id": 1}, {"id": 2}], "students": [{"id": 101}, {"id": 102}, {"id": 103}]},
+  "assignments": [{"student": {"name": "Awa"}}],
+  "trips": [{"id": 5, "status": "planned", "route": {"code": "L1"},
+             "passengers": [{"id": 31, "status": "waiting", "student": {"id": 101, "name": "Awa"}}]},
+            {"id": 6, "status": "completed", "passengers": [{"id": 32, "status": "boarded", "student": {"id": 102}}]}]
+})");
+
+FakeReply failure(int status, const char *message)
+{
+    return FakeReply::json(status, Json{{"error", {{"code", "api_error"}, {"message", message}}}});
+}
+
+struct StateFixture {
+    explicit StateFixture(const Json &overview = kManagerOverview) : s(SessionFixture::State::SignedIn)
+    {
+        SnackBars::instance()->dismiss();
+        server().answer(kOverview, FakeReply::ok(overview));
+        state.setSession(&s.session);
+    }
+
+    FakeServer &server() { return s.fixture.server; }
+    void load() { test::waitFor(state.reload()); }
+
+    SessionFixture s;
+    TransportScreenState state;
+};
+
+QVariantMap counts(const TransportScreenState &state)
+{
+    QVariantMap found;
+    for (const QVariant &count : state.counts())
+        found.insert(count.toMap().value(QStringLiteral("label")).toString(), count.toMap().value(QStringLiteral("value")));
+    return found;
+}
+
+} // namespace
+
+class TransportStateTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void overviewGivesTheViewItsRows();
+    void flagsAreExactlyTrue_data();
+    void flagsAreExactlyTrue();
+    void runnerHoldsTheKeyThenReloadsAndReports();
+    void refusedWriteReportsAndKeepsTheOverview();
+    void succeededWriteWithAFailedReloadShowsBoth();
+    void actionsAreRefusedWhereTheRowOffersNone();
+    void olderLoadNeverReplacesANewerOne();
+};
+
+void TransportStateTest::overviewGivesTheViewItsRows()
+{
+    StateFixture f;
+    QVERIFY(f.state.loading());
+    QVERIFY(f.state.showsSpinner());
+    f.load();
+    QVERIFY(!f.state.loading());
+    QVERIFY(!f.state.showsSpinner());
+    QVERIFY(f.state.canManage());
+    QVERIFY(f.state.canOperate());
+    // The assigned pupils are counted from the assignments, not from the configuration's pupils.
+    const QVariantMap expected{{"Arrêts", 2}, {"Lignes", 1}, {"Bus", 0}, {"Chauffeurs", 2}, {"Élèves affectés", 1}};
+    QCOMPARE(counts(f.state), expected);
+    QCOMPARE(f.state.stops().size(), 2);
+    QCOMPARE(f.state.students().size(), 3);
+    QVERIFY(f.state.driverUsers().isEmpty());
+
+    const QVariantList trips = f.state.trips();
+    QCOMPARE(trips.size(), 2);
+    const QVariantMap planned = trips.at(0).toMap();
+    QCOMPARE(planned.value("action").toString(), QStringLiteral("start"));
+    QVERIFY(planned.value("operable").toBool());
+    const QVariantMap waiting = planned.value("passengers").toList().at(0).toMap();
+    QCOMPARE(waiting.value("buttons").toList().size(), 2);
+    const QVariantMap completed = trips.at(1).toMap();
+    QCOMPARE(completed.value("action").toString(), QString());
+    QVERIFY(!completed.value("operable").toBool());
+
+    // A card opened by the user stays open when the reload rebuilds the rows.
+    f.state.setTripExpanded(1, true);
+    f.load();
+    QVERIFY(!f.state.trips().at(0).toMap().value("expanded").toBool());
+    QVERIFY(f.state.trips().at(1).toMap().value("expanded").toBool());
+}
+
+void TransportStateTest::flagsAreExactlyTrue_data()
+{
+    QTest::addColumn<QByteArray>("overview");
+    QTest::addColumn<bool>("manage");
+    QTest::addColumn<bool>("operate");
+    QTest::newRow("true") << QByteArray(R"({"can_manage": true, "can_operate": true})") << true << true;
+    QTest::newRow("missing") << QByteArray(R"({"profile": "manager"})") << false << false;
+    QTest::newRow("truthy others") << QByteArray(R"({"can_manage": 1, "can_operate": "true"})") << false << false;
+    QTest::newRow("operate only") << QByteArray(R"({"can_manage": false, "can_operate": true})") << false << true;
+}
+
+void TransportStateTest::flagsAreExactlyTrue()
+{
+    QFETCH(QByteArray, overview);
+    QFETCH(bool, manage);
+    QFETCH(bool, operate);
+    StateFixture f(Json::parse(overview.toStdString()));
+    f.load();
+    QCOMPARE(f.state.canManage(), manage);
+    QCOMPARE(f.state.canOperate(), operate);
+}
+
+void TransportStateTest::runnerHoldsTheKeyThenReloadsAndReports()
+{
+    StateFixture f;
+    f.load();
+    QSignalSpy busy(&f.state, &TransportScreenState::busyChanged);
+    QString keyDuringAction;
+    bool reloadedBeforeReport = false;
+    TransportScreenState::Action action = [&]() -> QCoro::Task<> {
+        keyDuringAction = f.state.busyAction();
+        co_return;
+    };
+    const int loadsBefore = f.server().countTo(kOverview);
+    connect(SnackBars::instance(), &SnackBars::currentChanged, &f.state,
+            [&] { reloadedBeforeReport = f.server().countTo(kOverview) == loadsBefore + 1; });
+    test::waitFor(f.state.run(QStringLiteral("create-stop"), action, QStringLiteral("Arrêt créé.")));
+    QCOMPARE(keyDuringAction, QStringLiteral("create-stop"));
+    QVERIFY(!f.state.busy());
+    QCOMPARE(busy.count(), 2);
+    QCOMPARE(f.server().countTo(kOverview), loadsBefore + 1);
+    QVERIFY(reloadedBeforeReport);
+    QCOMPARE(SnackBars::instance()->current(), QStringLiteral("Arrêt créé."));
+}
+
+void TransportStateTest::refusedWriteReportsAndKeepsTheOverview()
+{
+    StateFixture f;
+    f.load();
+    const int loadsBefore = f.server().countTo(kOverview);
+    TransportScreenState::Action action = []() -> QCoro::Task<> {
+        throw ApiException(QStringLiteral("api_error"), QStringLiteral("Ce trajet est clôturé."));
+        co_return;
+    };
+    test::waitFor(f.state.run(QStringLiteral("trip-5-in_progress"), action, QStringLiteral("Trajet démarré.")));
+    QCOMPARE(SnackBars::instance()->current(), QStringLiteral("Ce trajet est clôturé."));
+    QCOMPARE(f.server().countTo(kOverview), loadsBefore);
+    QVERIFY(!f.state.busy());
+    QCOMPARE(f.state.trips().size(), 2);
+    QVERIFY(f.state.error().isEmpty());
+}
+
+void TransportStateTest::succeededWriteWithAFailedReloadShowsBoth()
+{
+    StateFixture f;
+    f.load();
+    f.server().answerNext(kOverview, failure(500, "Serveur indisponible."));
+    TransportScreenState::Action action = []() -> QCoro::Task<> { co_return; };
+    test::waitFor(f.state.run(QStringLiteral("create-route"), action, QStringLiteral("Ligne créée.")));
+    QCOMPARE(SnackBars::instance()->current(), QStringLiteral("Ligne créée."));
+    QCOMPARE(f.state.error(), QStringLiteral("Serveur indisponible."));
+    QCOMPARE(f.state.trips().size(), 2);
+
+    // The next successful load clears the error.
+    f.load();
+    QVERIFY(f.state.error().isEmpty());
+}
+
+void TransportStateTest::actionsAreRefusedWhereTheRowOffersNone()
+{
+    StateFixture f;
+    f.load();
+    f.server().clearRequests();
+    f.state.markAttendance(1, 0, QStringLiteral("alighted")); // completed trip
+    f.state.markAttendance(0, 0, QStringLiteral("alighted")); // waiting pupil: board or absent only
+    f.state.markAttendance(0, 5, QStringLiteral("boarded"));  // no such passenger
+    f.state.changeTripStatus(0, QStringLiteral("completed")); // a planned trip is never finished
+    f.state.changeTripStatus(1, QStringLiteral("in_progress"));
+    f.state.changeTripStatus(9, QStringLiteral("in_progress"));
+    QTest::qWait(100);
+    QVERIFY(!f.state.busy());
+    QVERIFY(f.server().requests().isEmpty());
+}
+
+void TransportStateTest::olderLoadNeverReplacesANewerOne()
+{
+    StateFixture f(Json{{"profile", "driver"}});
+    FakeReply slow = FakeReply::ok(Json{{"profile", "manager"}});
+    slow.delayMs = 600;
+    f.server().answerNext(kOverview, slow);
+    quillmar::startDetached(f.state.reload());
+    QTRY_COMPARE(f.server().countTo(kOverview), 1);
+    f.load();
+    QCOMPARE(f.state.bannerText(), QStringLiteral("Vos trajets et vos passagers uniquement. Les pointages peuvent être "
+                                                  "conservés hors ligne."));
+    // The slow first answer still counts as running until it arrives, then is dropped.
+    QVERIFY(f.state.loading());
+    QTRY_VERIFY_WITH_TIMEOUT(!f.state.loading(), 5000);
+    QVERIFY(f.state.bannerText().startsWith(QStringLiteral("Vos trajets")));
+}
+
+QTEST_MAIN(TransportStateTest)
+#include "test_transport_state.moc"
