@@ -2,7 +2,6 @@
 // action runner (busy key, reload, snack bars) and loads that fail or overlap.
 #include "screens/transport_screen/transport_screen_state.h"
 #include "services/api_exception.h"
-#include "services/detached_task.h"
 #include "support/session_fixture.h"
 #include "support/wait_for.h"
 #include "widgets/snack_bars/snack_bars.h"
@@ -202,14 +201,15 @@ void TransportStateTest::olderLoadNeverReplacesANewerOne()
     FakeReply slow = FakeReply::ok(Json{{"profile", "manager"}});
     slow.delayMs = 600;
     f.server().answerNext(kOverview, slow);
-    quillmar::startDetached(f.state.reload());
+    QCoro::Task<> older = f.state.reload();
     QTRY_COMPARE(f.server().countTo(kOverview), 1);
     f.load();
     QCOMPARE(f.state.bannerText(), QStringLiteral("Vos trajets et vos passagers uniquement. Les pointages peuvent être "
                                                   "conservés hors ligne."));
-    // The slow first answer still counts as running until it arrives, then is dropped.
-    QVERIFY(f.state.loading());
-    QTRY_VERIFY_WITH_TIMEOUT(!f.state.loading(), 5000);
+    // The slow first answer is still out, but it would be dropped: it keeps no spinner up.
+    QVERIFY(!f.state.loading());
+    test::waitFor(std::move(older));
+    QVERIFY(!f.state.loading());
     QVERIFY(f.state.bannerText().startsWith(QStringLiteral("Vos trajets")));
 }
 
