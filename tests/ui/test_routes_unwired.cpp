@@ -34,7 +34,6 @@ void RoutesUnwiredTest::routes_unwired()
     const QStringList expected{
         "module contract_signature: ProjectContractManagementScreen",
         "module transport: TransportScreen",
-        "module canteen: CanteenManagementScreen",
         "module canteen_billing: CanteenBillingScreen",
         "module infirmary: InfirmaryScreen",
         "module library: LibraryScreen",
@@ -42,7 +41,6 @@ void RoutesUnwiredTest::routes_unwired()
         "tab 1 driver: TransportScreen",
         "tab 2 driver: TransportScreen",
         "grid module transport: TransportScreen",
-        "grid module canteen: CanteenManagementScreen",
         "grid module infirmary: InfirmaryScreen",
         "grid module library: LibraryScreen",
         "grid module extracurricular_activities: ExtracurricularActivityManagementScreen",
