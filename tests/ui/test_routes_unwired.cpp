@@ -34,7 +34,6 @@ void RoutesUnwiredTest::routes_unwired()
     const QStringList expected{
         "module contract_signature: ProjectContractManagementScreen",
         "module transport: TransportScreen",
-        "module canteen_billing: CanteenBillingScreen",
         "module infirmary: InfirmaryScreen",
         "module library: LibraryScreen",
         "module extracurricular_activities: ExtracurricularActivityManagementScreen",
