@@ -36,18 +36,15 @@ void RoutesUnwiredTest::routes_unwired()
         "module transport: TransportScreen",
         "module canteen: CanteenManagementScreen",
         "module canteen_billing: CanteenBillingScreen",
-        "module infirmary: InfirmaryScreen",
         "module library: LibraryScreen",
         "module extracurricular_activities: ExtracurricularActivityManagementScreen",
         "tab 1 driver: TransportScreen",
         "tab 2 driver: TransportScreen",
         "grid module transport: TransportScreen",
         "grid module canteen: CanteenManagementScreen",
-        "grid module infirmary: InfirmaryScreen",
         "grid module library: LibraryScreen",
         "grid module extracurricular_activities: ExtracurricularActivityManagementScreen",
         "grid module contract_signature: ProjectContractManagementScreen",
-        "portal infirmary: InfirmaryScreen",
     };
     QCOMPARE(unwired, expected);
     QmlHarness::verifyNoWarnings();
