@@ -32,7 +32,6 @@ void RoutesUnwiredTest::routes_unwired()
     for (const QString &route : unwired)
         qInfo().noquote() << "unwired:" << route;
     const QStringList expected{
-        "module contract_signature: ProjectContractManagementScreen",
         "module transport: TransportScreen",
         "module canteen: CanteenManagementScreen",
         "module canteen_billing: CanteenBillingScreen",
@@ -44,7 +43,6 @@ void RoutesUnwiredTest::routes_unwired()
         "grid module canteen: CanteenManagementScreen",
         "grid module library: LibraryScreen",
         "grid module extracurricular_activities: ExtracurricularActivityManagementScreen",
-        "grid module contract_signature: ProjectContractManagementScreen",
     };
     QCOMPARE(unwired, expected);
     QmlHarness::verifyNoWarnings();
