@@ -36,13 +36,11 @@ void RoutesUnwiredTest::routes_unwired()
         "module canteen: CanteenManagementScreen",
         "module canteen_billing: CanteenBillingScreen",
         "module library: LibraryScreen",
-        "module extracurricular_activities: ExtracurricularActivityManagementScreen",
         "tab 1 driver: TransportScreen",
         "tab 2 driver: TransportScreen",
         "grid module transport: TransportScreen",
         "grid module canteen: CanteenManagementScreen",
         "grid module library: LibraryScreen",
-        "grid module extracurricular_activities: ExtracurricularActivityManagementScreen",
     };
     QCOMPARE(unwired, expected);
     QmlHarness::verifyNoWarnings();
