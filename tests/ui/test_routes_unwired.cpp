@@ -33,8 +33,11 @@ void RoutesUnwiredTest::routes_unwired()
         qInfo().noquote() << "unwired:" << route;
     const QStringList expected{
         "module contract_signature: ProjectContractManagementScreen",
+        "module canteen: CanteenManagementScreen",
+        "module canteen_billing: CanteenBillingScreen",
         "module infirmary: InfirmaryScreen",
         "module extracurricular_activities: ExtracurricularActivityManagementScreen",
+        "grid module canteen: CanteenManagementScreen",
         "grid module infirmary: InfirmaryScreen",
         "grid module extracurricular_activities: ExtracurricularActivityManagementScreen",
         "grid module contract_signature: ProjectContractManagementScreen",
