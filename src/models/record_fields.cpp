@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace record_fields {
@@ -29,43 +30,49 @@ qint64 truncated(double value) {
     return static_cast<qint64>(std::trunc(value));
 }
 
-// Shortest round-trip digits of a finite double, written out without an exponent.
+// Shortest round-trip digits of a finite double, written out without an exponent. Built in
+// QString rather than std::string: GCC 12's optimiser raises a false -Wstringop-overflow on the
+// inlined concatenation of short std::strings.
 QString plainDecimal(double value) {
     char buffer[64];
     const auto [end, error] =
         std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
     if (error != std::errc())
         return QStringLiteral("0.0");
-    const std::string scientific(buffer, end); // "-d.ddde+XX"
+    // "-d.ddde+XX"
+    const std::string_view scientific(buffer, static_cast<std::size_t>(end - buffer));
     const auto ePos = scientific.find('e');
-    const int exponent = std::atoi(scientific.c_str() + ePos + 1);
-    std::string mantissa = scientific.substr(0, ePos);
-    const bool negative = !mantissa.empty() && mantissa.front() == '-';
-    if (negative)
-        mantissa.erase(0, 1);
-    std::string digits;
-    for (const char c : mantissa) {
-        if (c != '.')
-            digits.push_back(c);
+    std::string_view exponentText = scientific.substr(ePos + 1);
+    if (!exponentText.empty() && exponentText.front() == '+')
+        exponentText.remove_prefix(1);
+    int exponent = 0;
+    std::from_chars(exponentText.data(), exponentText.data() + exponentText.size(), exponent);
+    bool negative = false;
+    QString digits;
+    for (const char c : scientific.substr(0, ePos)) {
+        if (c == '-')
+            negative = true;
+        else if (c != '.')
+            digits.append(QLatin1Char(c));
     }
     // The value is 0.digits × 10^(exponent + 1).
-    const int pointAt = exponent + 1;
-    std::string whole;
-    std::string fraction;
+    const qsizetype pointAt = exponent + 1;
+    QString whole;
+    QString fraction;
     if (pointAt <= 0) {
-        whole = "0";
-        fraction = std::string(static_cast<std::size_t>(-pointAt), '0') + digits;
-    } else if (pointAt >= static_cast<int>(digits.size())) {
-        whole = digits + std::string(static_cast<std::size_t>(pointAt) - digits.size(), '0');
+        whole = QStringLiteral("0");
+        fraction = QString(-pointAt, QLatin1Char('0')) + digits;
+    } else if (pointAt >= digits.size()) {
+        whole = digits + QString(pointAt - digits.size(), QLatin1Char('0'));
     } else {
-        whole = digits.substr(0, static_cast<std::size_t>(pointAt));
-        fraction = digits.substr(static_cast<std::size_t>(pointAt));
+        whole = digits.left(pointAt);
+        fraction = digits.mid(pointAt);
     }
-    while (!fraction.empty() && fraction.back() == '0')
-        fraction.pop_back();
-    if (fraction.empty())
-        fraction = "0";
-    return QString::fromLatin1((negative ? "-" : "") + whole + "." + fraction);
+    while (fraction.endsWith(QLatin1Char('0')))
+        fraction.chop(1);
+    if (fraction.isEmpty())
+        fraction = QStringLiteral("0");
+    return (negative ? QStringLiteral("-") : QString()) + whole + QLatin1Char('.') + fraction;
 }
 
 } // namespace
