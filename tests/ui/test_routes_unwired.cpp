@@ -1,5 +1,5 @@
-// The routes of the dashboard, the module grid and the role portal whose screen is not in the
-// module yet. Adding a screen makes this test fail until its rows leave the list below.
+// Every route of the dashboard, the module grid and the role portal must lead to a screen of the
+// module: a route naming a type that does not exist would open nothing when tapped.
 #include "screens/dashboard/dashboard_routes.h"
 #include "screens/module_list/modules_grid.h"
 #include "screens/role_portal/role_portal_state.h"
@@ -31,21 +31,7 @@ void RoutesUnwiredTest::routes_unwired()
     const QStringList unwired = DashboardRoutes::unwired(*harness.engine(), rows);
     for (const QString &route : unwired)
         qInfo().noquote() << "unwired:" << route;
-    const QStringList expected{
-        "module contract_signature: ProjectContractManagementScreen",
-        "module canteen: CanteenManagementScreen",
-        "module canteen_billing: CanteenBillingScreen",
-        "module infirmary: InfirmaryScreen",
-        "module library: LibraryScreen",
-        "module extracurricular_activities: ExtracurricularActivityManagementScreen",
-        "grid module canteen: CanteenManagementScreen",
-        "grid module infirmary: InfirmaryScreen",
-        "grid module library: LibraryScreen",
-        "grid module extracurricular_activities: ExtracurricularActivityManagementScreen",
-        "grid module contract_signature: ProjectContractManagementScreen",
-        "portal infirmary: InfirmaryScreen",
-    };
-    QCOMPARE(unwired, expected);
+    QCOMPARE(unwired, QStringList());
     QmlHarness::verifyNoWarnings();
 }
 

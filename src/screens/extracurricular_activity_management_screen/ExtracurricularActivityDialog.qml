@@ -1,0 +1,205 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Quillmar
+
+// Creates one activity. Opened by the activities screen with the form it made for this dialog;
+// closes with true once the server has the activity, and stays open with everything entered when
+// the save is refused.
+ColumnLayout {
+    id: dialog
+    objectName: "extracurricularDialog"
+
+    required property ExtracurricularActivityFormState form
+    // The form ends with the dialog and may be gone while the closing popup still shows.
+    readonly property bool saving: form ? form.saving : false
+
+    implicitWidth: 540
+    spacing: 14
+
+    Label {
+        Layout.fillWidth: true
+        text: "Nouvelle activité"
+        color: Theme.titleText
+        font.family: Theme.fontFamily
+        font.pixelSize: 22
+        font.weight: Font.Bold
+        wrapMode: Text.Wrap
+    }
+
+    ScrollView {
+        Layout.fillWidth: true
+        Layout.fillHeight: true
+        Layout.preferredHeight: fields.implicitHeight
+        contentWidth: availableWidth
+        clip: true
+
+        ColumnLayout {
+            id: fields
+            width: parent.width
+            spacing: 14
+
+            Label {
+                text: "Type"
+                font.family: Theme.fontFamily
+                font.pixelSize: 14
+                font.weight: Font.DemiBold
+                color: Theme.titleText
+            }
+
+            Flow {
+                Layout.fillWidth: true
+                spacing: 8
+
+                Repeater {
+                    model: dialog.form ? dialog.form.kinds : []
+
+                    AppChip {
+                        required property var modelData
+                        objectName: "extracurricularKind_" + modelData.value
+                        text: modelData.label
+                        selected: dialog.form !== null && dialog.form.kind === modelData.value
+                        onClicked: if (dialog.form) dialog.form.kind = modelData.value
+                    }
+                }
+            }
+
+            LabeledTextField {
+                objectName: "extracurricularTitleField"
+                Layout.fillWidth: true
+                label: "Titre *"
+                onTextChanged: if (dialog.form) dialog.form.title = text
+            }
+
+            ItemDelegate {
+                objectName: "extracurricularStart"
+                Layout.fillWidth: true
+                leftPadding: 0
+                onClicked: if (dialog.form) dialog.form.pickDateTime()
+                contentItem: RowLayout {
+                    spacing: 12
+
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 2
+
+                        Label {
+                            text: "Début"
+                            color: Theme.titleText
+                            font.family: Theme.fontFamily
+                            font.pixelSize: 15
+                        }
+
+                        Label {
+                            objectName: "extracurricularStartLabel"
+                            text: dialog.form ? dialog.form.startLabel : ""
+                            color: Theme.mutedText
+                            font.family: Theme.fontFamily
+                            font.pixelSize: 14
+                        }
+                    }
+
+                    MaterialIcon {
+                        name: "calendar_month"
+                        color: Theme.titleText
+                    }
+                }
+            }
+
+            LabeledTextField {
+                objectName: "extracurricularLocationField"
+                Layout.fillWidth: true
+                label: "Lieu"
+                onTextChanged: if (dialog.form) dialog.form.location = text
+            }
+
+            LabeledTextField {
+                objectName: "extracurricularCapacityField"
+                Layout.fillWidth: true
+                label: "Capacité (facultative)"
+                inputMethodHints: Qt.ImhDigitsOnly
+                onTextChanged: if (dialog.form) dialog.form.capacity = text
+            }
+
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 6
+
+                Label {
+                    text: "Description (facultative)"
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 14
+                    font.weight: Font.DemiBold
+                    color: Theme.titleText
+                }
+
+                // Grows with the text up to two lines, then scrolls.
+                ScrollView {
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: Math.min(descriptionInput.implicitHeight,
+                                                     2 * Math.ceil(metrics.lineSpacing) + descriptionInput.topPadding + descriptionInput.bottomPadding)
+
+                    TextArea {
+                        id: descriptionInput
+                        objectName: "extracurricularDescriptionField"
+                        wrapMode: TextEdit.Wrap
+                        leftPadding: 16
+                        rightPadding: 16
+                        topPadding: 14
+                        bottomPadding: 14
+                        color: Theme.titleText
+                        font.family: Theme.fontFamily
+                        onTextChanged: if (dialog.form) dialog.form.description = text
+
+                        FontMetrics {
+                            id: metrics
+                            font: descriptionInput.font
+                        }
+
+                        background: Rectangle {
+                            radius: Theme.fieldRadius
+                            color: Theme.fieldFill
+                            border.width: descriptionInput.activeFocus ? Theme.fieldFocusedBorderWidth : Theme.fieldBorderWidth
+                            border.color: descriptionInput.activeFocus ? Theme.palette.primary : Theme.fieldBorder
+                        }
+                    }
+                }
+            }
+
+            Switch {
+                objectName: "extracurricularAuthorizationSwitch"
+                Layout.fillWidth: true
+                text: "Autorisation parentale requise"
+                checked: false
+                onCheckedChanged: if (dialog.form) dialog.form.parentAuthorization = checked
+            }
+        }
+    }
+
+    RowLayout {
+        Layout.alignment: Qt.AlignRight
+        spacing: 8
+
+        Button {
+            objectName: "extracurricularCancel"
+            text: "Annuler"
+            flat: true
+            enabled: !dialog.saving
+            onClicked: Dialogs.close()
+        }
+
+        Button {
+            objectName: "extracurricularSave"
+            text: "Créer"
+            highlighted: true
+            enabled: !dialog.saving
+            onClicked: dialog.form.save()
+        }
+    }
+
+    Connections {
+        target: dialog.form
+        function onSaved() { Dialogs.close(true) }
+    }
+}

@@ -1,0 +1,176 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Quillmar
+
+// The establishment's clubs, outings and cultural days, as the server orders them.
+// Administrators create one with the floating button; parents open their authorizations from
+// the app bar. Pulled down, the list reloads.
+Page {
+    id: screen
+    objectName: "extracurricularScreen"
+
+    required property SessionController session
+
+    ExtracurricularActivityManagementScreenState {
+        id: activitiesState
+        objectName: "extracurricularState"
+        session: screen.session
+    }
+
+    background: Rectangle {
+        color: Theme.pageBackground
+    }
+
+    header: ToolBar {
+        Material.background: Theme.pageBackground
+        Material.elevation: 0
+        implicitHeight: 64
+
+        RowLayout {
+            anchors.fill: parent
+            anchors.leftMargin: 4
+            anchors.rightMargin: 8
+            spacing: 4
+
+            ToolButton {
+                objectName: "extracurricularBack"
+                visible: Navigation.canPop
+                contentItem: MaterialIcon {
+                    name: "arrow_back"
+                    color: Theme.titleText
+                }
+                onClicked: Navigation.pop()
+            }
+
+            Label {
+                objectName: "extracurricularTitle"
+                Layout.fillWidth: true
+                Layout.leftMargin: Navigation.canPop ? 0 : 12
+                text: "Activités extrascolaires"
+                color: Theme.titleText
+                font.family: Theme.fontFamily
+                font.pixelSize: 20
+                font.weight: Font.Bold
+                elide: Text.ElideRight
+            }
+
+            ToolButton {
+                objectName: "extracurricularAuthorizations"
+                visible: activitiesState.parentRole
+                ToolTip.visible: hovered
+                ToolTip.text: "Autorisations parentales"
+                contentItem: MaterialIcon {
+                    name: "shield"
+                    color: Theme.titleText
+                }
+                onClicked: activitiesState.openAuthorizations()
+            }
+        }
+    }
+
+    AdaptivePageBody {
+        anchors.fill: parent
+        maxWidth: 1320
+
+        Item {
+            CircularProgress {
+                objectName: "extracurricularSpinner"
+                visible: activitiesState.loading
+                anchors.centerIn: parent
+                width: 40
+                height: 40
+                color: Theme.palette.primary
+            }
+
+            RefreshableListView {
+                id: list
+                objectName: "extracurricularList"
+                anchors.fill: parent
+                visible: !activitiesState.loading
+                onRefresh: function () { return activitiesState.load() }
+                spacing: 10
+                model: activitiesState.loading ? [] : activitiesState.activities
+
+                header: Item {
+                    width: list.width
+                    implicitHeight: errorText.visible ? errorText.implicitHeight + 26 : 16
+
+                    Label {
+                        id: errorText
+                        objectName: "extracurricularError"
+                        visible: activitiesState.error !== ""
+                        x: 16
+                        y: 16
+                        width: parent.width - 32
+                        text: activitiesState.error
+                        color: Theme.scheme.error
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 14
+                        wrapMode: Text.Wrap
+                    }
+                }
+
+                delegate: ExtracurricularActivityCard {
+                    required property var modelData
+
+                    x: 16
+                    width: list.width - 32
+                    title: modelData.title
+                    subtitle: modelData.subtitle
+                    parentAuthorization: modelData.parentAuthorization
+                }
+
+                footer: Item {
+                    width: list.width
+                    // Room below the last card for the floating button.
+                    implicitHeight: emptyText.visible ? emptyText.implicitHeight + 120 : 92
+
+                    Label {
+                        id: emptyText
+                        objectName: "extracurricularEmpty"
+                        visible: activitiesState.activities.length === 0
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        y: 32
+                        text: "Aucune activité programmée."
+                        color: Theme.mutedText
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 15
+                    }
+                }
+            }
+        }
+    }
+
+    RoundButton {
+        objectName: "extracurricularCreate"
+        visible: activitiesState.adminRole
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 20
+        highlighted: true
+        radius: 16
+        implicitHeight: 56
+        leftPadding: 20
+        rightPadding: 20
+        contentItem: Row {
+            spacing: 10
+            MaterialIcon {
+                anchors.verticalCenter: parent.verticalCenter
+                name: "add"
+                size: 22
+                color: "white"
+            }
+            Label {
+                anchors.verticalCenter: parent.verticalCenter
+                text: "Créer"
+                color: "white"
+                font.family: Theme.fontFamily
+                font.weight: Font.DemiBold
+                font.pixelSize: 15
+            }
+        }
+        onClicked: activitiesState.create()
+    }
+}

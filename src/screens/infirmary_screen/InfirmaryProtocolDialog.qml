@@ -1,0 +1,76 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Quillmar
+
+// Records a pupil's health protocol: the conduct to follow and its review date, both sent as
+// typed. Closes with true once the server has it; without a pupil to choose, a press does nothing.
+ColumnLayout {
+    id: dialog
+    objectName: "infirmaryProtocolDialog"
+
+    required property InfirmaryFormState form
+    readonly property var students: form ? form.students : []
+
+    implicitWidth: 520
+    spacing: 16
+
+    Label {
+        Layout.fillWidth: true
+        text: "Protocole médical"
+        color: Theme.titleText
+        font.family: Theme.fontFamily
+        font.pixelSize: 22
+        font.weight: Font.Bold
+        wrapMode: Text.Wrap
+    }
+
+    ComboBox {
+        objectName: "infirmaryProtocolStudent"
+        Layout.fillWidth: true
+        model: dialog.students
+        textRole: "fullName"
+        currentIndex: dialog.form ? dialog.form.studentIndex : -1
+        onActivated: function (index) { if (dialog.form) dialog.form.studentIndex = index }
+    }
+
+    InfirmaryTextArea {
+        objectName: "infirmaryProtocolText"
+        Layout.fillWidth: true
+        label: "Conduite à tenir"
+        maxLines: 3
+        onTextChanged: if (dialog.form) dialog.form.protocol = text
+    }
+
+    LabeledTextField {
+        objectName: "infirmaryProtocolReview"
+        Layout.fillWidth: true
+        label: "Révision (AAAA-MM-JJ)"
+        onTextChanged: if (dialog.form) dialog.form.reviewDueAt = text
+    }
+
+    RowLayout {
+        Layout.alignment: Qt.AlignRight
+        spacing: 8
+
+        Button {
+            objectName: "infirmaryProtocolCancel"
+            text: "Annuler"
+            flat: true
+            onClicked: Dialogs.close()
+        }
+
+        Button {
+            objectName: "infirmaryProtocolSave"
+            text: "Enregistrer"
+            highlighted: true
+            onClicked: dialog.form.save()
+        }
+    }
+
+    Connections {
+        target: dialog.form
+        function onSaved() { Dialogs.close(true) }
+    }
+}

@@ -1,0 +1,54 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Quillmar
+
+// A labelled text of a few lines: it grows with the text up to `maxLines`, then scrolls.
+ColumnLayout {
+    id: field
+
+    property string label
+    property int maxLines: 2
+    property alias text: area.text
+    property alias input: area
+
+    spacing: 6
+
+    Label {
+        text: field.label
+        font.family: Theme.fontFamily
+        font.pixelSize: 14
+        font.weight: Font.DemiBold
+        color: Theme.titleText
+    }
+
+    ScrollView {
+        Layout.fillWidth: true
+        Layout.preferredHeight: Math.min(area.implicitHeight,
+                                         field.maxLines * Math.ceil(metrics.lineSpacing) + area.topPadding + area.bottomPadding)
+
+        TextArea {
+            id: area
+            objectName: "areaInput"
+            wrapMode: TextEdit.Wrap
+            leftPadding: 16
+            rightPadding: 16
+            topPadding: 14
+            bottomPadding: 14
+            color: Theme.titleText
+            font.family: Theme.fontFamily
+
+            FontMetrics {
+                id: metrics
+                font: area.font
+            }
+
+            background: Rectangle {
+                radius: Theme.fieldRadius
+                color: Theme.fieldFill
+                border.width: area.activeFocus ? Theme.fieldFocusedBorderWidth : Theme.fieldBorderWidth
+                border.color: area.activeFocus ? Theme.palette.primary : Theme.fieldBorder
+            }
+        }
+    }
+}

@@ -1,0 +1,116 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Quillmar
+
+// Records one visit. Opened by the infirmary screen with the form it made for this dialog; closes
+// with true once the server has the visit. A press without pupil or reason does nothing.
+ColumnLayout {
+    id: dialog
+    objectName: "infirmaryVisitDialog"
+
+    required property InfirmaryFormState form
+    // The form ends with the dialog and may be gone while the closing popup still shows.
+    readonly property var students: form ? form.students : []
+
+    implicitWidth: 520
+    spacing: 16
+
+    Label {
+        Layout.fillWidth: true
+        text: "Nouveau passage"
+        color: Theme.titleText
+        font.family: Theme.fontFamily
+        font.pixelSize: 22
+        font.weight: Font.Bold
+        wrapMode: Text.Wrap
+    }
+
+    ScrollView {
+        Layout.fillWidth: true
+        Layout.fillHeight: true
+        Layout.preferredHeight: fields.implicitHeight
+        contentWidth: availableWidth
+        clip: true
+
+        ColumnLayout {
+            id: fields
+            width: parent.width
+            spacing: 14
+
+            AssistedLookupField {
+                objectName: "infirmaryVisitStudent"
+                Layout.fillWidth: true
+                label: "Élève"
+                hint: "Saisissez un nom pour rechercher"
+                options: dialog.students
+                optionLabel: function (student) { return student.label }
+                selected: dialog.students.length > 0 ? dialog.students[0] : null
+                onOptionSelected: function (student) {
+                    if (!dialog.form)
+                        return
+                    var index = -1
+                    for (var i = 0; student && i < dialog.students.length; ++i) {
+                        if (dialog.students[i].id === student.id)
+                            index = i
+                    }
+                    dialog.form.studentIndex = index
+                }
+            }
+
+            LabeledTextField {
+                objectName: "infirmaryVisitReason"
+                Layout.fillWidth: true
+                label: "Motif"
+                onTextChanged: if (dialog.form) dialog.form.reason = text
+            }
+
+            InfirmaryTextArea {
+                objectName: "infirmaryVisitCare"
+                Layout.fillWidth: true
+                label: "Soins"
+                maxLines: 2
+                onTextChanged: if (dialog.form) dialog.form.care = text
+            }
+
+            InfirmaryTextArea {
+                objectName: "infirmaryVisitIncident"
+                Layout.fillWidth: true
+                label: "Incident"
+                maxLines: 2
+                onTextChanged: if (dialog.form) dialog.form.incident = text
+            }
+
+            CheckBox {
+                objectName: "infirmaryVisitParentNotified"
+                text: "Parent informé"
+                onCheckedChanged: if (dialog.form) dialog.form.parentNotified = checked
+            }
+        }
+    }
+
+    RowLayout {
+        Layout.alignment: Qt.AlignRight
+        spacing: 8
+
+        Button {
+            objectName: "infirmaryVisitCancel"
+            text: "Annuler"
+            flat: true
+            onClicked: Dialogs.close()
+        }
+
+        Button {
+            objectName: "infirmaryVisitSave"
+            text: "Enregistrer"
+            highlighted: true
+            onClicked: dialog.form.save()
+        }
+    }
+
+    Connections {
+        target: dialog.form
+        function onSaved() { Dialogs.close(true) }
+    }
+}

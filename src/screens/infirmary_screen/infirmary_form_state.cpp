@@ -1,0 +1,90 @@
+#include "screens/infirmary_screen/infirmary_form_state.h"
+
+#include "controllers/session_controller.h"
+#include "screens/infirmary_screen/infirmary_rules.h"
+#include "services/api_client.h"
+#include "services/api_exception.h"
+#include "services/detached_task.h"
+#include "widgets/snack_bars/snack_bars.h"
+
+InfirmaryFormState::InfirmaryFormState(SessionController *session, Kind kind, QList<StudentSummary> students,
+                                       QObject *parent)
+    : QObject(parent), m_session(session), m_kind(kind), m_students(std::move(students)),
+      m_studentIndex(m_students.isEmpty() ? -1 : 0)
+{
+}
+
+QVariantList InfirmaryFormState::students() const
+{
+    QVariantList rows;
+    rows.reserve(m_students.size());
+    for (const StudentSummary &student : m_students)
+        rows.append(QVariantMap{{QStringLiteral("id"), student.id},
+                                {QStringLiteral("label"), student.assistedLabel()},
+                                {QStringLiteral("fullName"), student.fullName()}});
+    return rows;
+}
+
+void InfirmaryFormState::setStudentIndex(int index)
+{
+    assign(m_studentIndex, index >= 0 && index < m_students.size() ? index : -1);
+}
+
+std::optional<qint64> InfirmaryFormState::studentId() const
+{
+    if (m_studentIndex < 0)
+        return std::nullopt;
+    return m_students.at(m_studentIndex).id;
+}
+
+void InfirmaryFormState::setReason(const QString &text) { assign(m_reason, text); }
+void InfirmaryFormState::setCare(const QString &text) { assign(m_care, text); }
+void InfirmaryFormState::setIncident(const QString &text) { assign(m_incident, text); }
+void InfirmaryFormState::setParentNotified(bool notified) { assign(m_parentNotified, notified); }
+void InfirmaryFormState::setProtocol(const QString &text) { assign(m_protocol, text); }
+void InfirmaryFormState::setReviewDueAt(const QString &text) { assign(m_reviewDueAt, text); }
+
+void InfirmaryFormState::save()
+{
+    quillmar::startDetached(saveFlow());
+}
+
+QCoro::Task<> InfirmaryFormState::saveFlow()
+{
+    const QPointer<InfirmaryFormState> self(this);
+    const QPointer<SessionController> session = m_session;
+    const std::optional<qint64> student = studentId();
+    if (!session || m_ended || !student)
+        co_return;
+    const bool visit = m_kind == Kind::Visit;
+    if (visit && !infirmary::visitReady(student, m_reason))
+        co_return;
+    try {
+        if (visit) {
+            QCoro::Task<> sending =
+                session->api().createInfirmaryVisit(m_care, m_incident, m_parentNotified, m_reason, *student);
+            co_await std::move(sending);
+        } else {
+            Json body = infirmary::protocolBody(*student, m_protocol, m_reviewDueAt);
+            QCoro::Task<> sending = session->api().saveHealthProtocol(std::move(body));
+            co_await std::move(sending);
+        }
+    } catch (const ApiException &failure) {
+        if (self && !m_ended) {
+            const QString what = visit ? QStringLiteral("Passage non enregistré") : QStringLiteral("Protocole non enregistré");
+            SnackBars::instance()->show(infirmary::failureText(what, failure.message()), infirmary::kSnackBarMs);
+        }
+        co_return;
+    }
+    if (self && !m_ended)
+        emit saved();
+}
+
+template <typename T>
+void InfirmaryFormState::assign(T &field, const T &value)
+{
+    if (field == value)
+        return;
+    field = value;
+    emit valuesChanged();
+}

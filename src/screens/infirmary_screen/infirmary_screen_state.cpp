@@ -1,0 +1,161 @@
+#include "screens/infirmary_screen/infirmary_screen_state.h"
+
+#include "controllers/session_controller.h"
+#include "models/qml_values.h"
+#include "screens/common/assign_changed.h"
+#include "screens/common/load_tracker.h"
+#include "screens/common/screen_components.h"
+#include "screens/infirmary_screen/infirmary_form_state.h"
+#include "screens/infirmary_screen/infirmary_rules.h"
+#include "services/api_client.h"
+#include "services/api_exception.h"
+#include "services/detached_task.h"
+#include "widgets/snack_bars/snack_bars.h"
+
+namespace {
+
+bool isTrue(const QVariant &result)
+{
+    const Json value = qmlvalues::toJson(result);
+    return value.is_boolean() && value.get<bool>();
+}
+
+void showSnackBar(const QString &text)
+{
+    SnackBars::instance()->show(text, infirmary::kSnackBarMs);
+}
+
+} // namespace
+
+InfirmaryScreenState::InfirmaryScreenState(QObject *parent)
+    : QObject(parent), m_loads(new screens::LoadTracker(this))
+{
+    connect(m_loads, &screens::LoadTracker::runningChanged, this, &InfirmaryScreenState::setLoading);
+}
+
+InfirmaryScreenState::~InfirmaryScreenState() = default;
+
+void InfirmaryScreenState::setSession(SessionController *session)
+{
+    if (m_session == session)
+        return;
+    m_session = session;
+    emit sessionChanged();
+}
+
+bool InfirmaryScreenState::canManage() const
+{
+    return m_session && m_session->user() && infirmary::canManage(m_session->user()->roles);
+}
+
+QVariantList InfirmaryScreenState::visitRows() const
+{
+    QVariantList rows;
+    rows.reserve(m_visits.size());
+    for (const Json &visit : m_visits) {
+        const QString subtitle = infirmary::visitSubtitle(visit);
+        rows.append(QVariantMap{{QStringLiteral("title"), infirmary::visitTitle(visit)},
+                                {QStringLiteral("subtitle"), subtitle},
+                                {QStringLiteral("threeLines"), subtitle.contains(u'\n')}});
+    }
+    return rows;
+}
+
+void InfirmaryScreenState::componentComplete()
+{
+    quillmar::startDetached(reload());
+}
+
+QCoro::QmlTask InfirmaryScreenState::load()
+{
+    return reload();
+}
+
+void InfirmaryScreenState::createVisit()
+{
+    if (canManage())
+        quillmar::startDetached(createVisitFlow());
+}
+
+void InfirmaryScreenState::protocol()
+{
+    if (canManage())
+        quillmar::startDetached(protocolFlow());
+}
+
+QCoro::Task<> InfirmaryScreenState::reload()
+{
+    const QPointer<SessionController> session = m_session;
+    if (!session) {
+        setLoading(m_loads->running());
+        co_return;
+    }
+    auto load = m_loads->start();
+    try {
+        QCoro::Task<QList<Json>> loading = session->api().infirmaryVisits();
+        QList<Json> answer = co_await std::move(loading);
+        if (!load.current())
+            co_return;
+        m_visits = std::move(answer);
+        m_error.reset();
+    } catch (const ApiException &failure) {
+        if (!load.current())
+            co_return;
+        m_error = failure.message();
+    }
+    emit contentChanged();
+}
+
+QCoro::Task<bool> InfirmaryScreenState::runDialog(bool visit)
+{
+    const QPointer<InfirmaryScreenState> self(this);
+    const QPointer<SessionController> session = m_session;
+    if (!session)
+        co_return false;
+    QList<StudentSummary> students;
+    try {
+        QCoro::Task<QList<StudentSummary>> fetching = session->api().infirmaryStudents();
+        students = co_await std::move(fetching);
+    } catch (const ApiException &failure) {
+        if (self)
+            showSnackBar(infirmary::failureText(QStringLiteral("Liste des élèves indisponible"), failure.message()));
+        co_return false;
+    }
+    if (!self)
+        co_return false;
+    const auto kind = visit ? InfirmaryFormState::Kind::Visit : InfirmaryFormState::Kind::Protocol;
+    auto *form = new InfirmaryFormState(session, kind, std::move(students), this);
+    QVariantMap properties{{QStringLiteral("form"), QVariant::fromValue(form)}};
+    const QString dialog = visit ? QStringLiteral("InfirmaryVisitDialog") : QStringLiteral("InfirmaryProtocolDialog");
+    const QVariant result = co_await screens::openDialog(this, dialog, std::move(properties));
+    // The form went down with the state when the screen is gone; otherwise it ends with its dialog.
+    if (!self)
+        co_return false;
+    form->end();
+    form->deleteLater();
+    co_return isTrue(result);
+}
+
+QCoro::Task<> InfirmaryScreenState::createVisitFlow()
+{
+    const QPointer<InfirmaryScreenState> self(this);
+    QCoro::Task<bool> dialog = runDialog(true);
+    const bool saved = co_await std::move(dialog);
+    if (self && saved)
+        co_await reload();
+}
+
+QCoro::Task<> InfirmaryScreenState::protocolFlow()
+{
+    const QPointer<InfirmaryScreenState> self(this);
+    QCoro::Task<bool> dialog = runDialog(false);
+    const bool saved = co_await std::move(dialog);
+    if (self && saved)
+        showSnackBar(QStringLiteral("Protocole enregistré."));
+}
+
+void InfirmaryScreenState::setLoading(bool loading)
+{
+    if (screens::assignChanged(m_loading, loading))
+        emit contentChanged();
+}

@@ -1,0 +1,124 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Quillmar
+
+// One contract: the client, the establishment and offer, the status chip, who signed, and the
+// menu that opens the document or asks for a signature link while it is not signed.
+Rectangle {
+    id: card
+    objectName: "projectContractCard"
+
+    // One row of the state's `contracts`.
+    property var contract: ({})
+    signal openPdfRequested()
+    signal signatureRequested()
+
+    implicitWidth: 360
+    implicitHeight: row.implicitHeight + 32
+    radius: 16
+    color: "white"
+
+    RowLayout {
+        id: row
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.topMargin: 16
+        anchors.leftMargin: 16
+        anchors.rightMargin: 4
+        spacing: 12
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 6
+
+            Label {
+                objectName: "projectContractTitle"
+                Layout.fillWidth: true
+                text: card.contract.title || ""
+                color: Theme.titleText
+                font.family: Theme.fontFamily
+                font.pixelSize: 16
+                font.weight: Font.Bold
+                wrapMode: Text.Wrap
+            }
+
+            Label {
+                objectName: "projectContractLine"
+                Layout.fillWidth: true
+                text: card.contract.line || ""
+                color: Theme.mutedText
+                font.family: Theme.fontFamily
+                font.pixelSize: 14
+                wrapMode: Text.Wrap
+            }
+
+            Rectangle {
+                objectName: "projectContractChip"
+                readonly property string label: card.contract.statusLabel || ""
+                readonly property color tint: card.contract.statusColor || "#546E7A"
+                implicitWidth: chipText.implicitWidth + 24
+                implicitHeight: 28
+                radius: 8
+                color: "transparent"
+                border.width: 1
+                border.color: tint
+
+                Label {
+                    id: chipText
+                    objectName: "projectContractChipText"
+                    anchors.centerIn: parent
+                    text: parent.label
+                    color: parent.tint
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 13
+                    font.weight: Font.DemiBold
+                }
+            }
+
+            Label {
+                objectName: "projectContractSignedBy"
+                Layout.fillWidth: true
+                visible: !!card.contract.signedBy
+                text: card.contract.signedBy || ""
+                color: Theme.titleText
+                font.family: Theme.fontFamily
+                font.pixelSize: 14
+                wrapMode: Text.Wrap
+            }
+        }
+
+        ToolButton {
+            id: menuButton
+            objectName: "projectContractMenuButton"
+            Layout.alignment: Qt.AlignTop
+            contentItem: MaterialIcon {
+                name: "more_vert"
+                color: Theme.titleText
+            }
+            onClicked: actions.open()
+
+            Menu {
+                id: actions
+                objectName: "projectContractMenu"
+                y: menuButton.height
+
+                MenuItem {
+                    objectName: "projectContractOpenPdf"
+                    text: "Ouvrir le PDF"
+                    onTriggered: card.openPdfRequested()
+                }
+
+                MenuItem {
+                    objectName: "projectContractRequestSignature"
+                    text: "Générer le lien de signature"
+                    // A hidden entry would still take its room in the menu.
+                    height: visible ? implicitHeight : 0
+                    visible: !card.contract.signed
+                    onTriggered: card.signatureRequested()
+                }
+            }
+        }
+    }
+}

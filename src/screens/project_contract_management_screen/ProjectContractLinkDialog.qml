@@ -1,0 +1,75 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Quillmar
+
+// Shows a new signature link to copy or open; both actions leave it open. It has no closing
+// button: a click outside, Escape or the back key closes it.
+ColumnLayout {
+    id: dialog
+    objectName: "projectContractLinkDialog"
+
+    property string url
+    required property ProjectContractManagementScreenState contracts
+
+    implicitWidth: 520
+    spacing: 16
+
+    Label {
+        Layout.fillWidth: true
+        text: "Lien de signature créé"
+        color: Theme.titleText
+        font.family: Theme.fontFamily
+        font.pixelSize: 22
+        font.weight: Font.Bold
+        wrapMode: Text.Wrap
+    }
+
+    TextEdit {
+        objectName: "projectContractLinkText"
+        Layout.fillWidth: true
+        text: dialog.url
+        readOnly: true
+        selectByMouse: true
+        wrapMode: TextEdit.WrapAnywhere
+        color: Theme.titleText
+        font.family: Theme.fontFamily
+        font.pixelSize: 15
+    }
+
+    RowLayout {
+        Layout.alignment: Qt.AlignRight
+        spacing: 8
+
+        Button {
+            objectName: "projectContractLinkCopy"
+            text: "Copier"
+            flat: true
+            onClicked: if (dialog.contracts) dialog.contracts.copyLink(dialog.url)
+        }
+
+        Button {
+            objectName: "projectContractLinkOpen"
+            text: "Ouvrir"
+            highlighted: true
+            contentItem: Row {
+                spacing: 8
+                MaterialIcon {
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "open_in_new"
+                    size: 18
+                    color: "white"
+                }
+                Label {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "Ouvrir"
+                    color: "white"
+                    font.family: Theme.fontFamily
+                    font.weight: Font.DemiBold
+                }
+            }
+            onClicked: if (dialog.contracts) dialog.contracts.openLink(dialog.url)
+        }
+    }
+}

@@ -1,0 +1,122 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Quillmar
+
+// The project contracts of client establishments, in the server's order, each with its status;
+// each card's menu opens the document or, for a contract not yet signed, makes a new signature
+// link. Pulled down, the list reloads.
+Page {
+    id: screen
+    objectName: "projectContractsScreen"
+
+    required property SessionController session
+
+    ProjectContractManagementScreenState {
+        id: contractsState
+        objectName: "projectContractsState"
+        session: screen.session
+    }
+
+    background: Rectangle {
+        color: Theme.pageBackground
+    }
+
+    header: ToolBar {
+        Material.background: Theme.pageBackground
+        Material.elevation: 0
+        implicitHeight: 64
+
+        RowLayout {
+            anchors.fill: parent
+            anchors.leftMargin: 4
+            anchors.rightMargin: 16
+            spacing: 4
+
+            ToolButton {
+                objectName: "projectContractsBack"
+                visible: Navigation.canPop
+                contentItem: MaterialIcon {
+                    name: "arrow_back"
+                    color: Theme.titleText
+                }
+                onClicked: Navigation.pop()
+            }
+
+            Label {
+                objectName: "projectContractsTitle"
+                Layout.fillWidth: true
+                Layout.leftMargin: Navigation.canPop ? 0 : 12
+                text: "Contrats et signatures"
+                color: Theme.titleText
+                font.family: Theme.fontFamily
+                font.pixelSize: 20
+                font.weight: Font.Bold
+                elide: Text.ElideRight
+            }
+        }
+    }
+
+    RefreshableListView {
+        id: list
+        objectName: "projectContractsList"
+        anchors.fill: parent
+        onRefresh: function () { return contractsState.load() }
+        spacing: 10
+        model: contractsState.contracts
+
+        header: Column {
+            x: 16
+            width: list.width - 32
+            bottomPadding: 12
+            spacing: 10
+
+            ProgressBar {
+                objectName: "projectContractsProgress"
+                width: parent.width
+                visible: contractsState.loading
+                indeterminate: true
+            }
+
+            Label {
+                objectName: "projectContractsError"
+                width: parent.width
+                topPadding: 8
+                visible: contractsState.error !== ""
+                text: contractsState.error
+                wrapMode: Text.Wrap
+                color: Theme.scheme.error
+                font.family: Theme.fontFamily
+                font.pixelSize: 14
+            }
+        }
+
+        delegate: ProjectContractCard {
+            required property int index
+            required property var modelData
+
+            x: 16
+            width: list.width - 32
+            contract: modelData
+            onOpenPdfRequested: contractsState.openPdf(index)
+            onSignatureRequested: contractsState.requestSignature(index)
+        }
+
+        footer: Item {
+            width: list.width
+            implicitHeight: emptyText.visible ? emptyText.implicitHeight + 64 : 24
+
+            Label {
+                id: emptyText
+                objectName: "projectContractsEmpty"
+                anchors.centerIn: parent
+                visible: contractsState.showsEmpty
+                text: "Aucun contrat disponible."
+                color: Theme.mutedText
+                font.family: Theme.fontFamily
+                font.pixelSize: 15
+            }
+        }
+    }
+}

@@ -1,0 +1,194 @@
+#include "screens/project_contract_management_screen/project_contract_management_screen_state.h"
+
+#include "app/open_external_url.h"
+#include "controllers/session_controller.h"
+#include "models/qml_values.h"
+#include "models/record_fields.h"
+#include "screens/common/assign_changed.h"
+#include "screens/common/load_tracker.h"
+#include "screens/common/screen_components.h"
+#include "screens/project_contract_management_screen/project_contracts_rules.h"
+#include "services/api_client.h"
+#include "services/api_exception.h"
+#include "services/detached_task.h"
+#include "widgets/snack_bars/snack_bars.h"
+
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
+
+namespace {
+
+void showSnackBar(const QString &text)
+{
+    SnackBars::instance()->show(text, project_contracts::kSnackBarMs);
+}
+
+// The launcher's answer is not read: a link it could not open leaves nothing to undo.
+QCoro::Task<> launch(QString url)
+{
+    QCoro::Task<bool> opening = quillmar::openExternalUrl(std::move(url));
+    co_await std::move(opening);
+}
+
+ProjectContractManagementScreenState::UrlOpener &urlOpener()
+{
+    static ProjectContractManagementScreenState::UrlOpener opener = [](const QString &url) {
+        quillmar::startDetached(launch(url));
+    };
+    return opener;
+}
+
+QVariantMap cardRow(const Json &contract)
+{
+    const Json status = contract.is_object() && contract.contains("status") ? contract["status"] : Json();
+    return {{QStringLiteral("title"), project_contracts::clientName(contract)},
+            {QStringLiteral("line"), project_contracts::detailLine(contract)},
+            {QStringLiteral("statusLabel"), project_contracts::statusLabel(status)},
+            {QStringLiteral("statusColor"), project_contracts::statusColor(status)},
+            {QStringLiteral("signedBy"), project_contracts::signedByLine(contract).value_or(QString())},
+            {QStringLiteral("signed"), project_contracts::isSigned(contract)}};
+}
+
+} // namespace
+
+ProjectContractManagementScreenState::ProjectContractManagementScreenState(QObject *parent)
+    : QObject(parent), m_loads(new screens::LoadTracker(this))
+{
+    connect(m_loads, &screens::LoadTracker::runningChanged, this, &ProjectContractManagementScreenState::setLoading);
+}
+
+ProjectContractManagementScreenState::~ProjectContractManagementScreenState() = default;
+
+void ProjectContractManagementScreenState::setSession(SessionController *session)
+{
+    if (m_session == session)
+        return;
+    m_session = session;
+    emit sessionChanged();
+}
+
+QVariantList ProjectContractManagementScreenState::contractRows() const
+{
+    QVariantList rows;
+    rows.reserve(m_contracts.size());
+    for (const Json &contract : m_contracts)
+        rows.append(cardRow(contract));
+    return rows;
+}
+
+void ProjectContractManagementScreenState::setUrlOpener(UrlOpener opener)
+{
+    urlOpener() = std::move(opener);
+}
+
+void ProjectContractManagementScreenState::componentComplete()
+{
+    quillmar::startDetached(reload());
+}
+
+QCoro::QmlTask ProjectContractManagementScreenState::load()
+{
+    return reload();
+}
+
+void ProjectContractManagementScreenState::openPdf(int row)
+{
+    if (row < 0 || row >= m_contracts.size())
+        return;
+    const QString url = project_contracts::pdfUrl(m_contracts.at(row));
+    // Every contract should carry its document; one without would open nothing, silently.
+    if (url.isEmpty()) {
+        showSnackBar(QStringLiteral("Aucun document n’est disponible pour ce contrat."));
+        return;
+    }
+    urlOpener()(url);
+}
+
+void ProjectContractManagementScreenState::requestSignature(int row)
+{
+    if (row < 0 || row >= m_contracts.size() || project_contracts::isSigned(m_contracts.at(row)))
+        return;
+    quillmar::startDetached(requestSignatureFlow(m_contracts.at(row)));
+}
+
+void ProjectContractManagementScreenState::copyLink(const QString &url)
+{
+    QGuiApplication::clipboard()->setText(url);
+    showSnackBar(QStringLiteral("Lien copié."));
+}
+
+void ProjectContractManagementScreenState::openLink(const QString &url)
+{
+    urlOpener()(url);
+}
+
+QCoro::Task<> ProjectContractManagementScreenState::reload()
+{
+    const QPointer<SessionController> session = m_session;
+    if (!session) {
+        setLoading(m_loads->running());
+        co_return;
+    }
+    auto load = m_loads->start();
+    if (screens::assignChanged(m_error, std::nullopt))
+        emit contentChanged();
+    try {
+        QCoro::Task<QList<Json>> loading = session->api().projectContracts();
+        QList<Json> answer = co_await std::move(loading);
+        if (!load.current())
+            co_return;
+        m_contracts = std::move(answer);
+    } catch (const ApiException &failure) {
+        if (!load.current())
+            co_return;
+        m_error = failure.message();
+    }
+    emit contentChanged();
+}
+
+QCoro::Task<> ProjectContractManagementScreenState::requestSignatureFlow(Json contract)
+{
+    const QPointer<ProjectContractManagementScreenState> self(this);
+    QVariantMap properties{{QStringLiteral("text"), project_contracts::signatureDialogText(contract)},
+                           {QStringLiteral("activate"), project_contracts::activatesOnSignature(contract)}};
+    const QString dialog = QStringLiteral("ProjectContractSignatureDialog");
+    const QVariant result = co_await screens::openDialog(this, dialog, std::move(properties));
+    // "Générer" gives {activate}; "Annuler" gives false and a dismissal nothing.
+    const Json choice = qmlvalues::toJson(result);
+    const QPointer<SessionController> session = m_session;
+    if (!self || !session || !choice.is_object())
+        co_return;
+    const std::optional<qint64> contractId = record_fields::wholeNumber(contract, "id");
+    if (!contractId)
+        co_return;
+    const bool activate = choice.contains("activate") && choice["activate"].is_boolean() && choice["activate"].get<bool>();
+    try {
+        QCoro::Task<Json> requesting = session->api().requestProjectContractSignature(activate, *contractId);
+        const Json answer = co_await std::move(requesting);
+        if (!self)
+            co_return;
+        QCoro::Task<> showing = showSignatureLink(project_contracts::signatureUrl(answer));
+        co_await std::move(showing);
+        if (!self)
+            co_return;
+        co_await reload();
+    } catch (const ApiException &failure) {
+        if (self)
+            showSnackBar(failure.message());
+    }
+}
+
+QCoro::Task<> ProjectContractManagementScreenState::showSignatureLink(QString url)
+{
+    if (url.isEmpty())
+        co_return;
+    QVariantMap properties{{QStringLiteral("url"), url}, {QStringLiteral("contracts"), QVariant::fromValue(this)}};
+    const QString dialog = QStringLiteral("ProjectContractLinkDialog");
+    co_await screens::openDialog(this, dialog, std::move(properties));
+}
+
+void ProjectContractManagementScreenState::setLoading(bool loading)
+{
+    if (screens::assignChanged(m_loading, loading))
+        emit contentChanged();
+}

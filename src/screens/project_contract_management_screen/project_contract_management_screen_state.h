@@ -1,0 +1,87 @@
+#pragma once
+
+#include "quillmar_export.h"
+#include "services/json.h"
+
+#include <QtCore/QList>
+#include <QtCore/QObject>
+#include <QtCore/QPointer>
+#include <QtCore/QString>
+#include <QtCore/QVariant>
+#include <QtQml/QQmlParserStatus>
+#include <QtQml/qqmlregistration.h>
+
+#include <qcoro/qcoroqmltask.h>
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <optional>
+
+class SessionController;
+namespace screens {
+class LoadTracker;
+}
+
+// The project contracts of client establishments with their status; each opens its document,
+// and an unsigned one gets a new signature link that the administrator copies or opens. Loads
+// once its properties are set and on every pull; it does not follow the session.
+class QUILLMAR_EXPORT ProjectContractManagementScreenState : public QObject, public QQmlParserStatus {
+    Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
+    Q_MOC_INCLUDE("controllers/session_controller.h")
+    Q_PROPERTY(SessionController *session READ session WRITE setSession NOTIFY sessionChanged)
+    Q_PROPERTY(bool loading READ loading NOTIFY contentChanged)
+    // The message of the last failed load; cleared when a load starts.
+    Q_PROPERTY(QString error READ error NOTIFY contentChanged)
+    // [{title, line, statusLabel, statusColor, signedBy, signed}] in the server's order; signedBy
+    // is empty when the card leaves its line out.
+    Q_PROPERTY(QVariantList contracts READ contractRows NOTIFY contentChanged)
+    Q_PROPERTY(bool showsEmpty READ showsEmpty NOTIFY contentChanged)
+    QML_ELEMENT
+
+public:
+    // Opens an address outside the application; the platform's launcher unless a test replaces it.
+    using UrlOpener = std::function<void(const QString &url)>;
+
+    explicit ProjectContractManagementScreenState(QObject *parent = nullptr);
+    ~ProjectContractManagementScreenState() override;
+
+    SessionController *session() const { return m_session; }
+    void setSession(SessionController *session);
+    bool loading() const { return m_loading; }
+    QString error() const { return m_error.value_or(QString()); }
+    QVariantList contractRows() const;
+    const QList<Json> &contractList() const { return m_contracts; }
+    bool showsEmpty() const { return !m_loading && m_contracts.isEmpty(); }
+
+    static void setUrlOpener(UrlOpener opener);
+
+    // The task ends with the load (the pull-to-refresh waits for it).
+    Q_INVOKABLE QCoro::QmlTask load();
+    Q_INVOKABLE void openPdf(int row);
+    Q_INVOKABLE void requestSignature(int row);
+    // The link dialog's two actions; both leave it open.
+    Q_INVOKABLE void copyLink(const QString &url);
+    Q_INVOKABLE void openLink(const QString &url);
+
+    // The operations themselves, for the actions above and for tests that await them.
+    QCoro::Task<> reload();
+    QCoro::Task<> requestSignatureFlow(Json contract);
+
+    void classBegin() override {}
+    void componentComplete() override;
+
+signals:
+    void sessionChanged();
+    void contentChanged();
+
+private:
+    void setLoading(bool loading);
+    QCoro::Task<> showSignatureLink(QString url);
+
+    QPointer<SessionController> m_session;
+    screens::LoadTracker *m_loads = nullptr;
+    bool m_loading = true;
+    std::optional<QString> m_error;
+    QList<Json> m_contracts;
+};

@@ -1,0 +1,96 @@
+#include "screens/project_contract_management_screen/project_contracts_rules.h"
+
+#include "screens/common/member_text.h"
+
+namespace project_contracts {
+
+namespace {
+
+QString statusWord(const Json &status)
+{
+    return status.is_string() ? json::toQString(status.get<std::string>()) : QStringLiteral("brouillon");
+}
+
+Json member(const Json &object, const char *key)
+{
+    if (!object.is_object())
+        return Json();
+    const auto found = object.find(key);
+    return found == object.end() ? Json() : *found;
+}
+
+} // namespace
+
+QString statusLabel(const Json &status)
+{
+    const QString word = statusWord(status);
+    if (word == QLatin1String("signe"))
+        return QStringLiteral("Signé");
+    if (word == QLatin1String("signature_en_attente"))
+        return QStringLiteral("Signature en attente");
+    if (word == QLatin1String("envoye"))
+        return QStringLiteral("Envoyé");
+    if (word == QLatin1String("archive"))
+        return QStringLiteral("Archivé");
+    return QStringLiteral("Brouillon");
+}
+
+QString statusColor(const Json &status)
+{
+    const QString word = statusWord(status);
+    if (word == QLatin1String("signe"))
+        return QStringLiteral("#2E7D32"); // green
+    if (word == QLatin1String("signature_en_attente"))
+        return QStringLiteral("#EF6C00"); // orange
+    if (word == QLatin1String("archive"))
+        return QStringLiteral("#757575"); // grey
+    return QStringLiteral("#546E7A"); // blue-grey: sent, draft and anything unknown
+}
+
+bool isSigned(const Json &contract)
+{
+    return statusWord(member(contract, "status")) == QLatin1String("signe");
+}
+
+QString clientName(const Json &contract)
+{
+    return screens::memberText(contract, "client_name").value_or(QStringLiteral("Client"));
+}
+
+QString detailLine(const Json &contract)
+{
+    return screens::memberText(contract, "establishment").value_or(QStringLiteral("Sans établissement")) + QStringLiteral(" · ")
+        + screens::memberText(contract, "offer").value_or(QString());
+}
+
+std::optional<QString> signedByLine(const Json &contract)
+{
+    const std::optional<QString> signer = screens::memberText(contract, "signed_by");
+    if (!isSigned(contract) || !signer)
+        return std::nullopt;
+    return QStringLiteral("Signé par ") + *signer;
+}
+
+QString pdfUrl(const Json &contract)
+{
+    return screens::memberText(contract, "pdf_url").value_or(QString());
+}
+
+bool activatesOnSignature(const Json &contract)
+{
+    const Json value = member(contract, "activate_on_signature");
+    return value.is_boolean() && value.get<bool>();
+}
+
+QString signatureDialogText(const Json &contract)
+{
+    return QStringLiteral("Un nouveau lien de 14 jours sera créé pour ") + clientName(contract)
+        + QStringLiteral(". Le précédent lien éventuel deviendra inutilisable.");
+}
+
+QString signatureUrl(const Json &answer)
+{
+    return screens::memberText(answer, "signature_url").value_or(QString());
+}
+
+} // namespace project_contracts

@@ -1,0 +1,328 @@
+// The infirmary screen as a real view over a loopback server: who sees the actions, the cards, a
+// failed load above the list, and the visit and protocol dialogs with what they send, what they
+// refuse to send and what a failure leaves on screen.
+#include "screens/infirmary_screen/infirmary_screen_state.h"
+#include "support/qml_harness.h"
+#include "support/session_fixture.h"
+#include "support/view_queries.h"
+#include "support/wait_for.h"
+#include "widgets/dialogs/dialogs.h"
+#include "widgets/snack_bars/snack_bars.h"
+
+#include <QtTest/QtTest>
+
+#include <memory>
+
+namespace {
+
+const QString kVisits = QStringLiteral("/api/infirmary-visits");
+const QString kStudents = QStringLiteral("/api/infirmary-visits/students");
+const QString kProtocols = QStringLiteral("/api/health-protocols");
+
+const Json kTwoVisits = Json::parse(R"([
+  {"id": 1, "student": {"name": "Awa Kone"}, "reason": "Fièvre", "visited_at": "2026-03-14T09:05:00",
+   "care_provided": "Repos"},
+  {"id": 2, "student": {"name": "Yao Kone"}, "reason": "Toux", "visited_at": "pas une date"}])");
+
+const Json kPupils = Json::parse(R"([
+  {"id": 41, "matricule": "M-41", "last_name": "Kone", "first_name": "Awa", "class": {"id": 3, "name": "CM2"}},
+  {"id": 42, "matricule": "M-42", "last_name": "Traore", "first_name": "Ali"}])");
+
+FakeReply failure(int status, const char *message)
+{
+    return FakeReply::json(status, Json{{"error", {{"code", "api_error"}, {"message", message}}}});
+}
+
+struct ScreenFixture {
+    explicit ScreenFixture(QStringList roles = {QStringLiteral("ROLE_INFIRMIER")}, Json visits = kTwoVisits,
+                           Json pupils = kPupils)
+        : s(SessionFixture::State::SignedIn, std::move(roles)), harness(QSize(1100, 900)),
+          list(std::make_shared<Json>(std::move(visits)))
+    {
+        server().route("GET", kVisits, [list = list](const RecordedRequest &) { return FakeReply::ok(*list); });
+        server().answer(kStudents, FakeReply::ok(std::move(pupils)));
+        server().route("POST", kVisits, [](const RecordedRequest &) { return FakeReply::json(201, Json{{"data", {{"id", 9}}}}); });
+        server().route("POST", kProtocols, [](const RecordedRequest &) { return FakeReply::json(201, Json{{"data", {{"id", 5}}}}); });
+    }
+
+    FakeServer &server() { return s.fixture.server; }
+
+    bool open()
+    {
+        SnackBars::instance()->dismiss();
+        screen = harness.createScreen(QStringLiteral("InfirmaryScreen"),
+                                      {{QStringLiteral("session"), QVariant::fromValue(&s.session)}});
+        state = harness.find<InfirmaryScreenState>(QStringLiteral("infirmaryState"));
+        return screen && state && waitIdle();
+    }
+    bool waitIdle()
+    {
+        return QTest::qWaitFor([this] { return !state->loading(); }, 5000) && harness.waitForFrame();
+    }
+    bool openDialog(const char *button, const char *dialog)
+    {
+        return harness.click(item(button)) && QTest::qWaitFor([&] { return item(dialog) != nullptr; }, 5000)
+            && harness.waitForFrame();
+    }
+
+    QQuickItem *item(const char *name) const { return harness.find(QLatin1String(name)); }
+    bool shown(const char *name) const { return item(name) && item(name)->isVisible(); }
+    QString text(const char *name) const { return item(name) ? item(name)->property("text").toString() : QString(); }
+    QStringList texts(const char *name) const { return test::visibleTexts(harness, QLatin1String(name)); }
+    QList<Json> bodies(const QString &path) const { return test::bodiesTo(s.fixture.server, path); }
+    int loads() const { return test::countTo(s.fixture.server, kVisits, "GET"); }
+
+    SessionFixture s;
+    QmlHarness harness;
+    std::shared_ptr<Json> list;
+    QQuickItem *screen = nullptr;
+    InfirmaryScreenState *state = nullptr;
+};
+
+} // namespace
+
+class InfirmaryScreenTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+
+    void actionsFollowTheRoles_data();
+    void actionsFollowTheRoles();
+    void cardsAndTheirLines();
+    void failedLoadKeepsTheCards();
+    void visitSendsTrimmedTextsAndReloads();
+    void visitWithoutReasonOrPupilSendsNothing();
+    void failedVisitSaveKeepsTheDialog();
+    void noPupilLeavesBothDialogsInert();
+    void failedPupilListOpensNoDialog();
+    void protocolSendsTheTextsAsTypedAndDoesNotReload();
+};
+
+void InfirmaryScreenTest::cleanup()
+{
+    for (int open = Dialogs::instance()->openCount(); open > 0; --open)
+        Dialogs::instance()->close();
+    QTRY_COMPARE(Dialogs::instance()->openCount(), 0);
+    QmlHarness::verifyNoWarnings();
+}
+
+void InfirmaryScreenTest::actionsFollowTheRoles_data()
+{
+    QTest::addColumn<QStringList>("roles");
+    QTest::addColumn<bool>("manages");
+    QTest::newRow("parent") << QStringList{"ROLE_PARENT"} << false;
+    QTest::newRow("nurse") << QStringList{"ROLE_INFIRMIER"} << true;
+    QTest::newRow("admin") << QStringList{"ROLE_ADMIN"} << true;
+}
+
+void InfirmaryScreenTest::actionsFollowTheRoles()
+{
+    QFETCH(QStringList, roles);
+    QFETCH(bool, manages);
+    ScreenFixture f(roles);
+    QVERIFY(f.open());
+    QCOMPARE(f.text("infirmaryTitle"), QStringLiteral("Infirmerie"));
+    QTRY_COMPARE(f.texts("infirmaryVisitTitle").size(), 2);
+    QCOMPARE(f.shown("infirmaryProtocolAction"), manages);
+    QCOMPARE(f.shown("infirmaryVisitButton"), manages);
+}
+
+void InfirmaryScreenTest::cardsAndTheirLines()
+{
+    ScreenFixture f;
+    QVERIFY(f.open());
+    QCOMPARE(f.text("infirmaryIntro"), QStringLiteral("Historique des passages à l’infirmerie des enfants concernés."));
+    QTRY_COMPARE(f.texts("infirmaryVisitTitle"), (QStringList{"Awa Kone · Fièvre", "Yao Kone · Toux"}));
+    QCOMPARE(f.texts("infirmaryVisitSubtitle"), (QStringList{"14/03/2026 09:05\nSoins : Repos", "—"}));
+    QVERIFY(!f.shown("infirmaryEmpty"));
+    QVERIFY(!f.shown("infirmaryError"));
+    QVERIFY(!f.shown("infirmarySpinner"));
+}
+
+void InfirmaryScreenTest::failedLoadKeepsTheCards()
+{
+    ScreenFixture f({QStringLiteral("ROLE_PARENT")}, Json::array());
+    QVERIFY(f.open());
+    QTRY_VERIFY(f.shown("infirmaryEmpty"));
+    QCOMPARE(f.text("infirmaryEmpty"), QStringLiteral("Aucun passage enregistré."));
+
+    *f.list = kTwoVisits;
+    test::waitFor(f.state->reload());
+    QTRY_COMPARE(f.texts("infirmaryVisitTitle").size(), 2);
+
+    f.server().answerNext(kVisits, failure(503, "Service indisponible."));
+    test::waitFor(f.state->reload());
+    QTRY_VERIFY(f.shown("infirmaryError"));
+    QCOMPARE(f.text("infirmaryError"), QStringLiteral("Service indisponible."));
+    QCOMPARE(f.texts("infirmaryVisitTitle").size(), 2);
+    QVERIFY(!f.shown("infirmaryEmpty"));
+
+    // The error stays until a load succeeds.
+    test::waitFor(f.state->reload());
+    QTRY_VERIFY(!f.shown("infirmaryError"));
+}
+
+void InfirmaryScreenTest::visitSendsTrimmedTextsAndReloads()
+{
+    ScreenFixture f;
+    QVERIFY(f.open());
+    QVERIFY(f.openDialog("infirmaryVisitButton", "infirmaryVisitDialog"));
+    QCOMPARE(f.text("infirmaryVisitStudent"), QStringLiteral("Kone Awa (CM2) · M-41"));
+    QVERIFY(f.harness.typeText(f.item("infirmaryVisitReason"), QStringLiteral("  Fièvre ")));
+    QVERIFY(f.harness.typeText(f.item("infirmaryVisitCare"), QStringLiteral("   ")));
+    QVERIFY(f.harness.typeText(f.item("infirmaryVisitIncident"), QStringLiteral(" ")));
+    const int loads = f.loads();
+    QVERIFY(f.harness.click(f.item("infirmaryVisitSave")));
+    QTRY_COMPARE(Dialogs::instance()->openCount(), 0);
+    QCOMPARE(f.bodies(kVisits),
+             QList<Json>{Json::parse(R"({"student_id": 41, "reason": "Fièvre", "parent_notified": false})")});
+    QTRY_COMPARE(f.loads(), loads + 1);
+    QVERIFY(f.waitIdle());
+    QVERIFY(SnackBars::instance()->current().isEmpty());
+
+    // A second visit, with care, incident and the parent informed.
+    QVERIFY(f.openDialog("infirmaryVisitButton", "infirmaryVisitDialog"));
+    QCOMPARE(f.text("infirmaryVisitReason"), QString()); // every opening starts afresh
+    QVERIFY(f.harness.typeText(f.item("infirmaryVisitReason"), QStringLiteral("Chute")));
+    QVERIFY(f.harness.typeText(f.item("infirmaryVisitCare"), QStringLiteral(" Pansement ")));
+    QVERIFY(f.harness.typeText(f.item("infirmaryVisitIncident"), QStringLiteral("Genou")));
+    QVERIFY(f.harness.click(f.item("infirmaryVisitParentNotified")));
+    QVERIFY(f.harness.click(f.item("infirmaryVisitSave")));
+    QTRY_COMPARE(Dialogs::instance()->openCount(), 0);
+    QCOMPARE(f.bodies(kVisits).size(), 2);
+    QCOMPARE(f.bodies(kVisits).last(),
+             Json::parse(R"({"student_id": 41, "reason": "Chute", "care_provided": "Pansement", "incident": "Genou",
+                             "parent_notified": true})"));
+    QTRY_COMPARE(f.loads(), loads + 2);
+    QVERIFY(f.waitIdle());
+}
+
+void InfirmaryScreenTest::visitWithoutReasonOrPupilSendsNothing()
+{
+    ScreenFixture f;
+    QVERIFY(f.open());
+    QVERIFY(f.openDialog("infirmaryVisitButton", "infirmaryVisitDialog"));
+    QVERIFY(f.harness.typeText(f.item("infirmaryVisitReason"), QStringLiteral("   ")));
+    QVERIFY(f.harness.click(f.item("infirmaryVisitSave")));
+    QTest::qWait(150);
+    QCOMPARE(f.bodies(kVisits).size(), 0);
+    QCOMPARE(Dialogs::instance()->openCount(), 1);
+
+    // Blanking the lookup clears the pupil: a reason alone is not enough.
+    QQuickItem *lookup = f.item("infirmaryVisitStudent");
+    lookup->setProperty("text", QString());
+    QVERIFY(f.harness.typeText(f.item("infirmaryVisitReason"), QStringLiteral("Fièvre")));
+    QVERIFY(f.harness.click(f.item("infirmaryVisitSave")));
+    QTest::qWait(150);
+    QCOMPARE(f.bodies(kVisits).size(), 0);
+    QCOMPARE(Dialogs::instance()->openCount(), 1);
+    QVERIFY(SnackBars::instance()->current().isEmpty());
+
+    // "Annuler" closes without a save and without a reload.
+    const int loads = f.loads();
+    QVERIFY(f.harness.click(f.item("infirmaryVisitCancel")));
+    QTRY_COMPARE(Dialogs::instance()->openCount(), 0);
+    QTest::qWait(100);
+    QCOMPARE(f.loads(), loads);
+}
+
+void InfirmaryScreenTest::failedVisitSaveKeepsTheDialog()
+{
+    ScreenFixture f;
+    QVERIFY(f.open());
+    QVERIFY(f.openDialog("infirmaryVisitButton", "infirmaryVisitDialog"));
+    QVERIFY(f.harness.typeText(f.item("infirmaryVisitReason"), QStringLiteral("Fièvre")));
+    QVERIFY(f.harness.typeText(f.item("infirmaryVisitCare"), QStringLiteral("Repos")));
+    const int loads = f.loads();
+    f.server().answerNext(kVisits, failure(422, "Le motif de passage est obligatoire."));
+    QVERIFY(f.harness.click(f.item("infirmaryVisitSave")));
+    QTRY_COMPARE(SnackBars::instance()->current(),
+                 QStringLiteral("Passage non enregistré : Le motif de passage est obligatoire."));
+    QCOMPARE(Dialogs::instance()->openCount(), 1);
+    QCOMPARE(f.text("infirmaryVisitReason"), QStringLiteral("Fièvre"));
+    QCOMPARE(f.text("infirmaryVisitCare"), QStringLiteral("Repos"));
+    QCOMPARE(f.text("infirmaryVisitStudent"), QStringLiteral("Kone Awa (CM2) · M-41"));
+    QCOMPARE(f.bodies(kVisits).size(), 1);
+    QCOMPARE(f.loads(), loads);
+
+    // Nothing goes again until the next press, which sends the same visit.
+    QTest::qWait(150);
+    QCOMPARE(f.bodies(kVisits).size(), 1);
+    QVERIFY(f.harness.click(f.item("infirmaryVisitSave")));
+    QTRY_COMPARE(Dialogs::instance()->openCount(), 0);
+    QCOMPARE(f.bodies(kVisits).size(), 2);
+    QCOMPARE(f.bodies(kVisits).at(0), f.bodies(kVisits).at(1));
+    QTRY_COMPARE(f.loads(), loads + 1);
+    QVERIFY(f.waitIdle());
+}
+
+void InfirmaryScreenTest::noPupilLeavesBothDialogsInert()
+{
+    ScreenFixture f({QStringLiteral("ROLE_ADMIN")}, kTwoVisits, Json::array());
+    QVERIFY(f.open());
+    QVERIFY(f.openDialog("infirmaryVisitButton", "infirmaryVisitDialog"));
+    QCOMPARE(f.text("infirmaryVisitStudent"), QString());
+    QVERIFY(f.harness.typeText(f.item("infirmaryVisitReason"), QStringLiteral("Fièvre")));
+    QVERIFY(f.harness.click(f.item("infirmaryVisitSave")));
+    QTest::qWait(150);
+    QCOMPARE(Dialogs::instance()->openCount(), 1);
+    QVERIFY(f.harness.click(f.item("infirmaryVisitCancel")));
+    QTRY_COMPARE(Dialogs::instance()->openCount(), 0);
+
+    QVERIFY(f.openDialog("infirmaryProtocolAction", "infirmaryProtocolDialog"));
+    QCOMPARE(f.item("infirmaryProtocolStudent")->property("count").toInt(), 0);
+    QCOMPARE(f.item("infirmaryProtocolStudent")->property("currentIndex").toInt(), -1);
+    QVERIFY(f.harness.click(f.item("infirmaryProtocolSave")));
+    QTest::qWait(150);
+    QCOMPARE(Dialogs::instance()->openCount(), 1);
+    QCOMPARE(f.bodies(kVisits).size() + f.bodies(kProtocols).size(), 0);
+}
+
+void InfirmaryScreenTest::failedPupilListOpensNoDialog()
+{
+    ScreenFixture f;
+    QVERIFY(f.open());
+    f.server().answerNext(kStudents, failure(500, "Erreur interne."));
+    QVERIFY(f.harness.click(f.item("infirmaryVisitButton")));
+    QTRY_COMPARE(SnackBars::instance()->current(), QStringLiteral("Liste des élèves indisponible : Erreur interne."));
+    QTest::qWait(100);
+    QCOMPARE(Dialogs::instance()->openCount(), 0);
+
+    // The next press asks again and opens the dialog.
+    QVERIFY(f.openDialog("infirmaryVisitButton", "infirmaryVisitDialog"));
+    QCOMPARE(f.server().countTo(kStudents), 2);
+}
+
+void InfirmaryScreenTest::protocolSendsTheTextsAsTypedAndDoesNotReload()
+{
+    ScreenFixture f;
+    QVERIFY(f.open());
+    QVERIFY(f.openDialog("infirmaryProtocolAction", "infirmaryProtocolDialog"));
+    QQuickItem *choice = f.item("infirmaryProtocolStudent");
+    QCOMPARE(choice->property("currentText").toString(), QStringLiteral("Kone Awa"));
+    QCOMPARE(choice->property("count").toInt(), 2);
+    QVERIFY(f.harness.typeText(f.item("infirmaryProtocolText"), QStringLiteral(" Ventoline ")));
+
+    // A refused save keeps the dialog and what was typed.
+    f.server().answerNext(kProtocols, failure(422, "Élève inconnu."));
+    QVERIFY(f.harness.click(f.item("infirmaryProtocolSave")));
+    QTRY_COMPARE(SnackBars::instance()->current(), QStringLiteral("Protocole non enregistré : Élève inconnu."));
+    QCOMPARE(Dialogs::instance()->openCount(), 1);
+    QCOMPARE(f.text("infirmaryProtocolText"), QStringLiteral(" Ventoline "));
+
+    // The second pupil, chosen from the list.
+    QMetaObject::invokeMethod(choice, "activated", Q_ARG(int, 1));
+    QTRY_COMPARE(choice->property("currentText").toString(), QStringLiteral("Traore Ali"));
+    const int loads = f.loads();
+    QVERIFY(f.harness.click(f.item("infirmaryProtocolSave")));
+    QTRY_COMPARE(Dialogs::instance()->openCount(), 0);
+    QCOMPARE(f.bodies(kProtocols).last(),
+             Json::parse(R"({"student_id": 42, "protocol": " Ventoline ", "review_due_at": ""})"));
+    QTRY_COMPARE(SnackBars::instance()->current(), QStringLiteral("Protocole enregistré."));
+    QTest::qWait(100);
+    QCOMPARE(f.loads(), loads);
+}
+
+QTEST_MAIN(InfirmaryScreenTest)
+#include "test_infirmary_screen.moc"
