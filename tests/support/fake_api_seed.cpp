@@ -406,7 +406,7 @@ void FakeApi::seedServices()
         {"attendances", Json::array()},
     };
     m_data["canteen_billing"] = Json{
-        {"invoices", Json::array({{{"id", 1}, {"status", "impayee"}, {"student_id", 101}, {"fee_id", 2501},
+        {"invoices", Json::array({{{"id", 1}, {"status", "unpaid"}, {"student_id", 101}, {"fee_id", 2501},
                                    {"month", json::toStd(QDate::currentDate().toString(QStringLiteral("yyyy-MM-01")))},
                                    {"due_at", dayText(10)}, {"outstanding", "15000"}}})},
         {"requests", Json::array()},

@@ -112,7 +112,7 @@ void FakeApi::routeServices()
             Json *invoice = byId(billing["invoices"], requiredId(call.body, "invoice_id", QStringLiteral("Facture manquante.")));
             if (!invoice || !visibleStudentIds(call).contains((*invoice)["student_id"].get<qint64>()))
                 notFound(QStringLiteral("Facture introuvable."));
-            Json request{{"id", nextId()}, {"invoice_id", (*invoice)["id"]}, {"status", "en_attente"},
+            Json request{{"id", nextId()}, {"invoice_id", (*invoice)["id"]}, {"status", "submitted"},
                          {"student_name", name((*invoice)["student_id"])},
                          {"reference", call.body.value("reference", "")}, {"note", call.body.value("note", "")}};
             billing["requests"].push_back(request);
@@ -124,9 +124,9 @@ void FakeApi::routeServices()
             Json *request = byId(billing["requests"], requiredId(call.body, "request_id", QStringLiteral("Demande manquante.")));
             if (!request)
                 notFound(QStringLiteral("Demande introuvable."));
-            (*request)["status"] = "validee";
+            (*request)["status"] = "validated";
             if (Json *invoice = byId(billing["invoices"], (*request)["invoice_id"].get<qint64>())) {
-                (*invoice)["status"] = "payee";
+                (*invoice)["status"] = "paid";
                 (*invoice)["outstanding"] = "0";
             }
             return envelope(*request);
@@ -140,7 +140,7 @@ void FakeApi::routeServices()
                     exists = exists || (invoice["student_id"] == subscription["student_id"] && invoice["month"] == month);
                 if (exists)
                     continue;
-                billing["invoices"].push_back(Json{{"id", nextId()}, {"status", "impayee"},
+                billing["invoices"].push_back(Json{{"id", nextId()}, {"status", "unpaid"},
                                                    {"student_id", subscription["student_id"]}, {"fee_id", 2501},
                                                    {"month", month}, {"due_at", month.substr(0, 8) + "10"},
                                                    {"outstanding", subscription["monthly_amount"]}});

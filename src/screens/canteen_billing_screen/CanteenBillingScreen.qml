@@ -1,0 +1,190 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Quillmar
+
+// The monthly canteen invoices with what remains to be paid, then the payment declarations; open
+// invoices are paid by mobile money or declared through their menu. Staff generate the month's
+// invoices and validate declarations.
+Page {
+    id: screen
+    objectName: "canteenBillingScreen"
+
+    required property SessionController session
+
+    CanteenBillingScreenState {
+        id: billingState
+        objectName: "billingState"
+        session: screen.session
+    }
+
+    background: Rectangle {
+        color: Theme.pageBackground
+    }
+
+    header: ToolBar {
+        objectName: "billingAppBar"
+        Material.background: Theme.pageBackground
+        Material.elevation: 0
+        implicitHeight: 64
+
+        RowLayout {
+            anchors.fill: parent
+            anchors.leftMargin: 4
+            anchors.rightMargin: 16
+            spacing: 4
+
+            ToolButton {
+                objectName: "billingBack"
+                visible: Navigation.canPop
+                contentItem: MaterialIcon {
+                    name: "arrow_back"
+                    color: Theme.titleText
+                }
+                onClicked: Navigation.pop()
+            }
+
+            Label {
+                objectName: "billingTitle"
+                Layout.fillWidth: true
+                Layout.leftMargin: Navigation.canPop ? 0 : 12
+                text: "Factures Cantine"
+                color: Theme.titleText
+                font.family: Theme.fontFamily
+                font.pixelSize: 20
+                font.weight: Font.Bold
+                elide: Text.ElideRight
+            }
+        }
+    }
+
+    AdaptivePageBody {
+        anchors.fill: parent
+        maxWidth: 1320
+
+        RefreshableListView {
+            id: list
+            objectName: "billingList"
+
+            readonly property int sidePadding: Breakpoints.reached(Window.width, 900) ? 0 : 16
+
+            onRefresh: function () { return billingState.load() }
+            spacing: 10
+            model: billingState.invoices
+
+            header: ColumnLayout {
+                x: list.sidePadding
+                width: list.width - 2 * list.sidePadding
+                spacing: 10
+
+                ProgressBar {
+                    objectName: "billingProgress"
+                    Layout.fillWidth: true
+                    visible: billingState.loading
+                    indeterminate: true
+                }
+
+                Label {
+                    objectName: "billingError"
+                    Layout.fillWidth: true
+                    visible: billingState.error !== ""
+                    text: billingState.error
+                    color: Theme.titleText
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 14
+                    wrapMode: Text.Wrap
+                }
+
+                Label {
+                    objectName: "billingEmpty"
+                    Layout.fillWidth: true
+                    visible: !billingState.loading && billingState.invoices.length === 0
+                    text: "Aucune facture Cantine."
+                    color: Theme.mutedText
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 15
+                    wrapMode: Text.Wrap
+                }
+
+                Item { implicitHeight: 2 }
+            }
+
+            delegate: CanteenInvoiceCard {
+                required property int index
+                required property var modelData
+
+                x: list.sidePadding
+                width: list.width - 2 * list.sidePadding
+                invoice: modelData
+                onPayRequested: billingState.pay(index)
+                onValidationRequested: billingState.requestValidation(index)
+            }
+
+            footer: ColumnLayout {
+                x: list.sidePadding
+                width: list.width - 2 * list.sidePadding
+                spacing: 6
+
+                Label {
+                    objectName: "billingRequestsHeading"
+                    Layout.fillWidth: true
+                    Layout.topMargin: 16
+                    visible: billingState.staff && billingState.requests.length > 0
+                    text: "Demandes à valider"
+                    color: Theme.titleText
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 16
+                    font.weight: Font.Bold
+                }
+
+                Repeater {
+                    model: billingState.requests
+
+                    CanteenRequestRow {
+                        required property int index
+                        required property var modelData
+
+                        Layout.fillWidth: true
+                        request: modelData
+                        onValidateRequested: billingState.validate(index)
+                    }
+                }
+
+                // Room below the last row for the floating button.
+                Item { implicitHeight: billingState.staff ? 96 : 24 }
+            }
+        }
+    }
+
+    RoundButton {
+        objectName: "billingGenerate"
+        visible: billingState.staff
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 20
+        highlighted: true
+        radius: 16
+        implicitHeight: 56
+        leftPadding: 20
+        rightPadding: 20
+        contentItem: Row {
+            spacing: 10
+            MaterialIcon {
+                anchors.verticalCenter: parent.verticalCenter
+                name: "receipt_long"
+                size: 22
+                color: "white"
+            }
+            Label {
+                anchors.verticalCenter: parent.verticalCenter
+                text: "Générer le mois"
+                color: "white"
+                font.family: Theme.fontFamily
+                font.weight: Font.DemiBold
+                font.pixelSize: 15
+            }
+        }
+        onClicked: billingState.generateMonth()
+    }
+}

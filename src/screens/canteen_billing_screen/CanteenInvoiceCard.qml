@@ -1,0 +1,112 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Quillmar
+
+// One monthly invoice: a green tick once settled ("Réglée"), else an orange receipt with the menu
+// of the ways to pay that the canteen has switched on.
+Rectangle {
+    id: card
+    objectName: "canteenInvoiceCard"
+
+    property var invoice: ({})
+    readonly property var entries: invoice.entries || []
+    signal payRequested()
+    signal validationRequested()
+
+    readonly property color mark: invoice.settled ? "#1E8E4E" : "#D98A00"
+
+    implicitHeight: Math.max(row.implicitHeight, 48) + 24
+    radius: 18
+    color: "white"
+    border.color: Theme.fieldBorder
+
+    RowLayout {
+        id: row
+        x: 16
+        width: parent.width - 24
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 14
+
+        MaterialIcon {
+            objectName: "invoiceIcon"
+            name: card.invoice.settled ? "check_circle" : "receipt"
+            size: 26
+            color: card.mark
+        }
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 2
+
+            Label {
+                objectName: "invoiceTitle"
+                Layout.fillWidth: true
+                text: card.invoice.title || ""
+                color: Theme.titleText
+                font.family: Theme.fontFamily
+                font.pixelSize: 15
+                font.weight: Font.Bold
+                elide: Text.ElideRight
+            }
+
+            Label {
+                objectName: "invoiceSubtitle"
+                Layout.fillWidth: true
+                text: card.invoice.subtitle || ""
+                color: Theme.mutedText
+                font.family: Theme.fontFamily
+                font.pixelSize: 13
+                wrapMode: Text.Wrap
+            }
+        }
+
+        Label {
+            objectName: "invoiceSettled"
+            visible: card.invoice.settled === true
+            text: "Réglée"
+            color: card.mark
+            font.family: Theme.fontFamily
+            font.pixelSize: 14
+            font.weight: Font.DemiBold
+        }
+
+        ToolButton {
+            objectName: "invoiceMenuButton"
+            visible: card.invoice.settled !== true
+            // With both ways switched off the menu has nothing to offer.
+            enabled: card.entries.length > 0
+            contentItem: MaterialIcon {
+                name: "more_vert"
+                color: parent.enabled ? Theme.titleText : Theme.mutedText
+            }
+            onClicked: menu.open()
+            Accessible.name: "Actions de la facture"
+
+            Menu {
+                id: menu
+                // Opens leftwards from the button at the card's end, wide enough for its entries.
+                width: 280
+                x: parent.width - width
+                y: parent.height
+
+                MenuItem {
+                    objectName: "invoicePay"
+                    text: "Payer par MTN MoMo"
+                    visible: card.entries.indexOf("mtn") >= 0
+                    height: visible ? implicitHeight : 0
+                    onTriggered: card.payRequested()
+                }
+
+                MenuItem {
+                    objectName: "invoiceRequestValidation"
+                    text: "Demander une validation"
+                    visible: card.entries.indexOf("validation") >= 0
+                    height: visible ? implicitHeight : 0
+                    onTriggered: card.validationRequested()
+                }
+            }
+        }
+    }
+}

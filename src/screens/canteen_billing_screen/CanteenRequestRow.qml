@@ -1,0 +1,67 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Quillmar
+
+// A payment declaration: pupil and reference, the note, and "Valider" for staff while it waits;
+// its status as the server wrote it otherwise.
+Item {
+    id: item
+    objectName: "canteenRequestRow"
+
+    property var request: ({})
+    signal validateRequested()
+
+    implicitHeight: Math.max(content.implicitHeight + 16, 56)
+
+    RowLayout {
+        id: content
+        x: 16
+        width: parent.width - 32
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 12
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 2
+
+            Label {
+                objectName: "requestTitle"
+                Layout.fillWidth: true
+                text: item.request.title || ""
+                color: Theme.titleText
+                font.family: Theme.fontFamily
+                font.pixelSize: 15
+                font.weight: Font.DemiBold
+                elide: Text.ElideRight
+            }
+
+            Label {
+                objectName: "requestSubtitle"
+                Layout.fillWidth: true
+                text: item.request.subtitle || ""
+                color: Theme.mutedText
+                font.family: Theme.fontFamily
+                font.pixelSize: 13
+                wrapMode: Text.Wrap
+            }
+        }
+
+        Button {
+            objectName: "requestValidate"
+            visible: item.request.validatable === true
+            text: "Valider"
+            highlighted: true
+            onClicked: item.validateRequested()
+        }
+
+        Label {
+            objectName: "requestStatus"
+            visible: item.request.validatable !== true
+            text: item.request.status || ""
+            color: Theme.mutedText
+            font.family: Theme.fontFamily
+            font.pixelSize: 14
+        }
+    }
+}

@@ -1,0 +1,59 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Quillmar
+
+// Declares a payment made otherwise: an optional reference and a note for the canteen, both sent
+// exactly as typed. Closes with {reference, note} on "Envoyer", with nothing on "Annuler".
+ColumnLayout {
+    id: dialog
+    objectName: "canteenValidationRequestDialog"
+
+    implicitWidth: 460
+    spacing: 16
+
+    Label {
+        objectName: "validationRequestTitle"
+        Layout.fillWidth: true
+        text: "Demander une validation"
+        color: Theme.titleText
+        font.family: Theme.fontFamily
+        font.pixelSize: 22
+        font.weight: Font.Bold
+        wrapMode: Text.Wrap
+    }
+
+    LabeledTextField {
+        id: reference
+        objectName: "validationReference"
+        Layout.fillWidth: true
+        label: "Référence (facultative)"
+    }
+
+    LabeledTextField {
+        id: note
+        objectName: "validationNote"
+        Layout.fillWidth: true
+        label: "Note pour la Cantine"
+    }
+
+    RowLayout {
+        Layout.alignment: Qt.AlignRight
+        spacing: 8
+
+        Button {
+            objectName: "validationCancel"
+            text: "Annuler"
+            flat: true
+            onClicked: Dialogs.close()
+        }
+
+        Button {
+            objectName: "validationSend"
+            text: "Envoyer"
+            highlighted: true
+            onClicked: Dialogs.close({ reference: reference.text, note: note.text })
+        }
+    }
+}

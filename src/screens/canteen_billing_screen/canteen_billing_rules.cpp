@@ -1,0 +1,102 @@
+#include "screens/canteen_billing_screen/canteen_billing_rules.h"
+
+#include "models/record_fields.h"
+#include "screens/canteen_management_screen/canteen_rules.h"
+
+namespace canteen_billing {
+
+namespace {
+
+const QString kSeparator = QStringLiteral(" · ");
+
+Json member(const Json &item, const char *key)
+{
+    return item.is_object() ? item.value(key, Json()) : Json();
+}
+
+} // namespace
+
+bool isStaff(const QStringList &roles)
+{
+    return roles.contains(QStringLiteral("ROLE_ADMIN")) || roles.contains(QStringLiteral("ROLE_CANTINIER"));
+}
+
+bool settingOn(const Json &billing, const char *key)
+{
+    const Json settings = member(billing, "settings");
+    return member(settings, key) == Json(true);
+}
+
+bool isSettled(const Json &invoice)
+{
+    return member(invoice, "status") == Json("paid");
+}
+
+bool waitsForValidation(const Json &request)
+{
+    return member(request, "status") == Json("submitted");
+}
+
+QVariantMap invoiceRow(const Json &invoice)
+{
+    using canteen::shown;
+    return {{QStringLiteral("settled"), isSettled(invoice)},
+            {QStringLiteral("title"), shown(invoice, "student_name") + kSeparator + shown(invoice, "month")},
+            {QStringLiteral("subtitle"), QStringLiteral("Échéance ") + shown(invoice, "due_at") +
+                                             QStringLiteral(" · Reste ") + shown(invoice, "outstanding") +
+                                             QStringLiteral(" FCFA")}};
+}
+
+QVariantMap requestRow(const Json &request, bool staff)
+{
+    using canteen::shown;
+    return {{QStringLiteral("title"), shown(request, "student_name") + kSeparator +
+                                          shown(request, "reference", QStringLiteral("sans référence"))},
+            {QStringLiteral("subtitle"), shown(request, "note")},
+            {QStringLiteral("status"), shown(request, "status")},
+            {QStringLiteral("validatable"), staff && waitsForValidation(request)}};
+}
+
+QStringList menuEntries(const Json &billing, const Json &invoice)
+{
+    QStringList entries;
+    if (isSettled(invoice))
+        return entries;
+    if (settingOn(billing, "mtn_enabled"))
+        entries.append(kPayEntry);
+    if (settingOn(billing, "manual_validation_enabled"))
+        entries.append(kValidationEntry);
+    return entries;
+}
+
+Payment paymentFor(const Json &invoice)
+{
+    Payment payment;
+    payment.studentId = record_fields::wholeNumber(invoice, "student_id");
+    payment.feeId = record_fields::wholeNumber(invoice, "fee_id");
+    const Json outstanding = member(invoice, "outstanding");
+    if (!outstanding.is_null())
+        payment.amount = record_fields::textForm(outstanding);
+    return payment;
+}
+
+Json generateBody(QDate today)
+{
+    const QString month = QStringLiteral("%1-%2-01").arg(today.year()).arg(today.month(), 2, 10, QLatin1Char('0'));
+    return Json{{"action", "generate"}, {"month", json::toStd(month)}};
+}
+
+Json validateBody(const Json &request)
+{
+    return Json{{"action", "validate_request"}, {"request_id", member(request, "id")}};
+}
+
+Json requestValidationBody(const Json &invoice, const QString &reference, const QString &note)
+{
+    return Json{{"action", "request_validation"},
+                {"invoice_id", member(invoice, "id")},
+                {"reference", json::toStd(reference)},
+                {"note", json::toStd(note)}};
+}
+
+} // namespace canteen_billing

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "quillmar_export.h"
+#include "services/json.h"
+
+#include <QtCore/QDate>
+#include <QtCore/QList>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtCore/QVariant>
+
+#include <optional>
+
+// What the canteen billing screen reads from the billing map and what its actions send. Values
+// are shown as the server wrote them; amounts and dates are not reformatted.
+namespace canteen_billing {
+
+inline constexpr int kSnackBarMs = 4000;
+
+// The invoice menu's entries.
+inline const QString kPayEntry = QStringLiteral("mtn");
+inline const QString kValidationEntry = QStringLiteral("validation");
+
+// Canteen staff validate requests and generate the month's invoices.
+QUILLMAR_EXPORT bool isStaff(const QStringList &roles);
+
+// A setting counts only when it is the JSON value true.
+QUILLMAR_EXPORT bool settingOn(const Json &billing, const char *key);
+
+QUILLMAR_EXPORT bool isSettled(const Json &invoice);
+QUILLMAR_EXPORT bool waitsForValidation(const Json &request);
+
+// {settled, title, subtitle}
+QUILLMAR_EXPORT QVariantMap invoiceRow(const Json &invoice);
+// {title, subtitle, status, validatable}: only staff may validate a request that waits.
+QUILLMAR_EXPORT QVariantMap requestRow(const Json &request, bool staff);
+// The menu entries of an open invoice, in order; none for a settled one.
+QUILLMAR_EXPORT QStringList menuEntries(const Json &billing, const Json &invoice);
+
+// What the mobile-money page is opened with for an invoice.
+struct Payment {
+    std::optional<qint64> studentId;
+    std::optional<qint64> feeId;
+    std::optional<QString> amount;
+};
+QUILLMAR_EXPORT Payment paymentFor(const Json &invoice);
+
+QUILLMAR_EXPORT Json generateBody(QDate today);
+QUILLMAR_EXPORT Json validateBody(const Json &request);
+QUILLMAR_EXPORT Json requestValidationBody(const Json &invoice, const QString &reference, const QString &note);
+
+} // namespace canteen_billing

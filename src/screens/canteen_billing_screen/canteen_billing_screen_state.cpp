@@ -1,0 +1,197 @@
+#include "screens/canteen_billing_screen/canteen_billing_screen_state.h"
+
+#include "controllers/session_controller.h"
+#include "models/qml_values.h"
+#include "screens/canteen_billing_screen/canteen_billing_rules.h"
+#include "screens/canteen_management_screen/canteen_rules.h"
+#include "screens/common/assign_changed.h"
+#include "screens/common/load_tracker.h"
+#include "screens/common/screen_components.h"
+#include "services/api_client.h"
+#include "services/api_exception.h"
+#include "services/detached_task.h"
+#include "widgets/snack_bars/snack_bars.h"
+
+#include <QtCore/QDate>
+#include <QtCore/QVariantMap>
+
+CanteenBillingScreenState::CanteenBillingScreenState(QObject *parent)
+    : QObject(parent), m_loads(new screens::LoadTracker(this))
+{
+    connect(m_loads, &screens::LoadTracker::runningChanged, this, &CanteenBillingScreenState::setLoading);
+}
+
+CanteenBillingScreenState::~CanteenBillingScreenState() = default;
+
+void CanteenBillingScreenState::setSession(SessionController *session)
+{
+    if (m_session == session)
+        return;
+    m_session = session;
+    emit sessionChanged();
+    emit billingChanged();
+}
+
+bool CanteenBillingScreenState::staff() const
+{
+    return m_session && m_session->user() && canteen_billing::isStaff(m_session->user()->roles);
+}
+
+QList<Json> CanteenBillingScreenState::invoices() const
+{
+    return canteen::items(m_billing, "invoices");
+}
+
+QList<Json> CanteenBillingScreenState::requests() const
+{
+    return canteen::items(m_billing, "requests");
+}
+
+QVariantList CanteenBillingScreenState::invoiceRows() const
+{
+    QVariantList rows;
+    for (const Json &invoice : invoices()) {
+        QVariantMap row = canteen_billing::invoiceRow(invoice);
+        row.insert(QStringLiteral("entries"), canteen_billing::menuEntries(m_billing, invoice));
+        rows.append(row);
+    }
+    return rows;
+}
+
+QVariantList CanteenBillingScreenState::requestRows() const
+{
+    QVariantList rows;
+    const bool isStaff = staff();
+    for (const Json &request : requests())
+        rows.append(canteen_billing::requestRow(request, isStaff));
+    return rows;
+}
+
+void CanteenBillingScreenState::componentComplete()
+{
+    quillmar::startDetached(reload());
+}
+
+QCoro::QmlTask CanteenBillingScreenState::load()
+{
+    return reload();
+}
+
+void CanteenBillingScreenState::generateMonth()
+{
+    if (staff())
+        quillmar::startDetached(action(canteen_billing::generateBody(QDate::currentDate())));
+}
+
+void CanteenBillingScreenState::pay(int row)
+{
+    const QList<Json> all = invoices();
+    if (row >= 0 && row < all.size() && canteen_billing::menuEntries(m_billing, all.at(row)).contains(canteen_billing::kPayEntry))
+        quillmar::startDetached(payFlow(all.at(row)));
+}
+
+void CanteenBillingScreenState::requestValidation(int row)
+{
+    const QList<Json> all = invoices();
+    if (row >= 0 && row < all.size()
+        && canteen_billing::menuEntries(m_billing, all.at(row)).contains(canteen_billing::kValidationEntry))
+        quillmar::startDetached(requestValidationFlow(all.at(row)));
+}
+
+void CanteenBillingScreenState::validate(int row)
+{
+    const QList<Json> all = requests();
+    if (staff() && row >= 0 && row < all.size() && canteen_billing::waitsForValidation(all.at(row)))
+        quillmar::startDetached(action(canteen_billing::validateBody(all.at(row))));
+}
+
+QCoro::Task<> CanteenBillingScreenState::reload()
+{
+    const QPointer<SessionController> session = m_session;
+    if (!session)
+        co_return;
+    auto load = m_loads->start();
+    setError(std::nullopt);
+    try {
+        QCoro::Task<Json> request = session->api().canteenBilling();
+        Json answer = co_await std::move(request);
+        if (!load.current())
+            co_return;
+        m_billing = std::move(answer);
+        emit billingChanged();
+    } catch (const ApiException &failure) {
+        // The invoices of the last successful load stay under the message.
+        if (load.current())
+            setError(failure.message());
+    }
+}
+
+QCoro::Task<> CanteenBillingScreenState::action(Json body)
+{
+    const QPointer<CanteenBillingScreenState> self(this);
+    const QPointer<SessionController> session = m_session;
+    if (!session)
+        co_return;
+    try {
+        QCoro::Task<Json> request = session->api().manageCanteenBilling(std::move(body));
+        co_await std::move(request);
+    } catch (const ApiException &failure) {
+        if (self)
+            SnackBars::instance()->show(failure.message(), canteen_billing::kSnackBarMs);
+        co_return;
+    }
+    if (!self)
+        co_return;
+    QCoro::Task<> reloading = reload();
+    co_await std::move(reloading);
+}
+
+QCoro::Task<> CanteenBillingScreenState::payFlow(Json invoice)
+{
+    const QPointer<CanteenBillingScreenState> self(this);
+    if (!m_session)
+        co_return;
+    const canteen_billing::Payment payment = canteen_billing::paymentFor(invoice);
+    const auto orNull = [](const auto &value) {
+        return value ? QVariant::fromValue(*value) : QVariant::fromValue(nullptr);
+    };
+    QVariantMap properties{{QStringLiteral("session"), QVariant::fromValue(m_session.data())},
+                           {QStringLiteral("initialStudentId"), orNull(payment.studentId)},
+                           {QStringLiteral("initialFeeId"), orNull(payment.feeId)},
+                           {QStringLiteral("initialAmount"), orNull(payment.amount)}};
+    const QString screen = QStringLiteral("MobileMoneyPaymentScreen");
+    QCoro::Task<QVariant> page = screens::push(this, screen, std::move(properties));
+    co_await std::move(page);
+    if (!self)
+        co_return;
+    QCoro::Task<> reloading = reload();
+    co_await std::move(reloading);
+}
+
+QCoro::Task<> CanteenBillingScreenState::requestValidationFlow(Json invoice)
+{
+    const QPointer<CanteenBillingScreenState> self(this);
+    const QString dialog = QStringLiteral("CanteenValidationRequestDialog");
+    QCoro::Task<QVariant> opened = screens::openDialog(this, dialog, {});
+    const QVariant result = co_await std::move(opened);
+    const QVariantMap entered = result.toMap();
+    // Only "Envoyer" gives the typed texts; any other way out sends nothing.
+    if (!self || !entered.contains(QStringLiteral("reference")) || !entered.contains(QStringLiteral("note")))
+        co_return;
+    Json body = canteen_billing::requestValidationBody(invoice, entered.value(QStringLiteral("reference")).toString(),
+                                                       entered.value(QStringLiteral("note")).toString());
+    QCoro::Task<> sending = action(std::move(body));
+    co_await std::move(sending);
+}
+
+void CanteenBillingScreenState::setLoading(bool loading)
+{
+    if (screens::assignChanged(m_loading, loading))
+        emit loadingChanged();
+}
+
+void CanteenBillingScreenState::setError(std::optional<QString> error)
+{
+    if (screens::assignChanged(m_error, std::move(error)))
+        emit errorChanged();
+}

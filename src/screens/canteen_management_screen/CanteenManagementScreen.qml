@@ -1,0 +1,215 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Quillmar
+
+// The canteen's daily menus, monthly subscriptions and meal check-ins in three tabs, with one
+// "Ajouter" action that leads to the three forms.
+Page {
+    id: screen
+    objectName: "canteenManagementScreen"
+
+    required property SessionController session
+    readonly property bool wide: Breakpoints.reached(Window.width, 900)
+
+    CanteenManagementScreenState {
+        id: canteenState
+        objectName: "canteenState"
+        session: screen.session
+    }
+
+    background: Rectangle {
+        color: Theme.pageBackground
+    }
+
+    header: ToolBar {
+        objectName: "canteenAppBar"
+        Material.background: Theme.pageBackground
+        Material.elevation: 0
+        implicitHeight: bar.implicitHeight
+
+        ColumnLayout {
+            id: bar
+            anchors.left: parent.left
+            anchors.right: parent.right
+            spacing: 0
+
+            RowLayout {
+                Layout.fillWidth: true
+                Layout.preferredHeight: 64
+                Layout.leftMargin: 4
+                Layout.rightMargin: 16
+                spacing: 4
+
+                ToolButton {
+                    objectName: "canteenBack"
+                    visible: Navigation.canPop
+                    contentItem: MaterialIcon {
+                        name: "arrow_back"
+                        color: Theme.titleText
+                    }
+                    onClicked: Navigation.pop()
+                }
+
+                Label {
+                    objectName: "canteenTitle"
+                    Layout.fillWidth: true
+                    Layout.leftMargin: Navigation.canPop ? 0 : 12
+                    text: "Gestion de la cantine"
+                    color: Theme.titleText
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 20
+                    font.weight: Font.Bold
+                    elide: Text.ElideRight
+                }
+
+                Button {
+                    objectName: "canteenAddButton"
+                    visible: screen.wide
+                    enabled: !canteenState.submitting
+                    highlighted: true
+                    contentItem: Row {
+                        spacing: 8
+                        MaterialIcon {
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: "add"
+                            size: 20
+                            color: "white"
+                        }
+                        Label {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: "Ajouter"
+                            color: "white"
+                            font.family: Theme.fontFamily
+                            font.weight: Font.DemiBold
+                        }
+                    }
+                    onClicked: canteenState.showActions()
+                }
+            }
+
+            TabBar {
+                id: tabs
+                objectName: "canteenTabs"
+                Layout.fillWidth: true
+                Material.background: Theme.pageBackground
+
+                Repeater {
+                    model: ["Menus", "Abonnements", "Pointages"]
+
+                    TabButton {
+                        required property int index
+                        required property string modelData
+
+                        objectName: "canteenTab" + index
+                        text: modelData
+                        font.family: Theme.fontFamily
+                    }
+                }
+            }
+        }
+    }
+
+    AdaptivePageBody {
+        anchors.fill: parent
+        maxWidth: 1320
+
+        ColumnLayout {
+            spacing: 8
+
+            ProgressBar {
+                objectName: "canteenProgress"
+                Layout.fillWidth: true
+                visible: canteenState.loading
+                indeterminate: true
+            }
+
+            Label {
+                objectName: "canteenError"
+                Layout.fillWidth: true
+                Layout.leftMargin: screen.wide ? 0 : 16
+                Layout.rightMargin: screen.wide ? 0 : 16
+                visible: canteenState.error !== ""
+                text: canteenState.error
+                color: Theme.scheme.error
+                font.family: Theme.fontFamily
+                font.pixelSize: 14
+                wrapMode: Text.Wrap
+            }
+
+            Label {
+                objectName: "canteenSubtitle"
+                Layout.fillWidth: true
+                visible: screen.wide
+                text: "Pilotage des repas, abonnements et pointages"
+                color: Theme.mutedText
+                font.family: Theme.fontFamily
+                font.pixelSize: 15
+                wrapMode: Text.Wrap
+            }
+
+            StackLayout {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                currentIndex: tabs.currentIndex
+
+                CanteenRecordList {
+                    objectName: "canteenMenusList"
+                    rows: canteenState.menus
+                    loading: canteenState.loading
+                    emptyText: "Aucun menu enregistré."
+                    onRefresh: function () { return canteenState.load() }
+                }
+
+                CanteenRecordList {
+                    objectName: "canteenSubscriptionsList"
+                    rows: canteenState.subscriptions
+                    loading: canteenState.loading
+                    emptyText: "Aucun abonnement enregistré."
+                    onRefresh: function () { return canteenState.load() }
+                }
+
+                CanteenRecordList {
+                    objectName: "canteenAttendancesList"
+                    rows: canteenState.attendances
+                    loading: canteenState.loading
+                    emptyText: "Aucun repas pointé."
+                    onRefresh: function () { return canteenState.load() }
+                }
+            }
+        }
+    }
+
+    RoundButton {
+        objectName: "canteenAddFab"
+        visible: !screen.wide
+        enabled: !canteenState.submitting
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 20
+        highlighted: true
+        radius: 16
+        implicitHeight: 56
+        leftPadding: 20
+        rightPadding: 20
+        contentItem: Row {
+            spacing: 10
+            MaterialIcon {
+                anchors.verticalCenter: parent.verticalCenter
+                name: "add"
+                size: 22
+                color: "white"
+            }
+            Label {
+                anchors.verticalCenter: parent.verticalCenter
+                text: "Ajouter"
+                color: "white"
+                font.family: Theme.fontFamily
+                font.weight: Font.DemiBold
+                font.pixelSize: 15
+            }
+        }
+        onClicked: canteenState.showActions()
+    }
+}

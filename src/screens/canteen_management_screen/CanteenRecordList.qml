@@ -1,0 +1,39 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Quillmar
+
+// One tab of the canteen screen: its rows with thin dividers between them, nothing while a load
+// runs, and the tab's empty text, centred, when the list is empty. Pulling it down reloads.
+RefreshableListView {
+    id: list
+
+    property var rows: []
+    property bool loading: false
+    property string emptyText
+
+    model: loading ? [] : rows
+
+    delegate: CanteenRecordRow {
+        required property int index
+        required property var modelData
+
+        width: list.width
+        row: modelData
+        divided: index > 0
+    }
+
+    Label {
+        objectName: "canteenEmptyText"
+        parent: list
+        anchors.centerIn: parent
+        width: parent.width - 32
+        visible: !list.loading && list.rows.length === 0
+        horizontalAlignment: Text.AlignHCenter
+        text: list.emptyText
+        color: Theme.mutedText
+        font.family: Theme.fontFamily
+        font.pixelSize: 15
+        wrapMode: Text.Wrap
+    }
+}

@@ -1,0 +1,76 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Quillmar
+
+// A menu, subscription or check-in: its icon, title, subtitle and trailing text. A check-in's
+// icon is a green tick when the pupil ate and a red cross otherwise.
+Item {
+    id: item
+    objectName: "canteenRecordRow"
+
+    property var row: ({})
+    property bool divided: false
+
+    readonly property color tint: row.tone === "good" ? "#1E8E4E" : row.tone === "bad" ? Theme.scheme.error
+                                                                                          : Theme.palette.primary
+
+    implicitHeight: Math.max(content.implicitHeight + 20, 64)
+
+    Rectangle {
+        visible: item.divided
+        width: parent.width
+        height: 1
+        color: Theme.fieldBorder
+    }
+
+    RowLayout {
+        id: content
+        x: 16
+        width: parent.width - 32
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 16
+
+        MaterialIcon {
+            objectName: "canteenRowIcon"
+            name: item.row.icon || ""
+            size: 24
+            color: item.tint
+        }
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 2
+
+            Label {
+                objectName: "canteenRowTitle"
+                Layout.fillWidth: true
+                text: item.row.title || ""
+                color: Theme.titleText
+                font.family: Theme.fontFamily
+                font.pixelSize: 15
+                font.weight: Font.DemiBold
+                elide: Text.ElideRight
+            }
+
+            Label {
+                objectName: "canteenRowSubtitle"
+                Layout.fillWidth: true
+                text: item.row.subtitle || ""
+                color: Theme.mutedText
+                font.family: Theme.fontFamily
+                font.pixelSize: 13
+                wrapMode: Text.Wrap
+            }
+        }
+
+        Label {
+            objectName: "canteenRowTrailing"
+            text: item.row.trailing || ""
+            color: item.row.tone === "neutral" ? Theme.titleText : item.tint
+            font.family: Theme.fontFamily
+            font.pixelSize: 14
+            font.weight: Font.DemiBold
+        }
+    }
+}
