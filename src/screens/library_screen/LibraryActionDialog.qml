@@ -1,0 +1,150 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Quillmar
+
+// The dialog of one library action, with the choices of the overview held when it opened.
+// "Enregistrer" closes it with true once the server took the change; a refused save keeps
+// everything typed and chosen and says why.
+ColumnLayout {
+    id: dialog
+    objectName: "libraryActionDialog"
+
+    required property SessionController session
+    property string action
+    property string title
+    property var choices: []  // [{id, label}] of works, available copies or open loans
+    property var students: [] // [{id, label}] of the pupils offered for a loan
+    property var chosenId: null
+    property var studentId: null
+
+    readonly property var conditions: [
+        { value: "good", label: "Bon état" },
+        { value: "worn", label: "Usé" },
+        { value: "damaged", label: "Endommagé" }
+    ]
+
+    function indexOfId(list, id) {
+        for (var i = 0; i < list.length; ++i) {
+            if (list[i].id === id)
+                return i
+        }
+        return -1
+    }
+
+    implicitWidth: 480
+    spacing: 14
+
+    LibraryActionDialogState {
+        id: dialogState
+        objectName: "libraryActionDialogState"
+        session: dialog.session
+        action: dialog.action
+        chosenId: dialog.chosenId
+        studentId: dialog.studentId
+        onSaved: Dialogs.close(true)
+    }
+
+    Label {
+        objectName: "libraryDialogTitle"
+        Layout.fillWidth: true
+        text: dialog.title
+        color: Theme.titleText
+        font.family: Theme.fontFamily
+        font.pixelSize: 22
+        font.weight: Font.Bold
+        wrapMode: Text.Wrap
+    }
+
+    ComboBox {
+        objectName: "libraryChoiceField"
+        Layout.fillWidth: true
+        visible: dialog.action !== "book"
+        model: dialog.choices
+        textRole: "label"
+        currentIndex: dialog.indexOfId(dialog.choices, dialog.chosenId)
+        onActivated: index => dialogState.chosenId = dialog.choices[index].id
+    }
+
+    AssistedLookupField {
+        objectName: "libraryStudentField"
+        Layout.fillWidth: true
+        visible: dialog.action === "loan"
+        label: "Élève"
+        hint: "Saisissez un nom pour rechercher"
+        options: dialog.students
+        optionLabel: function (option) { return option.label }
+        selected: {
+            var index = dialog.indexOfId(dialog.students, dialog.studentId)
+            return index >= 0 ? dialog.students[index] : null
+        }
+        onOptionSelected: option => dialogState.selectStudent(option)
+    }
+
+    ComboBox {
+        objectName: "libraryConditionField"
+        Layout.fillWidth: true
+        visible: dialog.action === "return"
+        model: dialog.conditions
+        textRole: "label"
+        currentIndex: 0
+        onActivated: index => dialogState.condition = dialog.conditions[index].value
+    }
+
+    LabeledTextField {
+        id: first
+        objectName: "libraryFirstField"
+        Layout.fillWidth: true
+        visible: dialog.action !== "return"
+        label: dialog.action === "book" ? "Titre"
+               : dialog.action === "copy" ? "Code inventaire" : "Retour prévu (AAAA-MM-JJ)"
+    }
+
+    LabeledTextField {
+        id: second
+        objectName: "librarySecondField"
+        Layout.fillWidth: true
+        visible: dialog.action === "book" || dialog.action === "return"
+        label: dialog.action === "book" ? "Auteur" : "Pénalité"
+        inputMethodHints: dialog.action === "return" ? Qt.ImhDigitsOnly : Qt.ImhNone
+    }
+
+    LabeledTextField {
+        id: third
+        objectName: "libraryThirdField"
+        Layout.fillWidth: true
+        visible: dialog.action === "book" || dialog.action === "return"
+        label: dialog.action === "book" ? "Catégorie" : "Appréciation"
+    }
+
+    Label {
+        objectName: "libraryDialogError"
+        Layout.fillWidth: true
+        visible: dialogState.error !== ""
+        text: dialogState.error
+        wrapMode: Text.Wrap
+        color: Theme.scheme.error
+        font.family: Theme.fontFamily
+        font.pixelSize: 14
+    }
+
+    RowLayout {
+        Layout.alignment: Qt.AlignRight
+        spacing: 8
+
+        Button {
+            objectName: "libraryDialogCancel"
+            text: "Annuler"
+            flat: true
+            onClicked: Dialogs.close()
+        }
+
+        Button {
+            objectName: "libraryDialogSave"
+            text: "Enregistrer"
+            highlighted: true
+            enabled: !dialogState.saving
+            onClicked: dialogState.save(first.text, second.text, third.text)
+        }
+    }
+}

@@ -1,0 +1,199 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Quillmar
+
+// The school library: its works and loans, and for librarians and administrators the add button
+// that records a work, a copy, a loan or a return. Pulled down, the page reloads.
+Page {
+    id: screen
+    objectName: "libraryScreen"
+
+    required property SessionController session
+
+    LibraryScreenState {
+        id: libraryState
+        objectName: "libraryState"
+        session: screen.session
+    }
+
+    background: Rectangle {
+        color: Theme.pageBackground
+    }
+
+    header: ToolBar {
+        Material.background: Theme.pageBackground
+        Material.elevation: 0
+        implicitHeight: 64
+
+        RowLayout {
+            anchors.fill: parent
+            anchors.leftMargin: 4
+            anchors.rightMargin: 16
+            spacing: 4
+
+            ToolButton {
+                objectName: "libraryBack"
+                visible: Navigation.canPop
+                contentItem: MaterialIcon {
+                    name: "arrow_back"
+                    color: Theme.titleText
+                }
+                onClicked: Navigation.pop()
+            }
+
+            Label {
+                objectName: "libraryTitle"
+                Layout.fillWidth: true
+                Layout.leftMargin: Navigation.canPop ? 0 : 12
+                text: "Bibliothèque"
+                color: Theme.titleText
+                font.family: Theme.fontFamily
+                font.pixelSize: 20
+                font.weight: Font.Bold
+                elide: Text.ElideRight
+            }
+        }
+    }
+
+    AdaptivePageBody {
+        anchors.fill: parent
+
+        Item {
+            CircularProgress {
+                objectName: "librarySpinner"
+                anchors.centerIn: parent
+                width: 40
+                height: 40
+                visible: libraryState.showsSpinner
+                color: Theme.palette.primary
+            }
+
+            RefreshableListView {
+                id: list
+                objectName: "libraryList"
+
+                readonly property real innerWidth: width - 32
+
+                anchors.fill: parent
+                visible: !libraryState.showsSpinner
+                onRefresh: function () { return libraryState.load() }
+                model: []
+
+                header: Column {
+                    x: 16
+                    width: list.innerWidth
+                    topPadding: 16
+                    bottomPadding: 96
+                    spacing: 10
+
+                    Label {
+                        width: parent.width
+                        text: "Catalogue et suivi des prêts."
+                        wrapMode: Text.Wrap
+                        color: Theme.titleText
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 14
+                    }
+
+                    Label {
+                        objectName: "libraryError"
+                        width: parent.width
+                        visible: libraryState.error !== ""
+                        text: libraryState.error
+                        wrapMode: Text.Wrap
+                        color: Theme.scheme.error
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 14
+                    }
+
+                    Label {
+                        topPadding: 8
+                        text: "Ouvrages"
+                        color: Theme.titleText
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 22
+                        font.weight: Font.Bold
+                    }
+
+                    Repeater {
+                        model: libraryState.books
+
+                        LibraryCard {
+                            required property var modelData
+
+                            objectName: "libraryBookCard"
+                            width: parent.width
+                            iconName: "menu_book"
+                            title: modelData.title
+                            lines: [modelData.subtitle]
+                        }
+                    }
+
+                    Label {
+                        topPadding: 8
+                        text: "Prêts"
+                        color: Theme.titleText
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 18
+                        font.weight: Font.Bold
+                    }
+
+                    Repeater {
+                        model: libraryState.loans
+
+                        LibraryCard {
+                            required property var modelData
+
+                            objectName: "libraryLoanCard"
+                            width: parent.width
+                            iconName: modelData.open ? "assignment_return" : "task_alt"
+                            title: modelData.title
+                            lines: modelData.open ? [modelData.subtitle] : [modelData.subtitle, modelData.returnLine]
+                        }
+                    }
+
+                    Item {
+                        width: parent.width
+                        visible: libraryState.showsEmpty
+                        implicitHeight: empty.implicitHeight + 32
+
+                        Label {
+                            id: empty
+                            objectName: "libraryEmpty"
+                            y: 32
+                            width: parent.width
+                            visible: libraryState.showsEmpty
+                            text: "Aucun ouvrage ou prêt disponible."
+                            horizontalAlignment: Text.AlignHCenter
+                            wrapMode: Text.Wrap
+                            color: Theme.mutedText
+                            font.family: Theme.fontFamily
+                            font.pixelSize: 15
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    RoundButton {
+        objectName: "libraryAddButton"
+        visible: libraryState.canManage
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 20
+        highlighted: true
+        radius: 16
+        implicitWidth: 56
+        implicitHeight: 56
+        Accessible.name: "Ajouter"
+        contentItem: MaterialIcon {
+            name: "add"
+            size: 24
+            color: "white"
+        }
+        onClicked: libraryState.openActions()
+    }
+}

@@ -1,0 +1,185 @@
+#include "screens/library_screen/library_screen_state.h"
+
+#include "controllers/session_controller.h"
+#include "models/student_page.h"
+#include "screens/common/load_tracker.h"
+#include "screens/common/qml_ids.h"
+#include "screens/common/screen_components.h"
+#include "screens/library_screen/library_rules.h"
+#include "services/api_client.h"
+#include "services/api_exception.h"
+#include "services/detached_task.h"
+#include "widgets/dialogs/dialogs.h"
+#include "widgets/snack_bars/snack_bars.h"
+
+#include <QtQml/QQmlComponent>
+#include <QtQml/QQmlEngine>
+
+namespace {
+
+const QString kActionDialog = QStringLiteral("LibraryActionDialog");
+const QString kActionSheet = QStringLiteral("LibraryActionSheet");
+constexpr int kLoanPupils = 200;
+
+} // namespace
+
+LibraryScreenState::LibraryScreenState(QObject *parent) : QObject(parent), m_loads(new screens::LoadTracker(this))
+{
+    connect(m_loads, &screens::LoadTracker::runningChanged, this, [this](bool running) {
+        m_loading = running;
+        emit contentChanged();
+    });
+}
+
+LibraryScreenState::~LibraryScreenState() = default;
+
+void LibraryScreenState::setSession(SessionController *session)
+{
+    if (m_session == session)
+        return;
+    m_session = session;
+    emit sessionChanged();
+}
+
+QVariantList LibraryScreenState::books() const
+{
+    QVariantList rows;
+    for (const Json &book : library::itemsOf(m_library, "books")) {
+        const library::BookCard card = library::bookCard(book);
+        rows.append(QVariantMap{{QStringLiteral("title"), card.title}, {QStringLiteral("subtitle"), card.subtitle}});
+    }
+    return rows;
+}
+
+QVariantList LibraryScreenState::loans() const
+{
+    QVariantList rows;
+    for (const Json &loan : library::itemsOf(m_library, "loans")) {
+        const library::LoanCard card = library::loanCard(loan);
+        rows.append(QVariantMap{{QStringLiteral("open"), card.open},
+                                {QStringLiteral("title"), card.title},
+                                {QStringLiteral("subtitle"), card.subtitle},
+                                {QStringLiteral("returnLine"), card.returnLine}});
+    }
+    return rows;
+}
+
+bool LibraryScreenState::canManage() const
+{
+    return m_session && m_session->user() && library::canManage(m_session->user()->roles);
+}
+
+bool LibraryScreenState::showsEmpty() const
+{
+    return !showsSpinner() && library::itemsOf(m_library, "books").isEmpty() &&
+           library::itemsOf(m_library, "loans").isEmpty();
+}
+
+void LibraryScreenState::componentComplete()
+{
+    quillmar::startDetached(reload());
+}
+
+QCoro::QmlTask LibraryScreenState::load()
+{
+    return reload();
+}
+
+QCoro::Task<> LibraryScreenState::reload()
+{
+    const QPointer<SessionController> session = m_session;
+    if (!session)
+        co_return;
+    auto load = m_loads->start();
+    try {
+        QCoro::Task<Json> request = session->api().libraryOverview();
+        Json overview = co_await std::move(request);
+        if (!load.current())
+            co_return;
+        m_library = overview.is_object() ? std::move(overview) : Json::object();
+        m_error.reset();
+    } catch (const ApiException &failure) {
+        if (!load.current())
+            co_return;
+        m_error = failure.message();
+    }
+    emit contentChanged();
+}
+
+void LibraryScreenState::openActions()
+{
+    quillmar::startDetached(actionsFlow());
+}
+
+QCoro::Task<> LibraryScreenState::actionsFlow()
+{
+    const QPointer<LibraryScreenState> self(this);
+    QQmlComponent *sheet = screens::componentFor(qmlEngine(this), kActionSheet);
+    if (!sheet || !canManage())
+        co_return;
+    QVariant component = QVariant::fromValue(static_cast<QObject *>(sheet));
+    QCoro::Task<QVariant> opening = Dialogs::instance()->openBottomSheet(std::move(component), {});
+    const QVariant key = co_await std::move(opening);
+    if (!self || key.typeId() != QMetaType::QString)
+        co_return;
+    QCoro::Task<> chosen = action(key.toString());
+    co_await std::move(chosen);
+}
+
+void LibraryScreenState::startAction(const QString &key)
+{
+    quillmar::startDetached(action(key));
+}
+
+QCoro::Task<> LibraryScreenState::action(QString key)
+{
+    const QPointer<LibraryScreenState> self(this);
+    const QPointer<SessionController> session = m_session;
+    if (!session || library::dialogTitle(key).isEmpty())
+        co_return;
+    const Json overview = m_library;
+
+    QVariantList students;
+    std::optional<qint64> firstStudent;
+    if (key == QLatin1String("loan")) {
+        try {
+            ApiClient::StudentsQuery query;
+            query.itemsPerPage = kLoanPupils;
+            query.page = 1;
+            QCoro::Task<StudentPage> request = session->api().students(query);
+            const StudentPage page = co_await std::move(request);
+            for (const StudentSummary &student : page.items)
+                students.append(QVariantMap{{QStringLiteral("id"), QVariant::fromValue(student.id)},
+                                            {QStringLiteral("label"), student.assistedLabel()}});
+            if (!page.items.isEmpty())
+                firstStudent = page.items.first().id;
+        } catch (const ApiException &failure) {
+            // No dialog without the pupils; the user still learns why nothing opened.
+            if (self)
+                SnackBars::instance()->show(failure.message(), SnackBars::kDefaultDurationMs);
+            co_return;
+        }
+    }
+    if (!self || !session)
+        co_return;
+
+    QVariantList choices;
+    for (const library::Choice &choice : library::choicesFor(key, overview))
+        choices.append(QVariantMap{{QStringLiteral("id"), QVariant::fromValue(choice.id)},
+                                   {QStringLiteral("label"), choice.label}});
+    const std::optional<qint64> firstChoice =
+        choices.isEmpty() ? std::nullopt
+                          : std::optional<qint64>(choices.first().toMap().value(QStringLiteral("id")).toLongLong());
+    QVariantMap properties{{QStringLiteral("session"), QVariant::fromValue(session.data())},
+                           {QStringLiteral("action"), key},
+                           {QStringLiteral("title"), library::dialogTitle(key)},
+                           {QStringLiteral("choices"), choices},
+                           {QStringLiteral("students"), students},
+                           {QStringLiteral("chosenId"), screens::idToQml(firstChoice)},
+                           {QStringLiteral("studentId"), screens::idToQml(firstStudent)}};
+    QCoro::Task<QVariant> dialog = screens::openDialog(this, kActionDialog, std::move(properties));
+    const QVariant result = co_await std::move(dialog);
+    if (!self || result.typeId() != QMetaType::Bool || !result.toBool())
+        co_return;
+    co_await reload();
+}

@@ -1,0 +1,135 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Quillmar
+
+// One payment request: a status circle, the amount, the pupil and fee, the status with the
+// receipt number, and the check or receipt button when the request has one.
+Rectangle {
+    id: card
+    objectName: "mobileMoneyTransactionCard"
+
+    // One row of the state's `transactions`.
+    property var transaction: ({})
+    // Reference of the request whose receipt is being opened.
+    property string openingReceipt
+    signal checkRequested(string reference)
+    signal receiptRequested(string reference)
+
+    readonly property color statusColor: transaction.kind === "successful" ? "#2BAA78"
+                                         : transaction.kind === "failed" ? Theme.scheme.error
+                                         : Theme.scheme.primary
+    readonly property bool opening: openingReceipt !== "" && openingReceipt === transaction.reference
+
+    implicitWidth: 360
+    implicitHeight: Math.max(76, row.implicitHeight + 24)
+    radius: 16
+    color: "white"
+
+    RowLayout {
+        id: row
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.verticalCenter: parent.verticalCenter
+        anchors.leftMargin: 16
+        anchors.rightMargin: 8
+        spacing: 16
+
+        Rectangle {
+            objectName: "transactionStatusCircle"
+            Layout.alignment: Qt.AlignVCenter
+            width: 40
+            height: 40
+            radius: 20
+            color: Qt.rgba(card.statusColor.r, card.statusColor.g, card.statusColor.b, 0.12)
+
+            MaterialIcon {
+                objectName: "transactionStatusIcon"
+                anchors.centerIn: parent
+                name: card.transaction.kind === "successful" ? "check"
+                      : card.transaction.kind === "failed" ? "close" : "hourglass_empty"
+                color: card.statusColor
+                size: 22
+            }
+        }
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 2
+
+            Label {
+                objectName: "transactionTitle"
+                Layout.fillWidth: true
+                text: card.transaction.title || ""
+                elide: Text.ElideRight
+                color: Theme.titleText
+                font.family: Theme.fontFamily
+                font.pixelSize: 16
+                font.weight: Font.Bold
+            }
+
+            Label {
+                objectName: "transactionStudentAndFee"
+                Layout.fillWidth: true
+                text: card.transaction.studentAndFee || ""
+                elide: Text.ElideRight
+                color: Theme.mutedText
+                font.family: Theme.fontFamily
+                font.pixelSize: 14
+            }
+
+            Label {
+                objectName: "transactionStatus"
+                Layout.fillWidth: true
+                text: card.transaction.status || ""
+                elide: Text.ElideRight
+                color: Theme.mutedText
+                font.family: Theme.fontFamily
+                font.pixelSize: 14
+            }
+        }
+
+        ToolButton {
+            objectName: "transactionCheck"
+            visible: card.transaction.action === "check"
+            ToolTip.visible: hovered
+            ToolTip.text: "Vérifier chez MTN"
+            Accessible.name: "Vérifier chez MTN"
+            contentItem: MaterialIcon {
+                name: "sync"
+                color: Theme.palette.primary
+            }
+            onClicked: card.checkRequested(card.transaction.reference)
+        }
+
+        ToolButton {
+            objectName: "transactionReceipt"
+            visible: card.transaction.action === "receipt"
+            enabled: !card.opening
+            ToolTip.visible: hovered
+            ToolTip.text: "Ouvrir le reçu PDF"
+            Accessible.name: "Ouvrir le reçu PDF"
+            contentItem: Item {
+                implicitWidth: 24
+                implicitHeight: 24
+
+                MaterialIcon {
+                    anchors.centerIn: parent
+                    visible: !card.opening
+                    name: "picture_as_pdf"
+                    color: Theme.palette.primary
+                }
+
+                CircularProgress {
+                    objectName: "transactionReceiptSpinner"
+                    anchors.centerIn: parent
+                    width: 20
+                    height: 20
+                    visible: card.opening
+                    color: Theme.palette.primary
+                }
+            }
+            onClicked: card.receiptRequested(card.transaction.reference)
+        }
+    }
+}

@@ -1,0 +1,417 @@
+#include "screens/mobile_money_payment_screen/mobile_money_payment_screen_state.h"
+
+#include "app/open_external_url.h"
+#include "controllers/session_controller.h"
+#include "screens/common/load_tracker.h"
+#include "screens/common/qml_ids.h"
+#include "screens/common/screen_components.h"
+#include "screens/mobile_money_payment_screen/mobile_money_rules.h"
+#include "services/api_client.h"
+#include "services/api_exception.h"
+#include "services/detached_task.h"
+#include "widgets/snack_bars/snack_bars.h"
+
+#include <QtCore/QUrl>
+
+namespace {
+
+const QString kConfirmDialog = QStringLiteral("MobileMoneyConfirmDialog");
+const QString kFeesPath = QStringLiteral("/api/fees");
+constexpr int kPageSize = 100;
+
+QVariantMap optionOf(const StudentSummary &student)
+{
+    return {{QStringLiteral("id"), QVariant::fromValue(student.id)}, {QStringLiteral("label"), student.assistedLabel()}};
+}
+
+} // namespace
+
+MobileMoneyPaymentScreenState::MobileMoneyPaymentScreenState(QObject *parent)
+    : QObject(parent), m_loads(new screens::LoadTracker(this)), m_pollTimer(new QTimer(this)),
+      m_openUrl([](QString url) { return quillmar::openExternalUrl(std::move(url)); })
+{
+    m_pollTimer->setInterval(mobilemoney::kPollIntervalMs);
+    connect(m_pollTimer, &QTimer::timeout, this, [this] { quillmar::startDetached(refreshTracked()); });
+    connect(m_loads, &screens::LoadTracker::runningChanged, this, [this](bool running) {
+        m_loading = running;
+        emit loadingChanged();
+        emit formStateChanged();
+    });
+}
+
+MobileMoneyPaymentScreenState::~MobileMoneyPaymentScreenState() = default;
+
+void MobileMoneyPaymentScreenState::setSession(SessionController *session)
+{
+    if (m_session == session)
+        return;
+    disconnect(m_offlineLink);
+    m_session = session;
+    if (session)
+        m_offlineLink = connect(&session->api(), &ApiClient::lastResponseOfflineChanged, this,
+                                &MobileMoneyPaymentScreenState::offlineChanged);
+    emit sessionChanged();
+    emit offlineChanged();
+}
+
+QVariant MobileMoneyPaymentScreenState::initialStudentId() const
+{
+    return screens::idToQml(m_initialStudentId);
+}
+
+void MobileMoneyPaymentScreenState::setInitialStudentId(const QVariant &value)
+{
+    m_initialStudentId = screens::idFromQml(value);
+    emit initialChanged();
+}
+
+QVariant MobileMoneyPaymentScreenState::initialFeeId() const
+{
+    return screens::idToQml(m_initialFeeId);
+}
+
+void MobileMoneyPaymentScreenState::setInitialFeeId(const QVariant &value)
+{
+    m_initialFeeId = screens::idFromQml(value);
+    emit initialChanged();
+}
+
+QVariant MobileMoneyPaymentScreenState::initialAmount() const
+{
+    return m_initialAmount ? QVariant(*m_initialAmount) : QVariant::fromValue(nullptr);
+}
+
+void MobileMoneyPaymentScreenState::setInitialAmount(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        m_initialAmount.reset();
+    else
+        m_initialAmount = value.toString();
+    emit initialChanged();
+}
+
+void MobileMoneyPaymentScreenState::setPollIntervalMs(int interval)
+{
+    if (interval == m_pollTimer->interval())
+        return;
+    const bool running = m_pollTimer->isActive();
+    m_pollTimer->setInterval(interval);
+    if (running)
+        m_pollTimer->start();
+    emit pollIntervalMsChanged();
+}
+
+bool MobileMoneyPaymentScreenState::offline() const
+{
+    return m_session && m_session->api().lastResponseOffline();
+}
+
+QVariantList MobileMoneyPaymentScreenState::students() const
+{
+    QVariantList options;
+    for (const StudentSummary &student : m_students)
+        options.append(optionOf(student));
+    return options;
+}
+
+QVariantList MobileMoneyPaymentScreenState::fees() const
+{
+    QVariantList options;
+    for (const Json &fee : m_fees) {
+        if (const std::optional<qint64> id = mobilemoney::feeId(fee))
+            options.append(QVariantMap{{QStringLiteral("id"), QVariant::fromValue(*id)},
+                                       {QStringLiteral("label"), mobilemoney::feeLabel(fee)}});
+    }
+    return options;
+}
+
+QVariant MobileMoneyPaymentScreenState::selectedStudentId() const
+{
+    return screens::idToQml(m_selectedStudentId);
+}
+
+QVariant MobileMoneyPaymentScreenState::selectedStudent() const
+{
+    for (const StudentSummary &student : m_students) {
+        if (m_selectedStudentId && student.id == *m_selectedStudentId)
+            return optionOf(student);
+    }
+    return QVariant::fromValue(nullptr);
+}
+
+QVariant MobileMoneyPaymentScreenState::selectedFeeId() const
+{
+    return screens::idToQml(m_selectedFeeId);
+}
+
+int MobileMoneyPaymentScreenState::selectedFeeIndex() const
+{
+    int index = 0;
+    for (const Json &fee : m_fees) {
+        const std::optional<qint64> id = mobilemoney::feeId(fee);
+        if (!id)
+            continue;
+        if (id == m_selectedFeeId)
+            return index;
+        ++index;
+    }
+    return -1;
+}
+
+QVariantList MobileMoneyPaymentScreenState::transactions() const
+{
+    QVariantList rows;
+    for (const MobileMoneyTransaction &transaction : m_transactions) {
+        const mobilemoney::Card card = mobilemoney::cardOf(transaction);
+        rows.append(QVariantMap{{QStringLiteral("reference"), card.reference},
+                                {QStringLiteral("kind"), card.kind},
+                                {QStringLiteral("title"), card.title},
+                                {QStringLiteral("studentAndFee"), card.studentAndFee},
+                                {QStringLiteral("status"), card.status},
+                                {QStringLiteral("action"), card.action}});
+    }
+    return rows;
+}
+
+void MobileMoneyPaymentScreenState::componentComplete()
+{
+    quillmar::startDetached(reload());
+}
+
+QCoro::QmlTask MobileMoneyPaymentScreenState::load()
+{
+    return reload();
+}
+
+QCoro::Task<> MobileMoneyPaymentScreenState::reload()
+{
+    const QPointer<SessionController> session = m_session;
+    if (!session)
+        co_return;
+    auto load = m_loads->start();
+    try {
+        ApiClient::StudentsQuery studentsQuery;
+        studentsQuery.itemsPerPage = kPageSize;
+        studentsQuery.page = 1;
+        QCoro::Task<StudentPage> studentsTask = session->api().students(studentsQuery);
+        StudentPage students = co_await std::move(studentsTask);
+        if (!load.current() || !session)
+            co_return;
+        ApiClient::ModuleItemsQuery feesQuery;
+        feesQuery.itemsPerPage = kPageSize;
+        QCoro::Task<QList<Json>> feesTask = session->api().moduleItems(kFeesPath, feesQuery);
+        QList<Json> fees = co_await std::move(feesTask);
+        if (!load.current() || !session)
+            co_return;
+        QCoro::Task<QList<MobileMoneyTransaction>> transactionsTask = session->api().mobileMoneyTransactions();
+        QList<MobileMoneyTransaction> transactions = co_await std::move(transactionsTask);
+        if (!load.current())
+            co_return;
+
+        m_students = std::move(students.items);
+        m_fees = std::move(fees);
+        m_transactions = std::move(transactions);
+        m_selectedStudentId = mobilemoney::preselectedStudent(m_students, m_initialStudentId);
+        m_selectedFeeId = mobilemoney::preselectedFee(m_fees, m_initialFeeId);
+        setError(std::nullopt);
+        emit listsChanged();
+        emit selectionChanged();
+        emit transactionsChanged();
+        emit formStateChanged();
+        emit formApplied(initialAmount());
+        for (const MobileMoneyTransaction &transaction : std::as_const(m_transactions)) {
+            if (transaction.isPending()) {
+                startPolling(transaction.referenceId);
+                break;
+            }
+        }
+    } catch (const ApiException &failure) {
+        if (load.current())
+            setError(failure.message());
+    }
+}
+
+void MobileMoneyPaymentScreenState::selectStudent(const QVariant &option)
+{
+    const std::optional<qint64> id = screens::idFromQml(option.toMap().value(QStringLiteral("id")));
+    if (id == m_selectedStudentId)
+        return;
+    m_selectedStudentId = id;
+    emit selectionChanged();
+}
+
+void MobileMoneyPaymentScreenState::selectFee(int index)
+{
+    const QVariantList options = fees();
+    if (index < 0 || index >= options.size())
+        return;
+    m_selectedFeeId = screens::idFromQml(options.at(index).toMap().value(QStringLiteral("id")));
+    emit selectionChanged();
+}
+
+QString MobileMoneyPaymentScreenState::amountTyped(const QString &text) const
+{
+    return mobilemoney::amountTyped(text);
+}
+
+void MobileMoneyPaymentScreenState::submit(const QString &amount, const QString &phone)
+{
+    quillmar::startDetached(submitFlow(amount, phone));
+}
+
+QCoro::Task<> MobileMoneyPaymentScreenState::submitFlow(QString amount, QString phone)
+{
+    const QPointer<MobileMoneyPaymentScreenState> self(this);
+    const QPointer<SessionController> session = m_session;
+    if (!session || !canSubmit())
+        co_return;
+    m_amountError = mobilemoney::amountError(amount);
+    m_phoneError = mobilemoney::phoneError(phone);
+    m_feeError = m_selectedFeeId ? QString() : QStringLiteral("Sélectionnez un frais.");
+    emit fieldErrorsChanged();
+    if (!m_amountError.isEmpty() || !m_phoneError.isEmpty() || !m_feeError.isEmpty() || !m_selectedStudentId)
+        co_return;
+    const qint64 studentId = *m_selectedStudentId;
+    const qint64 feeId = *m_selectedFeeId;
+
+    QVariantMap properties{{QStringLiteral("text"), mobilemoney::confirmationText(phone, amount)}};
+    QCoro::Task<QVariant> dialog = screens::openDialog(this, kConfirmDialog, std::move(properties));
+    const QVariant confirmed = co_await std::move(dialog);
+    if (!self || !session || confirmed.typeId() != QMetaType::Bool || !confirmed.toBool())
+        co_return;
+
+    setSubmitting(true);
+    setError(std::nullopt);
+    try {
+        QCoro::Task<MobileMoneyTransaction> request =
+            session->api().initiateMobileMoney(mobilemoney::sentAmount(amount), feeId, phone, studentId);
+        const MobileMoneyTransaction answer = co_await std::move(request);
+        if (!self)
+            co_return;
+        upsert(answer);
+        startPolling(answer.referenceId);
+        showSnackBar(mobilemoney::sentMessage(answer));
+    } catch (const ApiException &failure) {
+        if (self)
+            setError(failure.message());
+    }
+    if (self)
+        setSubmitting(false);
+}
+
+void MobileMoneyPaymentScreenState::checkNow(const QString &reference)
+{
+    m_trackedReference = reference;
+    emit watchChanged();
+    quillmar::startDetached(refreshTracked());
+}
+
+QCoro::Task<> MobileMoneyPaymentScreenState::refreshTracked()
+{
+    const QPointer<MobileMoneyPaymentScreenState> self(this);
+    const QPointer<SessionController> session = m_session;
+    if (!session || !m_trackedReference || m_refreshing)
+        co_return;
+    m_refreshing = true;
+    const QString reference = *m_trackedReference;
+    try {
+        QCoro::Task<MobileMoneyTransaction> request = session->api().mobileMoneyTransaction(reference);
+        const MobileMoneyTransaction answer = co_await std::move(request);
+        if (!self)
+            co_return;
+        upsert(answer);
+        // The watch may have moved to a request sent meanwhile: only the watched one may end it.
+        if (!answer.isPending() && m_trackedReference == reference) {
+            stopPolling();
+            showSnackBar(mobilemoney::settledMessage(answer));
+        }
+    } catch (const ApiException &failure) {
+        // Without a connection the next tick simply tries again.
+        if (self && failure.code() != QLatin1String("network_error"))
+            setError(failure.message());
+    }
+    if (self)
+        m_refreshing = false;
+}
+
+void MobileMoneyPaymentScreenState::openReceipt(const QString &reference)
+{
+    quillmar::startDetached(openReceiptFlow(reference));
+}
+
+QCoro::Task<> MobileMoneyPaymentScreenState::openReceiptFlow(QString reference)
+{
+    const QPointer<MobileMoneyPaymentScreenState> self(this);
+    const QPointer<SessionController> session = m_session;
+    if (!session)
+        co_return;
+    setOpeningReceipt(reference);
+    QString failure;
+    try {
+        QCoro::Task<QUrl> link = session->api().mobileMoneyReceiptUrl(reference);
+        const QUrl address = co_await std::move(link);
+        if (!self)
+            co_return;
+        QCoro::Task<bool> opening = m_openUrl(address.toString());
+        const bool opened = co_await std::move(opening);
+        if (!opened)
+            throw ApiException(QStringLiteral("receipt_open_failed"), mobilemoney::kReceiptOpenFailed);
+    } catch (const ApiException &error) {
+        failure = error.message();
+    } catch (const std::exception &) {
+        failure = mobilemoney::kReceiptOpenFailed;
+    }
+    if (!self)
+        co_return;
+    if (!failure.isEmpty())
+        showSnackBar(failure);
+    setOpeningReceipt(std::nullopt);
+}
+
+void MobileMoneyPaymentScreenState::startPolling(const QString &reference)
+{
+    m_trackedReference = reference;
+    m_pollTimer->start();
+    emit watchChanged();
+}
+
+void MobileMoneyPaymentScreenState::stopPolling()
+{
+    m_pollTimer->stop();
+    m_trackedReference.reset();
+    emit watchChanged();
+}
+
+void MobileMoneyPaymentScreenState::upsert(const MobileMoneyTransaction &transaction)
+{
+    m_transactions = mobilemoney::upserted(m_transactions, transaction);
+    emit transactionsChanged();
+}
+
+void MobileMoneyPaymentScreenState::setError(std::optional<QString> error)
+{
+    if (m_error == error)
+        return;
+    m_error = std::move(error);
+    emit errorChanged();
+}
+
+void MobileMoneyPaymentScreenState::setSubmitting(bool submitting)
+{
+    if (m_submitting == submitting)
+        return;
+    m_submitting = submitting;
+    emit submittingChanged();
+    emit formStateChanged();
+}
+
+void MobileMoneyPaymentScreenState::setOpeningReceipt(std::optional<QString> reference)
+{
+    m_openingReceipt = std::move(reference);
+    emit openingReceiptChanged();
+}
+
+void MobileMoneyPaymentScreenState::showSnackBar(const QString &text)
+{
+    SnackBars::instance()->show(text, mobilemoney::kSnackBarMs);
+}

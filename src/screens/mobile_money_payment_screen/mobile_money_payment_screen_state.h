@@ -1,0 +1,180 @@
+#pragma once
+
+#include "models/mobile_money_transaction.h"
+#include "models/student_summary.h"
+#include "quillmar_export.h"
+#include "services/json.h"
+
+#include <QtCore/QList>
+#include <QtCore/QObject>
+#include <QtCore/QPointer>
+#include <QtCore/QString>
+#include <QtCore/QTimer>
+#include <QtCore/QVariant>
+#include <QtQml/QQmlParserStatus>
+#include <QtQml/qqmlregistration.h>
+
+#include <qcoro/qcoroqmltask.h>
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <optional>
+
+class SessionController;
+
+namespace screens {
+class LoadTracker;
+}
+
+// The mobile-money page: the pupils, fees and recent requests it offers, the payment request it
+// sends, and the watch of one waiting request until the operator settles it. The watch timer is a
+// child of this state, so leaving the page ends all polling.
+class QUILLMAR_EXPORT MobileMoneyPaymentScreenState : public QObject, public QQmlParserStatus {
+    Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
+    Q_MOC_INCLUDE("controllers/session_controller.h")
+    Q_PROPERTY(SessionController *session READ session WRITE setSession NOTIFY sessionChanged)
+    // The values a load puts into the form; null when the opener gave none.
+    Q_PROPERTY(QVariant initialStudentId READ initialStudentId WRITE setInitialStudentId NOTIFY initialChanged)
+    Q_PROPERTY(QVariant initialFeeId READ initialFeeId WRITE setInitialFeeId NOTIFY initialChanged)
+    Q_PROPERTY(QVariant initialAmount READ initialAmount WRITE setInitialAmount NOTIFY initialChanged)
+    // The watch period; changing it restarts a running watch with the new period.
+    Q_PROPERTY(int pollIntervalMs READ pollIntervalMs WRITE setPollIntervalMs NOTIFY pollIntervalMsChanged)
+    Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
+    Q_PROPERTY(bool submitting READ submitting NOTIFY submittingChanged)
+    Q_PROPERTY(QString error READ error NOTIFY errorChanged)
+    // True when the client's last answer came from the offline cache.
+    Q_PROPERTY(bool offline READ offline NOTIFY offlineChanged)
+    // [{id, label}] of the pupils and of the fees that have an id.
+    Q_PROPERTY(QVariantList students READ students NOTIFY listsChanged)
+    Q_PROPERTY(QVariantList fees READ fees NOTIFY listsChanged)
+    Q_PROPERTY(QVariant selectedStudentId READ selectedStudentId NOTIFY selectionChanged)
+    // The pupil option matching the selection, or null.
+    Q_PROPERTY(QVariant selectedStudent READ selectedStudent NOTIFY selectionChanged)
+    Q_PROPERTY(QVariant selectedFeeId READ selectedFeeId NOTIFY selectionChanged)
+    // Index of the selected fee in `fees`, -1 without one.
+    Q_PROPERTY(int selectedFeeIndex READ selectedFeeIndex NOTIFY selectionChanged)
+    // [{reference, kind, title, studentAndFee, status, action}] in the order shown.
+    Q_PROPERTY(QVariantList transactions READ transactions NOTIFY transactionsChanged)
+    Q_PROPERTY(QString openingReceipt READ openingReceipt NOTIFY openingReceiptChanged)
+    Q_PROPERTY(QString trackedReference READ trackedReference NOTIFY watchChanged)
+    Q_PROPERTY(bool polling READ polling NOTIFY watchChanged)
+    Q_PROPERTY(bool canSubmit READ canSubmit NOTIFY formStateChanged)
+    Q_PROPERTY(bool showsSpinner READ showsSpinner NOTIFY formStateChanged)
+    // The field messages of the last send; empty when the field was valid.
+    Q_PROPERTY(QString amountError READ amountError NOTIFY fieldErrorsChanged)
+    Q_PROPERTY(QString phoneError READ phoneError NOTIFY fieldErrorsChanged)
+    Q_PROPERTY(QString feeError READ feeError NOTIFY fieldErrorsChanged)
+    QML_ELEMENT
+
+public:
+    using UrlOpener = std::function<QCoro::Task<bool>(QString)>;
+
+    explicit MobileMoneyPaymentScreenState(QObject *parent = nullptr);
+    ~MobileMoneyPaymentScreenState() override;
+
+    SessionController *session() const { return m_session; }
+    void setSession(SessionController *session);
+    QVariant initialStudentId() const;
+    void setInitialStudentId(const QVariant &value);
+    QVariant initialFeeId() const;
+    void setInitialFeeId(const QVariant &value);
+    QVariant initialAmount() const;
+    void setInitialAmount(const QVariant &value);
+    int pollIntervalMs() const { return m_pollTimer->interval(); }
+    void setPollIntervalMs(int interval);
+
+    bool loading() const { return m_loading; }
+    bool submitting() const { return m_submitting; }
+    QString error() const { return m_error.value_or(QString()); }
+    bool offline() const;
+    QVariantList students() const;
+    QVariantList fees() const;
+    QVariant selectedStudentId() const;
+    QVariant selectedStudent() const;
+    QVariant selectedFeeId() const;
+    int selectedFeeIndex() const;
+    QVariantList transactions() const;
+    const QList<MobileMoneyTransaction> &transactionList() const { return m_transactions; }
+    QString openingReceipt() const { return m_openingReceipt.value_or(QString()); }
+    QString trackedReference() const { return m_trackedReference.value_or(QString()); }
+    bool polling() const { return m_pollTimer->isActive(); }
+    bool canSubmit() const { return !m_submitting && !m_students.isEmpty() && !m_fees.isEmpty(); }
+    bool showsSpinner() const { return m_loading && m_students.isEmpty(); }
+    QString amountError() const { return m_amountError; }
+    QString phoneError() const { return m_phoneError; }
+    QString feeError() const { return m_feeError; }
+
+    // Opens receipts with something else than the platform launcher (tests).
+    void setUrlOpener(UrlOpener opener) { m_openUrl = std::move(opener); }
+
+    // Loads pupils, fees and requests; the task ends with the load (the pull waits for it).
+    Q_INVOKABLE QCoro::QmlTask load();
+    QCoro::Task<> reload();
+    // A pupil option of the lookup, or null when the field was emptied.
+    Q_INVOKABLE void selectStudent(const QVariant &option);
+    Q_INVOKABLE void selectFee(int index);
+    // Only the characters the amount field accepts.
+    Q_INVOKABLE QString amountTyped(const QString &text) const;
+    // Validates, asks for confirmation and sends the request.
+    Q_INVOKABLE void submit(const QString &amount, const QString &phone);
+    QCoro::Task<> submitFlow(QString amount, QString phone);
+    // Watches this request and asks the operator for it once now; starts no timer.
+    Q_INVOKABLE void checkNow(const QString &reference);
+    Q_INVOKABLE void openReceipt(const QString &reference);
+    QCoro::Task<> openReceiptFlow(QString reference);
+    QCoro::Task<> refreshTracked();
+
+    void classBegin() override {}
+    void componentComplete() override;
+
+signals:
+    void sessionChanged();
+    void initialChanged();
+    void pollIntervalMsChanged();
+    void loadingChanged();
+    void submittingChanged();
+    void errorChanged();
+    void offlineChanged();
+    void listsChanged();
+    void selectionChanged();
+    void transactionsChanged();
+    void openingReceiptChanged();
+    void watchChanged();
+    void formStateChanged();
+    void fieldErrorsChanged();
+    // A load was applied: the form shows its pupil again, and `amount` when it is not null.
+    void formApplied(const QVariant &amount);
+
+private:
+    void startPolling(const QString &reference);
+    void stopPolling();
+    void upsert(const MobileMoneyTransaction &transaction);
+    void setError(std::optional<QString> error);
+    void setSubmitting(bool submitting);
+    void setOpeningReceipt(std::optional<QString> reference);
+    void showSnackBar(const QString &text);
+
+    QPointer<SessionController> m_session;
+    QMetaObject::Connection m_offlineLink;
+    std::optional<qint64> m_initialStudentId;
+    std::optional<qint64> m_initialFeeId;
+    std::optional<QString> m_initialAmount;
+    screens::LoadTracker *m_loads = nullptr;
+    QTimer *m_pollTimer = nullptr;
+    UrlOpener m_openUrl;
+    bool m_loading = true;
+    bool m_submitting = false;
+    bool m_refreshing = false;
+    std::optional<QString> m_openingReceipt;
+    std::optional<QString> m_error;
+    std::optional<QString> m_trackedReference;
+    QList<StudentSummary> m_students;
+    QList<Json> m_fees;
+    QList<MobileMoneyTransaction> m_transactions;
+    std::optional<qint64> m_selectedStudentId;
+    std::optional<qint64> m_selectedFeeId;
+    QString m_amountError;
+    QString m_phoneError;
+    QString m_feeError;
+};

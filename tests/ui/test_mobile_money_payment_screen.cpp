@@ -1,0 +1,444 @@
+// The mobile-money page as a real view over a loopback server: the load and its preselection, the
+// form's checks and confirmation, the watch of a waiting request until it settles (with a short
+// period so the test does not wait four seconds a tick), its end when the page goes, and receipts.
+#include "screens/mobile_money_payment_screen/mobile_money_payment_screen_state.h"
+#include "support/qml_harness.h"
+#include "support/session_fixture.h"
+#include "widgets/dialogs/dialogs.h"
+#include "widgets/snack_bars/snack_bars.h"
+
+#include <QtCore/QElapsedTimer>
+#include <QtQml/QQmlProperty>
+#include <QtTest/QtTest>
+
+
+namespace {
+
+const QString kStudents = QStringLiteral("/api/students");
+const QString kFees = QStringLiteral("/api/fees");
+const QString kTransactions = QStringLiteral("/api/mobile-money/transactions");
+constexpr int kTestPeriodMs = 300;
+
+Json pupil(qint64 id, const char *lastName)
+{
+    return Json{{"id", id}, {"matricule", "M-" + std::to_string(id)}, {"last_name", lastName}};
+}
+
+const Json kPupils = Json::array({pupil(11, "Kone"), pupil(12, "Diallo")});
+const Json kFeeList = Json::parse(R"([{"id": 3, "type": "Scolarité", "amount": 15000},
+                                      {"type": "Sans identifiant", "amount": 10},
+                                      {"id": 4, "type": "Cantine", "amount": "2500.5"}])");
+
+Json request(const char *reference, const char *status, Json extra = Json::object())
+{
+    Json value{{"reference_id", reference}, {"status", status}, {"amount", 15000}, {"currency", "XOF"},
+               {"student", {{"name", "Awa Kone"}}}, {"fee", {{"type", "Scolarité"}}}};
+    value.update(extra);
+    return value;
+}
+
+QString transactionPath(const QString &reference)
+{
+    return kTransactions + QLatin1Char('/') + reference;
+}
+
+struct ScreenFixture {
+    explicit ScreenFixture(Json transactions = Json::array()) : harness(QSize(1100, 1500))
+    {
+        server().answer(kStudents, FakeReply::ok(kPupils));
+        server().answer(kFees, FakeReply::ok(kFeeList));
+        server().route("GET", kTransactions, [this](const RecordedRequest &) { return FakeReply::ok(list); });
+        list = std::move(transactions);
+        SnackBars::instance()->dismiss();
+    }
+
+    FakeServer &server() { return s.fixture.server; }
+
+    // The period is set before the first load ends, so a watch it starts already uses it.
+    bool open(QVariantMap properties = {}, int periodMs = kTestPeriodMs)
+    {
+        properties.insert(QStringLiteral("session"), QVariant::fromValue(&s.session));
+        screen = harness.createScreen(QStringLiteral("MobileMoneyPaymentScreen"), properties);
+        state = harness.find<MobileMoneyPaymentScreenState>(QStringLiteral("mobileMoneyPaymentState"));
+        if (!screen || !state)
+            return false;
+        state->setPollIntervalMs(periodMs);
+        return waitIdle();
+    }
+    bool waitIdle()
+    {
+        return QTest::qWaitFor([this] { return !state->loading(); }, 5000) && harness.waitForFrame();
+    }
+
+    QQuickItem *item(const char *name) const { return harness.find(QLatin1String(name)); }
+    bool shown(const char *name) const { return item(name) && item(name)->isVisible(); }
+    QString text(const char *name) const { return item(name) ? item(name)->property("text").toString() : QString(); }
+    QString fieldError(const char *field) const
+    {
+        return item(field) ? item(field)->property("errorText").toString() : QStringLiteral("<none>");
+    }
+    void setText(const char *field, const QString &value) const { item(field)->setProperty("text", value); }
+    QStringList cardTitles() const
+    {
+        QStringList titles;
+        for (QObject *card : harness.findAll(QStringLiteral("mobileMoneyTransactionCard"))) {
+            const QVariantMap row = card->property("transaction").toMap();
+            titles.append(row.value(QStringLiteral("reference")).toString() + QLatin1Char(' ') +
+                          row.value(QStringLiteral("status")).toString());
+        }
+        std::sort(titles.begin(), titles.end());
+        return titles;
+    }
+    bool fillValidForm()
+    {
+        setText("mobileMoneyAmountField", QStringLiteral("1,5"));
+        setText("mobileMoneyPhoneField", QStringLiteral("+22901234567"));
+        return harness.click(item("mobileMoneySubmit"));
+    }
+    bool confirm(const char *button)
+    {
+        return QTest::qWaitFor([this] { return Dialogs::instance()->openCount() == 1; }, 3000) &&
+               harness.waitForFrame() && harness.click(item(button)) &&
+               QTest::qWaitFor([] { return Dialogs::instance()->openCount() == 0; }, 3000);
+    }
+
+    SessionFixture s;
+    QmlHarness harness;
+    Json list;
+    QQuickItem *screen = nullptr;
+    QPointer<MobileMoneyPaymentScreenState> state;
+};
+
+} // namespace
+
+class MobileMoneyPaymentScreenTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+
+    void loadPreselects_data();
+    void loadPreselects();
+    void emptyListAndSafetyNotice();
+    void failedLoadKeepsTheFormDisabled();
+    void formChecksAndConfirmation();
+    void sentRequestIsWatchedUntilItFails();
+    void finalAnswerStillWaitsOneTick();
+    void watchSurvivesErrorsAndEndsWhenThePageGoes();
+    void checkNowRefreshesOnce();
+    void lateFinalAnswerKeepsTheNewWatch();
+    void failedSendShowsTheErrorCard();
+    void receipt_data();
+    void receipt();
+};
+
+void MobileMoneyPaymentScreenTest::cleanup()
+{
+    for (int open = Dialogs::instance()->openCount(); open > 0; --open)
+        Dialogs::instance()->close();
+    QTRY_COMPARE(Dialogs::instance()->openCount(), 0);
+    QmlHarness::verifyNoWarnings();
+}
+
+void MobileMoneyPaymentScreenTest::loadPreselects_data()
+{
+    QTest::addColumn<QVariant>("studentId");
+    QTest::addColumn<QVariant>("feeId");
+    QTest::addColumn<QString>("studentLabel");
+    QTest::addColumn<QString>("feeLabel");
+    const QVariant none = QVariant::fromValue(nullptr);
+    QTest::newRow("nothing given") << none << none << "Kone (Sans classe) · M-11" << "Scolarité · 15 000 FCFA";
+    QTest::newRow("both loaded") << QVariant(12) << QVariant(4) << "Diallo (Sans classe) · M-12" << "Cantine · 2 500.50 FCFA";
+    QTest::newRow("outside the first page") << QVariant(999) << QVariant(77) << "Kone (Sans classe) · M-11"
+                                            << "Scolarité · 15 000 FCFA";
+}
+
+void MobileMoneyPaymentScreenTest::loadPreselects()
+{
+    QFETCH(QVariant, studentId);
+    QFETCH(QVariant, feeId);
+    QFETCH(QString, studentLabel);
+    QFETCH(QString, feeLabel);
+    ScreenFixture f;
+    QVERIFY(f.open({{QStringLiteral("initialStudentId"), studentId},
+                    {QStringLiteral("initialFeeId"), feeId},
+                    {QStringLiteral("initialAmount"), QStringLiteral("12500")}}));
+    QCOMPARE(f.text("mobileMoneyTitle"), QStringLiteral("Paiement MTN MoMo"));
+    QTRY_COMPARE(f.text("mobileMoneyStudentField"), studentLabel);
+    QCOMPARE(f.item("mobileMoneyFeeField")->property("displayText").toString(), feeLabel);
+    QCOMPARE(f.item("mobileMoneyFeeField")->property("count").toInt(), 2); // the fee without id is not offered
+    QCOMPARE(f.text("mobileMoneyAmountField"), QStringLiteral("12500"));
+    QCOMPARE(f.text("mobileMoneyPhoneField"), QStringLiteral("+229"));
+    const RecordedRequest students = f.server().requestsTo(kStudents).last();
+    QVERIFY2(students.target.contains(QStringLiteral("itemsPerPage=100")), qPrintable(students.target));
+    QVERIFY2(students.target.contains(QStringLiteral("page=1")), qPrintable(students.target));
+    const RecordedRequest fees = f.server().requestsTo(kFees).last();
+    QVERIFY2(fees.target.contains(QStringLiteral("itemsPerPage=100")), qPrintable(fees.target));
+
+    // A refresh puts the opener's values back, whatever the user changed meanwhile.
+    f.setText("mobileMoneyAmountField", QStringLiteral("300"));
+    f.state->selectFee(f.state->selectedFeeIndex() == 0 ? 1 : 0);
+    QTRY_VERIFY(f.item("mobileMoneyFeeField")->property("displayText").toString() != feeLabel);
+    QVERIFY(QMetaObject::invokeMethod(f.item("mobileMoneyList"), "refresh"));
+    QTRY_COMPARE(f.server().countTo(kFees), 2);
+    QVERIFY(f.waitIdle());
+    QTRY_COMPARE(f.text("mobileMoneyAmountField"), QStringLiteral("12500"));
+    QCOMPARE(f.item("mobileMoneyFeeField")->property("displayText").toString(), feeLabel);
+    QCOMPARE(f.text("mobileMoneyStudentField"), studentLabel);
+}
+
+void MobileMoneyPaymentScreenTest::emptyListAndSafetyNotice()
+{
+    ScreenFixture f;
+    QVERIFY(f.open());
+    QTRY_VERIFY(f.shown("mobileMoneyEmpty"));
+    QCOMPARE(f.text("mobileMoneyEmpty"), QStringLiteral("Aucune demande MTN enregistrée."));
+    QVERIFY(!f.state->polling());
+    QCOMPARE(f.text("mobileMoneySafetyText"),
+             QStringLiteral("Quillmar vérifie le statut directement auprès de MTN avant de créer le paiement et le reçu."));
+    QCOMPARE(f.text("mobileMoneySafetyIcon"), QStringLiteral("verified_user"));
+    QVERIFY(!f.shown("mobileMoneyErrorCard"));
+    QVERIFY(f.item("mobileMoneySubmit")->isEnabled());
+    QCOMPARE(f.text("mobileMoneySubmitText"), QStringLiteral("Payer avec MTN MoMo"));
+
+    // A refresh served from the offline cache turns the notice into the warning.
+    f.server().goOffline();
+    QVERIFY(QMetaObject::invokeMethod(f.item("mobileMoneyRefresh"), "clicked"));
+    QTRY_COMPARE(f.text("mobileMoneySafetyText"),
+                 QStringLiteral("Connexion requise : une demande de débit MTN n’est jamais mise en attente hors ligne."));
+    QCOMPARE(f.text("mobileMoneySafetyIcon"), QStringLiteral("cloud_off"));
+    QVERIFY(f.waitIdle());
+}
+
+void MobileMoneyPaymentScreenTest::failedLoadKeepsTheFormDisabled()
+{
+    ScreenFixture f;
+    f.server().answer(kFees, FakeReply::json(500, Json{{"error", {{"code", "api_error"}, {"message", "Frais indisponibles."}}}}));
+    QVERIFY(f.open());
+    QTRY_VERIFY(f.shown("mobileMoneyErrorCard"));
+    QCOMPARE(f.text("mobileMoneyError"), QStringLiteral("Frais indisponibles."));
+    QVERIFY(f.shown("mobileMoneyForm"));
+    QVERIFY(!f.item("mobileMoneySubmit")->isEnabled());
+    // Nothing of the failed load is applied, not even the pupils that did arrive.
+    QCOMPARE(f.state->students().size(), 0);
+    QCOMPARE(f.server().countTo(kTransactions), 0);
+}
+
+void MobileMoneyPaymentScreenTest::formChecksAndConfirmation()
+{
+    ScreenFixture f;
+    QVERIFY(f.open());
+    QVERIFY(f.harness.typeText(f.item("mobileMoneyAmountField"), QStringLiteral("1a 2,5")));
+    QCOMPARE(f.text("mobileMoneyAmountField"), QStringLiteral("12,5"));
+
+    // "+229" alone holds three digits; the amount 0 is no amount.
+    f.setText("mobileMoneyAmountField", QStringLiteral("0"));
+    QVERIFY(f.harness.click(f.item("mobileMoneySubmit")));
+    QTRY_COMPARE(f.fieldError("mobileMoneyAmountField"), QStringLiteral("Saisissez un montant valide."));
+    QCOMPARE(f.fieldError("mobileMoneyPhoneField"), QStringLiteral("Saisissez un numéro international valide."));
+    QCOMPARE(Dialogs::instance()->openCount(), 0);
+
+    QVERIFY(f.fillValidForm());
+    QVERIFY(QTest::qWaitFor([] { return Dialogs::instance()->openCount() == 1; }, 3000));
+    QCOMPARE(f.fieldError("mobileMoneyAmountField"), QString());
+    QCOMPARE(f.fieldError("mobileMoneyPhoneField"), QString());
+    QCOMPARE(f.text("mobileMoneyConfirmText"),
+             QStringLiteral("MTN demandera au titulaire du +22901234567 de valider un paiement de 1,5 FCFA. Continuer ?"));
+    QVERIFY(f.confirm("mobileMoneyConfirmCancel"));
+    QTest::qWait(100);
+    QCOMPARE(f.server().requestsTo(kTransactions).size(), 1); // the load only
+    QCOMPARE(f.text("mobileMoneyAmountField"), QStringLiteral("1,5"));
+}
+
+void MobileMoneyPaymentScreenTest::sentRequestIsWatchedUntilItFails()
+{
+    ScreenFixture f(Json::array({request("old", "failed")}));
+    f.server().route("POST", kTransactions, [](const RecordedRequest &) { return FakeReply::ok(request("new", "pending")); });
+    f.server().answer(transactionPath("new"), FakeReply::ok(request("new", "failed")));
+    QVERIFY(f.open({{QStringLiteral("initialStudentId"), 12}, {QStringLiteral("initialFeeId"), 4}}));
+    QVERIFY(!f.state->polling());
+    QVERIFY(f.fillValidForm());
+    QVERIFY(f.confirm("mobileMoneyConfirmSend"));
+    QElapsedTimer sent;
+    sent.start();
+    QTRY_COMPARE(SnackBars::instance()->current(), QStringLiteral("Demande envoyée. Validez-la sur le téléphone MTN."));
+
+    QList<RecordedRequest> posts;
+    for (const RecordedRequest &r : f.server().requestsTo(kTransactions))
+        if (r.method == "POST")
+            posts.append(r);
+    QCOMPARE(posts.size(), 1);
+    QCOMPARE(QString::fromUtf8(json::dump(posts.first().json())),
+             QStringLiteral(R"({"provider":"mtn","student_id":12,"fee_id":4,"amount":"1.5","phone":"+22901234567"})"));
+    QVERIFY(f.state->polling());
+    QCOMPARE(f.state->trackedReference(), QStringLiteral("new"));
+    QTRY_COMPARE(f.cardTitles(), (QStringList{"new En attente de validation MTN", "old Paiement échoué"}));
+
+    // The first refresh comes one period later, not at once; it asks the operator again.
+    QTRY_COMPARE(f.server().countTo(transactionPath("new")), 1);
+    QVERIFY2(sent.elapsed() >= kTestPeriodMs - 20, qPrintable(QString::number(sent.elapsed())));
+    QVERIFY(f.server().requestsTo(transactionPath("new")).first().target.endsWith(QStringLiteral("?refresh=1")));
+    QTRY_COMPARE(SnackBars::instance()->current(), QStringLiteral("La demande MTN a échoué."));
+    QVERIFY(!f.state->polling());
+    QCOMPARE(f.state->trackedReference(), QString());
+    QTest::qWait(3 * kTestPeriodMs);
+    QCOMPARE(f.server().countTo(transactionPath("new")), 1);
+}
+
+void MobileMoneyPaymentScreenTest::finalAnswerStillWaitsOneTick()
+{
+    ScreenFixture f;
+    f.server().route("POST", kTransactions, [](const RecordedRequest &) {
+        return FakeReply::ok(request("fast", "successful", Json{{"payment", Json::object()}}));
+    });
+    f.server().answer(transactionPath("fast"), FakeReply::ok(request("fast", "successful", Json{{"payment", Json::object()}})));
+    QVERIFY(f.open());
+    QVERIFY(f.fillValidForm());
+    QVERIFY(f.confirm("mobileMoneyConfirmSend"));
+    QTRY_COMPARE(SnackBars::instance()->current(), QStringLiteral("Paiement confirmé"));
+    QVERIFY(f.state->polling());
+    QTRY_COMPARE(SnackBars::instance()->current(), QStringLiteral("Paiement confirmé. Reçu généré."));
+    QCOMPARE(f.server().countTo(transactionPath("fast")), 1);
+    QVERIFY(!f.state->polling());
+}
+
+void MobileMoneyPaymentScreenTest::watchSurvivesErrorsAndEndsWhenThePageGoes()
+{
+    ScreenFixture f(Json::array({request("done", "successful"), request("wait", "submission_unknown"),
+                                 request("later", "pending")}));
+    const QString path = transactionPath("wait");
+    f.server().answerNext(path, FakeReply::close());
+    f.server().answerNext(path, FakeReply::json(502, Json{{"error", {{"code", "provider_error"}, {"message", "MTN ne répond pas."}}}}));
+    f.server().answer(path, FakeReply::ok(request("wait", "pending")));
+    QVERIFY(f.open());
+    // The first waiting request of the list is watched.
+    QCOMPARE(f.state->trackedReference(), QStringLiteral("wait"));
+    QVERIFY(f.state->polling());
+
+    QTRY_COMPARE(f.server().countTo(path), 1);
+    QTRY_COMPARE(f.server().countTo(path), 2);
+    QTRY_COMPARE(f.text("mobileMoneyError"), QStringLiteral("MTN ne répond pas."));
+    QVERIFY(f.shown("mobileMoneyErrorCard"));
+    QTRY_COMPARE(f.server().countTo(path), 4);
+    QVERIFY(f.state->polling());
+    QCOMPARE(f.state->trackedReference(), QStringLiteral("wait"));
+    QVERIFY(SnackBars::instance()->current().isEmpty());
+    QCOMPARE(f.state->transactionList().first().referenceId, QStringLiteral("wait"));
+
+    // Leaving the page ends the watch: no further request reaches the server.
+    QVERIFY(QMetaObject::invokeMethod(f.harness.navigator(), "popPage"));
+    QTRY_VERIFY(f.state.isNull());
+    const int asked = f.server().countTo(path);
+    QTest::qWait(4 * kTestPeriodMs);
+    QCOMPARE(f.server().countTo(path), asked);
+}
+
+void MobileMoneyPaymentScreenTest::checkNowRefreshesOnce()
+{
+    ScreenFixture f(Json::array({request("first", "pending"), request("second", "created")}));
+    f.server().answer(transactionPath("second"), FakeReply::ok(request("second", "pending")));
+    QVERIFY(f.open({}, 60 * 1000)); // no tick during this test
+    QCOMPARE(f.state->trackedReference(), QStringLiteral("first"));
+    QQuickItem *check = nullptr;
+    for (QObject *card : f.harness.findAll(QStringLiteral("mobileMoneyTransactionCard"))) {
+        if (card->property("transaction").toMap().value(QStringLiteral("reference")) == QStringLiteral("second"))
+            check = card->findChild<QQuickItem *>(QStringLiteral("transactionCheck"));
+    }
+    QVERIFY(check && check->isVisible());
+    // The check button asks once, at once, and moves the running watch to its request.
+    QVERIFY(f.harness.click(check));
+    QTRY_COMPARE(f.server().countTo(transactionPath("second")), 1);
+    QCOMPARE(f.state->trackedReference(), QStringLiteral("second"));
+    QVERIFY(f.state->polling());
+    QTRY_COMPARE(f.state->transactionList().first().referenceId, QStringLiteral("second"));
+    QCOMPARE(f.state->transactionList().first().status, QStringLiteral("pending"));
+    QTest::qWait(200);
+    QCOMPARE(f.server().countTo(transactionPath("second")), 1);
+    QCOMPARE(f.server().countTo(transactionPath("first")), 0);
+}
+
+void MobileMoneyPaymentScreenTest::lateFinalAnswerKeepsTheNewWatch()
+{
+    ScreenFixture f(Json::array({request("first", "pending"), request("second", "pending")}));
+    FakeReply slow = FakeReply::ok(request("first", "failed"));
+    slow.delayMs = 800;
+    f.server().answer(transactionPath("first"), slow);
+    f.server().answer(transactionPath("second"), FakeReply::ok(request("second", "successful")));
+    QVERIFY(f.open());
+    QTRY_COMPARE(f.server().countTo(transactionPath("first")), 1);
+    // While the watched request is being asked for, the user moves the watch to another one.
+    QQuickItem *check = nullptr;
+    for (QObject *card : f.harness.findAll(QStringLiteral("mobileMoneyTransactionCard"))) {
+        if (card->property("transaction").toMap().value(QStringLiteral("reference")) == QStringLiteral("second"))
+            check = card->findChild<QQuickItem *>(QStringLiteral("transactionCheck"));
+    }
+    QVERIFY(check);
+    QVERIFY(f.harness.click(check));
+    QCOMPARE(f.state->trackedReference(), QStringLiteral("second"));
+    // The old request's final answer must not end the watch of the new one.
+    QTRY_COMPARE(f.state->transactionList().first().status, QStringLiteral("failed"));
+    QVERIFY(f.state->polling());
+    QVERIFY(SnackBars::instance()->current().isEmpty());
+    QTRY_COMPARE(SnackBars::instance()->current(), QStringLiteral("Paiement confirmé. Reçu généré."));
+    QVERIFY(!f.state->polling());
+    QCOMPARE(f.server().countTo(transactionPath("first")), 1);
+}
+
+void MobileMoneyPaymentScreenTest::failedSendShowsTheErrorCard()
+{
+    ScreenFixture f;
+    f.server().route("POST", kTransactions, [](const RecordedRequest &) {
+        return FakeReply::json(422, Json{{"error", {{"code", "invalid_phone"}, {"message", "Numéro MTN inconnu."}}}});
+    });
+    QVERIFY(f.open());
+    QCOMPARE(f.state->pollIntervalMs(), kTestPeriodMs);
+    QVERIFY(f.fillValidForm());
+    QVERIFY(f.confirm("mobileMoneyConfirmSend"));
+    QTRY_COMPARE(f.text("mobileMoneyError"), QStringLiteral("Numéro MTN inconnu."));
+    QTRY_VERIFY(!f.state->submitting());
+    QVERIFY(f.item("mobileMoneySubmit")->isEnabled());
+    QVERIFY(!f.state->polling());
+    QCOMPARE(f.text("mobileMoneyAmountField"), QStringLiteral("1,5"));
+    QCOMPARE(f.text("mobileMoneyPhoneField"), QStringLiteral("+22901234567"));
+}
+
+void MobileMoneyPaymentScreenTest::receipt_data()
+{
+    QTest::addColumn<QByteArray>("link");
+    QTest::addColumn<bool>("opens");
+    QTest::addColumn<QString>("snackBar");
+    QTest::newRow("opened") << QByteArray(R"({"url": "https://recus.example/R-9.pdf"})") << true << QString();
+    QTest::newRow("launcher refuses") << QByteArray(R"({"url": "https://recus.example/R-9.pdf"})") << false
+                                      << "Impossible d’ouvrir le reçu PDF.";
+    QTest::newRow("no web address") << QByteArray(R"({"url": "file:///etc/passwd"})") << true
+                                    << "Le lien du reçu est indisponible.";
+}
+
+void MobileMoneyPaymentScreenTest::receipt()
+{
+    QFETCH(QByteArray, link);
+    QFETCH(bool, opens);
+    QFETCH(QString, snackBar);
+    ScreenFixture f(Json::array({request("paid", "successful", Json{{"payment", {{"receipt_number", "R-9"}}}})}));
+    const QString path = transactionPath("paid") + QStringLiteral("/receipt-link");
+    FakeReply reply = FakeReply::ok(Json::parse(link.toStdString()));
+    reply.delayMs = 300;
+    f.server().answer(path, reply);
+    QVERIFY(f.open());
+    QStringList opened;
+    f.state->setUrlOpener([&opened, opens](QString url) -> QCoro::Task<bool> {
+        opened.append(url);
+        co_return opens;
+    });
+    QVERIFY(f.shown("transactionReceipt"));
+    QVERIFY(f.harness.click(f.item("transactionReceipt")));
+    QTRY_VERIFY(f.shown("transactionReceiptSpinner"));
+    QVERIFY(!f.item("transactionReceipt")->isEnabled());
+    QTRY_VERIFY(f.state->openingReceipt().isEmpty());
+    QTRY_VERIFY(f.item("transactionReceipt")->isEnabled());
+    QCOMPARE(SnackBars::instance()->current(), snackBar);
+    QCOMPARE(opened.size(), snackBar == QStringLiteral("Le lien du reçu est indisponible.") ? 0 : 1);
+}
+
+QTEST_MAIN(MobileMoneyPaymentScreenTest)
+#include "test_mobile_money_payment_screen.moc"
