@@ -104,6 +104,7 @@ private slots:
     void decisionDialog_data();
     void decisionDialog();
     void failedLoadKeepsTheCardsAndAPullRetries();
+    void buttonsWaitForTheDecisionsAnswer();
 };
 
 void ActivityAuthorizationsScreenTest::initTestCase()
@@ -270,6 +271,43 @@ void ActivityAuthorizationsScreenTest::failedLoadKeepsTheCardsAndAPullRetries()
     QVERIFY(f.waitIdle());
     QTRY_VERIFY(!f.shown("activityAuthorizationsError"));
     QCOMPARE(f.cardCount(), 3);
+}
+
+void ActivityAuthorizationsScreenTest::buttonsWaitForTheDecisionsAnswer()
+{
+    ScreenFixture f;
+    QVERIFY(f.open());
+    QTRY_COMPARE(f.cardCount(), 3);
+    f.server().delay(kDecision, 800);
+    f.server().answer(kList, FakeReply::ok(decided(kRequests, "registered")));
+    QQuickItem *pending = f.card(QStringLiteral("Visite du musée"));
+    QQuickItem *authorize = ScreenFixture::part(pending, "authorizationAuthorizeButton");
+    QQuickItem *refuse = ScreenFixture::part(pending, "authorizationRefuseButton");
+    QVERIFY(!ScreenFixture::partShown(authorize, "decisionSpinner"));
+    QVERIFY(f.harness.click(authorize));
+    QTRY_VERIFY(f.item("activityAuthorizationDialog"));
+    QVERIFY(f.harness.waitForFrame());
+    QVERIFY(f.harness.click(f.item("authorizationConfirmButton")));
+    QTRY_COMPARE(Dialogs::instance()->openCount(), 0);
+
+    // The server holds the answer: both buttons wait, the pressed one with its spinner.
+    QTRY_COMPARE(f.server().countTo(kDecision), 1);
+    QVERIFY(f.harness.waitForFrame());
+    QVERIFY(!authorize->isEnabled());
+    QVERIFY(!refuse->isEnabled());
+    QVERIFY(ScreenFixture::partShown(authorize, "decisionSpinner"));
+    QVERIFY(!ScreenFixture::partShown(refuse, "decisionSpinner"));
+    f.harness.click(authorize); // disabled: nothing happens
+    f.harness.click(refuse);
+    // Even a call that bypasses the buttons opens no second decision.
+    f.state->decide(0, false);
+    QTest::qWait(150);
+    QCOMPARE(Dialogs::instance()->openCount(), 0);
+
+    QTRY_COMPARE(SnackBars::instance()->current(), QStringLiteral("Autorisation enregistrée."));
+    QVERIFY(f.waitIdle());
+    QCOMPARE(f.server().countTo(kDecision), 1);
+    QTRY_VERIFY(ScreenFixture::partShown(f.card(QStringLiteral("Visite du musée")), "authorizationStatus"));
 }
 
 QTEST_MAIN(ActivityAuthorizationsScreenTest)

@@ -167,6 +167,7 @@ private slots:
     void cancelledFollowUpSendsNothingAndStartsAfresh();
     void cancelledPickerKeepsTheSchedule();
     void refusedFollowUpReportsWithoutReload();
+    void menuWaitsForTheActionsAnswer();
 };
 
 void AdmissionsScreenTest::cleanup()
@@ -390,6 +391,56 @@ void AdmissionsScreenTest::refusedFollowUpReportsWithoutReload()
     QCOMPARE(f.posts().first().json().at("type"), Json("reminder"));
     QCOMPARE(f.gets(), 1);
     QCOMPARE(Dialogs::instance()->openCount(), 0);
+}
+
+void AdmissionsScreenTest::menuWaitsForTheActionsAnswer()
+{
+    ScreenFixture f;
+    QVERIFY(f.open());
+    QTRY_COMPARE(f.texts(QStringLiteral("admissionTitle")).size(), 3);
+    f.server().route("POST", kPath, [](const RecordedRequest &request) {
+        FakeReply held = FakeReply::ok(request.json());
+        held.delayMs = 1500;
+        return held;
+    });
+    const auto cardPart = [&f](const QString &title, const char *name) -> QQuickItem * {
+        for (QObject *card : f.harness.findAll(QStringLiteral("admissionCard"))) {
+            if (card->property("card").toMap().value(QStringLiteral("title")).toString() == title)
+                return card->findChild<QQuickItem *>(QLatin1String(name));
+        }
+        return nullptr;
+    };
+    QVERIFY(f.chooseAction(QStringLiteral("Kevin Adjoumani"), QStringLiteral("review")));
+
+    // The server holds the answer: that request's menu waits behind its spinner, the others not.
+    QTRY_COMPARE(f.posts().size(), 1);
+    QVERIFY(f.harness.waitForFrame());
+    QQuickItem *menuButton = cardPart(QStringLiteral("Kevin Adjoumani"), "admissionMenuButton");
+    QVERIFY(menuButton);
+    QVERIFY(!menuButton->isEnabled());
+    QVERIFY(cardPart(QStringLiteral("Kevin Adjoumani"), "admissionSpinner")->isVisible());
+    QVERIFY(cardPart(QStringLiteral("Inès Djédjé"), "admissionMenuButton")->isEnabled());
+    QVERIFY(!cardPart(QStringLiteral("Inès Djédjé"), "admissionSpinner")->isVisible());
+    auto *menu = menuButton->findChild<QObject *>(QStringLiteral("admissionMenu"));
+    QVERIFY(menu);
+    f.clickAgain(menuButton); // disabled: the menu stays closed
+    QVERIFY(!menu->property("opened").toBool());
+    // Even a call that bypasses the menu sends nothing more.
+    f.state->act(0, QStringLiteral("reject"));
+    f.state->act(0, QStringLiteral("review"));
+    QTest::qWait(100);
+    QCOMPARE(f.posts().size(), 1);
+
+    QTRY_COMPARE(f.gets(), 2);
+    QVERIFY(f.waitIdle());
+    QCOMPARE(f.posts().size(), 1);
+    QCOMPARE(json::dump(f.posts().first().json()), QByteArray(R"({"id":2301,"action":"review"})"));
+    // The rebuilt card offers its menu again.
+    const auto menuFree = [&cardPart] {
+        QQuickItem *button = cardPart(QStringLiteral("Kevin Adjoumani"), "admissionMenuButton");
+        return button && button->isEnabled();
+    };
+    QTRY_VERIFY(menuFree());
 }
 
 QTEST_MAIN(AdmissionsScreenTest)

@@ -143,6 +143,7 @@ private slots:
     void failedDecisionKeepsCard_data();
     void failedDecisionKeepsCard();
     void conflictTakesOneDecisionAtATime();
+    void failedReloadAfterDecisionIsReported();
 };
 
 void RegistrationJournalTest::cleanup()
@@ -375,6 +376,35 @@ void RegistrationJournalTest::conflictTakesOneDecisionAtATime()
     QVERIFY(f.snackBarSays(QStringLiteral("Informations locales fusionnées avec la version serveur.")));
     QCOMPARE(f.server().countTo(resolvePath), 1);
     QCOMPARE(f.server().requestsTo(resolvePath).first().json().at("strategy"), Json("merge_local"));
+}
+
+// The decision reached the server but the list could not be read again: the settled conflict is
+// still on screen, so the sheet must say why rather than report a success.
+void RegistrationJournalTest::failedReloadAfterDecisionIsReported()
+{
+    JournalFixture f;
+    f.addRegistrationConflict();
+    const QString resolvePath = QStringLiteral("/api/registrations/9/resolve-conflict");
+    f.server().answer(resolvePath, FakeReply::ok(kServerVersion));
+    QVERIFY(f.open());
+    QVERIFY(f.loaded());
+    QStringList said;
+    QObject::connect(SnackBars::instance(), &SnackBars::currentChanged, f.state, [&said] {
+        if (!SnackBars::instance()->current().isEmpty())
+            said.append(SnackBars::instance()->current());
+    });
+
+    f.server().answerNext("/api/registrations", FakeReply::json(500, errorDocument("Service indisponible.")));
+    const QList<QQuickItem *> cards = f.shown("registrationConflictCard");
+    QCOMPARE(cards.size(), 1);
+    QVERIFY(f.harness.click(cards[0]->findChild<QQuickItem *>(QStringLiteral("registrationMergeLocal"))));
+    QVERIFY(f.snackBarSays(QStringLiteral("Service indisponible.")));
+    QVERIFY(f.loaded());
+    QCOMPARE(said, QStringList{"Service indisponible."});
+    QCOMPARE(f.server().countTo(resolvePath), 1);
+    QCOMPARE(f.server().countTo("/api/registrations"), 2);
+    QVERIFY(f.item("registrationJournalError")->isVisible());
+    QCOMPARE(f.text("registrationJournalError"), QStringLiteral("Service indisponible."));
 }
 
 QTEST_MAIN(RegistrationJournalTest)

@@ -266,6 +266,7 @@ private slots:
     void driverStartsATripAndBoardsOffline();
     void refusedWriteKeepsThePageAndFreesTheControls();
     void failedFirstLoadThenPullRetries();
+    void openedCardStaysWithItsTripThroughAReorder();
 
     void textDialogs_data();
     void textDialogs();
@@ -505,6 +506,31 @@ void TransportScreenTest::failedFirstLoadThenPullRetries()
     QVERIFY(!f.shown("transportEmpty"));
     QCOMPARE(f.text("transportBannerText"),
              QStringLiteral("Vos trajets et vos passagers uniquement. Les pointages peuvent être conservés hors ligne."));
+}
+
+void TransportScreenTest::openedCardStaysWithItsTripThroughAReorder()
+{
+    ScreenFixture f(Json{{"profile", "driver"}, {"can_operate", true}, {"trips", kOperatorTrips}});
+    QVERIFY(f.open());
+    QTRY_COMPARE(f.cards().size(), 4);
+    QVERIFY(f.harness.click(named(f.card(QStringLiteral("L2")), QStringLiteral("tripHeader"))));
+    QTRY_VERIFY(shownIn(f.card(QStringLiteral("L2")), "tripContent"));
+
+    // The next overview lists a new trip first and the others the other way round.
+    Json reordered = Json::array({Json{{"id", 9}, {"route", {{"code", "L9"}}}}});
+    for (auto trip = kOperatorTrips.rbegin(); trip != kOperatorTrips.rend(); ++trip)
+        reordered.push_back(*trip);
+    f.overview["trips"] = reordered;
+    QVERIFY(QMetaObject::invokeMethod(f.item("transportList"), "refresh"));
+    QTRY_COMPARE(f.server().countTo(kOverview), 2);
+    QVERIFY(f.waitIdle());
+    QTRY_COMPARE(f.cards().size(), 5);
+    QTRY_VERIFY(shownIn(f.card(QStringLiteral("L2")), "tripContent"));
+    for (const char *code : {"L9", "L1", "L3", "L4"}) {
+        QQuickItem *other = f.card(QLatin1String(code));
+        QVERIFY2(other, code);
+        QVERIFY2(!shownIn(other, "tripContent"), code);
+    }
 }
 
 void TransportScreenTest::textDialogs_data()

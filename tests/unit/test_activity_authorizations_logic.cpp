@@ -65,6 +65,8 @@ private slots:
     void decisionSent();
     void failedDecisionIsReportedWithoutReload_data();
     void failedDecisionIsReportedWithoutReload();
+    void oneDecisionAtATimePerRequest_data();
+    void oneDecisionAtATimePerRequest();
 };
 
 void ActivityAuthorizationsLogicTest::initTestCase()
@@ -263,6 +265,44 @@ void ActivityAuthorizationsLogicTest::failedDecisionIsReportedWithoutReload()
     QCOMPARE(SnackBars::instance()->current(), snack);
     QCOMPARE(f.server().countTo(kList), 1);
     QCOMPARE(f.state.requests().first().toMap().value(QStringLiteral("status")).toString(), QStringLiteral("pending"));
+}
+
+void ActivityAuthorizationsLogicTest::oneDecisionAtATimePerRequest_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::newRow("answered") << 200;
+    QTest::newRow("refused") << 409;
+}
+
+// While the server holds the first decision, a second one on the same request sends nothing;
+// once the first has its answer, or its failure, the request takes a decision again.
+void ActivityAuthorizationsLogicTest::oneDecisionAtATimePerRequest()
+{
+    QFETCH(int, status);
+    StateFixture f;
+    f.server().answer(kList, FakeReply::ok(Json::array({request(2001, "pending_authorization", "Musée")})));
+    f.load();
+    const QString decision = QStringLiteral("/api/activity-authorizations/2001/decision");
+    FakeReply held = status == 200 ? FakeReply::ok(Json{{"id", 2001}}) : failure(status, "Déjà répondu.");
+    held.delayMs = 400;
+    f.server().answer(decision, held);
+    const Json pending = f.state.requestList().first();
+
+    QCoro::Task<> first = f.state.sendDecision(pending, true, QString());
+    QVERIFY(QTest::qWaitFor([&f, &decision] { return f.server().countTo(decision) == 1; }, 5000));
+    QVERIFY(f.state.isSending(2001));
+    QCOMPARE(f.state.sendingDecisions(), (QVariantMap{{QStringLiteral("2001"), true}}));
+    test::waitFor(f.state.sendDecision(pending, false, QString()));
+    QCOMPARE(f.server().countTo(decision), 1);
+
+    test::waitFor(std::move(first));
+    QCOMPARE(f.server().countTo(decision), 1);
+    QCOMPARE(f.server().requestsTo(decision).first().json(), (Json{{"decision", "authorized"}}));
+    QVERIFY(!f.state.isSending(2001));
+    QVERIFY(f.state.sendingDecisions().isEmpty());
+
+    test::waitFor(f.state.sendDecision(pending, false, QString()));
+    QCOMPARE(f.server().countTo(decision), 2);
 }
 
 QTEST_MAIN(ActivityAuthorizationsLogicTest)

@@ -73,6 +73,8 @@ private slots:
     void actionSendsIdAndActionThenReloads_data();
     void actionSendsIdAndActionThenReloads();
     void refusedActionReportsWithoutReload();
+    void oneActionAtATimePerRequest_data();
+    void oneActionAtATimePerRequest();
     void actionWithoutConnectionQueuesNothing();
     void requestWithoutIdSendsNothing();
     void closedScreenIgnoresLateAnswers();
@@ -173,6 +175,50 @@ void AdmissionsStateTest::refusedActionReportsWithoutReload()
     QCOMPARE(SnackBars::instance()->current(), QStringLiteral("Demande déjà traitée."));
     QCOMPARE(f.gets(), loads);
     QCOMPARE(f.state->error(), QString());
+}
+
+void AdmissionsStateTest::oneActionAtATimePerRequest_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<int>("status");
+    QTest::newRow("review pressed twice, answered") << "review" << "review" << 200;
+    QTest::newRow("reject then review, refused") << "reject" << "review" << 422;
+}
+
+// While the server holds the first action, a second one on the same request sends nothing, and
+// an action on another request still goes; once the first has its answer, or its failure, the
+// request takes an action again.
+void AdmissionsStateTest::oneActionAtATimePerRequest()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(int, status);
+    StateFixture f;
+    f.load();
+    f.server().route("POST", kPath, [status](const RecordedRequest &request) {
+        FakeReply held = status == 200 ? FakeReply::ok(request.json()) : failure(status, "Demande déjà traitée.");
+        held.delayMs = 400;
+        return held;
+    });
+    const Json request = f.state->admissionsList().first();
+
+    QCoro::Task<> running = f.state->actionFlow(request, first);
+    QVERIFY(QTest::qWaitFor([&f] { return f.posts().size() == 1; }, 5000));
+    QVERIFY(f.state->isSending(1));
+    QCOMPARE(f.state->sendingActions(), (QVariantMap{{QStringLiteral("1"), first}}));
+    test::waitFor(f.state->actionFlow(request, second));
+    f.state->act(0, second);
+    QCOMPARE(f.posts().size(), 1);
+    test::waitFor(f.state->actionFlow(f.state->admissionsList().at(1), QStringLiteral("review")));
+    QCOMPARE(f.posts().size(), 2);
+
+    test::waitFor(std::move(running));
+    QVERIFY(!f.state->isSending(1));
+    QVERIFY(f.state->sendingActions().isEmpty());
+    QCOMPARE(f.posts().first().json().at("action"), Json(json::toStd(first)));
+    test::waitFor(f.state->actionFlow(request, second));
+    QCOMPARE(f.posts().size(), 3);
 }
 
 void AdmissionsStateTest::actionWithoutConnectionQueuesNothing()

@@ -42,6 +42,30 @@ struct StateFixture {
     TransportScreenState state;
 };
 
+// Trips named by their ids; 0 stands for a trip the server sent without one.
+Json tripsWithIds(const QList<int> &ids)
+{
+    Json trips = Json::array();
+    for (const int id : ids) {
+        Json trip{{"status", "planned"}, {"route", {{"code", "T" + std::to_string(id)}}}};
+        if (id != 0)
+            trip["id"] = id;
+        trips.push_back(trip);
+    }
+    return Json{{"can_operate", true}, {"trips", trips}};
+}
+
+QList<int> expandedRows(const TransportScreenState &state)
+{
+    QList<int> rows;
+    const QVariantList trips = state.trips();
+    for (int row = 0; row < trips.size(); ++row) {
+        if (trips.at(row).toMap().value(QStringLiteral("expanded")).toBool())
+            rows.append(row);
+    }
+    return rows;
+}
+
 QVariantMap counts(const TransportScreenState &state)
 {
     QVariantMap found;
@@ -63,6 +87,8 @@ private slots:
     void refusedWriteReportsAndKeepsTheOverview();
     void succeededWriteWithAFailedReloadShowsBoth();
     void actionsAreRefusedWhereTheRowOffersNone();
+    void openCardFollowsItsTrip_data();
+    void openCardFollowsItsTrip();
     void olderLoadNeverReplacesANewerOne();
 };
 
@@ -193,6 +219,39 @@ void TransportStateTest::actionsAreRefusedWhereTheRowOffersNone()
     QTest::qWait(100);
     QVERIFY(!f.state.busy());
     QVERIFY(f.server().requests().isEmpty());
+}
+
+void TransportStateTest::openCardFollowsItsTrip_data()
+{
+    QTest::addColumn<QList<int>>("before");
+    QTest::addColumn<int>("openedRow");
+    QTest::addColumn<QList<int>>("after");
+    QTest::addColumn<QList<int>>("openRows");
+    QTest::newRow("reordered") << QList<int>{5, 6, 7} << 0 << QList<int>{7, 6, 5} << QList<int>{2};
+    QTest::newRow("a trip added on top") << QList<int>{5, 6} << 1 << QList<int>{8, 5, 6} << QList<int>{2};
+    QTest::newRow("the opened trip gone") << QList<int>{5, 6} << 0 << QList<int>{6, 7} << QList<int>{};
+    // Trips without an id cannot be told apart: opening one must not open the others later.
+    QTest::newRow("trips without an id") << QList<int>{0, 0, 5} << 0 << QList<int>{0, 0, 5} << QList<int>{};
+}
+
+void TransportStateTest::openCardFollowsItsTrip()
+{
+    QFETCH(QList<int>, before);
+    QFETCH(int, openedRow);
+    QFETCH(QList<int>, after);
+    QFETCH(QList<int>, openRows);
+    StateFixture f(tripsWithIds(before));
+    f.load();
+    f.state.setTripExpanded(openedRow, true);
+    f.server().answer(kOverview, FakeReply::ok(tripsWithIds(after)));
+    f.load();
+    QCOMPARE(expandedRows(f.state), openRows);
+
+    // Closed at its new row, the card stays closed through the next reload.
+    for (const int row : openRows)
+        f.state.setTripExpanded(row, false);
+    f.load();
+    QCOMPARE(expandedRows(f.state), QList<int>{});
 }
 
 void TransportStateTest::olderLoadNeverReplacesANewerOne()

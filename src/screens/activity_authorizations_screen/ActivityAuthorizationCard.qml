@@ -11,6 +11,9 @@ Rectangle {
 
     // One row of the state's `requests`.
     property var request: ({})
+    // A decision on this request is on its way, and which one: both buttons wait for its answer.
+    property bool busy: false
+    property bool busyAuthorize: false
     signal decide(bool authorize)
 
     readonly property color grantedColor: "#2E7D32"
@@ -106,6 +109,8 @@ Rectangle {
                 text: "J’autorise"
                 iconName: "check"
                 filled: true
+                enabled: !card.busy
+                busy: card.busy && card.busyAuthorize
                 onClicked: card.decide(true)
             }
 
@@ -114,6 +119,8 @@ Rectangle {
                 text: "Je refuse"
                 iconName: "close"
                 filled: false
+                enabled: !card.busy
+                busy: card.busy && !card.busyAuthorize
                 onClicked: card.decide(false)
             }
         }

@@ -114,9 +114,13 @@ Page {
             required property int index
             required property var modelData
 
+            readonly property var sendingDecision: authorizations.sendingDecisions[String(modelData.id)]
+
             x: screen.sidePadding
             width: list.innerWidth
             request: modelData
+            busy: sendingDecision !== undefined
+            busyAuthorize: sendingDecision === true
             onDecide: authorize => authorizations.decide(index, authorize)
         }
 

@@ -5,11 +5,13 @@ import Quillmar
 
 // A decision button of an authorization card with its icon before the label: filled in the
 // primary colour, or outlined. The style's own button draws neither, so both are drawn here.
+// While its decision is on its way, a spinner stands in for the icon.
 Button {
     id: button
 
     property string iconName
     property bool filled: true
+    property bool busy: false
 
     readonly property color labelColor: filled ? "white" : Theme.scheme.primary
 
@@ -53,8 +55,19 @@ Button {
 
             MaterialIcon {
                 anchors.verticalCenter: parent.verticalCenter
+                visible: !button.busy
                 name: button.iconName
                 size: 18
+                color: button.labelColor
+            }
+
+            CircularProgress {
+                objectName: "decisionSpinner"
+                anchors.verticalCenter: parent.verticalCenter
+                visible: button.busy
+                width: 18
+                height: 18
+                strokeWidth: 2
                 color: button.labelColor
             }
 

@@ -6,6 +6,7 @@
 #include "screens/activity_authorizations_screen/activity_authorizations_rules.h"
 #include "screens/common/assign_changed.h"
 #include "screens/common/load_tracker.h"
+#include "screens/common/scope_end.h"
 #include "screens/common/screen_components.h"
 #include "services/api_client.h"
 #include "services/api_exception.h"
@@ -17,7 +18,9 @@ namespace {
 QVariantMap cardRow(const Json &request)
 {
     const activity_authorizations::Card card = activity_authorizations::cardOf(request);
-    return {{QStringLiteral("title"), card.title},
+    const std::optional<qint64> id = record_fields::wholeNumber(request, "id");
+    return {{QStringLiteral("id"), id ? QVariant::fromValue(*id) : QVariant()},
+            {QStringLiteral("title"), card.title},
             {QStringLiteral("student"), card.student},
             {QStringLiteral("date"), card.date},
             {QStringLiteral("location"), card.location.value_or(QString())},
@@ -56,6 +59,14 @@ QVariantList ActivityAuthorizationsScreenState::requests() const
     for (const Json &request : m_requests)
         rows.append(cardRow(request));
     return rows;
+}
+
+QVariantMap ActivityAuthorizationsScreenState::sendingDecisions() const
+{
+    QVariantMap decisions;
+    for (auto sending = m_sending.cbegin(); sending != m_sending.cend(); ++sending)
+        decisions.insert(QString::number(sending.key()), sending.value());
+    return decisions;
 }
 
 void ActivityAuthorizationsScreenState::componentComplete()
@@ -103,6 +114,17 @@ QCoro::Task<> ActivityAuthorizationsScreenState::reload()
 QCoro::Task<> ActivityAuthorizationsScreenState::decideFlow(Json request, bool authorize)
 {
     const QPointer<ActivityAuthorizationsScreenState> self(this);
+    // A second tap while the dialog is open or the decision on its way opens nothing.
+    const std::optional<qint64> requestId = record_fields::wholeNumber(request, "id");
+    if (requestId) {
+        if (m_deciding.contains(*requestId))
+            co_return;
+        m_deciding.insert(*requestId);
+    }
+    const screens::ScopeEnd decided([self, requestId] {
+        if (self && requestId)
+            self->m_deciding.remove(*requestId);
+    });
     const QString dialog = QStringLiteral("ActivityAuthorizationDialog");
     QVariantMap properties{{QStringLiteral("authorize"), authorize}};
     const QVariant result = co_await screens::openDialog(this, dialog, std::move(properties));
@@ -120,8 +142,14 @@ QCoro::Task<> ActivityAuthorizationsScreenState::sendDecision(Json request, bool
     const QPointer<ActivityAuthorizationsScreenState> self(this);
     const QPointer<SessionController> session = m_session;
     const std::optional<qint64> requestId = record_fields::wholeNumber(request, "id");
-    if (!session || !requestId)
+    if (!session || !requestId || m_sending.contains(*requestId))
         co_return;
+    m_sending.insert(*requestId, authorize);
+    emit sendingChanged();
+    const screens::ScopeEnd sent([self, id = *requestId] {
+        if (self && self->m_sending.remove(id))
+            emit self->sendingChanged();
+    });
     try {
         QCoro::Task<Json> sending = session->api().decideActivityAuthorization(authorize, comment, *requestId);
         co_await std::move(sending);

@@ -5,13 +5,15 @@ import QtQuick.Layouts
 import Quillmar
 
 // One admission request: the pupil, three lines of contact, class and follow-ups, and the menu
-// of the actions, the same three whatever the request's status.
+// of the actions, the same three whatever the request's status. While an action on the request
+// is on its way, the menu waits for its answer behind a spinner.
 Rectangle {
     id: admission
     objectName: "admissionCard"
 
-    property var card: ({})    // {index, title, subtitle}
+    property var card: ({})    // {index, id, title, subtitle}
     property var actions: []   // [{label, action}]
+    property bool busy: false
     signal actionChosen(string action)
 
     implicitHeight: row.implicitHeight + 24
@@ -58,9 +60,27 @@ Rectangle {
         ToolButton {
             objectName: "admissionMenuButton"
             Layout.alignment: Qt.AlignVCenter
-            contentItem: MaterialIcon {
-                name: "more_vert"
-                color: Theme.titleText
+            enabled: !admission.busy
+            contentItem: Item {
+                implicitWidth: 24
+                implicitHeight: 24
+
+                MaterialIcon {
+                    anchors.centerIn: parent
+                    visible: !admission.busy
+                    name: "more_vert"
+                    color: Theme.titleText
+                }
+
+                CircularProgress {
+                    objectName: "admissionSpinner"
+                    anchors.centerIn: parent
+                    visible: admission.busy
+                    width: 20
+                    height: 20
+                    strokeWidth: 2
+                    color: Theme.palette.primary
+                }
             }
             onClicked: menu.open()
 
@@ -77,6 +97,7 @@ Rectangle {
 
                         objectName: "admissionAction_" + modelData.action
                         text: modelData.label
+                        enabled: !admission.busy
                         onTriggered: admission.actionChosen(modelData.action)
                     }
                 }

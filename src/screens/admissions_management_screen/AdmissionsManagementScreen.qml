@@ -129,6 +129,7 @@ Page {
                 width: list.innerWidth
                 card: modelData
                 actions: admissionsState.actions
+                busy: admissionsState.sendingActions[String(modelData.id)] !== undefined
                 onActionChosen: action => admissionsState.act(modelData.index, action)
             }
 

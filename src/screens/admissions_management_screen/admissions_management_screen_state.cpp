@@ -62,11 +62,21 @@ QVariantList AdmissionsManagementScreenState::cards() const
     QVariantList cards;
     for (const int index : admissions::visibleIndexes(m_admissions, m_filter)) {
         const Json &request = m_admissions[index];
+        const std::optional<qint64> id = admissions::requestId(request);
         cards.append(QVariantMap{{QStringLiteral("index"), index},
+                                 {QStringLiteral("id"), id ? QVariant::fromValue(*id) : QVariant()},
                                  {QStringLiteral("title"), admissions::cardTitle(request)},
                                  {QStringLiteral("subtitle"), admissions::cardSubtitle(request)}});
     }
     return cards;
+}
+
+QVariantMap AdmissionsManagementScreenState::sendingActions() const
+{
+    QVariantMap actions;
+    for (auto sending = m_sending.cbegin(); sending != m_sending.cend(); ++sending)
+        actions.insert(QString::number(sending.key()), sending.value());
+    return actions;
 }
 
 void AdmissionsManagementScreenState::componentComplete()
@@ -96,6 +106,8 @@ void AdmissionsManagementScreenState::act(int index, const QString &action)
     if (index < 0 || index >= m_admissions.size())
         return;
     const Json &request = m_admissions[index];
+    if (const std::optional<qint64> id = admissions::requestId(request); id && isSending(*id))
+        return;
     if (action == admissions::kFollowUp)
         quillmar::startDetached(followUpFlow(request));
     else if (action == admissions::kReview || action == admissions::kReject)
@@ -132,8 +144,12 @@ QCoro::Task<> AdmissionsManagementScreenState::actionFlow(Json request, QString 
     if (!session)
         co_return;
     const std::optional<qint64> id = idOrReport(request);
-    if (!id)
+    if (!id || !beginSending(*id, action))
         co_return;
+    const screens::ScopeEnd idle([self, sentId = *id] {
+        if (self)
+            self->endSending(sentId);
+    });
     QCoro::Task<bool> sending = sendAction(session, self.data(), *id, std::move(action), {});
     const bool sent = co_await std::move(sending);
     if (!sent || !self)
@@ -176,6 +192,13 @@ QCoro::Task<> AdmissionsManagementScreenState::followUpFlow(Json request)
     update.scheduledAt = admissions::scheduleIso(draft->scheduledAt());
     update.type = draft->type();
     update.note = draft->note().trimmed();
+    // The menu of this request waits too; it was free when the dialog opened, and the dialog
+    // keeps every other control out of reach meanwhile.
+    const bool marked = beginSending(*id, admissions::kFollowUp);
+    const screens::ScopeEnd idle([self, marked, sentId = *id] {
+        if (self && marked)
+            self->endSending(sentId);
+    });
     QCoro::Task<bool> sending = sendAction(session, self.data(), *id, admissions::kFollowUp, std::move(update));
     const bool sent = co_await std::move(sending);
     if (!sent || !self)
@@ -189,6 +212,21 @@ void AdmissionsManagementScreenState::setLoading(bool loading)
 {
     if (screens::assignChanged(m_loading, loading))
         emit changed();
+}
+
+bool AdmissionsManagementScreenState::beginSending(qint64 id, const QString &action)
+{
+    if (m_sending.contains(id))
+        return false;
+    m_sending.insert(id, action);
+    emit sendingChanged();
+    return true;
+}
+
+void AdmissionsManagementScreenState::endSending(qint64 id)
+{
+    if (m_sending.remove(id))
+        emit sendingChanged();
 }
 
 std::optional<qint64> AdmissionsManagementScreenState::idOrReport(const Json &request) const

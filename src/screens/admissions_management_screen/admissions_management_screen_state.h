@@ -4,6 +4,7 @@
 #include "screens/admissions_management_screen/admissions_rules.h"
 #include "services/json.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QList>
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
@@ -35,9 +36,12 @@ class QUILLMAR_EXPORT AdmissionsManagementScreenState : public QObject, public Q
     Q_PROPERTY(QString filter READ filter NOTIFY changed)
     // [{value, label}] in the chips' order.
     Q_PROPERTY(QVariantList chips READ chips CONSTANT)
-    // [{index, title, subtitle}] of the requests the chip shows, in the server's order; `index`
-    // is the request's position in the whole list.
+    // [{index, id, title, subtitle}] of the requests the chip shows, in the server's order;
+    // `index` is the request's position in the whole list, `id` is missing when it has none.
     Q_PROPERTY(QVariantList cards READ cards NOTIFY changed)
+    // The actions on their way, {request id as text: action}: their card's menu waits for the
+    // answer. Apart from `cards`, so that a send does not rebuild the list.
+    Q_PROPERTY(QVariantMap sendingActions READ sendingActions NOTIFY sendingChanged)
     // [{label, action}] of every card's menu.
     Q_PROPERTY(QVariantList actions READ actions CONSTANT)
     QML_ELEMENT
@@ -58,15 +62,19 @@ public:
     QVariantList cards() const;
     QVariantList actions() const { return admissions::actionEntries(); }
     const QList<Json> &admissionsList() const { return m_admissions; }
+    QVariantMap sendingActions() const;
+    bool isSending(qint64 requestId) const { return m_sending.contains(requestId); }
 
     // Reloads; the task ends when the load does (the pull-to-refresh waits for it).
     Q_INVOKABLE QCoro::QmlTask load();
     Q_INVOKABLE void chooseFilter(const QString &value);
-    // Runs the menu entry's action on the request at `index` of the whole list.
+    // Runs the menu entry's action on the request at `index` of the whole list; ignored while an
+    // action on that request is on its way.
     Q_INVOKABLE void act(int index, const QString &action);
 
     // The operations themselves, for the actions above and for tests that await them.
     QCoro::Task<> reload();
+    // Review or reject; sends nothing while another action on the same request is on its way.
     QCoro::Task<> actionFlow(Json request, QString action);
     QCoro::Task<> followUpFlow(Json request);
 
@@ -76,11 +84,15 @@ public:
 signals:
     void sessionChanged();
     void changed();
+    void sendingChanged();
 
 private:
     void setLoading(bool loading);
     // The request's id, or a snack bar saying that it has none.
     std::optional<qint64> idOrReport(const Json &request) const;
+    // Marks an action on the request as on its way; false when one already is.
+    bool beginSending(qint64 id, const QString &action);
+    void endSending(qint64 id);
 
     QPointer<SessionController> m_session;
     admissions::Clock m_clock;
@@ -92,4 +104,7 @@ private:
     // Loads overlap (a pull during the reload after a follow-up): an answer overtaken by a later
     // load's is dropped.
     screens::LoadTracker *m_loads;
+    // Request id -> action, from the send until its answer and the reload after it: until the
+    // reload, the card still offers the action, and a second press would send it again.
+    QHash<qint64, QString> m_sending;
 };

@@ -106,9 +106,15 @@ void RegistrationJournalSheetState::resolve(const QString &operationId, Decision
 
 QCoro::Task<> RegistrationJournalSheetState::load()
 {
+    QCoro::Task<std::optional<QString>> loading = loadLists();
+    co_await std::move(loading);
+}
+
+QCoro::Task<std::optional<QString>> RegistrationJournalSheetState::loadLists()
+{
     const QPointer<SessionController> session = m_session;
     if (!session)
-        co_return;
+        co_return std::nullopt;
     const auto attempt = m_loads->start();
     setError(std::nullopt);
 
@@ -130,20 +136,29 @@ QCoro::Task<> RegistrationJournalSheetState::load()
         if (!failure)
             failure = std::current_exception();
     }
-    if (!attempt.current())
-        co_return;
-
-    try {
-        if (failure)
+    std::optional<QString> message;
+    if (failure) {
+        try {
             std::rethrow_exception(failure);
-    } catch (const ApiException &error) {
-        setError(error.message());
-        co_return;
+        } catch (const ApiException &error) {
+            message = error.message();
+        } catch (...) {
+            // An overtaken load's answer, whatever it is, is dropped with the load.
+            if (attempt.current())
+                throw;
+        }
+    }
+    if (!attempt.current())
+        co_return message;
+    if (message) {
+        setError(message);
+        co_return message;
     }
     m_registrations = std::move(rows);
     m_conflicts = std::move(conflicts);
     emit registrationsChanged();
     emit conflictsChanged();
+    co_return std::nullopt;
 }
 
 QCoro::Task<> RegistrationJournalSheetState::decide(OfflineConflict conflict, RegistrationConflictStrategy strategy)
@@ -180,10 +195,12 @@ QCoro::Task<> RegistrationJournalSheetState::decide(OfflineConflict conflict, Re
     if (!self)
         co_return;
     setDeciding(operationId, false);
-    co_await load();
+    QCoro::Task<std::optional<QString>> reloading = loadLists();
+    const std::optional<QString> loadFailure = co_await std::move(reloading);
     if (!self)
         co_return;
-    showSnackBar(syncFailure.value_or(registrationjournal::successMessage(strategy)));
+    // The settled conflict stays on screen when the reload failed: say why instead of a success.
+    showSnackBar(syncFailure.value_or(loadFailure.value_or(registrationjournal::successMessage(strategy))));
 }
 
 

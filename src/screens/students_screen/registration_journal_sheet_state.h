@@ -81,6 +81,8 @@ signals:
     void registrationsChanged();
 
 private:
+    // The load itself; gives the message of its failure, nothing when it succeeded.
+    QCoro::Task<std::optional<QString>> loadLists();
     void setError(std::optional<QString> error);
     void setDeciding(const QString &operationId, bool deciding);
 

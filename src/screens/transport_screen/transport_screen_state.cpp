@@ -173,9 +173,7 @@ QVariantList TransportScreenState::trips() const
 {
     const bool operate = canOperate();
     QVariantList rows;
-    const QList<Json> trips = tripList();
-    for (qsizetype row = 0; row < trips.size(); ++row) {
-        const Json &trip = trips.at(row);
+    for (const Json &trip : tripList()) {
         const QString status = transport::tripStatus(trip);
         QVariantList passengers;
         for (const Json &passenger : transport::list(trip.value("passengers", Json())))
@@ -186,7 +184,7 @@ QVariantList TransportScreenState::trips() const
                                 {QStringLiteral("icon"), transport::tripIcon(status)},
                                 {QStringLiteral("action"), transport::tripAction(operate, status)},
                                 {QStringLiteral("operable"), transport::passengersOperable(operate, status)},
-                                {QStringLiteral("expanded"), m_expandedTrips.contains(static_cast<int>(row))},
+                                {QStringLiteral("expanded"), m_expandedTrips.contains(transport::id(trip))},
                                 {QStringLiteral("passengers"), passengers}});
     }
     return rows;
@@ -234,10 +232,17 @@ void TransportScreenState::markAttendance(int tripRow, int passengerRow, const Q
 
 void TransportScreenState::setTripExpanded(int tripRow, bool expanded)
 {
+    const QList<Json> trips = tripList();
+    if (tripRow < 0 || tripRow >= trips.size())
+        return;
+    // A trip without an id cannot be found again in the next overview: its card is not remembered.
+    const qint64 tripId = transport::id(trips.at(tripRow));
+    if (tripId == 0)
+        return;
     if (expanded)
-        m_expandedTrips.insert(tripRow);
+        m_expandedTrips.insert(tripId);
     else
-        m_expandedTrips.remove(tripRow);
+        m_expandedTrips.remove(tripId);
 }
 
 QCoro::Task<> TransportScreenState::reload()

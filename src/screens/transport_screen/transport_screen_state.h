@@ -91,7 +91,7 @@ public:
     // The operator's writes on the trip of that row; refused while another write runs.
     Q_INVOKABLE void changeTripStatus(int tripRow, const QString &status);
     Q_INVOKABLE void markAttendance(int tripRow, int passengerRow, const QString &action);
-    // A card remembers being open across the reloads that rebuild it.
+    // A card remembers being open across the reloads that rebuild it, whatever its new row.
     Q_INVOKABLE void setTripExpanded(int tripRow, bool expanded);
     // Opens one of the manager's dialogs: "stop", "vehicle", "driver", "route", "assignment" or
     // "trip"; refused while a write runs.
@@ -131,6 +131,7 @@ private:
     std::optional<Json> m_overview;
     std::optional<QString> m_busyAction;
     std::optional<QString> m_error;
-    QSet<int> m_expandedTrips;
+    // By trip id, not by row: a reload that adds or reorders trips must not open another card.
+    QSet<qint64> m_expandedTrips;
     std::function<QDateTime()> m_clock;
 };
