@@ -181,9 +181,11 @@ private slots:
     void formsNeedTheirLists();
     void menuFormSendsWhatWasEntered_data();
     void menuFormSendsWhatWasEntered();
+    void unreadableAmountIsRefusedNextToTheField();
     void subscriptionWithoutEndDate();
     void checkInNeedsAPupilAndPicksTheDate();
     void refusedSaveKeepsTheForm();
+    void doublePressSendsOnce();
     void offlineSaveCountsAsSaved();
 };
 
@@ -334,7 +336,7 @@ void CanteenManagementScreenTest::menuFormSendsWhatWasEntered_data()
     QTest::addColumn<QString>("sent"); // label and price as sent
     QTest::newRow("whole price") << " Riz gras " << "2500" << R"("label":"Riz gras","description":"Pâtes","price":2500.0)";
     QTest::newRow("comma decimal, empty label") << "" << "1500,50" << R"("label":"","description":"Pâtes","price":1500.5)";
-    QTest::newRow("grouped price") << "Riz" << "1 500" << R"("label":"Riz","description":"Pâtes","price":0.0)";
+    QTest::newRow("grouped price") << "Riz" << "1 500" << R"("label":"Riz","description":"Pâtes","price":1500.0)";
 }
 
 void CanteenManagementScreenTest::menuFormSendsWhatWasEntered()
@@ -362,6 +364,50 @@ void CanteenManagementScreenTest::menuFormSendsWhatWasEntered()
     QTRY_COMPARE(SnackBars::instance()->current(), QStringLiteral("Menu enregistré."));
     QTRY_COMPARE(f.server().countTo(kRecords), loads + 1);
     QVERIFY(f.waitIdle());
+}
+
+void CanteenManagementScreenTest::unreadableAmountIsRefusedNextToTheField()
+{
+    ScreenFixture f;
+    QVERIFY(f.open());
+    const QString message = QStringLiteral("Saisissez un montant valide.");
+    const auto errorUnder = [&](const char *field) {
+        auto *error = f.item(QLatin1String(field))->findChild<QQuickItem *>(QStringLiteral("fieldError"));
+        return error && error->isVisible() ? error->property("text").toString() : QString();
+    };
+
+    // A price written with two decimal separators is not guessed at: nothing goes out.
+    QVERIFY(f.choose(QStringLiteral("menu")));
+    QVERIFY(f.formOpen("canteenMenuForm"));
+    QVERIFY(f.harness.typeText(f.item(QStringLiteral("canteenMenuLabel")), QStringLiteral("Riz")));
+    f.item(QStringLiteral("canteenMenuPrice"))->setProperty("text", QString());
+    QVERIFY(f.harness.typeText(f.item(QStringLiteral("canteenMenuPrice")), QStringLiteral("1,000.50")));
+    QCOMPARE(errorUnder("canteenMenuPrice"), QString());
+    QVERIFY(f.save());
+    QTRY_COMPARE(errorUnder("canteenMenuPrice"), message);
+    QTest::qWait(100);
+    QVERIFY(f.bodies().isEmpty());
+    QCOMPARE(Dialogs::instance()->openCount(), 1);
+    QVERIFY(!f.state->submitting());
+
+    // Corrected, the message goes and the same form sends the amount.
+    f.item(QStringLiteral("canteenMenuPrice"))->setProperty("text", QString());
+    QVERIFY(f.harness.typeText(f.item(QStringLiteral("canteenMenuPrice")), QStringLiteral("1 000,50")));
+    QTRY_COMPARE(errorUnder("canteenMenuPrice"), QString());
+    QVERIFY(f.save());
+    QTRY_COMPARE(Dialogs::instance()->openCount(), 0);
+    QCOMPARE(f.bodies().size(), 1);
+    QCOMPARE(f.bodies().first().section(QStringLiteral(",\"price\":"), 1), QStringLiteral("1000.5}"));
+    QVERIFY(f.waitIdle());
+
+    // A subscription saved with its monthly amount left empty is refused the same way.
+    QVERIFY(f.choose(QStringLiteral("subscription")));
+    QVERIFY(f.formOpen("canteenSubscriptionForm"));
+    QVERIFY(f.save());
+    QTRY_COMPARE(errorUnder("canteenSubscriptionAmount"), message);
+    QTest::qWait(100);
+    QCOMPARE(f.bodies().size(), 1);
+    QCOMPARE(Dialogs::instance()->openCount(), 1);
 }
 
 void CanteenManagementScreenTest::subscriptionWithoutEndDate()
@@ -462,6 +508,34 @@ void CanteenManagementScreenTest::refusedSaveKeepsTheForm()
     QTRY_COMPARE(Dialogs::instance()->openCount(), 0);
     QTest::qWait(100);
     QCOMPARE(f.bodies().size(), 2);
+}
+
+void CanteenManagementScreenTest::doublePressSendsOnce()
+{
+    ScreenFixture f;
+    QVERIFY(f.open());
+    QVERIFY(f.choose(QStringLiteral("menu")));
+    QVERIFY(f.formOpen("canteenMenuForm"));
+    QVERIFY(f.harness.typeText(f.item(QStringLiteral("canteenMenuLabel")), QStringLiteral("Riz")));
+    FakeReply held = FakeReply::json(201, Json{{"data", {{"id", 9}}}});
+    held.delayMs = 800;
+    f.server().answerNext(kOverview, held);
+
+    QQuickItem *save = f.item(QStringLiteral("canteenFormSave"));
+    QVERIFY(f.save());
+    QVERIFY(f.harness.click(save));
+    QTRY_COMPARE(f.server().countTo(kOverview), 2); // the opening load, then the change
+    QVERIFY(f.state->submitting());
+    QVERIFY(!save->isEnabled());
+    QVERIFY(f.shown(QStringLiteral("canteenFormSaveBusy")));
+    QVERIFY(!f.item(QStringLiteral("canteenFormCancel"))->isEnabled());
+    QVERIFY(!f.addAction()->isEnabled());
+    QVERIFY(f.harness.click(save));
+
+    QTRY_COMPARE(Dialogs::instance()->openCount(), 0);
+    QVERIFY(f.waitIdle());
+    QCOMPARE(f.bodies().size(), 1);
+    QVERIFY(f.addAction()->isEnabled());
 }
 
 void CanteenManagementScreenTest::offlineSaveCountsAsSaved()

@@ -31,6 +31,7 @@ private slots:
     void pickerStart();
     void bodies();
     void formBodiesFollowTheChoices();
+    void unreadableAmountIsRefusedAtSave();
     void studentPickAndOptions();
 };
 
@@ -106,23 +107,43 @@ void CanteenRulesTest::rows()
 void CanteenRulesTest::amounts_data()
 {
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("sent");
+    QTest::addColumn<QString>("sent"); // empty: refused, nothing is sent
     QTest::newRow("whole") << "2500" << "2500.0";
     QTest::newRow("decimal comma") << "1500,50" << "1500.5";
     QTest::newRow("blanks around") << "  750 " << "750.0";
-    QTest::newRow("empty") << "" << "0.0";
-    QTest::newRow("grouped with a space") << "1 500" << "0.0";
-    QTest::newRow("grouped with a comma") << "1,000.50" << "0.0";
-    QTest::newRow("letters") << "deux mille" << "0.0";
-    QTest::newRow("infinite") << "inf" << "0.0";
-    QTest::newRow("not a number") << "nan" << "0.0";
+    QTest::newRow("zero typed") << "0" << "0.0";
+    QTest::newRow("grouped with a space") << "1 500" << "1500.0";
+    QTest::newRow("grouped with a no-break space") << QStringLiteral("12\u00A0500") << "12500.0";
+    QTest::newRow("grouped with a narrow no-break space") << QStringLiteral("25\u202F000,50") << "25000.5";
+    QTest::newRow("empty") << "" << "";
+    QTest::newRow("blank") << "   " << "";
+    QTest::newRow("grouped with a comma") << "1,000.50" << "";
+    QTest::newRow("blank that separates nothing") << "1 ,5" << "";
+    QTest::newRow("letters") << "deux mille" << "";
+    QTest::newRow("currency") << "1500 FCFA" << "";
+    QTest::newRow("negative") << "-500" << "";
+    QTest::newRow("infinite") << "inf" << "";
+    QTest::newRow("not a number") << "nan" << "";
+    QTest::newRow("too large for a number") << QString(400, QLatin1Char('9')) << "";
 }
 
 void CanteenRulesTest::amounts()
 {
     QFETCH(QString, typed);
     QFETCH(QString, sent);
-    QCOMPARE(dumped(Json(canteen::amountValue(typed))), sent);
+    const std::optional<double> amount = canteen::amountValue(typed);
+    QCOMPARE(amount ? dumped(Json(*amount)) : QString(), sent);
+
+    // The two forms send what the reading gives, and nothing at all for what it refuses.
+    CanteenFormState menu(nullptr, canteen::kMenuForm, {}, {}, QStringLiteral("2026-03-15"));
+    menu.setPrice(typed);
+    CanteenFormState subscription(nullptr, canteen::kSubscriptionForm, {Json{{"id", 12}}}, {},
+                                  QStringLiteral("2026-03-15"));
+    subscription.setMonthlyAmount(typed);
+    const std::optional<Json> menuBody = menu.body();
+    const std::optional<Json> subscriptionBody = subscription.body();
+    QCOMPARE(menuBody ? dumped(menuBody->at("price")) : QString(), sent);
+    QCOMPARE(subscriptionBody ? dumped(subscriptionBody->at("monthly_amount")) : QString(), sent);
 }
 
 void CanteenRulesTest::pickerStart_data()
@@ -147,11 +168,11 @@ void CanteenRulesTest::pickerStart()
 void CanteenRulesTest::bodies()
 {
     QCOMPARE(dumped(canteen::menuBody(QStringLiteral("2026-03-02"), QStringLiteral("  "), QStringLiteral(" Riz "),
-                                      QStringLiteral("1500,50"))),
+                                      1500.5)),
              QStringLiteral(R"({"action":"menu","date":"2026-03-02","label":"","description":"Riz","price":1500.5})"));
-    QCOMPARE(dumped(canteen::subscriptionBody(12, QStringLiteral("2026-03-01"), QString(), QString())),
+    QCOMPARE(dumped(canteen::subscriptionBody(12, QStringLiteral("2026-03-01"), QString(), 15000)),
              QStringLiteral(
-                 R"({"action":"subscription","student_id":12,"starts_at":"2026-03-01","ends_at":"","monthly_amount":0.0})"));
+                 R"({"action":"subscription","student_id":12,"starts_at":"2026-03-01","ends_at":"","monthly_amount":15000.0})"));
     QCOMPARE(dumped(canteen::attendanceBody(12, 4, QStringLiteral("2026-03-02"), QStringLiteral("absent"))),
              QStringLiteral(R"({"action":"attendance","student_id":12,"menu_id":4,"date":"2026-03-02","status":"absent"})"));
 }
@@ -190,6 +211,38 @@ void CanteenRulesTest::formBodiesFollowTheChoices()
 
     attendance.selectStudent(QVariant::fromValue(nullptr));
     QVERIFY(!attendance.canSave());
+}
+
+void CanteenRulesTest::unreadableAmountIsRefusedAtSave()
+{
+    // The subscription's monthly amount starts empty: saving it untouched is refused, not free.
+    CanteenFormState subscription(nullptr, canteen::kSubscriptionForm, {Json{{"id", 12}}}, {},
+                                  QStringLiteral("2026-03-15"));
+    QSignalSpy changed(&subscription, &CanteenFormState::changed);
+    QVERIFY(subscription.amountError().isEmpty());
+    QVERIFY(subscription.canSave()); // pressable, so that the press can say what is wrong
+    subscription.save();
+    QCOMPARE(subscription.amountError(), QStringLiteral("Saisissez un montant valide."));
+    QCOMPARE(changed.size(), 1);
+    subscription.setMonthlyAmount(QStringLiteral("15 000"));
+    QVERIFY(subscription.amountError().isEmpty());
+    QCOMPARE(dumped(subscription.body()->at("monthly_amount")), QStringLiteral("15000.0"));
+
+    CanteenFormState menu(nullptr, canteen::kMenuForm, {}, {}, QStringLiteral("2026-03-15"));
+    menu.setPrice(QStringLiteral("1,000.50"));
+    menu.save();
+    QCOMPARE(menu.amountError(), QStringLiteral("Saisissez un montant valide."));
+    // Another field's edit leaves the message where it is.
+    menu.setLabel(QStringLiteral("Riz"));
+    QCOMPARE(menu.amountError(), QStringLiteral("Saisissez un montant valide."));
+    menu.setPrice(QStringLiteral("1000,50"));
+    QVERIFY(menu.amountError().isEmpty());
+
+    // The check-in has no amount and never shows the message.
+    CanteenFormState attendance(nullptr, canteen::kAttendanceForm, {Json{{"id", 12}}}, {Json{{"id", 4}}},
+                                QStringLiteral("2026-03-15"));
+    attendance.save();
+    QVERIFY(attendance.amountError().isEmpty());
 }
 
 void CanteenRulesTest::studentPickAndOptions()

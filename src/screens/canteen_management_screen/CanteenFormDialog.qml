@@ -48,12 +48,38 @@ ColumnLayout {
             onClicked: Dialogs.close()
         }
 
+        // Disabled, its label turned into a progress ring, until the change is answered.
         Button {
+            id: saveButton
             objectName: "canteenFormSave"
             text: "Enregistrer"
             highlighted: true
             enabled: dialog.form ? dialog.form.canSave : false
             onClicked: dialog.form.save()
+            contentItem: Item {
+                implicitWidth: saveLabel.implicitWidth
+                implicitHeight: saveLabel.implicitHeight
+
+                Label {
+                    id: saveLabel
+                    anchors.centerIn: parent
+                    visible: !dialog.submitting
+                    text: saveButton.text
+                    font: saveButton.font
+                    color: saveButton.enabled ? saveButton.Material.primaryHighlightedTextColor
+                                              : saveButton.Material.hintTextColor
+                }
+
+                CircularProgress {
+                    objectName: "canteenFormSaveBusy"
+                    anchors.centerIn: parent
+                    width: 18
+                    height: 18
+                    visible: dialog.submitting
+                    strokeWidth: 2
+                    color: Theme.palette.primary
+                }
+            }
         }
     }
 

@@ -69,6 +69,8 @@ Page {
                     visible: screen.wide
                     enabled: !canteenState.submitting
                     highlighted: true
+                    // Drawn by the row below; the text names the button for screen readers.
+                    text: "Ajouter"
                     contentItem: Row {
                         spacing: 8
                         MaterialIcon {
@@ -185,6 +187,7 @@ Page {
         objectName: "canteenAddFab"
         visible: !screen.wide
         enabled: !canteenState.submitting
+        text: "Ajouter"
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.margins: 20

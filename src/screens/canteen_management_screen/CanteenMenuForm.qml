@@ -69,6 +69,7 @@ CanteenFormDialog {
         label: "Prix (FCFA)"
         inputMethodHints: Qt.ImhFormattedNumbersOnly
         text: "0"
+        errorText: dialog.form ? dialog.form.amountError : ""
         onTextChanged: if (dialog.form) dialog.form.price = text
     }
 }

@@ -35,6 +35,7 @@ CanteenFormDialog {
         Layout.fillWidth: true
         label: "Montant mensuel (FCFA)"
         inputMethodHints: Qt.ImhFormattedNumbersOnly
+        errorText: dialog.form ? dialog.form.amountError : ""
         onTextChanged: if (dialog.form) dialog.form.monthlyAmount = text
     }
 }

@@ -43,10 +43,23 @@ void assign(CanteenFormState *form, T &member, const T &value)
 void CanteenFormState::setDate(const QString &value) { assign(this, m_date, value); }
 void CanteenFormState::setLabel(const QString &value) { assign(this, m_label, value); }
 void CanteenFormState::setDescription(const QString &value) { assign(this, m_description, value); }
-void CanteenFormState::setPrice(const QString &value) { assign(this, m_price, value); }
 void CanteenFormState::setStartsAt(const QString &value) { assign(this, m_startsAt, value); }
 void CanteenFormState::setEndsAt(const QString &value) { assign(this, m_endsAt, value); }
-void CanteenFormState::setMonthlyAmount(const QString &value) { assign(this, m_monthlyAmount, value); }
+
+// An edited amount is no longer the one that was refused.
+void CanteenFormState::setPrice(const QString &value)
+{
+    if (value != m_price)
+        m_amountError.clear();
+    assign(this, m_price, value);
+}
+
+void CanteenFormState::setMonthlyAmount(const QString &value)
+{
+    if (value != m_monthlyAmount)
+        m_amountError.clear();
+    assign(this, m_monthlyAmount, value);
+}
 
 void CanteenFormState::setStatus(const QString &value)
 {
@@ -104,23 +117,37 @@ bool CanteenFormState::submitting() const
     return m_screen && m_screen->submitting();
 }
 
+bool CanteenFormState::choicesMade() const
+{
+    if (m_kind == canteen::kMenuForm)
+        return true;
+    if (m_kind == canteen::kSubscriptionForm)
+        return m_studentId.has_value();
+    return m_kind == canteen::kAttendanceForm && m_studentId && menuId();
+}
+
 bool CanteenFormState::canSave() const
 {
-    return !submitting() && body().has_value();
+    return !submitting() && choicesMade();
 }
 
 std::optional<Json> CanteenFormState::body() const
 {
-    if (m_kind == canteen::kMenuForm)
-        return canteen::menuBody(m_date, m_label, m_description, m_price);
-    if (!m_studentId)
+    if (!choicesMade())
         return std::nullopt;
-    if (m_kind == canteen::kSubscriptionForm)
-        return canteen::subscriptionBody(*m_studentId, m_startsAt, m_endsAt, m_monthlyAmount);
-    const std::optional<qint64> menu = menuId();
-    if (m_kind != canteen::kAttendanceForm || !menu)
-        return std::nullopt;
-    return canteen::attendanceBody(*m_studentId, *menu, m_date, m_status);
+    if (m_kind == canteen::kMenuForm) {
+        const std::optional<double> price = canteen::amountValue(m_price);
+        if (!price)
+            return std::nullopt;
+        return canteen::menuBody(m_date, m_label, m_description, *price);
+    }
+    if (m_kind == canteen::kSubscriptionForm) {
+        const std::optional<double> amount = canteen::amountValue(m_monthlyAmount);
+        if (!amount)
+            return std::nullopt;
+        return canteen::subscriptionBody(*m_studentId, m_startsAt, m_endsAt, *amount);
+    }
+    return canteen::attendanceBody(*m_studentId, *menuId(), m_date, m_status);
 }
 
 QString CanteenFormState::successText() const
@@ -171,8 +198,20 @@ QCoro::Task<> CanteenFormState::pickDateFlow(QString field)
 
 void CanteenFormState::save()
 {
-    if (m_screen && m_open && canSave())
+    if (!m_open || !canSave())
+        return;
+    // The choices are made, so only the amount can keep the body from being built.
+    if (!body()) {
+        setAmountError(canteen::kInvalidAmountText);
+        return;
+    }
+    if (m_screen)
         m_screen->submit(this);
+}
+
+void CanteenFormState::setAmountError(const QString &message)
+{
+    assign(this, m_amountError, message);
 }
 
 QString CanteenFormState::fieldText(const QString &field) const

@@ -31,6 +31,9 @@ class QUILLMAR_EXPORT CanteenFormState : public QObject {
     Q_PROPERTY(QString startsAt READ startsAt WRITE setStartsAt NOTIFY changed)
     Q_PROPERTY(QString endsAt READ endsAt WRITE setEndsAt NOTIFY changed)
     Q_PROPERTY(QString monthlyAmount READ monthlyAmount WRITE setMonthlyAmount NOTIFY changed)
+    // The message under the form's amount ("Prix (FCFA)" or "Montant mensuel (FCFA)") after a save
+    // was refused for it; empty otherwise, and again once the amount is edited.
+    Q_PROPERTY(QString amountError READ amountError NOTIFY changed)
     Q_PROPERTY(QString status READ status WRITE setStatus NOTIFY changed)
     // [{id, label}] in the server's order; the chosen one, or null.
     Q_PROPERTY(QVariantList students READ studentOptions CONSTANT)
@@ -75,10 +78,13 @@ public:
     std::optional<qint64> menuId() const;
 
     bool submitting() const;
-    // "Enregistrer" may be pressed: nothing is being sent and the form's choices are made.
+    // "Enregistrer" may be pressed: nothing is being sent and the form's choices are made. An
+    // unreadable amount does not disable it: pressing it says what is wrong with the amount.
     bool canSave() const;
+    QString amountError() const { return m_amountError; }
 
-    // The body this form sends now; none while a required choice is missing.
+    // The body this form sends now; none while a required choice is missing or the amount cannot
+    // be read.
     std::optional<Json> body() const;
     QString successText() const;
 
@@ -98,6 +104,8 @@ signals:
     void saved();
 
 private:
+    bool choicesMade() const;
+    void setAmountError(const QString &message);
     QString fieldText(const QString &field) const;
     void setFieldText(const QString &field, const QString &text);
 
@@ -115,5 +123,6 @@ private:
     QString m_status = QStringLiteral("present");
     std::optional<qint64> m_studentId;
     int m_menuIndex = -1;
+    QString m_amountError;
     bool m_open = true;
 };

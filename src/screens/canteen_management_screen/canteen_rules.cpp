@@ -1,10 +1,9 @@
 #include "screens/canteen_management_screen/canteen_rules.h"
 
 #include "models/record_fields.h"
+#include "models/typed_amount.h"
 
 #include <QtCore/QDateTime>
-
-#include <cmath>
 
 namespace canteen {
 namespace {
@@ -115,14 +114,9 @@ QString menuChoiceLabel(const Json &menu)
     return shown(menu, "date") + kSeparator + shown(menu, "label");
 }
 
-double amountValue(const QString &text)
+std::optional<double> amountValue(const QString &text)
 {
-    QString normalised = text.trimmed();
-    normalised.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double value = normalised.toDouble(&ok);
-    // A JSON number cannot carry "inf" or "nan": they would go out as null.
-    return ok && std::isfinite(value) ? value : 0.0;
+    return typed_amount::value(text);
 }
 
 QString dateText(QDate day)
@@ -139,22 +133,22 @@ QDate pickerStart(const QString &text, QDate today)
     return day.isValid() ? day : today;
 }
 
-Json menuBody(const QString &date, const QString &label, const QString &description, const QString &price)
+Json menuBody(const QString &date, const QString &label, const QString &description, double price)
 {
     return Json{{"action", "menu"},
                 {"date", json::toStd(date)},
                 {"label", json::toStd(label.trimmed())},
                 {"description", json::toStd(description.trimmed())},
-                {"price", amountValue(price)}};
+                {"price", price}};
 }
 
-Json subscriptionBody(qint64 studentId, const QString &startsAt, const QString &endsAt, const QString &monthlyAmount)
+Json subscriptionBody(qint64 studentId, const QString &startsAt, const QString &endsAt, double monthlyAmount)
 {
     return Json{{"action", "subscription"},
                 {"student_id", studentId},
                 {"starts_at", json::toStd(startsAt)},
                 {"ends_at", json::toStd(endsAt)},
-                {"monthly_amount", amountValue(monthlyAmount)}};
+                {"monthly_amount", monthlyAmount}};
 }
 
 Json attendanceBody(qint64 studentId, qint64 menuId, const QString &date, const QString &status)

@@ -21,6 +21,7 @@ inline const QString kNoMenuText = QStringLiteral("Créez d’abord un menu et a
 inline const QString kMenuSavedText = QStringLiteral("Menu enregistré.");
 inline const QString kSubscriptionSavedText = QStringLiteral("Abonnement enregistré.");
 inline const QString kAttendanceSavedText = QStringLiteral("Pointage enregistré.");
+inline const QString kInvalidAmountText = QStringLiteral("Saisissez un montant valide.");
 
 // The forms, as the actions sheet names them.
 inline const QString kMenuForm = QStringLiteral("menu");
@@ -53,9 +54,9 @@ QUILLMAR_EXPORT bool isPresent(const Json &attendance);
 QUILLMAR_EXPORT QString studentLabel(const Json &student);
 QUILLMAR_EXPORT QString menuChoiceLabel(const Json &menu);
 
-// A typed amount: commas read as decimal points, blanks around ignored, 0 for anything that is
-// not a finite number ("1 500" and "1,000.50" included).
-QUILLMAR_EXPORT double amountValue(const QString &text);
+// A typed amount as the shared reading has it ("1 500", "1500,50"); none when the text is empty or
+// cannot be read. Never 0 in its place: a menu typed at "1 500" must not go out as free.
+QUILLMAR_EXPORT std::optional<double> amountValue(const QString &text);
 
 // The day as YYYY-MM-DD.
 QUILLMAR_EXPORT QString dateText(QDate day);
@@ -63,10 +64,11 @@ QUILLMAR_EXPORT QString dateText(QDate day);
 // else `today`.
 QUILLMAR_EXPORT QDate pickerStart(const QString &text, QDate today);
 
+// The amounts are already read (amountValue): a form with an unreadable one sends nothing.
 QUILLMAR_EXPORT Json menuBody(const QString &date, const QString &label, const QString &description,
-                              const QString &price);
+                              double price);
 QUILLMAR_EXPORT Json subscriptionBody(qint64 studentId, const QString &startsAt, const QString &endsAt,
-                                      const QString &monthlyAmount);
+                                      double monthlyAmount);
 QUILLMAR_EXPORT Json attendanceBody(qint64 studentId, qint64 menuId, const QString &date, const QString &status);
 
 } // namespace canteen
