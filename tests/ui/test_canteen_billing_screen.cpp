@@ -2,7 +2,6 @@
 // the invoice cards and their menu by the canteen's settings, failed loads, paying by mobile
 // money, declaring a payment, validating one and generating the month.
 #include "screens/canteen_billing_screen/canteen_billing_screen_state.h"
-#include "screens/dashboard/dashboard_routes.h"
 #include "services/offline_store.h"
 #include "support/qml_harness.h"
 #include "support/session_fixture.h"
@@ -12,10 +11,7 @@
 #include "widgets/snack_bars/snack_bars.h"
 
 #include <QtCore/QDate>
-#include <QtCore/QFile>
-#include <QtCore/QTemporaryDir>
-#include <QtQml/QQmlEngine>
-#include <QtQml/qqml.h>
+#include <QtCore/QPointer>
 #include <QtTest/QtTest>
 
 #include <algorithm>
@@ -25,7 +21,6 @@ Q_DECLARE_METATYPE(Json)
 namespace {
 
 const QString kBilling = QStringLiteral("/api/canteen/billing");
-const QString kPaymentScreen = QStringLiteral("MobileMoneyPaymentScreen");
 
 Json billing(const Json &settings)
 {
@@ -47,6 +42,14 @@ const Json kBothOn = Json{{"mtn_enabled", true}, {"manual_validation_enabled", t
 FakeReply failure(int status, const char *message)
 {
     return FakeReply::json(status, Json{{"error", {{"code", "api_error"}, {"message", message}}}});
+}
+
+// An answer the server sits on long enough for a second press to come while it runs.
+FakeReply held()
+{
+    FakeReply reply = FakeReply::ok(Json{{"ok", true}});
+    reply.delayMs = 800;
+    return reply;
 }
 
 struct ScreenFixture {
@@ -138,6 +141,12 @@ struct ScreenFixture {
         return QTest::qWaitFor([&] { return !visible(name).isEmpty(); }, 3000) && harness.waitForFrame()
             && harness.click(visible(name).first());
     }
+    // The first invoice's menu button is there and may be pressed.
+    bool menuEnabled() const
+    {
+        const QList<QQuickItem *> buttons = visible(QStringLiteral("invoiceMenuButton"));
+        return !buttons.isEmpty() && buttons.first()->isEnabled();
+    }
     // The entries the first invoice's menu shows.
     QStringList menuEntries()
     {
@@ -170,7 +179,6 @@ class CanteenBillingScreenTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void cleanup();
 
     void whatStaffAndParentsSee_data();
@@ -182,33 +190,11 @@ private slots:
     void declaringAPayment();
     void validatingAndGenerating();
     void refusedActionsAreShownWithoutReload();
-
-private:
-    QTemporaryDir m_folder;
+    void pressedTwiceSendsOnce_data();
+    void pressedTwiceSendsOnce();
+    void declarationWaitsForItsAnswer();
+    void openedFromTheModuleGrid();
 };
-
-void CanteenBillingScreenTest::initTestCase()
-{
-    // Until the mobile-money page is in the module, a page of the same name stands in for it, so
-    // that what it is opened with can be read.
-    QQmlEngine probe;
-    probe.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    if (DashboardRoutes::typeExists(probe, kPaymentScreen))
-        return;
-    QVERIFY(m_folder.isValid());
-    const QString path = m_folder.filePath(QStringLiteral("MobileMoneyStandIn.qml"));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("import QtQuick\nimport QtQuick.Controls\n"
-               "Page {\n"
-               "    property var session: null\n"
-               "    property var initialStudentId: null\n"
-               "    property var initialFeeId: null\n"
-               "    property var initialAmount: null\n"
-               "}\n");
-    file.close();
-    QVERIFY(qmlRegisterType(QUrl::fromLocalFile(path), "Quillmar", 1, 0, "MobileMoneyPaymentScreen") >= 0);
-}
 
 void CanteenBillingScreenTest::cleanup()
 {
@@ -326,7 +312,9 @@ void CanteenBillingScreenTest::payingOpensTheMobileMoneyPage()
     QTRY_COMPARE(Navigation::instance()->depth(), depth + 1);
     auto *page = f.harness.navigator()->property("currentItem").value<QObject *>();
     QVERIFY(page);
-    QCOMPARE(page->property("initialAmount").toString(), QStringLiteral("12500"));
+    QCOMPARE(page->objectName(), QStringLiteral("mobileMoneyPaymentScreen"));
+    // The outstanding amount's own text, for the payment form to read.
+    QCOMPARE(page->property("initialAmount"), QVariant(QStringLiteral("12500")));
     QCOMPARE(page->property("initialStudentId").toLongLong(), 12);
     QCOMPARE(page->property("initialFeeId").toLongLong(), 2501);
     QCOMPARE(page->property("session").value<QObject *>(), &f.s.session);
@@ -416,6 +404,8 @@ void CanteenBillingScreenTest::refusedActionsAreShownWithoutReload()
     QTest::qWait(100);
     QCOMPARE(f.loads(), loads);
     QCOMPARE(f.visible(QStringLiteral("canteenInvoiceCard")).size(), 2);
+    QVERIFY(f.item(QStringLiteral("billingGenerate"))->isEnabled());
+    QVERIFY(!f.shown(QStringLiteral("billingGenerateBusy")));
 
     // Without a connection a declaration fails and nothing waits in the outbox.
     f.server().goOffline();
@@ -427,6 +417,113 @@ void CanteenBillingScreenTest::refusedActionsAreShownWithoutReload()
                  QStringLiteral("Serveur Quillmar inaccessible. Les donnees locales restent disponibles."));
     QVERIFY(test::waitFor(f.s.fixture.store->readOutbox()).isEmpty());
     QCOMPARE(Dialogs::instance()->openCount(), 0);
+    QTRY_VERIFY(f.menuEnabled());
+}
+
+void CanteenBillingScreenTest::pressedTwiceSendsOnce_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("busy");
+    QTest::addColumn<QString>("body");
+    const QString month = QDate::currentDate().toString(QStringLiteral("yyyy-MM"));
+    QTest::newRow("Générer le mois") << "billingGenerate" << "billingGenerateBusy"
+                                     << QStringLiteral(R"({"action":"generate","month":"%1-01"})").arg(month);
+    QTest::newRow("Valider") << "requestValidate" << "requestValidateBusy"
+                             << R"({"action":"validate_request","request_id":41})";
+}
+
+void CanteenBillingScreenTest::pressedTwiceSendsOnce()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, busy);
+    QFETCH(QString, body);
+    ScreenFixture f;
+    QVERIFY(f.open());
+    QTRY_COMPARE(f.visible(button).size(), 1);
+    const int loads = f.loads();
+    f.server().answerNext(kBilling, held());
+
+    // The reload rebuilds the request rows: the button is looked up afresh each time.
+    const auto pressed = [&]() -> QQuickItem * {
+        const QList<QQuickItem *> found = f.visible(button);
+        return found.isEmpty() ? nullptr : found.first();
+    };
+    QVERIFY(f.harness.click(pressed()));
+    QVERIFY(f.harness.click(pressed()));
+    QTRY_COMPARE(f.bodies().size(), 1);
+    QVERIFY(!pressed()->isEnabled());
+    QVERIFY(f.shown(busy));
+    // A call that reaches the screen some other way is refused too.
+    if (button == QLatin1String("billingGenerate"))
+        f.state->generateMonth();
+    else
+        f.state->validate(0);
+    QVERIFY(f.harness.click(pressed()));
+
+    QTRY_COMPARE(f.loads(), loads + 1);
+    QVERIFY(f.waitIdle());
+    QTRY_VERIFY(pressed() && pressed()->isEnabled());
+    QCOMPARE(f.bodies(), QStringList{body});
+    QVERIFY(!f.shown(busy));
+}
+
+void CanteenBillingScreenTest::declarationWaitsForItsAnswer()
+{
+    ScreenFixture f({QStringLiteral("ROLE_PARENT")});
+    QVERIFY(f.open());
+    QTRY_COMPARE(f.visible(QStringLiteral("invoiceMenuButton")).size(), 1);
+    const int loads = f.loads();
+    f.server().answerNext(kBilling, held());
+    QVERIFY(f.runMenu("invoiceRequestValidation"));
+    QTRY_VERIFY(f.shown(QStringLiteral("validationSend")));
+    QVERIFY(f.harness.waitForFrame());
+    const QPointer<QQuickItem> send = f.item(QStringLiteral("validationSend"));
+    QVERIFY(f.harness.click(send));
+    QVERIFY(f.harness.click(send));
+    QTRY_COMPARE(f.bodies().size(), 1);
+    QVERIFY(f.dialogGone());
+
+    // While it runs the invoice's menu waits, and the same declaration cannot be opened again.
+    QCOMPARE(f.visible(QStringLiteral("invoiceMenuButton")).size(), 1);
+    QVERIFY(!f.menuEnabled());
+    QVERIFY(f.shown(QStringLiteral("invoiceBusy")));
+    f.state->requestValidation(0);
+    QTest::qWait(100);
+    QCOMPARE(Dialogs::instance()->openCount(), 0);
+
+    QTRY_COMPARE(f.loads(), loads + 1);
+    QVERIFY(f.waitIdle());
+    QTRY_VERIFY(f.menuEnabled());
+    QCOMPARE(f.bodies().size(), 1);
+}
+
+void CanteenBillingScreenTest::openedFromTheModuleGrid()
+{
+    ScreenFixture f({QStringLiteral("ROLE_PARENT")});
+    QQuickItem *grid = f.harness.createScreen(QStringLiteral("ModulesScreen"),
+                                              {{QStringLiteral("session"), QVariant::fromValue(&f.s.session)}});
+    QVERIFY(grid);
+    QPointer<QQuickItem> tile;
+    QTRY_VERIFY(!f.visible(QStringLiteral("moduleTile")).isEmpty());
+    for (QQuickItem *candidate : f.visible(QStringLiteral("moduleTile"))) {
+        if (candidate->property("moduleKey").toString() == QLatin1String("canteen_billing"))
+            tile = candidate;
+    }
+    QVERIFY(tile);
+    QCOMPARE(tile->property("title").toString(), QStringLiteral("Factures Cantine"));
+    QTRY_VERIFY(tile->parentItem() && tile->parentItem()->opacity() > 0.99);
+    const int depth = Navigation::instance()->depth();
+    QVERIFY(f.harness.click(tile));
+    QTRY_COMPARE(Navigation::instance()->depth(), depth + 1);
+
+    // The invoices' own screen, not the generic record list of the module.
+    QVERIFY(!f.harness.find(QStringLiteral("moduleListScreen")));
+    f.screen = f.harness.find(QStringLiteral("canteenBillingScreen"));
+    f.state = f.harness.find<CanteenBillingScreenState>(QStringLiteral("billingState"));
+    QVERIFY(f.screen && f.state);
+    QVERIFY(f.waitIdle());
+    QTRY_COMPARE(f.texts("canteenInvoiceCard", "invoiceTitle"),
+                 (QStringList{"Awa Kone · 2026-03", "Koffi Mensah · 2026-02"}));
 }
 
 QTEST_MAIN(CanteenBillingScreenTest)

@@ -27,6 +27,7 @@ private slots:
     void payment_data();
     void payment();
     void bodies();
+    void actionKeysTellChangesApart();
 };
 
 void CanteenBillingRulesTest::staff_data()
@@ -130,6 +131,22 @@ void CanteenBillingRulesTest::bodies()
              QStringLiteral(R"({"action":"request_validation","invoice_id":31,"reference":"","note":""})"));
     QCOMPARE(dumped(canteen_billing::requestValidationBody(Json{{"id", 31}}, QStringLiteral(" a "), QStringLiteral("b "))),
              QStringLiteral(R"({"action":"request_validation","invoice_id":31,"reference":" a ","note":"b "})"));
+}
+
+void CanteenBillingRulesTest::actionKeysTellChangesApart()
+{
+    using namespace canteen_billing;
+    const Json request41{{"id", 41}};
+    // Each press of the same change has the same key, whatever was typed with it.
+    QCOMPARE(actionKey(validateBody(request41)), requestActionKey(request41));
+    QCOMPARE(actionKey(requestValidationBody(Json{{"id", 31}}, QStringLiteral("MM-1"), QStringLiteral("lundi"))),
+             invoiceActionKey(Json{{"id", 31}}));
+    QCOMPARE(actionKey(generateBody(QDate(2026, 3, 1))), actionKey(generateBody(QDate(2026, 3, 31))));
+    // Different changes never wait for one another.
+    const QStringList keys{requestActionKey(request41), requestActionKey(Json{{"id", 42}}),
+                           requestActionKey(Json{{"id", "41"}}), invoiceActionKey(Json{{"id", 41}}),
+                           actionKey(generateBody(QDate(2026, 3, 1)))};
+    QCOMPARE(QSet<QString>(keys.begin(), keys.end()).size(), keys.size());
 }
 
 QTEST_MAIN(CanteenBillingRulesTest)

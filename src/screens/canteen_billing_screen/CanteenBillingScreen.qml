@@ -117,6 +117,7 @@ Page {
                 x: list.sidePadding
                 width: list.width - 2 * list.sidePadding
                 invoice: modelData
+                busy: billingState.pendingActions.indexOf(modelData.actionKey) >= 0
                 onPayRequested: billingState.pay(index)
                 onValidationRequested: billingState.requestValidation(index)
             }
@@ -147,6 +148,7 @@ Page {
 
                         Layout.fillWidth: true
                         request: modelData
+                        busy: billingState.pendingActions.indexOf(modelData.actionKey) >= 0
                         onValidateRequested: billingState.validate(index)
                     }
                 }
@@ -157,9 +159,13 @@ Page {
         }
     }
 
+    // Disabled, its icon turned into a progress ring, until the month's invoices are generated
+    // and shown: a second press would ask for them again.
     RoundButton {
+        id: generate
         objectName: "billingGenerate"
         visible: billingState.staff
+        enabled: !billingState.generating
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.margins: 20
@@ -168,17 +174,31 @@ Page {
         implicitHeight: 56
         leftPadding: 20
         rightPadding: 20
+        text: "Générer le mois"
         contentItem: Row {
             spacing: 10
-            MaterialIcon {
+            Item {
                 anchors.verticalCenter: parent.verticalCenter
-                name: "receipt_long"
-                size: 22
-                color: "white"
+                width: 22
+                height: 22
+                MaterialIcon {
+                    anchors.centerIn: parent
+                    visible: !billingState.generating
+                    name: "receipt_long"
+                    size: 22
+                    color: "white"
+                }
+                CircularProgress {
+                    objectName: "billingGenerateBusy"
+                    anchors.fill: parent
+                    visible: billingState.generating
+                    strokeWidth: 2.5
+                    color: "white"
+                }
             }
             Label {
                 anchors.verticalCenter: parent.verticalCenter
-                text: "Générer le mois"
+                text: generate.text
                 color: "white"
                 font.family: Theme.fontFamily
                 font.weight: Font.DemiBold

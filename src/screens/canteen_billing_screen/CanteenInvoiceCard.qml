@@ -12,6 +12,8 @@ Rectangle {
 
     property var invoice: ({})
     readonly property var entries: invoice.entries || []
+    // Its payment declaration is on its way: the menu waits, under a progress ring.
+    property bool busy: false
     signal payRequested()
     signal validationRequested()
 
@@ -73,13 +75,31 @@ Rectangle {
         }
 
         ToolButton {
+            id: menuButton
             objectName: "invoiceMenuButton"
             visible: card.invoice.settled !== true
             // With both ways switched off the menu has nothing to offer.
-            enabled: card.entries.length > 0
-            contentItem: MaterialIcon {
-                name: "more_vert"
-                color: parent.enabled ? Theme.titleText : Theme.mutedText
+            enabled: card.entries.length > 0 && !card.busy
+            contentItem: Item {
+                implicitWidth: 24
+                implicitHeight: 24
+
+                MaterialIcon {
+                    anchors.centerIn: parent
+                    visible: !card.busy
+                    name: "more_vert"
+                    color: menuButton.enabled ? Theme.titleText : Theme.mutedText
+                }
+
+                CircularProgress {
+                    objectName: "invoiceBusy"
+                    anchors.centerIn: parent
+                    width: 20
+                    height: 20
+                    visible: card.busy
+                    strokeWidth: 2
+                    color: Theme.palette.primary
+                }
             }
             onClicked: menu.open()
             Accessible.name: "Actions de la facture"

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Quillmar
 
@@ -10,6 +11,8 @@ Item {
     objectName: "canteenRequestRow"
 
     property var request: ({})
+    // Its validation is on its way: "Valider" waits, disabled, under a progress ring.
+    property bool busy: false
     signal validateRequested()
 
     implicitHeight: Math.max(content.implicitHeight + 16, 56)
@@ -48,11 +51,36 @@ Item {
         }
 
         Button {
+            id: validate
             objectName: "requestValidate"
             visible: item.request.validatable === true
+            enabled: !item.busy
             text: "Valider"
             highlighted: true
             onClicked: item.validateRequested()
+            contentItem: Item {
+                implicitWidth: validateLabel.implicitWidth
+                implicitHeight: validateLabel.implicitHeight
+
+                Label {
+                    id: validateLabel
+                    anchors.centerIn: parent
+                    visible: !item.busy
+                    text: validate.text
+                    font: validate.font
+                    color: validate.Material.primaryHighlightedTextColor
+                }
+
+                CircularProgress {
+                    objectName: "requestValidateBusy"
+                    anchors.centerIn: parent
+                    width: 18
+                    height: 18
+                    visible: item.busy
+                    strokeWidth: 2
+                    color: Theme.palette.primary
+                }
+            }
         }
 
         Label {

@@ -10,6 +10,10 @@ ColumnLayout {
     id: dialog
     objectName: "canteenValidationRequestDialog"
 
+    // Set by the first "Envoyer": the closing popup still takes presses, and a second one would
+    // close whatever lies under it.
+    property bool sent: false
+
     implicitWidth: 460
     spacing: 16
 
@@ -53,7 +57,11 @@ ColumnLayout {
             objectName: "validationSend"
             text: "Envoyer"
             highlighted: true
-            onClicked: Dialogs.close({ reference: reference.text, note: note.text })
+            enabled: !dialog.sent
+            onClicked: {
+                dialog.sent = true
+                Dialogs.close({ reference: reference.text, note: note.text })
+            }
         }
     }
 }

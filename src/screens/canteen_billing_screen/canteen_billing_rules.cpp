@@ -99,4 +99,25 @@ Json requestValidationBody(const Json &invoice, const QString &reference, const 
                 {"note", json::toStd(note)}};
 }
 
+QString actionKey(const Json &body)
+{
+    QString key = json::stringMember(body, "action").value_or(QString());
+    // The id as it came, in its JSON form, so that the request "41" and the request 41 stay apart.
+    for (const char *target : {"invoice_id", "request_id"}) {
+        if (body.is_object() && body.contains(target))
+            key += QLatin1Char(':') + QString::fromUtf8(json::dump(body.at(target)));
+    }
+    return key;
+}
+
+QString invoiceActionKey(const Json &invoice)
+{
+    return actionKey(requestValidationBody(invoice, QString(), QString()));
+}
+
+QString requestActionKey(const Json &request)
+{
+    return actionKey(validateBody(request));
+}
+
 } // namespace canteen_billing

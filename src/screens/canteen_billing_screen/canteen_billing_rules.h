@@ -49,4 +49,12 @@ QUILLMAR_EXPORT Json generateBody(QDate today);
 QUILLMAR_EXPORT Json validateBody(const Json &request);
 QUILLMAR_EXPORT Json requestValidationBody(const Json &invoice, const QString &reference, const QString &note);
 
+// What an action body changes: its action and the invoice or request it is about ("generate",
+// "validate_request:41", "request_validation:31"). While one is on its way another press for the
+// same change sends nothing, so a double press cannot record it twice.
+QUILLMAR_EXPORT QString actionKey(const Json &body);
+// The key of the validation an invoice's declaration sends, and of a request's "Valider".
+QUILLMAR_EXPORT QString invoiceActionKey(const Json &invoice);
+QUILLMAR_EXPORT QString requestActionKey(const Json &request);
+
 } // namespace canteen_billing

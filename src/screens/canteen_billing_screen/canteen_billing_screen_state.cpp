@@ -6,6 +6,7 @@
 #include "screens/canteen_management_screen/canteen_rules.h"
 #include "screens/common/assign_changed.h"
 #include "screens/common/load_tracker.h"
+#include "screens/common/scope_end.h"
 #include "screens/common/screen_components.h"
 #include "services/api_client.h"
 #include "services/api_exception.h"
@@ -53,6 +54,7 @@ QVariantList CanteenBillingScreenState::invoiceRows() const
     for (const Json &invoice : invoices()) {
         QVariantMap row = canteen_billing::invoiceRow(invoice);
         row.insert(QStringLiteral("entries"), canteen_billing::menuEntries(m_billing, invoice));
+        row.insert(QStringLiteral("actionKey"), canteen_billing::invoiceActionKey(invoice));
         rows.append(row);
     }
     return rows;
@@ -62,9 +64,17 @@ QVariantList CanteenBillingScreenState::requestRows() const
 {
     QVariantList rows;
     const bool isStaff = staff();
-    for (const Json &request : requests())
-        rows.append(canteen_billing::requestRow(request, isStaff));
+    for (const Json &request : requests()) {
+        QVariantMap row = canteen_billing::requestRow(request, isStaff);
+        row.insert(QStringLiteral("actionKey"), canteen_billing::requestActionKey(request));
+        rows.append(row);
+    }
     return rows;
+}
+
+bool CanteenBillingScreenState::generating() const
+{
+    return pending(canteen_billing::actionKey(canteen_billing::generateBody(QDate::currentDate())));
 }
 
 void CanteenBillingScreenState::componentComplete()
@@ -94,7 +104,8 @@ void CanteenBillingScreenState::requestValidation(int row)
 {
     const QList<Json> all = invoices();
     if (row >= 0 && row < all.size()
-        && canteen_billing::menuEntries(m_billing, all.at(row)).contains(canteen_billing::kValidationEntry))
+        && canteen_billing::menuEntries(m_billing, all.at(row)).contains(canteen_billing::kValidationEntry)
+        && !pending(canteen_billing::invoiceActionKey(all.at(row))))
         quillmar::startDetached(requestValidationFlow(all.at(row)));
 }
 
@@ -130,8 +141,15 @@ QCoro::Task<> CanteenBillingScreenState::action(Json body)
 {
     const QPointer<CanteenBillingScreenState> self(this);
     const QPointer<SessionController> session = m_session;
-    if (!session)
+    const QString key = canteen_billing::actionKey(body);
+    if (!session || pending(key))
         co_return;
+    // Until the reload that shows its outcome: the old list would still offer the same press.
+    setPending(key, true);
+    const screens::ScopeEnd scope([self, key] {
+        if (self)
+            self->setPending(key, false);
+    });
     try {
         QCoro::Task<Json> request = session->api().manageCanteenBilling(std::move(body));
         co_await std::move(request);
@@ -188,6 +206,17 @@ void CanteenBillingScreenState::setLoading(bool loading)
 {
     if (screens::assignChanged(m_loading, loading))
         emit loadingChanged();
+}
+
+void CanteenBillingScreenState::setPending(const QString &key, bool running)
+{
+    if (running == m_pending.contains(key))
+        return;
+    if (running)
+        m_pending.append(key);
+    else
+        m_pending.removeAll(key);
+    emit pendingChanged();
 }
 
 void CanteenBillingScreenState::setError(std::optional<QString> error)

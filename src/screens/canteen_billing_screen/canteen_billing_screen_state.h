@@ -6,6 +6,7 @@
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <QtCore/QVariant>
 #include <QtQml/QQmlParserStatus>
 #include <QtQml/qqmlregistration.h>
@@ -32,10 +33,15 @@ class QUILLMAR_EXPORT CanteenBillingScreenState : public QObject, public QQmlPar
     Q_PROPERTY(bool staff READ staff NOTIFY billingChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
     Q_PROPERTY(QString error READ error NOTIFY errorChanged)
-    // [{settled, title, subtitle, entries}], entries being the invoice menu's ("mtn", "validation").
+    // [{settled, title, subtitle, entries, actionKey}], entries being the invoice menu's ("mtn",
+    // "validation").
     Q_PROPERTY(QVariantList invoices READ invoiceRows NOTIFY billingChanged)
-    // [{title, subtitle, status, validatable}]
+    // [{title, subtitle, status, validatable, actionKey}]
     Q_PROPERTY(QVariantList requests READ requestRows NOTIFY billingChanged)
+    // The keys of the actions on their way (a row is busy while its actionKey is among them);
+    // kept apart from the rows so that a press does not rebuild the lists under the user.
+    Q_PROPERTY(QStringList pendingActions READ pendingActions NOTIFY pendingChanged)
+    Q_PROPERTY(bool generating READ generating NOTIFY pendingChanged)
     QML_ELEMENT
 
 public:
@@ -50,6 +56,8 @@ public:
     QString error() const { return m_error.value_or(QString()); }
     QVariantList invoiceRows() const;
     QVariantList requestRows() const;
+    QStringList pendingActions() const { return m_pending; }
+    bool generating() const;
 
     // The task ends when the load does (the pull-to-refresh waits for it).
     Q_INVOKABLE QCoro::QmlTask load();
@@ -60,7 +68,8 @@ public:
 
     // The operations themselves, for the actions above and for tests that await them.
     QCoro::Task<> reload();
-    // Posts one billing action, then reloads; a refusal is shown and nothing reloads.
+    // Posts one billing action, then reloads; a refusal is shown and nothing reloads. The action
+    // stays pending until then, and the same action asked again meanwhile sends nothing.
     QCoro::Task<> action(Json body);
     QCoro::Task<> payFlow(Json invoice);
     QCoro::Task<> requestValidationFlow(Json invoice);
@@ -73,16 +82,20 @@ signals:
     void loadingChanged();
     void errorChanged();
     void billingChanged();
+    void pendingChanged();
 
 private:
     QList<Json> invoices() const;
     QList<Json> requests() const;
     void setLoading(bool loading);
     void setError(std::optional<QString> error);
+    bool pending(const QString &key) const { return m_pending.contains(key); }
+    void setPending(const QString &key, bool running);
 
     QPointer<SessionController> m_session;
     screens::LoadTracker *m_loads = nullptr;
     Json m_billing;
     bool m_loading = true;
     std::optional<QString> m_error;
+    QStringList m_pending;
 };
