@@ -24,9 +24,9 @@ private slots:
 void DemoModulesTest::everyListOpensForItsRoles_data()
 {
     QTest::addColumn<QString>("role");
-    // The nurse's and the librarian's modules have screens of their own.
+    // The nurse's, the librarian's and the canteen staff's modules have screens of their own.
     for (const char *role : {"ROLE_ADMIN", "ROLE_COMPTABLE", "ROLE_SURVEILLANT", "ROLE_ENSEIGNANT", "ROLE_PARENT",
-                             "ROLE_ELEVE", "ROLE_CHAUFFEUR", "ROLE_CANTINIER"})
+                             "ROLE_ELEVE", "ROLE_CHAUFFEUR"})
         QTest::newRow(role) << QString::fromLatin1(role);
 }
 

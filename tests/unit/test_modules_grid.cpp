@@ -105,14 +105,14 @@ void ModulesGridTest::routeByKey_data()
     QTest::newRow("orientation") << "orientation" << "OrientationScreen";
     QTest::newRow("admissions") << "admissions" << "AdmissionsManagementScreen";
     QTest::newRow("canteen") << "canteen" << "CanteenManagementScreen";
+    QTest::newRow("canteen billing") << "canteen_billing" << "CanteenBillingScreen";
     QTest::newRow("infirmary") << "infirmary" << "InfirmaryScreen";
     QTest::newRow("meetings") << "parent_teacher_meetings" << "ParentTeacherMeetingsScreen";
     QTest::newRow("library") << "library" << "LibraryScreen";
     QTest::newRow("activities") << "extracurricular_activities" << "ExtracurricularActivityManagementScreen";
     QTest::newRow("announcements") << "announcements" << "AnnouncementManagementScreen";
     QTest::newRow("contracts") << "contract_signature" << "ProjectContractManagementScreen";
-    // Dedicated screens elsewhere, but the grid opens their record list.
-    QTest::newRow("canteen billing") << "canteen_billing" << "ModuleListScreen";
+    // A dedicated screen elsewhere, but the grid opens its record list.
     QTest::newRow("authorizations") << "activity_authorizations" << "ModuleListScreen";
     QTest::newRow("grades") << "notes" << "ModuleListScreen";
     QTest::newRow("payments") << "payments" << "ModuleListScreen";
@@ -156,7 +156,7 @@ void ModulesGridTest::entranceDelayStopsAtTheEighthTile()
 void ModulesGridTest::entriesListTheDedicatedScreensThenTheList()
 {
     const QList<DashboardRoutes::Entry> rows = ModulesGrid::entries();
-    QCOMPARE(rows.size(), 12);
+    QCOMPARE(rows.size(), 13);
     QCOMPARE(rows.first().name, QStringLiteral("module teacher_presence"));
     QCOMPARE(rows.first().route.typeName, QStringLiteral("TeacherPresenceScreen"));
     QCOMPARE(rows.last().name, QStringLiteral("module (other)"));

@@ -8,14 +8,17 @@
 
 namespace {
 
-// Keys with a screen of their own, in the order they are tested. Canteen billing and activity
-// authorizations are left out on purpose: from the grid they open their record list.
-constexpr std::array<std::pair<const char *, const char *>, 11> kDedicatedScreens{{
+// Keys with a screen of their own, in the order they are tested. Activity authorizations are left
+// out on purpose: from the grid they open their record list. Canteen billing is not: its record
+// list can neither generate, pay nor validate an invoice, and no other control of the application
+// leads to its screen.
+constexpr std::array<std::pair<const char *, const char *>, 12> kDedicatedScreens{{
     {"teacher_presence", "TeacherPresenceScreen"},
     {"transport", "TransportScreen"},
     {"orientation", "OrientationScreen"},
     {"admissions", "AdmissionsManagementScreen"},
     {"canteen", "CanteenManagementScreen"},
+    {"canteen_billing", "CanteenBillingScreen"},
     {"infirmary", "InfirmaryScreen"},
     {"parent_teacher_meetings", "ParentTeacherMeetingsScreen"},
     {"library", "LibraryScreen"},
