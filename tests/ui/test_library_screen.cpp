@@ -1,6 +1,7 @@
 // The library page as a real view over a loopback server: the lists and their cards, who gets
 // the add button, each action's dialog with its choices and body, a refused save that keeps the
 // dialog, and failed loads.
+#include "screens/library_screen/library_action_dialog_state.h"
 #include "screens/library_screen/library_screen_state.h"
 #include "support/qml_harness.h"
 #include "support/session_fixture.h"
@@ -112,6 +113,7 @@ private slots:
     void returnOffersOpenLoansAndConditions();
     void refusedSaveKeepsTheDialog();
     void pupilsThatFailOpenNoDialog();
+    void secondPressWhileSavingSendsNothing();
 };
 
 void LibraryScreenTest::cleanup()
@@ -294,6 +296,34 @@ void LibraryScreenTest::pupilsThatFailOpenNoDialog()
     QTRY_COMPARE(SnackBars::instance()->current(), QStringLiteral("Accès refusé."));
     QCOMPARE(Dialogs::instance()->openCount(), 0);
     QCOMPARE(f.server().countTo(kManage), 0);
+}
+
+void LibraryScreenTest::secondPressWhileSavingSendsNothing()
+{
+    ScreenFixture f;
+    QVERIFY(f.open());
+    QVERIFY(f.openAction("libraryAction_loan"));
+    FakeReply held = FakeReply::ok(Json::object());
+    held.delayMs = 1500;
+    f.server().answerNext(kManage, held);
+
+    QQuickItem *save = f.item("libraryDialogSave");
+    QVERIFY(f.harness.click(save));
+    QTRY_COMPARE(f.server().countTo(kManage), 1);
+    QTRY_VERIFY(!save->isEnabled());
+    QVERIFY(f.shown("libraryDialogSaveBusy"));
+    QVERIFY(f.harness.click(save));
+    // The dialog's state refuses too, whoever asks it.
+    auto *state = f.harness.find<LibraryActionDialogState>(QStringLiteral("libraryActionDialogState"));
+    QVERIFY(state && state->saving());
+    state->save(QStringLiteral("demain"), QString(), QString());
+    QTest::qWait(200);
+    QCOMPARE(f.server().countTo(kManage), 1);
+
+    QTRY_COMPARE(Dialogs::instance()->openCount(), 0);
+    QTRY_COMPARE(f.server().countTo(kOverviewPath), 2);
+    QCOMPARE(f.server().countTo(kManage), 1);
+    QVERIFY(f.waitIdle());
 }
 
 QTEST_MAIN(LibraryScreenTest)
