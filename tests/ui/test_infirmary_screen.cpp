@@ -62,7 +62,9 @@ struct ScreenFixture {
     }
     bool openDialog(const char *button, const char *dialog)
     {
-        return harness.click(item(button)) && QTest::qWaitFor([&] { return item(dialog) != nullptr; }, 5000)
+        // A dialog that closed fades out first: until it is gone it is found by name and catches
+        // presses.
+        return QTest::qWaitFor([&] { return item(dialog) == nullptr; }, 5000) && harness.click(item(button)) && QTest::qWaitFor([&] { return item(dialog) != nullptr; }, 5000)
             && harness.waitForFrame();
     }
 
