@@ -163,6 +163,9 @@ void ExtracurricularScreenTest::actionsFollowTheRoles()
     QTRY_COMPARE(f.texts("extracurricularCardTitle").size(), 2);
     QCOMPARE(f.shown("extracurricularAuthorizations"), authorizations);
     QCOMPARE(f.shown("extracurricularCreate"), create);
+    // An icon and a drawn label: a screen reader still needs their names.
+    QCOMPARE(test::accessibleName(f.item("extracurricularAuthorizations")), QStringLiteral("Autorisations parentales"));
+    QCOMPARE(test::accessibleName(f.item("extracurricularCreate")), QStringLiteral("Créer"));
 }
 
 void ExtracurricularScreenTest::cardsEmptyAndFailedLoad()
@@ -178,6 +181,8 @@ void ExtracurricularScreenTest::cardsEmptyAndFailedLoad()
     QCOMPARE(f.texts("extracurricularCardSubtitle"),
              (QStringList{"Club\n02/04/2026 · 14:00 · Salle 3\nCapacité : 25", "Journée culturelle\n10/04/2026 · 08:00"}));
     QCOMPARE(f.visible("extracurricularCardShield").size(), 1);
+    QCOMPARE(test::accessibleName(f.visible("extracurricularCardShield").first()),
+             QStringLiteral("Autorisation parentale requise"));
     QVERIFY(!f.shown("extracurricularEmpty"));
 
     f.server().answerNext(kPath, failure(503, "Service indisponible."));
@@ -322,6 +327,7 @@ void ExtracurricularScreenTest::secondPressWhileCreatingSendsNothing()
     QTRY_VERIFY(!save->isEnabled());
     QVERIFY(!f.item("extracurricularCancel")->isEnabled());
     QVERIFY(f.shown("extracurricularSaveBusy"));
+    QCOMPARE(test::accessibleName(save), QStringLiteral("Créer"));
     QVERIFY(f.harness.click(save));
     auto *form = f.item("extracurricularDialog")->property("form").value<ExtracurricularActivityFormState *>();
     QVERIFY(form && form->saving());

@@ -131,6 +131,9 @@ void InfirmaryScreenTest::actionsFollowTheRoles()
     QTRY_COMPARE(f.texts("infirmaryVisitTitle").size(), 2);
     QCOMPARE(f.shown("infirmaryProtocolAction"), manages);
     QCOMPARE(f.shown("infirmaryVisitButton"), manages);
+    // Both show an icon or draw their own label: a screen reader still needs their names.
+    QCOMPARE(test::accessibleName(f.item("infirmaryProtocolAction")), QStringLiteral("Protocole médical"));
+    QCOMPARE(test::accessibleName(f.item("infirmaryVisitButton")), QStringLiteral("Passage"));
 }
 
 void InfirmaryScreenTest::cardsAndTheirLines()
@@ -362,7 +365,7 @@ void InfirmaryScreenTest::secondPressWhileSavingSendsNothing()
     QTRY_COMPARE(f.bodies(path).size(), 1);
     QTRY_VERIFY(!save->isEnabled());
     QVERIFY(f.shown(busyName.constData()));
-    QCOMPARE(save->property("text").toString(), QStringLiteral("Enregistrer"));
+    QCOMPARE(test::accessibleName(save), QStringLiteral("Enregistrer")); // its label gave way to the spinner
     QVERIFY(f.harness.click(save));
     // The form refuses too, whoever asks it.
     auto *form = f.item(dialogName.constData())->property("form").value<InfirmaryFormState *>();

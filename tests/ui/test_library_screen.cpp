@@ -5,6 +5,7 @@
 #include "screens/library_screen/library_screen_state.h"
 #include "support/qml_harness.h"
 #include "support/session_fixture.h"
+#include "support/view_queries.h"
 #include "widgets/dialogs/dialogs.h"
 #include "widgets/snack_bars/snack_bars.h"
 
@@ -137,6 +138,7 @@ void LibraryScreenTest::listsShowWorksAndLoans()
     QVERIFY(!f.shown("libraryEmpty"));
     QVERIFY(!f.shown("libraryError"));
     QVERIFY(f.shown("libraryAddButton"));
+    QCOMPARE(test::accessibleName(f.item("libraryAddButton")), QStringLiteral("Ajouter"));
 }
 
 void LibraryScreenTest::readersGetNoAddButton()
@@ -312,6 +314,7 @@ void LibraryScreenTest::secondPressWhileSavingSendsNothing()
     QTRY_COMPARE(f.server().countTo(kManage), 1);
     QTRY_VERIFY(!save->isEnabled());
     QVERIFY(f.shown("libraryDialogSaveBusy"));
+    QCOMPARE(test::accessibleName(save), QStringLiteral("Enregistrer")); // its label gave way to the spinner
     QVERIFY(f.harness.click(save));
     // The dialog's state refuses too, whoever asks it.
     auto *state = f.harness.find<LibraryActionDialogState>(QStringLiteral("libraryActionDialogState"));

@@ -160,6 +160,7 @@ void ProjectContractsScreenTest::cardsShowStatusSignerAndEntries()
     QVERIFY(!f.shown("projectContractsEmpty"));
     QVERIFY(!f.shown("projectContractsProgress"));
 
+    QCOMPARE(test::accessibleName(f.visible("projectContractMenuButton").first()), QStringLiteral("Actions du contrat"));
     QCOMPARE(f.openMenu(0), QStringList{"Ouvrir le PDF"});
     f.harness.pressKey(Qt::Key_Escape);
     QTRY_VERIFY(f.visible("projectContractOpenPdf").isEmpty());

@@ -150,6 +150,7 @@ Page {
         objectName: "extracurricularCreate"
         visible: activitiesState.adminRole
         text: "Créer"
+        Accessible.name: text
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.margins: 20

@@ -160,6 +160,7 @@ Page {
         objectName: "infirmaryVisitButton"
         visible: infirmaryState.canManage
         text: "Passage"
+        Accessible.name: text
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.margins: 20
