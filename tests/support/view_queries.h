@@ -5,6 +5,7 @@
 #include "support/qml_harness.h"
 
 #include <QtCore/QStringList>
+#include <QtGui/QAccessible>
 #include <QtQuick/QQuickItem>
 
 #include <algorithm>
@@ -46,6 +47,13 @@ inline QList<Json> bodiesTo(const FakeServer &server, const QString &path, const
             bodies.append(request.json());
     }
     return bodies;
+}
+
+// The name a screen reader announces for the item; empty when it has none.
+inline QString accessibleName(QQuickItem *item)
+{
+    QAccessibleInterface *accessible = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
+    return accessible ? accessible->text(QAccessible::Name) : QString();
 }
 
 inline int countTo(const FakeServer &server, const QString &path, const QByteArray &method)

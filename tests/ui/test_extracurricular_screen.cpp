@@ -1,6 +1,7 @@
 // The extracurricular activities screen as a real view over a loopback server: who sees which
 // action, the cards, a failed load, the creation dialog with its pickers, what it sends, and what
 // a refused or incomplete creation leaves on screen.
+#include "screens/extracurricular_activity_management_screen/extracurricular_activity_form_state.h"
 #include "screens/extracurricular_activity_management_screen/extracurricular_activity_management_screen_state.h"
 #include "support/qml_harness.h"
 #include "support/session_fixture.h"
@@ -55,7 +56,10 @@ struct ScreenFixture {
     }
     bool openDialog()
     {
-        return harness.click(item("extracurricularCreate"))
+        // A dialog that closed fades out first: until it is gone it is found by name and catches
+        // presses.
+        return QTest::qWaitFor([this] { return item("extracurricularDialog") == nullptr; }, 5000)
+            && harness.click(item("extracurricularCreate"))
             && QTest::qWaitFor([this] { return item("extracurricularDialog") != nullptr; }, 5000)
             && harness.waitForFrame();
     }
@@ -119,6 +123,7 @@ private slots:
     void createSendsTheBodyAndReloads();
     void blankTitleAndRefusedCreationKeepTheDialog();
     void pickersChangeTheStartOnlyWhenBothConfirm();
+    void secondPressWhileCreatingSendsNothing();
 };
 
 void ExtracurricularScreenTest::initTestCase()
@@ -158,6 +163,9 @@ void ExtracurricularScreenTest::actionsFollowTheRoles()
     QTRY_COMPARE(f.texts("extracurricularCardTitle").size(), 2);
     QCOMPARE(f.shown("extracurricularAuthorizations"), authorizations);
     QCOMPARE(f.shown("extracurricularCreate"), create);
+    // An icon and a drawn label: a screen reader still needs their names.
+    QCOMPARE(test::accessibleName(f.item("extracurricularAuthorizations")), QStringLiteral("Autorisations parentales"));
+    QCOMPARE(test::accessibleName(f.item("extracurricularCreate")), QStringLiteral("Créer"));
 }
 
 void ExtracurricularScreenTest::cardsEmptyAndFailedLoad()
@@ -173,6 +181,8 @@ void ExtracurricularScreenTest::cardsEmptyAndFailedLoad()
     QCOMPARE(f.texts("extracurricularCardSubtitle"),
              (QStringList{"Club\n02/04/2026 · 14:00 · Salle 3\nCapacité : 25", "Journée culturelle\n10/04/2026 · 08:00"}));
     QCOMPARE(f.visible("extracurricularCardShield").size(), 1);
+    QCOMPARE(test::accessibleName(f.visible("extracurricularCardShield").first()),
+             QStringLiteral("Autorisation parentale requise"));
     QVERIFY(!f.shown("extracurricularEmpty"));
 
     f.server().answerNext(kPath, failure(503, "Service indisponible."));
@@ -279,6 +289,8 @@ void ExtracurricularScreenTest::pickersChangeTheStartOnlyWhenBothConfirm()
     QVERIFY(f.harness.click(f.inPicker("cancelButton")));
     QTRY_COMPARE(Dialogs::instance()->openCount(), 1);
     QCOMPARE(f.text("extracurricularStartLabel"), QStringLiteral("15/03/2026 à 09:05"));
+    // The picker fades out first; until it is gone it catches presses and keys.
+    QTRY_VERIFY(f.harness.findAll(QStringLiteral("hourTumbler")).isEmpty());
 
     // A day in the past and the proposed time: the start moves to that day.
     QVERIFY(f.harness.click(f.item("extracurricularStart")));
@@ -289,12 +301,43 @@ void ExtracurricularScreenTest::pickersChangeTheStartOnlyWhenBothConfirm()
     QVERIFY(f.harness.click(f.inPicker("okButton")));
     QTRY_COMPARE(Dialogs::instance()->openCount(), 1);
     QTRY_COMPARE(f.text("extracurricularStartLabel"), QStringLiteral("02/03/2026 à 09:05"));
+    QTRY_VERIFY(f.harness.findAll(QStringLiteral("hourTumbler")).isEmpty());
 
     QVERIFY(f.harness.typeText(f.item("extracurricularTitleField"), QStringLiteral("Échecs")));
     QVERIFY(f.harness.click(f.item("extracurricularSave")));
     QTRY_COMPARE(Dialogs::instance()->openCount(), 0);
     QCOMPARE(f.posts().size(), 1);
     QCOMPARE(f.posts().first()["starts_at"], Json("2026-03-02T09:05:00.000"));
+    QVERIFY(f.waitIdle());
+}
+
+void ExtracurricularScreenTest::secondPressWhileCreatingSendsNothing()
+{
+    ScreenFixture f;
+    QVERIFY(f.open());
+    QVERIFY(f.openDialog());
+    QVERIFY(f.harness.typeText(f.item("extracurricularTitleField"), QStringLiteral("Chorale")));
+    FakeReply held = FakeReply::json(201, Json{{"data", {{"id", 9}}}});
+    held.delayMs = 1500;
+    f.server().answerNext(kPath, held);
+
+    QQuickItem *save = f.item("extracurricularSave");
+    QVERIFY(f.harness.click(save));
+    QTRY_COMPARE(f.posts().size(), 1);
+    QTRY_VERIFY(!save->isEnabled());
+    QVERIFY(!f.item("extracurricularCancel")->isEnabled());
+    QVERIFY(f.shown("extracurricularSaveBusy"));
+    QCOMPARE(test::accessibleName(save), QStringLiteral("Créer"));
+    QVERIFY(f.harness.click(save));
+    auto *form = f.item("extracurricularDialog")->property("form").value<ExtracurricularActivityFormState *>();
+    QVERIFY(form && form->saving());
+    form->save();
+    QTest::qWait(200);
+    QCOMPARE(f.posts().size(), 1);
+
+    QTRY_COMPARE(Dialogs::instance()->openCount(), 0);
+    QTRY_COMPARE(SnackBars::instance()->current(), QStringLiteral("Activité créée."));
+    QCOMPARE(f.posts().size(), 1);
     QVERIFY(f.waitIdle());
 }
 

@@ -1,6 +1,7 @@
 // The infirmary screen as a real view over a loopback server: who sees the actions, the cards, a
 // failed load above the list, and the visit and protocol dialogs with what they send, what they
 // refuse to send and what a failure leaves on screen.
+#include "screens/infirmary_screen/infirmary_form_state.h"
 #include "screens/infirmary_screen/infirmary_screen_state.h"
 #include "support/qml_harness.h"
 #include "support/session_fixture.h"
@@ -61,7 +62,9 @@ struct ScreenFixture {
     }
     bool openDialog(const char *button, const char *dialog)
     {
-        return harness.click(item(button)) && QTest::qWaitFor([&] { return item(dialog) != nullptr; }, 5000)
+        // A dialog that closed fades out first: until it is gone it is found by name and catches
+        // presses.
+        return QTest::qWaitFor([&] { return item(dialog) == nullptr; }, 5000) && harness.click(item(button)) && QTest::qWaitFor([&] { return item(dialog) != nullptr; }, 5000)
             && harness.waitForFrame();
     }
 
@@ -97,6 +100,8 @@ private slots:
     void noPupilLeavesBothDialogsInert();
     void failedPupilListOpensNoDialog();
     void protocolSendsTheTextsAsTypedAndDoesNotReload();
+    void secondPressWhileSavingSendsNothing_data();
+    void secondPressWhileSavingSendsNothing();
 };
 
 void InfirmaryScreenTest::cleanup()
@@ -126,6 +131,9 @@ void InfirmaryScreenTest::actionsFollowTheRoles()
     QTRY_COMPARE(f.texts("infirmaryVisitTitle").size(), 2);
     QCOMPARE(f.shown("infirmaryProtocolAction"), manages);
     QCOMPARE(f.shown("infirmaryVisitButton"), manages);
+    // Both show an icon or draw their own label: a screen reader still needs their names.
+    QCOMPARE(test::accessibleName(f.item("infirmaryProtocolAction")), QStringLiteral("Protocole médical"));
+    QCOMPARE(test::accessibleName(f.item("infirmaryVisitButton")), QStringLiteral("Passage"));
 }
 
 void InfirmaryScreenTest::cardsAndTheirLines()
@@ -269,6 +277,8 @@ void InfirmaryScreenTest::noPupilLeavesBothDialogsInert()
     QCOMPARE(Dialogs::instance()->openCount(), 1);
     QVERIFY(f.harness.click(f.item("infirmaryVisitCancel")));
     QTRY_COMPARE(Dialogs::instance()->openCount(), 0);
+    // The fading popup still catches presses until it is gone.
+    QTRY_VERIFY(!f.item("infirmaryVisitDialog"));
 
     QVERIFY(f.openDialog("infirmaryProtocolAction", "infirmaryProtocolDialog"));
     QCOMPARE(f.item("infirmaryProtocolStudent")->property("count").toInt(), 0);
@@ -322,6 +332,52 @@ void InfirmaryScreenTest::protocolSendsTheTextsAsTypedAndDoesNotReload()
     QTRY_COMPARE(SnackBars::instance()->current(), QStringLiteral("Protocole enregistré."));
     QTest::qWait(100);
     QCOMPARE(f.loads(), loads);
+}
+
+void InfirmaryScreenTest::secondPressWhileSavingSendsNothing_data()
+{
+    QTest::addColumn<QByteArray>("opener");
+    QTest::addColumn<QByteArray>("prefix"); // of the dialog's object names
+    QTest::addColumn<QString>("path");
+    QTest::newRow("visit") << QByteArray("infirmaryVisitButton") << QByteArray("infirmaryVisit") << kVisits;
+    QTest::newRow("protocol") << QByteArray("infirmaryProtocolAction") << QByteArray("infirmaryProtocol") << kProtocols;
+}
+
+void InfirmaryScreenTest::secondPressWhileSavingSendsNothing()
+{
+    QFETCH(QByteArray, opener);
+    QFETCH(QByteArray, prefix);
+    QFETCH(QString, path);
+    const QByteArray dialogName = prefix + "Dialog";
+    const QByteArray saveName = prefix + "Save";
+    const QByteArray busyName = prefix + "SaveBusy";
+    ScreenFixture f;
+    QVERIFY(f.open());
+    QVERIFY(f.openDialog(opener.constData(), dialogName.constData()));
+    if (path == kVisits)
+        QVERIFY(f.harness.typeText(f.item("infirmaryVisitReason"), QStringLiteral("Fièvre")));
+    FakeReply held = FakeReply::json(201, Json{{"data", {{"id", 9}}}});
+    held.delayMs = 1500;
+    f.server().answerNext(path, held);
+
+    QQuickItem *save = f.item(saveName.constData());
+    QVERIFY(f.harness.click(save));
+    QTRY_COMPARE(f.bodies(path).size(), 1);
+    QTRY_VERIFY(!save->isEnabled());
+    QVERIFY(f.shown(busyName.constData()));
+    QCOMPARE(test::accessibleName(save), QStringLiteral("Enregistrer")); // its label gave way to the spinner
+    QVERIFY(f.harness.click(save));
+    // The form refuses too, whoever asks it.
+    auto *form = f.item(dialogName.constData())->property("form").value<InfirmaryFormState *>();
+    QVERIFY(form && form->saving());
+    form->save();
+    QTest::qWait(200);
+    QCOMPARE(f.bodies(path).size(), 1);
+
+    QTRY_COMPARE(Dialogs::instance()->openCount(), 0);
+    QTest::qWait(150);
+    QCOMPARE(f.bodies(path).size(), 1);
+    QVERIFY(f.waitIdle());
 }
 
 QTEST_MAIN(InfirmaryScreenTest)

@@ -1,9 +1,11 @@
 // The library page as a real view over a loopback server: the lists and their cards, who gets
 // the add button, each action's dialog with its choices and body, a refused save that keeps the
 // dialog, and failed loads.
+#include "screens/library_screen/library_action_dialog_state.h"
 #include "screens/library_screen/library_screen_state.h"
 #include "support/qml_harness.h"
 #include "support/session_fixture.h"
+#include "support/view_queries.h"
 #include "widgets/dialogs/dialogs.h"
 #include "widgets/snack_bars/snack_bars.h"
 
@@ -112,6 +114,7 @@ private slots:
     void returnOffersOpenLoansAndConditions();
     void refusedSaveKeepsTheDialog();
     void pupilsThatFailOpenNoDialog();
+    void secondPressWhileSavingSendsNothing();
 };
 
 void LibraryScreenTest::cleanup()
@@ -135,6 +138,7 @@ void LibraryScreenTest::listsShowWorksAndLoans()
     QVERIFY(!f.shown("libraryEmpty"));
     QVERIFY(!f.shown("libraryError"));
     QVERIFY(f.shown("libraryAddButton"));
+    QCOMPARE(test::accessibleName(f.item("libraryAddButton")), QStringLiteral("Ajouter"));
 }
 
 void LibraryScreenTest::readersGetNoAddButton()
@@ -294,6 +298,35 @@ void LibraryScreenTest::pupilsThatFailOpenNoDialog()
     QTRY_COMPARE(SnackBars::instance()->current(), QStringLiteral("Accès refusé."));
     QCOMPARE(Dialogs::instance()->openCount(), 0);
     QCOMPARE(f.server().countTo(kManage), 0);
+}
+
+void LibraryScreenTest::secondPressWhileSavingSendsNothing()
+{
+    ScreenFixture f;
+    QVERIFY(f.open());
+    QVERIFY(f.openAction("libraryAction_loan"));
+    FakeReply held = FakeReply::ok(Json::object());
+    held.delayMs = 1500;
+    f.server().answerNext(kManage, held);
+
+    QQuickItem *save = f.item("libraryDialogSave");
+    QVERIFY(f.harness.click(save));
+    QTRY_COMPARE(f.server().countTo(kManage), 1);
+    QTRY_VERIFY(!save->isEnabled());
+    QVERIFY(f.shown("libraryDialogSaveBusy"));
+    QCOMPARE(test::accessibleName(save), QStringLiteral("Enregistrer")); // its label gave way to the spinner
+    QVERIFY(f.harness.click(save));
+    // The dialog's state refuses too, whoever asks it.
+    auto *state = f.harness.find<LibraryActionDialogState>(QStringLiteral("libraryActionDialogState"));
+    QVERIFY(state && state->saving());
+    state->save(QStringLiteral("demain"), QString(), QString());
+    QTest::qWait(200);
+    QCOMPARE(f.server().countTo(kManage), 1);
+
+    QTRY_COMPARE(Dialogs::instance()->openCount(), 0);
+    QTRY_COMPARE(f.server().countTo(kOverviewPath), 2);
+    QCOMPARE(f.server().countTo(kManage), 1);
+    QVERIFY(f.waitIdle());
 }
 
 QTEST_MAIN(LibraryScreenTest)

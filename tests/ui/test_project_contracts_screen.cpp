@@ -21,12 +21,21 @@ namespace {
 const QString kPath = QStringLiteral("/api/project-contracts");
 const QString kLink = QStringLiteral("https://signature.ecole.test/s/abc123");
 
-const Json kContracts = Json::parse(R"([
-  {"id": 31, "client_name": "Collège Saint-Michel", "establishment": "Site Nord", "offer": "Transport",
-   "status": "signe", "signed_by": "Mireille Assi", "pdf_url": "https://docs.ecole.test/ct-31.pdf"},
-  {"id": 32, "establishment": "Site Sud", "offer": "Cantine", "pdf_url": "https://docs.ecole.test/ct-32.pdf",
-   "activate_on_signature": true},
-  {"id": 33, "client_name": "Lycée Moderne", "status": "resilie"}])");
+// The addresses are set apart: moc reads a raw string's "//" as the start of a comment, loses
+// track of the quotes and then finds no test class in the file.
+Json contracts()
+{
+    Json list = Json::parse(R"([
+      {"id": 31, "client_name": "Collège Saint-Michel", "establishment": "Site Nord", "offer": "Transport",
+       "status": "signe", "signed_by": "Mireille Assi"},
+      {"id": 32, "establishment": "Site Sud", "offer": "Cantine", "activate_on_signature": true},
+      {"id": 33, "client_name": "Lycée Moderne", "status": "resilie"}])");
+    list[0]["pdf_url"] = "https://docs.ecole.test/ct-31.pdf";
+    list[1]["pdf_url"] = "https://docs.ecole.test/ct-32.pdf";
+    return list;
+}
+
+const Json kContracts = contracts();
 
 // Addresses the screen asked to open, in order.
 QStringList &opened()
@@ -118,6 +127,7 @@ private slots:
     void linkDialogCopiesAndOpens();
     void answerWithoutLinkOnlyReloads();
     void refusedRequestIsReportedWithoutReload();
+    void secondRequestWhileOneRunsSendsNothing();
 };
 
 void ProjectContractsScreenTest::initTestCase()
@@ -150,6 +160,7 @@ void ProjectContractsScreenTest::cardsShowStatusSignerAndEntries()
     QVERIFY(!f.shown("projectContractsEmpty"));
     QVERIFY(!f.shown("projectContractsProgress"));
 
+    QCOMPARE(test::accessibleName(f.visible("projectContractMenuButton").first()), QStringLiteral("Actions du contrat"));
     QCOMPARE(f.openMenu(0), QStringList{"Ouvrir le PDF"});
     f.harness.pressKey(Qt::Key_Escape);
     QTRY_VERIFY(f.visible("projectContractOpenPdf").isEmpty());
@@ -318,6 +329,50 @@ void ProjectContractsScreenTest::refusedRequestIsReportedWithoutReload()
     QTest::qWait(150);
     QCOMPARE(Dialogs::instance()->openCount(), 0);
     QCOMPARE(f.loads(), loads);
+}
+
+void ProjectContractsScreenTest::secondRequestWhileOneRunsSendsNothing()
+{
+    ScreenFixture f;
+    QVERIFY(f.open());
+    QTRY_COMPARE(f.texts("projectContractTitle").size(), 3);
+    FakeReply held = FakeReply::ok(*f.answer);
+    held.delayMs = 3000;
+    f.server().answerNext(kPath, held);
+    QVERIFY(f.runEntry(1, "projectContractRequestSignature"));
+    QTRY_VERIFY(f.item("projectContractSignatureConfirm"));
+    QVERIFY(f.harness.waitForFrame());
+    QVERIFY(f.harness.click(f.item("projectContractSignatureConfirm")));
+    QTRY_COMPARE(f.posts().size(), 1);
+    QTRY_COMPARE(Dialogs::instance()->openCount(), 0);
+    // The fading popup still catches presses until it is gone.
+    QTRY_VERIFY(!f.item("projectContractSignatureDialog"));
+
+    // While the answer is out, the card shows it and its entry takes no second press.
+    QCOMPARE(f.visible("projectContractSigningBusy").size(), 1);
+    QCOMPARE(f.openMenu(1), (QStringList{"Ouvrir le PDF", "Générer le lien de signature"}));
+    QQuickItem *entry = f.visible("projectContractRequestSignature").first();
+    QVERIFY(!entry->isEnabled());
+    QVERIFY(f.harness.click(entry));
+    QTest::qWait(100);
+    QCOMPARE(Dialogs::instance()->openCount(), 0);
+    f.harness.pressKey(Qt::Key_Escape);
+    QTRY_VERIFY(f.visible("projectContractOpenPdf").isEmpty());
+    // The state refuses too, whoever asks it; another contract is not held up.
+    f.state->requestSignature(1);
+    QTest::qWait(100);
+    QCOMPARE(Dialogs::instance()->openCount(), 0);
+    QVERIFY(f.state->isSigning(32));
+    QVERIFY(!f.state->isSigning(33));
+
+    QTRY_VERIFY(f.item("projectContractLinkDialog"));
+    QVERIFY(!f.state->isSigning(32));
+    QCOMPARE(f.posts().size(), 1);
+    f.harness.pressKey(Qt::Key_Escape);
+    QTRY_COMPARE(Dialogs::instance()->openCount(), 0);
+    QVERIFY(f.waitIdle());
+    QTRY_VERIFY(f.visible("projectContractSigningBusy").isEmpty());
+    QCOMPARE(f.posts().size(), 1);
 }
 
 QTEST_MAIN(ProjectContractsScreenTest)

@@ -65,6 +65,8 @@ Rectangle {
             }
             ToolTip.visible: shieldHover.hovered
             ToolTip.text: "Autorisation parentale requise"
+            Accessible.role: Accessible.Graphic
+            Accessible.name: ToolTip.text
         }
     }
 }

@@ -190,11 +190,37 @@ ColumnLayout {
         }
 
         Button {
+            id: saveButton
             objectName: "extracurricularSave"
             text: "Créer"
             highlighted: true
             enabled: !dialog.saving
-            onClicked: dialog.form.save()
+            Accessible.name: text
+            onClicked: if (dialog.form) dialog.form.save()
+
+            contentItem: Item {
+                implicitWidth: saveLabel.implicitWidth
+                implicitHeight: saveLabel.implicitHeight
+
+                Label {
+                    id: saveLabel
+                    anchors.centerIn: parent
+                    visible: !dialog.saving
+                    text: saveButton.text
+                    font: saveButton.font
+                    color: saveButton.Material.primaryHighlightedTextColor
+                }
+
+                CircularProgress {
+                    objectName: "extracurricularSaveBusy"
+                    anchors.centerIn: parent
+                    width: 18
+                    height: 18
+                    strokeWidth: 2
+                    visible: dialog.saving
+                    color: saveButton.Material.hintTextColor
+                }
+            }
         }
     }
 

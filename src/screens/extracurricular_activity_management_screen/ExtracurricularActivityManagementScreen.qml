@@ -37,6 +37,7 @@ Page {
             ToolButton {
                 objectName: "extracurricularBack"
                 visible: Navigation.canPop
+                Accessible.name: "Retour"
                 contentItem: MaterialIcon {
                     name: "arrow_back"
                     color: Theme.titleText
@@ -61,6 +62,7 @@ Page {
                 visible: activitiesState.parentRole
                 ToolTip.visible: hovered
                 ToolTip.text: "Autorisations parentales"
+                Accessible.name: ToolTip.text
                 contentItem: MaterialIcon {
                     name: "shield"
                     color: Theme.titleText
@@ -144,8 +146,11 @@ Page {
     }
 
     RoundButton {
+        id: createButton
         objectName: "extracurricularCreate"
         visible: activitiesState.adminRole
+        text: "Créer"
+        Accessible.name: text
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.margins: 20
@@ -164,7 +169,7 @@ Page {
             }
             Label {
                 anchors.verticalCenter: parent.verticalCenter
-                text: "Créer"
+                text: createButton.text
                 color: "white"
                 font.family: Theme.fontFamily
                 font.weight: Font.DemiBold

@@ -61,11 +61,10 @@ ColumnLayout {
             onClicked: Dialogs.close()
         }
 
-        Button {
+        InfirmarySaveButton {
             objectName: "infirmaryProtocolSave"
-            text: "Enregistrer"
-            highlighted: true
-            onClicked: dialog.form.save()
+            busy: dialog.form ? dialog.form.saving : false
+            onClicked: if (dialog.form) dialog.form.save()
         }
     }
 

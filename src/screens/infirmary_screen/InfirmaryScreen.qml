@@ -37,6 +37,7 @@ Page {
             ToolButton {
                 objectName: "infirmaryBack"
                 visible: Navigation.canPop
+                Accessible.name: "Retour"
                 contentItem: MaterialIcon {
                     name: "arrow_back"
                     color: Theme.titleText
@@ -61,6 +62,7 @@ Page {
                 visible: infirmaryState.canManage
                 ToolTip.visible: hovered
                 ToolTip.text: "Protocole médical"
+                Accessible.name: ToolTip.text
                 contentItem: MaterialIcon {
                     name: "health_and_safety"
                     color: Theme.titleText
@@ -154,8 +156,11 @@ Page {
     }
 
     RoundButton {
+        id: visitButton
         objectName: "infirmaryVisitButton"
         visible: infirmaryState.canManage
+        text: "Passage"
+        Accessible.name: text
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.margins: 20
@@ -174,7 +179,7 @@ Page {
             }
             Label {
                 anchors.verticalCenter: parent.verticalCenter
-                text: "Passage"
+                text: visitButton.text
                 color: "white"
                 font.family: Theme.fontFamily
                 font.weight: Font.DemiBold

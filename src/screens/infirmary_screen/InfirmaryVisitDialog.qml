@@ -101,11 +101,10 @@ ColumnLayout {
             onClicked: Dialogs.close()
         }
 
-        Button {
+        InfirmarySaveButton {
             objectName: "infirmaryVisitSave"
-            text: "Enregistrer"
-            highlighted: true
-            onClicked: dialog.form.save()
+            busy: dialog.form ? dialog.form.saving : false
+            onClicked: if (dialog.form) dialog.form.save()
         }
     }
 

@@ -1,6 +1,7 @@
 #include "screens/infirmary_screen/infirmary_form_state.h"
 
 #include "controllers/session_controller.h"
+#include "screens/common/scope_end.h"
 #include "screens/infirmary_screen/infirmary_rules.h"
 #include "services/api_client.h"
 #include "services/api_exception.h"
@@ -54,11 +55,16 @@ QCoro::Task<> InfirmaryFormState::saveFlow()
     const QPointer<InfirmaryFormState> self(this);
     const QPointer<SessionController> session = m_session;
     const std::optional<qint64> student = studentId();
-    if (!session || m_ended || !student)
+    if (!session || m_ended || m_saving || !student)
         co_return;
     const bool visit = m_kind == Kind::Visit;
     if (visit && !infirmary::visitReady(student, m_reason))
         co_return;
+    setSaving(true);
+    const screens::ScopeEnd scope([self, this] {
+        if (self && !m_ended)
+            setSaving(false);
+    });
     try {
         if (visit) {
             QCoro::Task<> sending =
@@ -78,6 +84,14 @@ QCoro::Task<> InfirmaryFormState::saveFlow()
     }
     if (self && !m_ended)
         emit saved();
+}
+
+void InfirmaryFormState::setSaving(bool saving)
+{
+    if (m_saving == saving)
+        return;
+    m_saving = saving;
+    emit savingChanged();
 }
 
 template <typename T>

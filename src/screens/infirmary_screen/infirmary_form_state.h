@@ -19,7 +19,8 @@ class SessionController;
 // The values of one opened visit or protocol dialog, and its save. The screen makes one per
 // opening, over the pupils the server just gave, and ends it when the dialog closes: an answer
 // that arrives after that touches nothing. `saved` tells the dialog to close with true; a failed
-// save keeps everything typed and chosen.
+// save keeps everything typed and chosen. One save runs at a time: a press while one is out sends
+// nothing, so a double press cannot record the same visit twice.
 class QUILLMAR_EXPORT InfirmaryFormState : public QObject {
     Q_OBJECT
     // [{id, label, fullName}] in the server's order; label is the lookup's line.
@@ -32,6 +33,8 @@ class QUILLMAR_EXPORT InfirmaryFormState : public QObject {
     Q_PROPERTY(bool parentNotified READ parentNotified WRITE setParentNotified NOTIFY valuesChanged)
     Q_PROPERTY(QString protocol READ protocol WRITE setProtocol NOTIFY valuesChanged)
     Q_PROPERTY(QString reviewDueAt READ reviewDueAt WRITE setReviewDueAt NOTIFY valuesChanged)
+    // A save is out: "Enregistrer" waits for its answer or failure.
+    Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
     QML_ELEMENT
     QML_UNCREATABLE("Opened by the infirmary screen")
 
@@ -57,8 +60,9 @@ public:
     void setProtocol(const QString &text);
     QString reviewDueAt() const { return m_reviewDueAt; }
     void setReviewDueAt(const QString &text);
+    bool saving() const { return m_saving; }
 
-    // Every press sends its own request; nothing is sent while a pupil or the reason is missing.
+    // Nothing is sent while a pupil or the reason is missing, or while an earlier save is out.
     Q_INVOKABLE void save();
     QCoro::Task<> saveFlow();
 
@@ -67,11 +71,13 @@ public:
 
 signals:
     void valuesChanged();
+    void savingChanged();
     void saved();
 
 private:
     template <typename T>
     void assign(T &field, const T &value);
+    void setSaving(bool saving);
 
     QPointer<SessionController> m_session;
     Kind m_kind;
@@ -83,5 +89,6 @@ private:
     bool m_parentNotified = false;
     QString m_protocol;
     QString m_reviewDueAt;
+    bool m_saving = false;
     bool m_ended = false;
 };

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Quillmar
 
@@ -140,11 +141,38 @@ ColumnLayout {
         }
 
         Button {
+            id: saveButton
             objectName: "libraryDialogSave"
             text: "Enregistrer"
             highlighted: true
+            // One save at a time: a second press while the first is out would record it twice.
             enabled: !dialogState.saving
+            Accessible.name: text
             onClicked: dialogState.save(first.text, second.text, third.text)
+
+            contentItem: Item {
+                implicitWidth: saveLabel.implicitWidth
+                implicitHeight: saveLabel.implicitHeight
+
+                Label {
+                    id: saveLabel
+                    anchors.centerIn: parent
+                    visible: !dialogState.saving
+                    text: saveButton.text
+                    font: saveButton.font
+                    color: saveButton.Material.primaryHighlightedTextColor
+                }
+
+                CircularProgress {
+                    objectName: "libraryDialogSaveBusy"
+                    anchors.centerIn: parent
+                    width: 18
+                    height: 18
+                    strokeWidth: 2
+                    visible: dialogState.saving
+                    color: saveButton.Material.hintTextColor
+                }
+            }
         }
     }
 }

@@ -36,6 +36,7 @@ Page {
             ToolButton {
                 objectName: "libraryBack"
                 visible: Navigation.canPop
+                Accessible.name: "Retour"
                 contentItem: MaterialIcon {
                     name: "arrow_back"
                     color: Theme.titleText

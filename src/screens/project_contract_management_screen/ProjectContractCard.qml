@@ -11,6 +11,8 @@ Rectangle {
 
     // One row of the state's `contracts`.
     property var contract: ({})
+    // Its signature link is being asked for: the entry waits for the answer.
+    property bool signing: false
     signal openPdfRequested()
     signal signatureRequested()
 
@@ -54,26 +56,39 @@ Rectangle {
                 wrapMode: Text.Wrap
             }
 
-            Rectangle {
-                objectName: "projectContractChip"
-                readonly property string label: card.contract.statusLabel || ""
-                readonly property color tint: card.contract.statusColor || "#546E7A"
-                implicitWidth: chipText.implicitWidth + 24
-                implicitHeight: 28
-                radius: 8
-                color: "transparent"
-                border.width: 1
-                border.color: tint
+            RowLayout {
+                spacing: 10
 
-                Label {
-                    id: chipText
-                    objectName: "projectContractChipText"
-                    anchors.centerIn: parent
-                    text: parent.label
-                    color: parent.tint
-                    font.family: Theme.fontFamily
-                    font.pixelSize: 13
-                    font.weight: Font.DemiBold
+                Rectangle {
+                    objectName: "projectContractChip"
+                    readonly property string label: card.contract.statusLabel || ""
+                    readonly property color tint: card.contract.statusColor || "#546E7A"
+                    implicitWidth: chipText.implicitWidth + 24
+                    implicitHeight: 28
+                    radius: 8
+                    color: "transparent"
+                    border.width: 1
+                    border.color: tint
+
+                    Label {
+                        id: chipText
+                        objectName: "projectContractChipText"
+                        anchors.centerIn: parent
+                        text: parent.label
+                        color: parent.tint
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 13
+                        font.weight: Font.DemiBold
+                    }
+                }
+
+                CircularProgress {
+                    objectName: "projectContractSigningBusy"
+                    visible: card.signing
+                    implicitWidth: 18
+                    implicitHeight: 18
+                    strokeWidth: 2
+                    color: Theme.palette.primary
                 }
             }
 
@@ -93,6 +108,7 @@ Rectangle {
             id: menuButton
             objectName: "projectContractMenuButton"
             Layout.alignment: Qt.AlignTop
+            Accessible.name: "Actions du contrat"
             contentItem: MaterialIcon {
                 name: "more_vert"
                 color: Theme.titleText
@@ -116,6 +132,7 @@ Rectangle {
                     // A hidden entry would still take its room in the menu.
                     height: visible ? implicitHeight : 0
                     visible: !card.contract.signed
+                    enabled: !card.signing
                     onTriggered: card.signatureRequested()
                 }
             }

@@ -37,6 +37,7 @@ Page {
             ToolButton {
                 objectName: "projectContractsBack"
                 visible: Navigation.canPop
+                Accessible.name: "Retour"
                 contentItem: MaterialIcon {
                     name: "arrow_back"
                     color: Theme.titleText
@@ -99,6 +100,7 @@ Page {
             x: 16
             width: list.width - 32
             contract: modelData
+            signing: contractsState.signing.indexOf(modelData.id) >= 0
             onOpenPdfRequested: contractsState.openPdf(index)
             onSignatureRequested: contractsState.requestSignature(index)
         }

@@ -6,6 +6,8 @@
 #include "models/record_fields.h"
 #include "screens/common/assign_changed.h"
 #include "screens/common/load_tracker.h"
+#include "screens/common/qml_ids.h"
+#include "screens/common/scope_end.h"
 #include "screens/common/screen_components.h"
 #include "screens/project_contract_management_screen/project_contracts_rules.h"
 #include "services/api_client.h"
@@ -41,7 +43,8 @@ ProjectContractManagementScreenState::UrlOpener &urlOpener()
 QVariantMap cardRow(const Json &contract)
 {
     const Json status = contract.is_object() && contract.contains("status") ? contract["status"] : Json();
-    return {{QStringLiteral("title"), project_contracts::clientName(contract)},
+    return {{QStringLiteral("id"), screens::idToQml(record_fields::wholeNumber(contract, "id"))},
+            {QStringLiteral("title"), project_contracts::clientName(contract)},
             {QStringLiteral("line"), project_contracts::detailLine(contract)},
             {QStringLiteral("statusLabel"), project_contracts::statusLabel(status)},
             {QStringLiteral("statusColor"), project_contracts::statusColor(status)},
@@ -76,6 +79,14 @@ QVariantList ProjectContractManagementScreenState::contractRows() const
     return rows;
 }
 
+QVariantList ProjectContractManagementScreenState::signingIds() const
+{
+    QVariantList ids;
+    for (const qint64 id : m_signing)
+        ids.append(QVariant::fromValue(id));
+    return ids;
+}
+
 void ProjectContractManagementScreenState::setUrlOpener(UrlOpener opener)
 {
     urlOpener() = std::move(opener);
@@ -107,6 +118,9 @@ void ProjectContractManagementScreenState::openPdf(int row)
 void ProjectContractManagementScreenState::requestSignature(int row)
 {
     if (row < 0 || row >= m_contracts.size() || project_contracts::isSigned(m_contracts.at(row)))
+        return;
+    const std::optional<qint64> id = record_fields::wholeNumber(m_contracts.at(row), "id");
+    if (id && isSigning(*id))
         return;
     quillmar::startDetached(requestSignatureFlow(m_contracts.at(row)));
 }
@@ -149,6 +163,21 @@ QCoro::Task<> ProjectContractManagementScreenState::reload()
 QCoro::Task<> ProjectContractManagementScreenState::requestSignatureFlow(Json contract)
 {
     const QPointer<ProjectContractManagementScreenState> self(this);
+    const std::optional<qint64> contractId = record_fields::wholeNumber(contract, "id");
+    // From the press until the server's answer or failure, this contract takes no second request.
+    if (contractId && isSigning(*contractId))
+        co_return;
+    if (contractId)
+        setSigning(*contractId, true);
+    bool released = false;
+    const auto release = [self, this, contractId, &released] {
+        if (released || !self || !contractId)
+            return;
+        released = true;
+        setSigning(*contractId, false);
+    };
+    const screens::ScopeEnd releaseOnExit(release);
+
     QVariantMap properties{{QStringLiteral("text"), project_contracts::signatureDialogText(contract)},
                            {QStringLiteral("activate"), project_contracts::activatesOnSignature(contract)}};
     const QString dialog = QStringLiteral("ProjectContractSignatureDialog");
@@ -156,15 +185,13 @@ QCoro::Task<> ProjectContractManagementScreenState::requestSignatureFlow(Json co
     // "Générer" gives {activate}; "Annuler" gives false and a dismissal nothing.
     const Json choice = qmlvalues::toJson(result);
     const QPointer<SessionController> session = m_session;
-    if (!self || !session || !choice.is_object())
-        co_return;
-    const std::optional<qint64> contractId = record_fields::wholeNumber(contract, "id");
-    if (!contractId)
+    if (!self || !session || !choice.is_object() || !contractId)
         co_return;
     const bool activate = choice.contains("activate") && choice["activate"].is_boolean() && choice["activate"].get<bool>();
     try {
         QCoro::Task<Json> requesting = session->api().requestProjectContractSignature(activate, *contractId);
         const Json answer = co_await std::move(requesting);
+        release();
         if (!self)
             co_return;
         QCoro::Task<> showing = showSignatureLink(project_contracts::signatureUrl(answer));
@@ -173,6 +200,7 @@ QCoro::Task<> ProjectContractManagementScreenState::requestSignatureFlow(Json co
             co_return;
         co_await reload();
     } catch (const ApiException &failure) {
+        release();
         if (self)
             showSnackBar(failure.message());
     }
@@ -185,6 +213,15 @@ QCoro::Task<> ProjectContractManagementScreenState::showSignatureLink(QString ur
     QVariantMap properties{{QStringLiteral("url"), url}, {QStringLiteral("contracts"), QVariant::fromValue(this)}};
     const QString dialog = QStringLiteral("ProjectContractLinkDialog");
     co_await screens::openDialog(this, dialog, std::move(properties));
+}
+
+void ProjectContractManagementScreenState::setSigning(qint64 contractId, bool signing)
+{
+    const bool changed = signing ? !m_signing.contains(contractId) : m_signing.remove(contractId);
+    if (signing)
+        m_signing.insert(contractId);
+    if (changed)
+        emit signingChanged();
 }
 
 void ProjectContractManagementScreenState::setLoading(bool loading)

@@ -6,6 +6,7 @@
 #include <QtCore/QList>
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
+#include <QtCore/QSet>
 #include <QtCore/QString>
 #include <QtCore/QVariant>
 #include <QtQml/QQmlParserStatus>
@@ -33,9 +34,12 @@ class QUILLMAR_EXPORT ProjectContractManagementScreenState : public QObject, pub
     Q_PROPERTY(bool loading READ loading NOTIFY contentChanged)
     // The message of the last failed load; cleared when a load starts.
     Q_PROPERTY(QString error READ error NOTIFY contentChanged)
-    // [{title, line, statusLabel, statusColor, signedBy, signed}] in the server's order; signedBy
-    // is empty when the card leaves its line out.
+    // [{id, title, line, statusLabel, statusColor, signedBy, signed}] in the server's order;
+    // signedBy is empty when the card leaves its line out, id is null when the contract has none.
     Q_PROPERTY(QVariantList contracts READ contractRows NOTIFY contentChanged)
+    // The ids of the contracts whose signature link is being asked for. Apart from `contracts` so
+    // that a request starting or ending leaves the list, its scroll and its menus alone.
+    Q_PROPERTY(QVariantList signing READ signingIds NOTIFY signingChanged)
     Q_PROPERTY(bool showsEmpty READ showsEmpty NOTIFY contentChanged)
     QML_ELEMENT
 
@@ -53,12 +57,15 @@ public:
     QVariantList contractRows() const;
     const QList<Json> &contractList() const { return m_contracts; }
     bool showsEmpty() const { return !m_loading && m_contracts.isEmpty(); }
+    QVariantList signingIds() const;
+    bool isSigning(qint64 contractId) const { return m_signing.contains(contractId); }
 
     static void setUrlOpener(UrlOpener opener);
 
     // The task ends with the load (the pull-to-refresh waits for it).
     Q_INVOKABLE QCoro::QmlTask load();
     Q_INVOKABLE void openPdf(int row);
+    // A contract whose request is already running gets no second one: a new link voids the last.
     Q_INVOKABLE void requestSignature(int row);
     // The link dialog's two actions; both leave it open.
     Q_INVOKABLE void copyLink(const QString &url);
@@ -74,9 +81,11 @@ public:
 signals:
     void sessionChanged();
     void contentChanged();
+    void signingChanged();
 
 private:
     void setLoading(bool loading);
+    void setSigning(qint64 contractId, bool signing);
     QCoro::Task<> showSignatureLink(QString url);
 
     QPointer<SessionController> m_session;
@@ -84,4 +93,5 @@ private:
     bool m_loading = true;
     std::optional<QString> m_error;
     QList<Json> m_contracts;
+    QSet<qint64> m_signing;
 };
