@@ -1,1 +1,0 @@
-// The precompiled header of the tests is built with this file; it has nothing of its own.
