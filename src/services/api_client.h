@@ -73,6 +73,10 @@ public:
     // Closes the HTTP connections; later requests fail as if the server could not be reached.
     void close();
 
+    // A fresh Idempotency-Key, made as the pipeline makes its own: for a caller that must be able
+    // to send the same change again under the same key.
+    QCoro::Task<QString> newIdempotencyKey();
+
     // ---- Account and session endpoints ----
     // Sign-in stores the tokens, then keeps the last chosen establishment when it is still one of
     // the user's, else takes the user's current one.
@@ -175,8 +179,12 @@ public:
     QCoro::Task<> createInfirmaryVisit(QString careProvided, QString incident, bool parentNotified, QString reason,
                                        qint64 studentId);
     QCoro::Task<> saveHealthProtocol(Json body);
+    // Never queued. A caller that resends a request whose first send ended without a known
+    // outcome passes that send's key again, so the server answers with the request it already
+    // has instead of debiting the payer twice; without a key the pipeline makes a fresh one.
     QCoro::Task<MobileMoneyTransaction> initiateMobileMoney(QString amount, qint64 feeId, QString phone,
-                                                            qint64 studentId);
+                                                            qint64 studentId,
+                                                            std::optional<QString> idempotencyKey = std::nullopt);
     QCoro::Task<MobileMoneyTransaction> mobileMoneyTransaction(QString reference);
     QCoro::Task<QList<MobileMoneyTransaction>> mobileMoneyTransactions();
     // Never from the cache, and only an http or https address: it is opened outside the application.
@@ -234,7 +242,6 @@ private:
     static OfflineMutation queuedChange(const QString &method, const QString &path, const std::optional<Json> &body,
                                         const std::optional<QString> &idempotencyKey);
     [[noreturn]] static void throwErrorAnswer(const Json &document, int status);
-    QCoro::Task<QString> newIdempotencyKey();
     QCoro::Task<QString> installationId();
     QCoro::Task<> saveTokensFrom(Json document);
 

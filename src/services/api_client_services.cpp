@@ -269,7 +269,8 @@ QCoro::Task<> ApiClient::saveHealthProtocol(Json body)
 }
 
 QCoro::Task<MobileMoneyTransaction> ApiClient::initiateMobileMoney(QString amount, qint64 feeId, QString phone,
-                                                                   qint64 studentId)
+                                                                   qint64 studentId,
+                                                                   std::optional<QString> idempotencyKey)
 {
     Json body = Json::object();
     body["provider"] = "mtn";
@@ -279,6 +280,7 @@ QCoro::Task<MobileMoneyTransaction> ApiClient::initiateMobileMoney(QString amoun
     body["phone"] = json::toStd(phone.trimmed());
     SendOptions options;
     options.body = std::move(body);
+    options.idempotencyKey = std::move(idempotencyKey);
     options.queueOnFailure = false;
     const QString path = QStringLiteral("/api/mobile-money/transactions");
     const Json document = co_await send(kPost, path, options);

@@ -1,6 +1,7 @@
 // The mobile-money page as a real view over a loopback server: the load and its preselection, the
-// form's checks and confirmation, the watch of a waiting request until it settles (with a short
-// period so the test does not wait four seconds a tick), its end when the page goes, and receipts.
+// form's checks and confirmation, the Idempotency-Key of a resend after a send whose outcome is
+// unknown, the watch of a waiting request until it settles (with a short period so the test does
+// not wait four seconds a tick), its end when the page goes, and receipts.
 #include "screens/mobile_money_payment_screen/mobile_money_payment_screen_state.h"
 #include "support/qml_harness.h"
 #include "support/session_fixture.h"
@@ -58,6 +59,9 @@ struct ScreenFixture {
     bool open(QVariantMap properties = {}, int periodMs = kTestPeriodMs)
     {
         properties.insert(QStringLiteral("session"), QVariant::fromValue(&s.session));
+        // Opened over another page, as the record list and the billing screen open it.
+        if (!harness.createScreen(QStringLiteral("Page")))
+            return false;
         screen = harness.createScreen(QStringLiteral("MobileMoneyPaymentScreen"), properties);
         state = harness.find<MobileMoneyPaymentScreenState>(QStringLiteral("mobileMoneyPaymentState"));
         if (!screen || !state)
@@ -65,12 +69,25 @@ struct ScreenFixture {
         state->setPollIntervalMs(periodMs);
         return waitIdle();
     }
+    // Loaded, and the page has slid in: the stack takes no click while a page moves.
     bool waitIdle()
     {
-        return QTest::qWaitFor([this] { return !state->loading(); }, 5000) && harness.waitForFrame();
+        return QTest::qWaitFor(
+                   [this] { return !state->loading() && !harness.navigator()->property("busy").toBool(); }, 5000) &&
+               harness.waitForFrame();
     }
 
     QQuickItem *item(const char *name) const { return harness.find(QLatin1String(name)); }
+    // The shown one: a dialog that just closed may linger a moment beside the next one.
+    QQuickItem *visibleItem(const char *name) const
+    {
+        for (QObject *candidate : harness.findAll(QLatin1String(name))) {
+            auto *shownItem = qobject_cast<QQuickItem *>(candidate);
+            if (shownItem && shownItem->isVisible())
+                return shownItem;
+        }
+        return nullptr;
+    }
     bool shown(const char *name) const { return item(name) && item(name)->isVisible(); }
     QString text(const char *name) const { return item(name) ? item(name)->property("text").toString() : QString(); }
     QString fieldError(const char *field) const
@@ -89,17 +106,35 @@ struct ScreenFixture {
         std::sort(titles.begin(), titles.end());
         return titles;
     }
+    // Once the last confirmation has closed (its modal layer takes presses while it fades out) and
+    // after the frame that lays out the latest change (the error card coming or going moves the form).
+    bool pressSubmit()
+    {
+        return QTest::qWaitFor([this] { return harness.findAll(QStringLiteral("mobileMoneyConfirmDialog")).isEmpty(); },
+                               5000) &&
+               harness.waitForFrame() && harness.click(item("mobileMoneySubmit"));
+    }
     bool fillValidForm()
     {
         setText("mobileMoneyAmountField", QStringLiteral("1,5"));
         setText("mobileMoneyPhoneField", QStringLiteral("+22901234567"));
-        return harness.click(item("mobileMoneySubmit"));
+        return pressSubmit();
     }
+    // Clicks the dialog's button once the dialog has grown to its size (it opens scaled down, and a
+    // click during that lands beside the button). Generous bounds: the answer cache writes to a
+    // real database file on a busy machine.
     bool confirm(const char *button)
     {
-        return QTest::qWaitFor([this] { return Dialogs::instance()->openCount() == 1; }, 3000) &&
-               harness.waitForFrame() && harness.click(item(button)) &&
-               QTest::qWaitFor([] { return Dialogs::instance()->openCount() == 0; }, 3000);
+        QQuickItem *target = nullptr;
+        const bool opened = QTest::qWaitFor(
+            [&] {
+                target = Dialogs::instance()->openCount() == 1 ? visibleItem(button) : nullptr;
+                return target && target->width() > 0 &&
+                       qFuzzyCompare(target->mapRectToScene(QRectF(QPointF(), target->size())).width(), target->width());
+            },
+            10000);
+        return opened && harness.waitForFrame() && harness.click(target) &&
+               QTest::qWaitFor([] { return Dialogs::instance()->openCount() == 0; }, 10000);
     }
 
     SessionFixture s;
@@ -107,6 +142,59 @@ struct ScreenFixture {
     Json list;
     QQuickItem *screen = nullptr;
     QPointer<MobileMoneyPaymentScreenState> state;
+};
+
+QList<RecordedRequest> postsOf(const FakeServer &server)
+{
+    QList<RecordedRequest> posts;
+    for (const RecordedRequest &r : server.requestsTo(kTransactions))
+        if (r.method == "POST")
+            posts.append(r);
+    return posts;
+}
+
+QByteArray keyOf(const RecordedRequest &r)
+{
+    return r.header("Idempotency-Key").value_or(QByteArray());
+}
+
+// The server's side of a payment request: one request per Idempotency-Key, a known key answered
+// with the request it already has. `failFirst` is how the first send ends: a refusal (4xx) creates
+// nothing, any other failure comes after the server has created its request.
+struct OperatorDesk {
+    OperatorDesk(ScreenFixture &f, std::optional<FakeReply> failFirst) : fixture(f), failure(std::move(failFirst))
+    {
+        f.server().route("POST", kTransactions, [this](const RecordedRequest &r) { return take(r); });
+    }
+
+    FakeReply take(const RecordedRequest &r)
+    {
+        const bool refusal = failure && failure->mode == FakeReply::Mode::Answer && failure->status >= 400 &&
+                             failure->status < 500;
+        if (refusal) {
+            const FakeReply reply = *failure;
+            failure.reset();
+            return reply;
+        }
+        const QByteArray key = keyOf(r);
+        if (const auto known = byKey.constFind(key); known != byKey.cend())
+            return FakeReply::ok(*known);
+        const std::string reference = "pay-" + std::to_string(byKey.size() + 1);
+        const Json created = request(reference.c_str(), "pending");
+        byKey.insert(key, created);
+        fixture.list.insert(fixture.list.begin(), created);
+        fixture.server().answer(transactionPath(QString::fromStdString(reference)), FakeReply::ok(created));
+        if (failure) {
+            const FakeReply reply = *failure;
+            failure.reset();
+            return reply;
+        }
+        return FakeReply::ok(created);
+    }
+
+    ScreenFixture &fixture;
+    std::optional<FakeReply> failure;
+    QHash<QByteArray, Json> byKey;
 };
 
 } // namespace
@@ -128,8 +216,14 @@ private slots:
     void checkNowRefreshesOnce();
     void lateFinalAnswerKeepsTheNewWatch();
     void failedSendShowsTheErrorCard();
+    void groupedAmountIsSentPlain();
+    void unknownOutcomeResendKeepsTheKey_data();
+    void unknownOutcomeResendKeepsTheKey();
+    void refusalOrChangeTakesAFreshKey_data();
+    void refusalOrChangeTakesAFreshKey();
     void receipt_data();
     void receipt();
+    void receiptIsNeverTakenFromTheCache();
 };
 
 void MobileMoneyPaymentScreenTest::cleanup()
@@ -233,7 +327,7 @@ void MobileMoneyPaymentScreenTest::formChecksAndConfirmation()
 
     // "+229" alone holds three digits; the amount 0 is no amount.
     f.setText("mobileMoneyAmountField", QStringLiteral("0"));
-    QVERIFY(f.harness.click(f.item("mobileMoneySubmit")));
+    QVERIFY(f.pressSubmit());
     QTRY_COMPARE(f.fieldError("mobileMoneyAmountField"), QStringLiteral("Saisissez un montant valide."));
     QCOMPARE(f.fieldError("mobileMoneyPhoneField"), QStringLiteral("Saisissez un numéro international valide."));
     QCOMPARE(Dialogs::instance()->openCount(), 0);
@@ -263,10 +357,7 @@ void MobileMoneyPaymentScreenTest::sentRequestIsWatchedUntilItFails()
     sent.start();
     QTRY_COMPARE(SnackBars::instance()->current(), QStringLiteral("Demande envoyée. Validez-la sur le téléphone MTN."));
 
-    QList<RecordedRequest> posts;
-    for (const RecordedRequest &r : f.server().requestsTo(kTransactions))
-        if (r.method == "POST")
-            posts.append(r);
+    const QList<RecordedRequest> posts = postsOf(f.server());
     QCOMPARE(posts.size(), 1);
     QCOMPARE(QString::fromUtf8(json::dump(posts.first().json())),
              QStringLiteral(R"({"provider":"mtn","student_id":12,"fee_id":4,"amount":"1.5","phone":"+22901234567"})"));
@@ -307,7 +398,6 @@ void MobileMoneyPaymentScreenTest::watchSurvivesErrorsAndEndsWhenThePageGoes()
     ScreenFixture f(Json::array({request("done", "successful"), request("wait", "submission_unknown"),
                                  request("later", "pending")}));
     const QString path = transactionPath("wait");
-    f.server().answerNext(path, FakeReply::close());
     f.server().answerNext(path, FakeReply::json(502, Json{{"error", {{"code", "provider_error"}, {"message", "MTN ne répond pas."}}}}));
     f.server().answer(path, FakeReply::ok(request("wait", "pending")));
     QVERIFY(f.open());
@@ -316,17 +406,24 @@ void MobileMoneyPaymentScreenTest::watchSurvivesErrorsAndEndsWhenThePageGoes()
     QVERIFY(f.state->polling());
 
     QTRY_COMPARE(f.server().countTo(path), 1);
-    QTRY_COMPARE(f.server().countTo(path), 2);
     QTRY_COMPARE(f.text("mobileMoneyError"), QStringLiteral("MTN ne répond pas."));
     QVERIFY(f.shown("mobileMoneyErrorCard"));
-    QTRY_COMPARE(f.server().countTo(path), 4);
+
+    // Without a connection the watch goes on quietly; it picks up again with the server.
+    f.server().goOffline();
+    QTest::qWait(3 * kTestPeriodMs);
+    QVERIFY(f.state->polling());
+    QCOMPARE(f.text("mobileMoneyError"), QStringLiteral("MTN ne répond pas."));
+    QVERIFY(f.server().goOnline());
+    const int online = f.server().countTo(path);
+    QTRY_VERIFY(f.server().countTo(path) >= online + 2);
     QVERIFY(f.state->polling());
     QCOMPARE(f.state->trackedReference(), QStringLiteral("wait"));
     QVERIFY(SnackBars::instance()->current().isEmpty());
     QCOMPARE(f.state->transactionList().first().referenceId, QStringLiteral("wait"));
 
     // Leaving the page ends the watch: no further request reaches the server.
-    QVERIFY(QMetaObject::invokeMethod(f.harness.navigator(), "popPage"));
+    QVERIFY(f.harness.click(f.item("mobileMoneyBack")));
     QTRY_VERIFY(f.state.isNull());
     const int asked = f.server().countTo(path);
     QTest::qWait(4 * kTestPeriodMs);
@@ -402,33 +499,157 @@ void MobileMoneyPaymentScreenTest::failedSendShowsTheErrorCard()
     QCOMPARE(f.text("mobileMoneyPhoneField"), QStringLiteral("+22901234567"));
 }
 
+void MobileMoneyPaymentScreenTest::groupedAmountIsSentPlain()
+{
+    ScreenFixture f;
+    OperatorDesk desk(f, std::nullopt);
+    // The canteen billing screen hands the outstanding amount over as its lists show it.
+    QVERIFY(f.open({{QStringLiteral("initialAmount"), QStringLiteral("12 500")}}));
+    QTRY_COMPARE(f.text("mobileMoneyAmountField"), QStringLiteral("12 500"));
+    f.setText("mobileMoneyPhoneField", QStringLiteral("+22901234567"));
+    QVERIFY(f.pressSubmit());
+    QVERIFY(QTest::qWaitFor([] { return Dialogs::instance()->openCount() == 1; }, 3000));
+    QCOMPARE(f.fieldError("mobileMoneyAmountField"), QString());
+    QCOMPARE(f.text("mobileMoneyConfirmText"),
+             QStringLiteral("MTN demandera au titulaire du +22901234567 de valider un paiement de 12 500 FCFA. Continuer ?"));
+    QVERIFY(f.confirm("mobileMoneyConfirmSend"));
+    QTRY_COMPARE(postsOf(f.server()).size(), 1);
+    QCOMPARE(QString::fromUtf8(json::dump(postsOf(f.server()).first().json()["amount"])), QStringLiteral("\"12500\""));
+}
+
+void MobileMoneyPaymentScreenTest::unknownOutcomeResendKeepsTheKey_data()
+{
+    QTest::addColumn<FakeReply>("firstAnswer");
+    QTest::addColumn<QString>("message");
+    const Json unavailable{{"error", {{"code", "provider_unavailable"}, {"message", "MTN indisponible."}}}};
+    QTest::newRow("time-out") << FakeReply::never() << "";
+    QTest::newRow("server error") << FakeReply::json(503, unavailable) << "MTN indisponible.";
+}
+
+void MobileMoneyPaymentScreenTest::unknownOutcomeResendKeepsTheKey()
+{
+    QFETCH(FakeReply, firstAnswer);
+    QFETCH(QString, message);
+    ScreenFixture f(Json::array({request("old", "failed")}));
+    OperatorDesk desk(f, firstAnswer);
+    QVERIFY(f.open({}, 60 * 1000)); // the watch is checked, not its ticks
+    QVERIFY(f.fillValidForm());
+    QVERIFY(f.confirm("mobileMoneyConfirmSend"));
+    QTRY_VERIFY_WITH_TIMEOUT(f.shown("mobileMoneyErrorCard"), 10000);
+    QTRY_VERIFY(!f.state->submitting());
+    if (!message.isEmpty())
+        QCOMPARE(f.text("mobileMoneyError"), message);
+    QCOMPARE(desk.byKey.size(), 1);
+
+    // The request the server did create shows up and is watched, the form kept its values.
+    QTRY_COMPARE(f.cardTitles(), (QStringList{"old Paiement échoué", "pay-1 En attente de validation MTN"}));
+    QCOMPARE(f.state->trackedReference(), QStringLiteral("pay-1"));
+    QVERIFY(f.state->polling());
+    QCOMPARE(f.text("mobileMoneyAmountField"), QStringLiteral("1,5"));
+
+    // A second press is the same payment: same key, and the server answers with what it has.
+    QVERIFY(f.pressSubmit());
+    QVERIFY(f.confirm("mobileMoneyConfirmSend"));
+    QTRY_COMPARE(SnackBars::instance()->current(), QStringLiteral("Demande envoyée. Validez-la sur le téléphone MTN."));
+    const QList<RecordedRequest> posts = postsOf(f.server());
+    QCOMPARE(posts.size(), 2);
+    QVERIFY(!keyOf(posts[0]).isEmpty());
+    QCOMPARE(keyOf(posts[1]), keyOf(posts[0]));
+    QCOMPARE(posts[1].body, posts[0].body);
+    QCOMPARE(desk.byKey.size(), 1);
+    QVERIFY(!f.shown("mobileMoneyErrorCard"));
+    QCOMPARE(f.state->transactionList().size(), 2);
+
+    // That answer settled the send: pressing again is a new payment under a new key.
+    QVERIFY(f.pressSubmit());
+    QVERIFY(f.confirm("mobileMoneyConfirmSend"));
+    QTRY_COMPARE(postsOf(f.server()).size(), 3);
+    QVERIFY(keyOf(postsOf(f.server())[2]) != keyOf(posts[0]));
+}
+
+void MobileMoneyPaymentScreenTest::refusalOrChangeTakesAFreshKey_data()
+{
+    QTest::addColumn<FakeReply>("firstAnswer");
+    QTest::addColumn<QString>("change"); // what the user changes before sending again
+    const FakeReply serverError =
+        FakeReply::json(500, Json{{"error", {{"code", "api_error"}, {"message", "Erreur interne."}}}});
+    QTest::newRow("refused")
+        << FakeReply::json(422, Json{{"error", {{"code", "invalid_phone"}, {"message", "Numéro MTN inconnu."}}}})
+        << "";
+    QTest::newRow("other amount") << serverError << "amount";
+    QTest::newRow("other phone") << serverError << "phone";
+    QTest::newRow("other fee") << serverError << "fee";
+    QTest::newRow("other pupil") << serverError << "pupil";
+}
+
+void MobileMoneyPaymentScreenTest::refusalOrChangeTakesAFreshKey()
+{
+    QFETCH(FakeReply, firstAnswer);
+    QFETCH(QString, change);
+    ScreenFixture f;
+    OperatorDesk desk(f, firstAnswer);
+    QVERIFY(f.open({}, 60 * 1000));
+    QVERIFY(f.fillValidForm());
+    QVERIFY(f.confirm("mobileMoneyConfirmSend"));
+    QTRY_VERIFY(f.shown("mobileMoneyErrorCard"));
+    QTRY_VERIFY(!f.state->submitting());
+
+    if (change == QStringLiteral("amount"))
+        f.setText("mobileMoneyAmountField", QStringLiteral("2"));
+    else if (change == QStringLiteral("phone"))
+        f.setText("mobileMoneyPhoneField", QStringLiteral("+22901234568"));
+    else if (change == QStringLiteral("fee"))
+        f.state->selectFee(1);
+    else if (change == QStringLiteral("pupil"))
+        f.state->selectStudent(f.state->students().at(1));
+    QVERIFY(f.pressSubmit());
+    QVERIFY(f.confirm("mobileMoneyConfirmSend"));
+    QTRY_COMPARE(postsOf(f.server()).size(), 2);
+    const QList<RecordedRequest> posts = postsOf(f.server());
+    QVERIFY(!keyOf(posts[1]).isEmpty());
+    QVERIFY(keyOf(posts[1]) != keyOf(posts[0]));
+    QTRY_VERIFY(!f.state->submitting());
+}
+
 void MobileMoneyPaymentScreenTest::receipt_data()
 {
-    QTest::addColumn<QByteArray>("link");
-    QTest::addColumn<bool>("opens");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<QString>("launcher"); // "opens", "refuses" or "throws"
+    QTest::addColumn<bool>("launched");
     QTest::addColumn<QString>("snackBar");
-    QTest::newRow("opened") << QByteArray(R"({"url": "https://recus.example/R-9.pdf"})") << true << QString();
-    QTest::newRow("launcher refuses") << QByteArray(R"({"url": "https://recus.example/R-9.pdf"})") << false
-                                      << "Impossible d’ouvrir le reçu PDF.";
-    QTest::newRow("no web address") << QByteArray(R"({"url": "file:///etc/passwd"})") << true
-                                    << "Le lien du reçu est indisponible.";
+    const QByteArray link(R"({"data": {"url": "https://recus.example/R-9.pdf"}})");
+    QTest::newRow("opened") << 200 << link << "opens" << true << QString();
+    QTest::newRow("launcher refuses") << 200 << link << "refuses" << true << "Impossible d’ouvrir le reçu PDF.";
+    QTest::newRow("launcher fails otherwise") << 200 << link << "throws" << true << "Impossible d’ouvrir le reçu PDF.";
+    QTest::newRow("no web address") << 200 << QByteArray(R"({"data": {"url": "file:///etc/passwd"}})") << "opens"
+                                    << false << "Le lien du reçu est indisponible.";
+    QTest::newRow("no url") << 200 << QByteArray(R"({"data": {}})") << "opens" << false
+                            << "Le lien du reçu est indisponible.";
+    QTest::newRow("refused by the server")
+        << 409 << QByteArray(R"({"error": {"code": "receipt_pending", "message": "Reçu en préparation."}})") << "opens"
+        << false << "Reçu en préparation.";
 }
 
 void MobileMoneyPaymentScreenTest::receipt()
 {
-    QFETCH(QByteArray, link);
-    QFETCH(bool, opens);
+    QFETCH(int, status);
+    QFETCH(QByteArray, answer);
+    QFETCH(QString, launcher);
+    QFETCH(bool, launched);
     QFETCH(QString, snackBar);
     ScreenFixture f(Json::array({request("paid", "successful", Json{{"payment", {{"receipt_number", "R-9"}}}})}));
     const QString path = transactionPath("paid") + QStringLiteral("/receipt-link");
-    FakeReply reply = FakeReply::ok(Json::parse(link.toStdString()));
+    FakeReply reply = FakeReply::json(status, Json::parse(answer.toStdString()));
     reply.delayMs = 300;
     f.server().answer(path, reply);
     QVERIFY(f.open());
     QStringList opened;
-    f.state->setUrlOpener([&opened, opens](QString url) -> QCoro::Task<bool> {
+    f.state->setUrlOpener([&opened, launcher](QString url) -> QCoro::Task<bool> {
         opened.append(url);
-        co_return opens;
+        if (launcher == QStringLiteral("throws"))
+            throw std::runtime_error("no launcher");
+        co_return launcher == QStringLiteral("opens");
     });
     QVERIFY(f.shown("transactionReceipt"));
     QVERIFY(f.harness.click(f.item("transactionReceipt")));
@@ -437,7 +658,30 @@ void MobileMoneyPaymentScreenTest::receipt()
     QTRY_VERIFY(f.state->openingReceipt().isEmpty());
     QTRY_VERIFY(f.item("transactionReceipt")->isEnabled());
     QCOMPARE(SnackBars::instance()->current(), snackBar);
-    QCOMPARE(opened.size(), snackBar == QStringLiteral("Le lien du reçu est indisponible.") ? 0 : 1);
+    QCOMPARE(opened, launched ? QStringList{QStringLiteral("https://recus.example/R-9.pdf")} : QStringList());
+}
+
+void MobileMoneyPaymentScreenTest::receiptIsNeverTakenFromTheCache()
+{
+    ScreenFixture f(Json::array({request("paid", "successful", Json{{"payment", {{"receipt_number", "R-9"}}}})}));
+    f.server().answer(transactionPath("paid") + QStringLiteral("/receipt-link"),
+                      FakeReply::ok(Json{{"url", "https://recus.example/R-9.pdf"}}));
+    QVERIFY(f.open());
+    QStringList opened;
+    f.state->setUrlOpener([&opened](QString url) -> QCoro::Task<bool> {
+        opened.append(url);
+        co_return true;
+    });
+    QVERIFY(f.harness.click(f.item("transactionReceipt")));
+    QTRY_COMPARE(opened.size(), 1);
+    QTRY_VERIFY(f.state->openingReceipt().isEmpty());
+
+    // The link is cached now, but an old link may have expired: without a connection it is refused.
+    f.server().goOffline();
+    QVERIFY(f.harness.click(f.item("transactionReceipt")));
+    QTRY_COMPARE(SnackBars::instance()->current(), QStringLiteral("Connexion requise pour ouvrir le reçu."));
+    QTRY_VERIFY(f.state->openingReceipt().isEmpty());
+    QCOMPARE(opened.size(), 1);
 }
 
 QTEST_MAIN(MobileMoneyPaymentScreenTest)

@@ -47,6 +47,8 @@ private slots:
     void floatingButton();
     void cashSummaryAboveMovements();
     void createDialogResult();
+    void mobileMoneyOpensThePaymentPage_data();
+    void mobileMoneyOpensThePaymentPage();
 };
 
 void ModuleListScreenTest::reloadKeepsRecordsWithoutSpinner()
@@ -229,6 +231,58 @@ void ModuleListScreenTest::createDialogResult()
     QTRY_COMPARE(SnackBars::instance()->current(),
                  QStringLiteral("Enregistrement conservé hors ligne et placé en attente."));
     QCOMPARE(s.fixture.server.countTo("/api/sanctions"), 1);
+    QmlHarness::verifyNoWarnings();
+}
+
+void ModuleListScreenTest::mobileMoneyOpensThePaymentPage_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QVariantMap>("filters");
+    QTest::addColumn<QVariant>("pupil");
+    QTest::newRow("wide, from the grid") << 1280 << "moduleMobileMoneyWide" << QVariantMap() << QVariant();
+    QTest::newRow("narrow, from the portal")
+        << 600 << "moduleMobileMoneyNarrow" << QVariantMap{{QStringLiteral("student_id"), QStringLiteral("12")}}
+        << QVariant(12);
+    QTest::newRow("filter that is no id")
+        << 600 << "moduleMobileMoneyNarrow" << QVariantMap{{QStringLiteral("student_id"), QStringLiteral("douze")}}
+        << QVariant();
+}
+
+void ModuleListScreenTest::mobileMoneyOpensThePaymentPage()
+{
+    QFETCH(int, width);
+    QFETCH(QString, button);
+    QFETCH(QVariantMap, filters);
+    QFETCH(QVariant, pupil);
+    SessionFixture s;
+    s.fixture.server.answer("/api/payments", FakeReply::ok(Json::array()));
+    s.fixture.server.answer("/api/students", FakeReply::ok(Json::array({{{"id", 12}, {"last_name", "Diallo"}}})));
+    s.fixture.server.answer("/api/fees", FakeReply::ok(Json::array()));
+    s.fixture.server.answer("/api/mobile-money/transactions", FakeReply::ok(Json::array()));
+    QmlHarness harness(QSize(width, 800));
+    QVERIFY(harness.createScreen(QStringLiteral("ModuleListScreen"), screenProperties(s, "payments", false, filters)));
+    QTRY_VERIFY(shown(harness.find(QStringLiteral("moduleEmptyState"))));
+    QCOMPARE(s.fixture.server.countTo("/api/payments"), 1);
+
+    QVERIFY(harness.click(harness.find(button)));
+    QTRY_VERIFY(shown(harness.find(QStringLiteral("mobileMoneyPaymentScreen"))));
+    QQuickItem *page = harness.find(QStringLiteral("mobileMoneyPaymentScreen"));
+    const QVariant given = page->property("initialStudentId");
+    if (pupil.isValid())
+        QCOMPARE(given.toLongLong(), pupil.toLongLong());
+    else
+        QVERIFY2(given.isNull(), qPrintable(given.toString()));
+    QVERIFY(page->property("initialFeeId").isNull());
+    QVERIFY(page->property("initialAmount").isNull());
+    QTRY_COMPARE(s.fixture.server.countTo("/api/mobile-money/transactions"), 1);
+    QCOMPARE(s.fixture.server.countTo("/api/payments"), 1);
+
+    // Closing the payment page reloads the list (the stack takes no click while a page slides in).
+    QTRY_VERIFY(!harness.navigator()->property("busy").toBool());
+    QVERIFY(harness.click(harness.find(QStringLiteral("mobileMoneyBack"))));
+    QTRY_VERIFY(!harness.find(QStringLiteral("mobileMoneyPaymentScreen")));
+    QTRY_COMPARE(s.fixture.server.countTo("/api/payments"), 2);
     QmlHarness::verifyNoWarnings();
 }
 

@@ -1,5 +1,7 @@
-// Every route of the dashboard, the module grid and the role portal must lead to a screen of the
-// module: a route naming a type that does not exist would open nothing when tapped.
+// Every route of the dashboard, the module grid and the role portal, and every screen that another
+// screen pushes, must lead to a screen of the module: a route naming a type that does not exist
+// would open nothing when tapped.
+#include "screens/common/opened_screens.h"
 #include "screens/dashboard/dashboard_routes.h"
 #include "screens/module_list/modules_grid.h"
 #include "screens/role_portal/role_portal_state.h"
@@ -28,6 +30,10 @@ void RoutesUnwiredTest::routes_unwired()
         rows.append(row);
     }
     rows.append(RolePortalScreenState::entries());
+    for (const screens::OpenedScreen &opened : screens::kOpenedScreens) {
+        rows.append({QStringLiteral("opened by %1").arg(QLatin1String(opened.openedBy)),
+                     ScreenRoute{QString::fromLatin1(opened.typeName), {}}});
+    }
     const QStringList unwired = DashboardRoutes::unwired(*harness.engine(), rows);
     for (const QString &route : unwired)
         qInfo().noquote() << "unwired:" << route;

@@ -1,6 +1,8 @@
-// The mobile-money page's rules: the grouped money text, the form's field rules, the preselection
-// after a load, the words that end a watch and the request cards.
+// The mobile-money page's rules: the grouped money text, the form's field rules, which failed sends
+// may have reached the operator, the preselection after a load, the words that end a watch and the
+// request cards.
 #include "screens/mobile_money_payment_screen/mobile_money_rules.h"
+#include "services/api_exception.h"
 
 #include <QtTest/QtTest>
 
@@ -31,6 +33,8 @@ private slots:
     void moneyText();
     void amountRule_data();
     void amountRule();
+    void unknownOutcome_data();
+    void unknownOutcome();
     void phoneRule_data();
     void phoneRule();
     void feeLabels();
@@ -66,27 +70,56 @@ void MobileMoneyRulesTest::moneyText()
 void MobileMoneyRulesTest::amountRule_data()
 {
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<bool>("valid");
-    QTest::addColumn<QString>("sent");
-    QTest::newRow("whole") << "15000" << true << "15000";
-    QTest::newRow("comma") << "1,5" << true << "1.5";
-    QTest::newRow("point") << "2.25" << true << "2.25";
-    QTest::newRow("blanks around") << " 300 " << true << "300";
-    QTest::newRow("zero") << "0" << false << "0";
-    QTest::newRow("lone comma") << "," << false << ".";
-    QTest::newRow("two points") << "1.2.3" << false << "1.2.3";
-    QTest::newRow("empty") << "" << false << "";
+    QTest::addColumn<QString>("sent"); // empty: refused with the field message
+    QTest::newRow("whole") << "15000" << "15000";
+    QTest::newRow("comma") << "1,5" << "1.5";
+    QTest::newRow("point") << "2.25" << "2.25";
+    QTest::newRow("blanks around") << " 300 " << "300";
+    QTest::newRow("grouped by the billing screen") << "12 500" << "12500";
+    QTest::newRow("grouped with decimals") << QStringLiteral("1\u00A0250,50") << "1250.50";
+    QTest::newRow("zero") << "0" << "";
+    QTest::newRow("zero with decimals") << "0,00" << "";
+    QTest::newRow("lone comma") << "," << "";
+    QTest::newRow("two points") << "1.2.3" << "";
+    QTest::newRow("comma and point") << "1,000.50" << "";
+    QTest::newRow("blank that separates nothing") << "12 ,5" << "";
+    QTest::newRow("letters") << "12 500 FCFA" << "";
+    QTest::newRow("empty") << "" << "";
 }
 
 void MobileMoneyRulesTest::amountRule()
 {
     QFETCH(QString, typed);
-    QFETCH(bool, valid);
     QFETCH(QString, sent);
-    QCOMPARE(amountError(typed).isEmpty(), valid);
-    if (!valid)
+    if (sent.isEmpty()) {
         QCOMPARE(amountError(typed), QStringLiteral("Saisissez un montant valide."));
-    QCOMPARE(sentAmount(typed), sent);
+        return;
+    }
+    QCOMPARE(amountError(typed), QString());
+    QCOMPARE(sentAmount(typed), std::optional<QString>(sent));
+}
+
+void MobileMoneyRulesTest::unknownOutcome_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<int>("status"); // 0: no answer
+    QTest::addColumn<bool>("unknown");
+    QTest::newRow("no answer") << "network_error" << 0 << true;
+    QTest::newRow("server error") << "api_error" << 500 << true;
+    QTest::newRow("bad gateway") << "provider_error" << 502 << true;
+    QTest::newRow("unreadable success") << "invalid_response" << 200 << true;
+    QTest::newRow("refused number") << "invalid_phone" << 422 << false;
+    QTest::newRow("conflict") << "conflict" << 409 << false;
+    QTest::newRow("signed out") << "authentication_required" << 401 << false;
+}
+
+void MobileMoneyRulesTest::unknownOutcome()
+{
+    QFETCH(QString, code);
+    QFETCH(int, status);
+    QFETCH(bool, unknown);
+    const ApiException failure(code, QStringLiteral("Échec."), status ? std::optional<int>(status) : std::nullopt);
+    QCOMPARE(outcomeUnknown(failure), unknown);
 }
 
 void MobileMoneyRulesTest::phoneRule_data()

@@ -6,6 +6,7 @@
 #include "screens/canteen_management_screen/canteen_rules.h"
 #include "screens/common/assign_changed.h"
 #include "screens/common/load_tracker.h"
+#include "screens/common/opened_screens.h"
 #include "screens/common/scope_end.h"
 #include "screens/common/screen_components.h"
 #include "services/api_client.h"
@@ -177,7 +178,7 @@ QCoro::Task<> CanteenBillingScreenState::payFlow(Json invoice)
                            {QStringLiteral("initialStudentId"), orNull(payment.studentId)},
                            {QStringLiteral("initialFeeId"), orNull(payment.feeId)},
                            {QStringLiteral("initialAmount"), orNull(payment.amount)}};
-    const QString screen = QStringLiteral("MobileMoneyPaymentScreen");
+    const QString screen = screens::typeName(screens::Opened::MobileMoneyPayment);
     QCoro::Task<QVariant> page = screens::push(this, screen, std::move(properties));
     co_await std::move(page);
     if (!self)

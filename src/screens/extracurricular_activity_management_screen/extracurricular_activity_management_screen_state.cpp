@@ -4,6 +4,7 @@
 #include "models/qml_values.h"
 #include "screens/common/assign_changed.h"
 #include "screens/common/load_tracker.h"
+#include "screens/common/opened_screens.h"
 #include "screens/common/screen_components.h"
 #include "screens/extracurricular_activity_management_screen/extracurricular_activity_form_state.h"
 #include "screens/extracurricular_activity_management_screen/extracurricular_rules.h"
@@ -99,7 +100,7 @@ QCoro::Task<> ExtracurricularActivityManagementScreenState::openAuthorizationsFl
 {
     // Nothing is done when that page closes.
     QVariantMap properties{{QStringLiteral("session"), QVariant::fromValue(m_session.data())}};
-    QString typeName = QStringLiteral("ActivityAuthorizationsScreen");
+    QString typeName = screens::typeName(screens::Opened::ActivityAuthorizations);
     const QVariant ignored = co_await screens::push(this, std::move(typeName), std::move(properties));
     Q_UNUSED(ignored);
 }

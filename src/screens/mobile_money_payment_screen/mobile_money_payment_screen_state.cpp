@@ -219,12 +219,7 @@ QCoro::Task<> MobileMoneyPaymentScreenState::reload()
         emit transactionsChanged();
         emit formStateChanged();
         emit formApplied(initialAmount());
-        for (const MobileMoneyTransaction &transaction : std::as_const(m_transactions)) {
-            if (transaction.isPending()) {
-                startPolling(transaction.referenceId);
-                break;
-            }
-        }
+        watchFirstWaiting();
     } catch (const ApiException &failure) {
         if (load.current())
             setError(failure.message());
@@ -273,6 +268,8 @@ QCoro::Task<> MobileMoneyPaymentScreenState::submitFlow(QString amount, QString 
         co_return;
     const qint64 studentId = *m_selectedStudentId;
     const qint64 feeId = *m_selectedFeeId;
+    const mobilemoney::PaymentRequest request{studentId, feeId, mobilemoney::sentAmount(amount).value_or(QString()),
+                                              phone.trimmed()};
 
     QVariantMap properties{{QStringLiteral("text"), mobilemoney::confirmationText(phone, amount)}};
     QCoro::Task<QVariant> dialog = screens::openDialog(this, kConfirmDialog, std::move(properties));
@@ -282,18 +279,38 @@ QCoro::Task<> MobileMoneyPaymentScreenState::submitFlow(QString amount, QString 
 
     setSubmitting(true);
     setError(std::nullopt);
+    QString key;
     try {
-        QCoro::Task<MobileMoneyTransaction> request =
-            session->api().initiateMobileMoney(mobilemoney::sentAmount(amount), feeId, phone, studentId);
-        const MobileMoneyTransaction answer = co_await std::move(request);
+        if (m_unsettledSend && m_unsettledSend->request == request) {
+            key = m_unsettledSend->idempotencyKey;
+        } else {
+            m_unsettledSend.reset();
+            QCoro::Task<QString> fresh = session->api().newIdempotencyKey();
+            key = co_await std::move(fresh);
+            if (!self || !session)
+                co_return;
+        }
+        QCoro::Task<MobileMoneyTransaction> sending =
+            session->api().initiateMobileMoney(request.amount, feeId, phone, studentId, key);
+        const MobileMoneyTransaction answer = co_await std::move(sending);
         if (!self)
             co_return;
+        m_unsettledSend.reset();
         upsert(answer);
         startPolling(answer.referenceId);
         showSnackBar(mobilemoney::sentMessage(answer));
     } catch (const ApiException &failure) {
-        if (self)
-            setError(failure.message());
+        if (!self)
+            co_return;
+        setError(failure.message());
+        // The operator may already be asking the payer: a second press must not become a second
+        // debit, and the request the server may hold has to show up.
+        if (mobilemoney::outcomeUnknown(failure) && !key.isEmpty()) {
+            m_unsettledSend = UnsettledSend{request, key};
+            quillmar::startDetached(reloadRequests());
+        } else {
+            m_unsettledSend.reset();
+        }
     }
     if (self)
         setSubmitting(false);
@@ -366,6 +383,35 @@ QCoro::Task<> MobileMoneyPaymentScreenState::openReceiptFlow(QString reference)
     if (!failure.isEmpty())
         showSnackBar(failure);
     setOpeningReceipt(std::nullopt);
+}
+
+QCoro::Task<> MobileMoneyPaymentScreenState::reloadRequests()
+{
+    const QPointer<MobileMoneyPaymentScreenState> self(this);
+    const QPointer<SessionController> session = m_session;
+    if (!session)
+        co_return;
+    try {
+        QCoro::Task<QList<MobileMoneyTransaction>> loading = session->api().mobileMoneyTransactions();
+        QList<MobileMoneyTransaction> transactions = co_await std::move(loading);
+        if (!self)
+            co_return;
+        m_transactions = std::move(transactions);
+        emit transactionsChanged();
+        watchFirstWaiting();
+    } catch (const ApiException &) {
+        // The failed send's own message stays in the error card; the next load tries again.
+    }
+}
+
+void MobileMoneyPaymentScreenState::watchFirstWaiting()
+{
+    for (const MobileMoneyTransaction &transaction : std::as_const(m_transactions)) {
+        if (transaction.isPending()) {
+            startPolling(transaction.referenceId);
+            return;
+        }
+    }
 }
 
 void MobileMoneyPaymentScreenState::startPolling(const QString &reference)

@@ -3,6 +3,7 @@
 #include "models/mobile_money_transaction.h"
 #include "models/student_summary.h"
 #include "quillmar_export.h"
+#include "screens/mobile_money_payment_screen/mobile_money_rules.h"
 #include "services/json.h"
 
 #include <QtCore/QList>
@@ -147,6 +148,9 @@ signals:
     void formApplied(const QVariant &amount);
 
 private:
+    // After a send whose outcome is unknown: a request the server did create shows up and is watched.
+    QCoro::Task<> reloadRequests();
+    void watchFirstWaiting();
     void startPolling(const QString &reference);
     void stopPolling();
     void upsert(const MobileMoneyTransaction &transaction);
@@ -174,6 +178,13 @@ private:
     QList<MobileMoneyTransaction> m_transactions;
     std::optional<qint64> m_selectedStudentId;
     std::optional<qint64> m_selectedFeeId;
+    // The last send that failed without a known outcome, with its key: resending the same request
+    // reuses the key, so the server counts it once. Cleared by any answer or refusal.
+    struct UnsettledSend {
+        mobilemoney::PaymentRequest request;
+        QString idempotencyKey;
+    };
+    std::optional<UnsettledSend> m_unsettledSend;
     QString m_amountError;
     QString m_phoneError;
     QString m_feeError;

@@ -2,8 +2,8 @@
 
 #include "models/amount_text.h"
 #include "models/record_fields.h"
-
-#include <QtCore/QRegularExpression>
+#include "models/typed_amount.h"
+#include "services/api_exception.h"
 
 namespace mobilemoney {
 
@@ -12,11 +12,9 @@ QString money(const Json &value)
     return amountText(value);
 }
 
-QString sentAmount(const QString &typed)
+std::optional<QString> sentAmount(const QString &typed)
 {
-    QString amount = typed.trimmed();
-    amount.replace(QLatin1Char(','), QLatin1Char('.'));
-    return amount;
+    return typed_amount::plainText(typed);
 }
 
 QString amountTyped(const QString &typed)
@@ -31,11 +29,8 @@ QString amountTyped(const QString &typed)
 
 QString amountError(const QString &typed)
 {
-    static const QRegularExpression decimal(QStringLiteral(R"(^(\d+\.?\d*|\.\d+)$)"));
-    const QString amount = sentAmount(typed);
-    bool ok = false;
-    const double value = decimal.match(amount).hasMatch() ? amount.toDouble(&ok) : 0;
-    if (ok && value > 0)
+    const std::optional<double> value = typed_amount::value(typed);
+    if (value && *value > 0)
         return {};
     return QStringLiteral("Saisissez un montant valide.");
 }
@@ -106,6 +101,12 @@ QString confirmationText(const QString &phone, const QString &amount)
 {
     return QStringLiteral("MTN demandera au titulaire du ") + phone.trimmed() +
            QStringLiteral(" de valider un paiement de ") + amount.trimmed() + QStringLiteral(" FCFA. Continuer ?");
+}
+
+bool outcomeUnknown(const ApiException &failure)
+{
+    const std::optional<int> status = failure.statusCode();
+    return !status || *status < 400 || *status >= 500;
 }
 
 QList<MobileMoneyTransaction> upserted(const QList<MobileMoneyTransaction> &list,

@@ -10,6 +10,8 @@
 
 #include <optional>
 
+class ApiException;
+
 // What the mobile-money page decides without a server: the money text, the form's rules, the
 // preselection after a load and the words that end a watch. Kept apart from the page's state so
 // each rule is checked alone.
@@ -24,11 +26,13 @@ inline const QString kSentPending = QStringLiteral("Demande envoyée. Validez-la
 // Grouped money without currency: "15 000", "2 500.50"; a value that spells no number gives "0".
 QUILLMAR_EXPORT QString money(const Json &value);
 
-// The amount as the server gets it: trimmed, every "," turned into ".".
-QUILLMAR_EXPORT QString sentAmount(const QString &typed);
+// The amount as the server gets it, written plainly ("12 500" gives "12500", "1,5" gives "1.5");
+// none when the text cannot be read as an amount.
+QUILLMAR_EXPORT std::optional<QString> sentAmount(const QString &typed);
 // Only what can be typed in the amount field: digits, "," and ".".
 QUILLMAR_EXPORT QString amountTyped(const QString &typed);
-// The field messages; empty when the text is valid.
+// The field messages; empty when the text is valid. An amount handed over grouped by another
+// screen ("12 500") is valid, although blanks cannot be typed.
 QUILLMAR_EXPORT QString amountError(const QString &typed);
 QUILLMAR_EXPORT QString phoneError(const QString &typed);
 
@@ -47,6 +51,21 @@ QUILLMAR_EXPORT QString settledMessage(const MobileMoneyTransaction &transaction
 // The snack bar after a request was sent.
 QUILLMAR_EXPORT QString sentMessage(const MobileMoneyTransaction &transaction);
 QUILLMAR_EXPORT QString confirmationText(const QString &phone, const QString &amount);
+
+// One payment request as the form sends it: two sends of equal requests are one payment.
+struct PaymentRequest {
+    qint64 studentId = 0;
+    qint64 feeId = 0;
+    QString amount; // as sent
+    QString phone;  // trimmed, as sent
+
+    bool operator==(const PaymentRequest &other) const = default;
+};
+
+// True when a failed send may still have reached the operator: no answer at all (network error,
+// time-out), a server error (5xx) or an answer that could not be read. Only a refusal (4xx) says
+// that no request was created.
+QUILLMAR_EXPORT bool outcomeUnknown(const ApiException &failure);
 
 // `transaction` first, then every other one whose reference differs, in their order.
 QUILLMAR_EXPORT QList<MobileMoneyTransaction> upserted(const QList<MobileMoneyTransaction> &list,

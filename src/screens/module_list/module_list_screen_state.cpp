@@ -6,6 +6,7 @@
 #include "models/qml_values.h"
 #include "models/record_fields.h"
 #include "screens/common/assign_changed.h"
+#include "screens/common/opened_screens.h"
 #include "screens/common/screen_components.h"
 #include "screens/module_create/module_creation.h"
 #include "screens/module_list/compose_rules.h"
@@ -273,7 +274,7 @@ QCoro::Task<> ModuleListScreenState::createRecordFlow()
     QVariantMap properties{{QStringLiteral("session"), sessionValue()}, {QStringLiteral("moduleKey"), m_moduleKey}};
     QVariant result;
     if (modulelist::createsByBatch(m_moduleKey)) {
-        const QString screen = QStringLiteral("ClassBatchEntryScreen");
+        const QString screen = screens::typeName(screens::Opened::ClassBatchEntry);
         result = co_await screens::push(this, screen, std::move(properties));
     } else {
         const QString dialog = QStringLiteral("ModuleCreateDialog");
@@ -337,7 +338,7 @@ QCoro::Task<> ModuleListScreenState::mobileMoneyFlow()
     QVariantMap properties{{QStringLiteral("session"), sessionValue()},
                            {QStringLiteral("initialStudentId"),
                             studentId ? QVariant::fromValue(*studentId) : QVariant::fromValue(nullptr)}};
-    const QString screen = QStringLiteral("MobileMoneyPaymentScreen");
+    const QString screen = screens::typeName(screens::Opened::MobileMoneyPayment);
     co_await screens::push(this, screen, std::move(properties));
     if (!self)
         co_return;
