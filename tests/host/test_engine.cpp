@@ -9,21 +9,21 @@
 #include "quillmar_engine/system_channel.h"
 #include "register_host_plugins.h"
 #include "secure_storage/secure_storage_plugin.h"
+#include "support/wait_for.h"
 #include "url_launcher/url_launcher_plugin.h"
 
 #include <cmath>
 #include <qcoro/qcorotask.h>
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QPointer>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QUrl>
-#include <QtGui/QDesktopServices>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QScreen>
 #include <QtGui/QWindow>
 #include <QtQuick/QQuickWindow>
-#include "support/wait_for.h"
-
 #include <QtTest/QtTest>
 #include <string>
 #include <vector>
@@ -57,14 +57,6 @@ struct Properties {
         properties.options[1] = option;
         return QmEngineCreate(&properties);
     }
-};
-
-class UrlRecorder : public QObject {
-    Q_OBJECT
-public:
-    QStringList urls;
-public Q_SLOTS:
-    void open(const QUrl &url) { urls.append(url.toString()); }
 };
 
 // Owns one running controller for a test.
@@ -183,18 +175,36 @@ private Q_SLOTS:
     void urlLauncher() {
         QFETCH(QString, url);
         QFETCH(bool, opened);
+        // The desktop's opener, as the only program on the path: it notes each address it is given.
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString log = folder.filePath("opened.log");
+        QFile opener(folder.filePath("xdg-open"));
+        QVERIFY(opener.open(QIODevice::WriteOnly));
+        opener.write("#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" + log.toUtf8() + "\"\n");
+        opener.close();
+        QVERIFY(opener.setPermissions(opener.permissions() | QFileDevice::ExeOwner));
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", folder.path().toUtf8());
+
         Running running;
         QmUrlLauncherPluginRegister(QmEngineGetPluginRegistrar(running.engine(), QM_URL_LAUNCHER_PLUGIN_KEY));
-        UrlRecorder recorder;
-        QDesktopServices::setUrlHandler("https", &recorder, "open");
-        QDesktopServices::setUrlHandler("http", &recorder, "open");
         const bool result = test::waitFor(quillmar::openExternalUrl(url));
-        QDesktopServices::unsetUrlHandler("https");
-        QDesktopServices::unsetUrlHandler("http");
+        qputenv("PATH", path);
         QCOMPARE(result, opened);
-        QCOMPARE(recorder.urls.size(), opened ? 1 : 0);
-        if (opened)
-            QCOMPARE(QUrl(recorder.urls.front()), QUrl(url));
+        const auto logged = [&log] {
+            QFile file(log);
+            return file.open(QIODevice::ReadOnly)
+                       ? QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts)
+                       : QStringList();
+        };
+        if (!opened) {
+            // Refused before any program starts.
+            QVERIFY(logged().isEmpty());
+            return;
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(logged().size(), 1, 10000);
+        QCOMPARE(QUrl(logged().front()), QUrl(url));
     }
 
     void withoutLauncherNothingOpens() {

@@ -12,6 +12,17 @@
 namespace {
 
 constexpr int kStartTimeoutMs = 60000;
+// A one-time sign-in ticket: the scenario opens an address that carries it.
+constexpr const char *kTicket = "tk-81f0c2d9e6a4";
+
+// Stands in for the desktop's opener: notes where its error output goes and the address it was
+// given, then fails loudly, the way a real one does when it finds no browser, with the address in
+// its message.
+constexpr const char *kFakeOpener = R"sh(#!/bin/sh
+printf '%s %s\n' "$(/usr/bin/readlink /proc/self/fd/2)" "$1" >> "$QUILLMAR_TEST_OPENED_LOG"
+echo "xdg-open: no method available for opening '$1'" >&2
+exit 3
+)sh";
 
 bool copyInto(const QString &source, const QString &target) {
     QFile::remove(target);
@@ -22,6 +33,8 @@ struct Run {
     int exitCode = -1;
     QProcess::ExitStatus status = QProcess::CrashExit;
     QByteArray errors;
+    // Standard output and error together, in order.
+    QByteArray output;
     QJsonObject report;
 };
 
@@ -34,6 +47,30 @@ private:
     QTemporaryDir m_root;
     QString m_bundle;
     QString m_bare;
+    QString m_openerFolder;
+    QString m_emptyFolder;
+    QString m_openedLog;
+
+    // The environment of a run with the fake opener as the only program on the path, or with no
+    // opener at all.
+    QProcessEnvironment openerEnvironment(bool withOpener) const {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("PATH", withOpener ? m_openerFolder : m_emptyFolder);
+        env.remove("BROWSER");
+        env.remove("DEFAULT_BROWSER");
+        env.insert("QUILLMAR_TEST_OPENED_LOG", m_openedLog);
+        env.insert("QUILLMAR_TEST_MODULE_TICKET", kTicket);
+        return env;
+    }
+
+    // What the opener was given, one line per start: where its error output went, a space, the
+    // address.
+    QStringList openerLog() const {
+        QFile file(m_openedLog);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+    }
 
     bool layBundle(const QString &folder, bool withModule) {
         if (!QDir().mkpath(folder + "/data"))
@@ -56,6 +93,14 @@ private:
         env.insert("QUILLMAR_TEST_MODULE_REPORT", reportPath);
         QProcess process;
         process.setProcessEnvironment(env);
+        QByteArray output;
+        QObject::connect(&process, &QProcess::readyReadStandardOutput, &process,
+                         [&] { output += process.readAllStandardOutput(); });
+        QObject::connect(&process, &QProcess::readyReadStandardError, &process, [&] {
+            const QByteArray chunk = process.readAllStandardError();
+            output += chunk;
+            result.errors += chunk;
+        });
         // Started from elsewhere: the host finds its data beside itself, not in the working folder.
         process.setWorkingDirectory(m_root.path());
         process.start(program, arguments);
@@ -68,7 +113,9 @@ private:
         }
         result.exitCode = process.exitCode();
         result.status = process.exitStatus();
-        result.errors = process.readAllStandardError();
+        const QByteArray restOfErrors = process.readAllStandardError();
+        result.errors += restOfErrors;
+        result.output = output + process.readAllStandardOutput() + restOfErrors;
         QFile file(reportPath);
         if (file.open(QIODevice::ReadOnly))
             result.report = QJsonDocument::fromJson(file.readAll()).object();
@@ -82,7 +129,18 @@ private Q_SLOTS:
         m_bare = m_root.filePath("bare");
         QVERIFY(layBundle(m_bundle, true));
         QVERIFY(layBundle(m_bare, false));
+        m_openerFolder = m_root.filePath("opener");
+        m_emptyFolder = m_root.filePath("no-opener");
+        m_openedLog = m_root.filePath("opened.log");
+        QVERIFY(QDir().mkpath(m_openerFolder) && QDir().mkpath(m_emptyFolder));
+        QFile opener(m_openerFolder + "/xdg-open");
+        QVERIFY(opener.open(QIODevice::WriteOnly));
+        opener.write(kFakeOpener);
+        opener.close();
+        QVERIFY(opener.setPermissions(opener.permissions() | QFileDevice::ExeOwner));
     }
+
+    void init() { QFile::remove(m_openedLog); }
 
     void startsShowsAndClosesWithZero_data() {
         QTest::addColumn<QStringList>("arguments");
@@ -96,7 +154,7 @@ private Q_SLOTS:
     void startsShowsAndClosesWithZero() {
         QFETCH(QStringList, arguments);
         QFETCH(QStringList, forwarded);
-        const Run result = run(m_bundle + "/quill_mar", arguments);
+        const Run result = run(m_bundle + "/quill_mar", arguments, openerEnvironment(true));
         QVERIFY2(result.status == QProcess::NormalExit, result.errors.constData());
         QCOMPARE(result.exitCode, 0);
         const QJsonObject &report = result.report;
@@ -110,8 +168,31 @@ private Q_SLOTS:
         QCOMPARE(report["viewSize"].toArray(), (QJsonArray{1280, 720}));
         QVERIFY(report["webAddressOpened"].toBool());
         QVERIFY(!report["fileAddressOpened"].toBool());
-        QCOMPARE(report["openedUrls"].toArray(),
-                 (QJsonArray{"https://quillmar.example/portail?eleve=%C3%A9"}));
+        // The opener runs on its own, maybe after the host has ended.
+        const QStringList expected{"/dev/null https://quillmar.example/portail?eleve=%C3%A9",
+                                   QString("/dev/null https://quillmar.example/portal/handoff?ticket=") +
+                                       kTicket};
+        QTRY_COMPARE_WITH_TIMEOUT(openerLog(), expected, 10000);
+    }
+
+    // A hand-off address carries a credential: whether an opener is found or not, none of the
+    // output holds the ticket. The opener's own complaint, which holds it, goes nowhere (above).
+    void outputHoldsNoTicket_data() {
+        QTest::addColumn<bool>("withOpener");
+        QTest::newRow("no opener on the system") << false;
+        QTest::newRow("opener that fails with the address") << true;
+    }
+
+    void outputHoldsNoTicket() {
+        QFETCH(bool, withOpener);
+        const Run result = run(m_bundle + "/quill_mar", {}, openerEnvironment(withOpener));
+        QCOMPARE(result.exitCode, 0);
+        QCOMPARE(result.report["handoffOpened"].toBool(), withOpener);
+        if (withOpener)
+            QTRY_COMPARE_WITH_TIMEOUT(openerLog().size(), 2, 10000);
+        else
+            QVERIFY(openerLog().isEmpty());
+        QVERIFY2(!result.output.contains(kTicket), result.output.constData());
     }
 
     void invalidUtf8ArgumentArrivesEmpty() {

@@ -1,6 +1,7 @@
 // A stand-in for the application module: it starts through the same entry, fills the view with a
 // plain scene and, when QUILLMAR_TEST_MODULE_REPORT names a file, plays the host's start-up
-// scenario from inside and writes what it saw there as JSON before closing the window.
+// scenario from inside and writes what it saw there as JSON before closing the window. The
+// scenario opens a hand-off address whose ticket is QUILLMAR_TEST_MODULE_TICKET.
 #include "app/open_external_url.h"
 #include "module_binding.h"
 #include "quillmar_engine/module_abi.h"
@@ -15,7 +16,6 @@
 #include <QtCore/QMetaObject>
 #include <QtCore/QPointer>
 #include <QtCore/QUrl>
-#include <QtGui/QDesktopServices>
 #include <QtGui/QWindow>
 #include <QtQml/QQmlComponent>
 #include <QtQml/QQmlEngine>
@@ -25,15 +25,6 @@
 using quillmar::engine::ModuleBinding;
 
 namespace {
-
-class UrlRecorder : public QObject {
-    Q_OBJECT
-public:
-    QStringList urls;
-
-public Q_SLOTS:
-    void open(const QUrl &url) { urls.append(url.toString(QUrl::FullyEncoded)); }
-};
 
 QPointer<QQuickItem> scene;
 
@@ -63,13 +54,12 @@ QCoro::Task<> playScenario(QString reportPath) {
     if (QQuickWindow *view = ModuleBinding::window())
         report["viewSize"] = QJsonArray{view->width(), view->height()};
 
-    UrlRecorder recorder;
-    QDesktopServices::setUrlHandler(QStringLiteral("https"), &recorder, "open");
     report["webAddressOpened"] =
         co_await quillmar::openExternalUrl(QStringLiteral("https://quillmar.example/portail?eleve=é"));
+    report["handoffOpened"] =
+        co_await quillmar::openExternalUrl(QStringLiteral("https://quillmar.example/portal/handoff?ticket=") +
+                                           qEnvironmentVariable("QUILLMAR_TEST_MODULE_TICKET"));
     report["fileAddressOpened"] = co_await quillmar::openExternalUrl(QStringLiteral("file:///etc/passwd"));
-    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
-    report["openedUrls"] = QJsonArray::fromStringList(recorder.urls);
 
     QFile file(reportPath);
     if (file.open(QIODevice::WriteOnly))
@@ -111,5 +101,3 @@ extern "C" Q_DECL_EXPORT void quillmar_module_exit() {
     delete scene.data();
     ModuleBinding::reset();
 }
-
-#include "test_module.moc"
