@@ -3,7 +3,9 @@
 #include <QtCore/QCoreApplication>
 #include <QtGui/QResizeEvent>
 
-HostWindow::HostWindow() = default;
+HostWindow::HostWindow() {
+    connect(this, &QWindow::windowTitleChanged, this, &HostWindow::nameContent);
+}
 
 HostWindow::~HostWindow() = default;
 
@@ -30,6 +32,7 @@ void HostWindow::setContentWindow(QWindow *content) {
     if (!content)
         return;
     content->setParent(this);
+    nameContent();
     fillWithContent();
     content->setVisible(true);
     if (isVisible())
@@ -67,6 +70,15 @@ void HostWindow::focusInEvent(QFocusEvent *event) {
     QWindow::focusInEvent(event);
     if (m_content)
         m_content->requestActivate();
+}
+
+QAccessibleInterface *HostWindow::accessibleRoot() const {
+    return m_content ? m_content->accessibleRoot() : nullptr;
+}
+
+void HostWindow::nameContent() {
+    if (m_content)
+        m_content->setTitle(title());
 }
 
 void HostWindow::fillWithContent() {

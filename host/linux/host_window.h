@@ -1,9 +1,16 @@
 #pragma once
 
+#include <QtCore/QPointer>
 #include <QtGui/QWindow>
 
 // The host's top-level window: created hidden at a logical position and size, holds one content
 // window that always fills it, and ends the event loop when it is closed and quit-on-close is set.
+//
+// Screen readers reach an application through its top-level windows only, and a plain window has
+// no accessible side of its own: the host window answers for its content, which carries the
+// host's title as its name. So the content's whole tree hangs under the application, as if the
+// content were the top-level window. The Windows host gets the same through its window procedure:
+// accessibility requests to the top-level window reach the engine's top-level hook first.
 class HostWindow : public QWindow {
 public:
     HostWindow();
@@ -16,6 +23,8 @@ public:
     void setQuitOnClose(bool quitOnClose) { m_quitOnClose = quitOnClose; }
     // Returns whether the window was visible before.
     bool show();
+    // The content's accessible root; none while there is no content.
+    QAccessibleInterface *accessibleRoot() const override;
 
 protected:
     virtual bool onCreate() { return true; }
@@ -29,7 +38,8 @@ protected:
 
 private:
     void fillWithContent();
+    void nameContent();
 
     bool m_quitOnClose = false;
-    QWindow *m_content = nullptr;
+    QPointer<QWindow> m_content;
 };

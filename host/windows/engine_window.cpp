@@ -34,6 +34,8 @@ void EngineWindow::OnDestroy() {
 }
 
 LRESULT EngineWindow::MessageHandler(HWND window, UINT message, WPARAM wparam, LPARAM lparam) noexcept {
+    // Offered first so that the engine can also answer a screen reader's WM_GETOBJECT with its
+    // view's accessible root: the view is a child window, and the tree starts at this one.
     if (m_controller != nullptr) {
         LRESULT result = 0;
         if (QmViewControllerHandleTopLevelWindowProc(m_controller, window, message, wparam, lparam, &result))

@@ -99,6 +99,10 @@ QM_ENGINE_EXPORT QmNativeWindow QmViewGetNativeWindow(QmViewRef view);
 
 // The top-level window hook: the host offers every message of its top-level window first. True
 // when the engine handled it; *result then holds the message's result.
+//
+// Screen readers ask the top-level window for its accessible object (WM_GETOBJECT on Windows):
+// an engine that answers it here with its view's root makes the view's tree the window's own.
+// A Qt host has no message for that; it hands the question to its content window instead.
 #ifdef _WIN32
 QM_ENGINE_EXPORT bool QmViewControllerHandleTopLevelWindowProc(QmViewControllerRef controller, HWND window,
                                                                UINT message, WPARAM wparam, LPARAM lparam,

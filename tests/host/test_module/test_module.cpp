@@ -71,7 +71,20 @@ QCoro::Task<> playScenario(QString reportPath) {
 
 void buildScene(QQmlEngine *engine, QQuickWindow *window) {
     QQmlComponent component(engine);
-    component.setData("import QtQuick\nRectangle { color: \"#1f6f8b\" }", QUrl());
+    // A text, a field and a button, named as the client names its own, for screen readers to find.
+    component.setData(R"qml(
+import QtQuick
+import QtQuick.Controls
+Rectangle {
+    color: "#1f6f8b"
+    Column {
+        Label { text: "Bienvenue sur Quillmar" }
+        TextField { width: 240; Accessible.name: "Adresse e-mail" }
+        Button { text: "Se connecter" }
+    }
+}
+)qml",
+                      QUrl());
     auto *item = qobject_cast<QQuickItem *>(component.create());
     if (!item)
         return;

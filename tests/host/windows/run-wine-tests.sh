@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the Windows host (quill_mar.exe, with the tests' engine) under Wine on an X server of its
 # own and checks what it did: exit codes, window visibility, title, DPI-scaled geometry, the
-# forwarded arguments, the plug-ins' registration and answers, and the dark title bar.
+# forwarded arguments, the plug-ins' registration and answers, the dark title bar, and the road of a
+# screen reader's request to the engine.
 #   run-wine-tests.sh WINDOWS_BUILD_DIR      (the build folder of the `windows` preset)
 # Prints one PASS or FAIL line per case and "N passed, N failed"; exits 1 on any failure, and
 # also when Wine or the build is missing: nothing is skipped.
@@ -182,6 +183,13 @@ expect_line 'push-core nothing'
 expect_line 'secure-storage error unsupported'
 expect_line 'url-launcher-mailto false'
 finish "DPI change takes the suggested rectangle, font change reloads fonts, plug-ins answer"
+
+run_host "$bundle" QUILLMAR_TEST_ENGINE_SCRIPT=accessible,close -- quill_mar.exe
+expect_exit 0
+# The tests' engine answers 0x5a11 for its view's root.
+expect_line "accessible object=-4 answer=$((0x5a11))"
+expect_line "accessible object=-25 answer=$((0x5a11))"
+finish "a screen reader asking the main window for its accessible object gets the engine's answer for the view"
 
 run_host "$bundle" QUILLMAR_TEST_ENGINE_FAIL=view -- quill_mar.exe
 expect_exit 1

@@ -6,7 +6,10 @@
 //   QUILLMAR_TEST_ENGINE_DPI     the DPI of every monitor (96 when unset)
 //   QUILLMAR_TEST_ENGINE_FAIL    "engine" or "view": that creation fails
 //   QUILLMAR_TEST_ENGINE_SCRIPT  what to do once the window is shown, comma-separated, in order:
-//                                retheme, dpichange, fontchange, plugins, close (default: close)
+//                                retheme, dpichange, fontchange, plugins, accessible, close
+//                                (default: close)
+// Its top-level hook answers a screen reader's request for the window's accessible object with
+// kAccessibleRoot, standing in for the view's root.
 #include "core/method_codec.h"
 #include "core/qm_messenger.h"
 #include "core/qm_plugin_registrar.h"
@@ -30,6 +33,9 @@ using quillmar::engine::MethodResult;
 
 namespace {
 
+constexpr LRESULT kAccessibleRoot = 0x5a11;
+// UiaRootObjectId, without the UI Automation headers.
+constexpr LONG kUiaRootObjectId = -25;
 constexpr UINT kRunPosted = WM_APP + 1;
 constexpr UINT kRenderFrame = WM_APP + 2;
 constexpr UINT kRunScript = WM_APP + 3;
@@ -306,6 +312,13 @@ void QmViewController::runNextAction() {
         callPlugin("quillmar.url_launcher", "launch",
                    ChannelValue::Map{{"url", "mailto:direction@quillmar.example"}}, "url-launcher-mailto");
         return;
+    } else if (action == "accessible") {
+        // As a screen reader asks, through the client area's object and through UI Automation's root.
+        for (const LONG object : {static_cast<LONG>(OBJID_CLIENT), kUiaRootObjectId}) {
+            const LRESULT answer = ::SendMessageW(top, WM_GETOBJECT, 0, object);
+            appendTestLog("accessible object=" + std::to_string(object) +
+                          " answer=" + std::to_string(answer));
+        }
     } else if (action == "close") {
         ::PostMessageW(top, WM_CLOSE, 0, 0);
     } else {
@@ -429,11 +442,18 @@ QM_ENGINE_EXPORT QmNativeWindow QmViewGetNativeWindow(QmViewRef view) {
     return view ? view->window : nullptr;
 }
 
-QM_ENGINE_EXPORT bool QmViewControllerHandleTopLevelWindowProc(QmViewControllerRef controller, HWND, UINT,
-                                                               WPARAM, LPARAM, LRESULT *) {
-    if (controller)
-        ++controller->hookMessages;
-    return false;
+QM_ENGINE_EXPORT bool QmViewControllerHandleTopLevelWindowProc(QmViewControllerRef controller, HWND window,
+                                                               UINT message, WPARAM, LPARAM lparam,
+                                                               LRESULT *result) {
+    if (!controller)
+        return false;
+    ++controller->hookMessages;
+    const auto object = static_cast<LONG>(lparam);
+    if (message != WM_GETOBJECT || window != controller->topLevel() ||
+        (object != static_cast<LONG>(OBJID_CLIENT) && object != kUiaRootObjectId))
+        return false;
+    *result = kAccessibleRoot;
+    return true;
 }
 
 QM_ENGINE_EXPORT unsigned int QmGetDpiForMonitor(QmMonitor) {
