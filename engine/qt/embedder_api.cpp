@@ -2,6 +2,7 @@
 #include "qm_engine.h"
 #include "qm_view_controller.h"
 #include "quillmar_engine/embedder.h"
+#include "secret_redaction.h"
 
 #include <cmath>
 #include <cstdio>
@@ -42,6 +43,8 @@ QM_ENGINE_EXPORT QmEngineRef QmEngineCreate(const QmEngineProperties *properties
         report(QStringLiteral("no engine properties"));
         return nullptr;
     }
+    // Before the module runs: its output, and the toolkit's on its behalf, quote addresses.
+    installSecretRedaction();
     if (!ensureApplication())
         return nullptr;
     QString error;

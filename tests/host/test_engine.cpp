@@ -8,6 +8,7 @@
 #include "quillmar_engine/engine_project.h"
 #include "quillmar_engine/system_channel.h"
 #include "register_host_plugins.h"
+#include "secret_redaction.h"
 #include "secure_storage/secure_storage_plugin.h"
 #include "support/wait_for.h"
 #include "url_launcher/url_launcher_plugin.h"
@@ -284,6 +285,32 @@ private Q_SLOTS:
         QVERIFY(!test::waitFor(std::move(pending)));
         QVERIFY(!ModuleBinding::isInitialized());
         QVERIFY(view.isNull());
+    }
+
+    void redactsCredentials_data() {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("printed");
+        QTest::newRow("the toolkit's launcher warning")
+            << "Unable to detect a web browser to launch 'http://127.0.0.1:8765/portal/handoff?ticket=tk-9f2'"
+            << "Unable to detect a web browser to launch 'http://127.0.0.1:8765/portal/handoff?ticket=***'";
+        QTest::newRow("among other parameters, any case")
+            << "GET /recu?id=4&Access_Token=abc.def-1&page=2#haut"
+            << "GET /recu?id=4&Access_Token=***&page=2#haut";
+        QTest::newRow("every credential of an address")
+            << "https://x.example/a?password=s3cr%C3%A9t&code=AB12-CD34;signature=ff00&refresh_token=r1"
+            << "https://x.example/a?password=***&code=***;signature=***&refresh_token=***";
+        QTest::newRow("authorisation header") << "Authorization: Bearer eyJhbGciOi.x.y sent"
+                                              << "Authorization: Bearer *** sent";
+        QTest::newRow("look-alike names are left") << "https://x.example/?tickets=3&mytoken=2&code_postal=1"
+                                                   << "https://x.example/?tickets=3&mytoken=2&code_postal=1";
+        QTest::newRow("prose is left") << "the token expired; enter the code again"
+                                       << "the token expired; enter the code again";
+    }
+
+    void redactsCredentials() {
+        QFETCH(QString, message);
+        QFETCH(QString, printed);
+        QCOMPARE(redactSecrets(message), printed);
     }
 
     void monitorDpi() {

@@ -193,6 +193,10 @@ private Q_SLOTS:
         else
             QVERIFY(openerLog().isEmpty());
         QVERIFY2(!result.output.contains(kTicket), result.output.constData());
+        // The module's own line about the address is printed, without its ticket.
+        QVERIFY2(
+            result.output.contains("hand-off address: https://quillmar.example/portal/handoff?ticket=***"),
+            result.output.constData());
     }
 
     void invalidUtf8ArgumentArrivesEmpty() {

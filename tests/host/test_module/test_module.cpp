@@ -1,7 +1,7 @@
 // A stand-in for the application module: it starts through the same entry, fills the view with a
 // plain scene and, when QUILLMAR_TEST_MODULE_REPORT names a file, plays the host's start-up
 // scenario from inside and writes what it saw there as JSON before closing the window. The
-// scenario opens a hand-off address whose ticket is QUILLMAR_TEST_MODULE_TICKET.
+// scenario opens a hand-off address whose ticket is QUILLMAR_TEST_MODULE_TICKET, and logs it.
 #include "app/open_external_url.h"
 #include "module_binding.h"
 #include "quillmar_engine/module_abi.h"
@@ -56,9 +56,11 @@ QCoro::Task<> playScenario(QString reportPath) {
 
     report["webAddressOpened"] =
         co_await quillmar::openExternalUrl(QStringLiteral("https://quillmar.example/portail?eleve=é"));
-    report["handoffOpened"] =
-        co_await quillmar::openExternalUrl(QStringLiteral("https://quillmar.example/portal/handoff?ticket=") +
-                                           qEnvironmentVariable("QUILLMAR_TEST_MODULE_TICKET"));
+    const QString handoff = QStringLiteral("https://quillmar.example/portal/handoff?ticket=") +
+                            qEnvironmentVariable("QUILLMAR_TEST_MODULE_TICKET");
+    report["handoffOpened"] = co_await quillmar::openExternalUrl(handoff);
+    // Any message may quote an address; the engine's filter must keep this one's ticket out.
+    qWarning().noquote() << "hand-off address:" << handoff;
     report["fileAddressOpened"] = co_await quillmar::openExternalUrl(QStringLiteral("file:///etc/passwd"));
 
     QFile file(reportPath);
