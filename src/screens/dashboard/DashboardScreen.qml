@@ -251,6 +251,7 @@ Page {
                         objectName: "dashboardTabPage" + (index + 1)
                         session: screen.session
                         route: dashboardState.tabPages[index + 1]
+                        generation: dashboardState.pageGeneration
                     }
                 }
             }
