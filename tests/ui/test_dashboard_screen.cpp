@@ -20,6 +20,9 @@ private slots:
     void failedWebHandoffShowsItsSnackBar();
     void establishmentSwitchRenewsTheOpenTabsAndTheGreeting();
     void switchReadBackFailureStillRenewsTheTabs();
+    void accountMenuStaysInsideTheWindow();
+    void quickActionLabelIsNotCut_data();
+    void quickActionLabelIsNotCut();
 };
 
 void DashboardScreenTest::sidebarFromEightHundredForty_data()
@@ -193,6 +196,75 @@ void DashboardScreenTest::switchReadBackFailureStillRenewsTheTabs()
     QMetaObject::invokeMethod(frame, "chooseAccountEntry", Q_ARG(QString, QStringLiteral("establishment:2")));
     QTRY_VERIFY_WITH_TIMEOUT(!session.busy() && session.errorMessage(), 5000);
     QTRY_COMPARE_WITH_TIMEOUT(listedSchools(harness), QStringList{QStringLiteral("STM")}, 15000);
+    QmlHarness::verifyNoWarnings();
+}
+
+void DashboardScreenTest::accountMenuStaysInsideTheWindow()
+{
+    ClientFixture f;
+    FakeApi api(f.server);
+    PushNotificationService push(PushPlatform::Linux, std::nullopt, std::make_shared<FakePushMessagingClient>(),
+                                 std::make_shared<FakeLocalNotificationService>());
+    SessionController session(*f.client, &push);
+    const FakeAccount &director = api.accounts().first(); // two establishments, long names
+    QVERIFY(test::waitFor(session.login(director.email, director.password)));
+
+    QmlHarness harness(QSize(1280, 800));
+    QVERIFY(harness.createScreen(QStringLiteral("DashboardScreen"),
+                                 {{QStringLiteral("session"), QVariant::fromValue(&session)}}));
+    QVERIFY(harness.waitForFrame());
+    QVERIFY(harness.click(harness.find(QStringLiteral("accountButton"))));
+    QQuickItem *longest = harness.find(QStringLiteral("accountEntry1"));
+    QVERIFY(longest);
+    QTRY_VERIFY_WITH_TIMEOUT(longest->isVisible() && longest->height() > 0, 2000);
+    QVERIFY(harness.waitForFrame());
+    QCOMPARE(longest->property("text").toString(), QStringLiteral("Complexe scolaire Les Palmiers"));
+
+    auto *menu = harness.find<QObject>(QStringLiteral("accountMenu"));
+    QVERIFY(menu);
+    const qreal menuRight = menu->property("x").toReal() + menu->property("width").toReal();
+    QVERIFY(menuRight <= 1280);
+    // Every text is drawn whole inside the menu, so inside the window: a name wider than the
+    // menu would run past its edge.
+    for (int i = 0; i < 6; ++i) {
+        QQuickItem *entry = harness.find(QStringLiteral("accountEntry%1").arg(i));
+        QVERIFY(entry);
+        if (entry->property("divider").toBool())
+            continue;
+        auto *text = entry->findChild<QQuickItem *>(QStringLiteral("accountEntryText"));
+        QVERIFY(text);
+        const QRectF drawn = text->mapRectToScene(QRectF(0, 0, text->implicitWidth(), text->height()));
+        const QRectF box = entry->mapRectToScene(QRectF(0, 0, entry->width(), entry->height()));
+        QVERIFY2(drawn.left() >= box.left() && drawn.right() <= box.right() && box.right() <= 1280,
+                 qPrintable(text->property("text").toString()));
+    }
+    QmlHarness::verifyNoWarnings();
+}
+
+void DashboardScreenTest::quickActionLabelIsNotCut_data()
+{
+    QTest::addColumn<QString>("label");
+    // The longest labels of the role tables: one long word, and two words.
+    QTest::newRow("one long word") << QStringLiteral("Autorisations");
+    QTest::newRow("two words") << QStringLiteral("Tous les modules");
+    QTest::newRow("short") << QStringLiteral("Notes");
+}
+
+void DashboardScreenTest::quickActionLabelIsNotCut()
+{
+    QFETCH(QString, label);
+    QmlHarness harness(QSize(1280, 800));
+    QQuickItem *card = harness.createItem("DesktopQuickAction { iconName: \"verified_user\" }",
+                                          {{QStringLiteral("label"), label}});
+    QVERIFY(card);
+    QVERIFY(harness.waitForFrame());
+    QCOMPARE(card->width(), 184.0);
+    auto *text = card->findChild<QQuickItem *>(QStringLiteral("quickActionLabel"));
+    QVERIFY(text);
+    QCOMPARE(text->property("text").toString(), label);
+    QVERIFY(!text->property("truncated").toBool());
+    QVERIFY(text->property("contentWidth").toReal() <= text->width() + 0.5);
+    QVERIFY(text->property("contentHeight").toReal() <= text->height() + 0.5);
     QmlHarness::verifyNoWarnings();
 }
 
