@@ -18,6 +18,22 @@ Control {
     Material.foreground: Theme.scheme.onSurface
     font.family: Theme.fontFamily
 
+    // Dialogs, sheets and menus opened in the window's overlay are not inside this item: their
+    // controls take the style from the window, which would otherwise keep the toolkit's own
+    // accent.
+    Binding {
+        target: root.Window.window
+        when: root.Window.window !== null
+        property: "Material.primary"
+        value: Theme.palette.primary
+    }
+    Binding {
+        target: root.Window.window
+        when: root.Window.window !== null
+        property: "Material.accent"
+        value: Theme.palette.primary
+    }
+
     background: Rectangle {
         color: Theme.pageBackground
     }

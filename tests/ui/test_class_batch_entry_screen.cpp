@@ -85,7 +85,9 @@ struct BatchFixture {
     bool settled()
     {
         state = harness.find<ClassBatchEntryScreenState>(QStringLiteral("batchEntryState"));
-        return state && QTest::qWaitFor([this] { return !state->loading(); }, 5000) && harness.waitForFrame();
+        // The first page of the run compiles the screen and reads a class of 250 pupils in three
+        // requests: under the sanitizers, beside other views on the same display, that takes time.
+        return state && QTest::qWaitFor([this] { return !state->loading(); }, 15000) && harness.waitForFrame(10000);
     }
 
     QQuickItem *item(const QString &name) const { return harness.find(name); }
@@ -169,6 +171,10 @@ void ClassBatchEntryScreenTest::opensOnTheOnlyTeachingWithEveryPage()
     QCOMPARE(f.item("batchNoTeaching")->isVisible(), !chosen);
     QCOMPARE(f.item("batchSaveButton")->isEnabled(), chosen);
     QCOMPARE(f.state->rows()->count(), chosen ? pupils : 0);
+    // What the box shows: the only teaching, or the choice's placeholder while none is chosen
+    // (never the first teaching that the box would pick by itself).
+    QCOMPARE(f.item("teachingChoice")->findChild<QQuickItem *>("choiceBox")->property("displayText").toString(),
+             chosen ? QStringLiteral("6e A — Maths") : QStringLiteral("Classe et matière"));
     if (chosen && pupils > 0) {
         QCOMPARE(comboText(f.item("teachingChoice")->findChild<QQuickItem *>("choiceBox")), QStringLiteral("6e A — Maths"));
         // The server's order, all pages appended; pupils without a first name by their last name.

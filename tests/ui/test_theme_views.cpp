@@ -68,6 +68,7 @@ private slots:
     void rolesWithTheSamePaletteDoNotAnimate();
 
     void themedRootHandsTheThemeToControls();
+    void overlayPopupsTakeTheTheme();
     void pageShownAtOnceWithoutMotion();
     void pageSlidesAndFadesInWithMotion();
 
@@ -217,6 +218,41 @@ void TestThemeViews::themedRootHandsTheThemeToControls() {
     theme()->setRoles({"ROLE_ELEVE"});
     QTRY_VERIFY_WITH_TIMEOUT(!theme()->animating(), 3000);
     QCOMPARE(hex(button->property("accent").value<QColor>()), QStringLiteral("#FF2563EB"));
+}
+
+void TestThemeViews::overlayPopupsTakeTheTheme() {
+    // A dialog of the application's kind: opened in the window's overlay, outside the themed root.
+    QQmlComponent component(m_engine.get());
+    component.setData("import QtQuick\nimport QtQuick.Controls\nimport QtQuick.Controls.Material\nimport Quillmar\n"
+                      "ThemedRoot {\n"
+                      "    width: 300; height: 200\n"
+                      "    property alias popup: popup\n"
+                      "    property alias button: button\n"
+                      "    Popup {\n"
+                      "        id: popup\n"
+                      "        parent: Overlay.overlay\n"
+                      "        Button { id: button; text: \"Publier\"; highlighted: true\n"
+                      "                 property color accent: Material.accent; property color primary: Material.primary }\n"
+                      "    }\n"
+                      "}",
+                      kSceneUrl);
+    std::unique_ptr<QObject> root(component.create());
+    QVERIFY2(root, qPrintable(component.errorString()));
+    auto *item = qobject_cast<QQuickItem *>(root.get());
+    QVERIFY(item);
+    item->setParentItem(m_window->contentItem());
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QMetaObject::invokeMethod(root->property("popup").value<QObject *>(), "open");
+    auto *button = root->property("button").value<QObject *>();
+    QVERIFY(button);
+    QTRY_COMPARE(hex(button->property("accent").value<QColor>()), QStringLiteral("#FF3157D5"));
+    QCOMPARE(hex(button->property("primary").value<QColor>()), QStringLiteral("#FF3157D5"));
+
+    theme()->setRoles({"ROLE_PARENT"});
+    QTRY_VERIFY_WITH_TIMEOUT(!theme()->animating(), 3000);
+    QCOMPARE(hex(button->property("accent").value<QColor>()), QStringLiteral("#FF16A34A"));
+    root.reset();
 }
 
 void TestThemeViews::pageShownAtOnceWithoutMotion() {

@@ -65,6 +65,11 @@ ColumnLayout {
                 wrapMode: TextEdit.Wrap
                 font.family: Theme.fontFamily
                 font.pixelSize: 15
+                // Inside the drawn border, as in the single-line fields above it.
+                leftPadding: 16
+                rightPadding: 16
+                topPadding: 12
+                bottomPadding: 12
                 onTextChanged: if (dialog.form) dialog.form.content = text
                 Component.onCompleted: text = dialog.form.content
                 background: Rectangle {

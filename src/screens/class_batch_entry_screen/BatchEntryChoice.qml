@@ -5,13 +5,17 @@ import QtQuick.Layouts
 import Quillmar
 
 // A labelled choice among texts that elides what does not fit; `activated(index)` when the user
-// picks one, even the one already shown.
+// picks one, even the one already shown. Until something is chosen it shows its placeholder:
+// the box picks its first entry by itself when the options arrive, which would show a choice
+// nobody made.
 ColumnLayout {
     id: choice
 
     property string label
     property var options: []
     property int currentIndex: -1
+    property string placeholder: label
+    readonly property bool chosen: currentIndex >= 0 && currentIndex < options.length
     property alias box: box
     signal activated(int index)
 
@@ -31,6 +35,7 @@ ColumnLayout {
         Layout.fillWidth: true
         model: choice.options
         currentIndex: choice.currentIndex
+        displayText: choice.chosen ? choice.options[choice.currentIndex] : choice.placeholder
         onActivated: index => choice.activated(index)
 
         delegate: ItemDelegate {

@@ -89,7 +89,9 @@ Item {
                             Text {
                                 objectName: "homeGreeting"
                                 width: parent.width
-                                text: homeState.greeting(home.desktop)
+                                // Read through home.user so that the greeting follows a new
+                                // user (or the same user in another establishment).
+                                text: home.user ? homeState.greeting(home.desktop) : ""
                                 color: "#18213A"
                                 font.family: Theme.fontFamily
                                 font.pixelSize: 23

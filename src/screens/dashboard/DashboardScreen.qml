@@ -136,7 +136,21 @@ Page {
                 Menu {
                     id: accountMenu
                     objectName: "accountMenu"
+                    // Opened from the window's right edge: it hangs to the left of the button, is
+                    // as wide as its widest entry (an establishment's name is shown whole) and is
+                    // kept inside the window.
+                    x: accountButton.width - width
                     y: accountButton.height
+                    margins: 8
+                    width: {
+                        let widest = 0
+                        for (let i = 0; i < count; ++i) {
+                            const entry = itemAt(i)
+                            if (entry)
+                                widest = Math.max(widest, entry.implicitWidth)
+                        }
+                        return Math.max(implicitWidth, widest + leftPadding + rightPadding)
+                    }
 
                     Repeater {
                         model: dashboardState.accountMenu
@@ -152,6 +166,11 @@ Page {
                             onTriggered: dashboardState.chooseAccountEntry(modelData.value)
 
                             contentItem: Item {
+                                // As wide as its icon and text, so that the menu is as wide as its
+                                // longest establishment name.
+                                implicitWidth: entryRow.implicitWidth
+                                implicitHeight: entryRow.implicitHeight
+
                                 Rectangle {
                                     visible: parent.parent.divider
                                     anchors.verticalCenter: parent.verticalCenter
@@ -161,6 +180,7 @@ Page {
                                 }
 
                                 Row {
+                                    id: entryRow
                                     visible: !parent.parent.divider
                                     anchors.verticalCenter: parent.verticalCenter
                                     spacing: 12
@@ -173,6 +193,7 @@ Page {
                                     }
 
                                     Text {
+                                        objectName: "accountEntryText"
                                         anchors.verticalCenter: parent.verticalCenter
                                         text: modelData.text
                                         color: modelData.kind === "header" ? Theme.mutedText : Theme.titleText
@@ -251,6 +272,7 @@ Page {
                         objectName: "dashboardTabPage" + (index + 1)
                         session: screen.session
                         route: dashboardState.tabPages[index + 1]
+                        generation: dashboardState.pageGeneration
                     }
                 }
             }

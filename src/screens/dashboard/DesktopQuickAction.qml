@@ -39,13 +39,23 @@ AbstractButton {
             }
         }
 
+        // The card's width is fixed: beside the icon and the chevron a label has under 80 pixels,
+        // so a long one wraps onto a second line, and a single long word ("Autorisations") is set
+        // a little smaller rather than cut.
         Text {
+            objectName: "quickActionLabel"
             Layout.fillWidth: true
+            Layout.fillHeight: true
             text: card.label
             color: Theme.titleText
             font.family: Theme.fontFamily
             font.pixelSize: 14
             font.weight: Font.ExtraBold
+            wrapMode: Text.WordWrap
+            maximumLineCount: 2
+            fontSizeMode: Text.Fit
+            minimumPixelSize: 10
+            verticalAlignment: Text.AlignVCenter
             elide: Text.ElideRight
         }
 

@@ -2,17 +2,19 @@ import QtQuick
 import Quillmar
 
 // A tab page built from a route {typeName, properties, component}; empty while its screen is not
-// in the module. Rebuilt only when the route names another screen.
+// in the module. Rebuilt when the route names another screen, or when the generation grows (the
+// page's records belong to an establishment that is no longer the current one).
 Item {
     id: host
 
     property var route: null
     property SessionController session: null
+    property int generation: 0
     property Item page: null
     property string builtKey: ""
 
     function routeKey() {
-        return route ? route.typeName + JSON.stringify(route.properties) : ""
+        return route ? generation + ":" + route.typeName + JSON.stringify(route.properties) : ""
     }
 
     function rebuild() {
@@ -34,5 +36,6 @@ Item {
     }
 
     onRouteChanged: rebuild()
+    onGenerationChanged: rebuild()
     Component.onCompleted: rebuild()
 }

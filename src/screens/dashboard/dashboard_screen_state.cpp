@@ -47,10 +47,38 @@ DashboardScreenState::DashboardScreenState(QObject *parent) : QObject(parent) {}
 
 void DashboardScreenState::setSession(SessionController *session)
 {
-    if (!screens::relinkSession(m_session, m_sessionConnection, session, this, &DashboardScreenState::viewChanged))
+    if (!screens::relinkSession(m_session, m_sessionConnection, session, this, &DashboardScreenState::onSessionChanged))
         return;
+    m_establishmentId = currentEstablishmentId();
     emit sessionChanged();
     emit viewChanged();
+}
+
+void DashboardScreenState::onSessionChanged()
+{
+    const std::optional<qint64> establishment = currentEstablishmentId();
+    // A signed-in user whose establishment changed: every page still holds the other school's
+    // records (and would act on their ids under the new school).
+    const bool switched = establishment && m_establishmentId && *establishment != *m_establishmentId;
+    if (establishment)
+        m_establishmentId = establishment;
+    // The routes first, so that the renewed pages are built from the new user's routes.
+    emit viewChanged();
+    if (switched)
+        renewPages();
+}
+
+std::optional<qint64> DashboardScreenState::currentEstablishmentId() const
+{
+    if (m_session && m_session->user() && m_session->user()->establishment)
+        return m_session->user()->establishment->id;
+    return std::nullopt;
+}
+
+void DashboardScreenState::renewPages()
+{
+    ++m_pageGeneration;
+    emit pageGenerationChanged();
 }
 
 void DashboardScreenState::setTab(int tab)
@@ -226,7 +254,15 @@ QCoro::Task<> DashboardScreenState::doSelectEstablishment(QString value)
     if (!session || !session->user())
         co_return;
     const std::optional<ApiEstablishment> establishment = AccountMenu::establishmentFor(*session->user(), value);
-    if (!establishment)
+    // A busy session ignores the switch: nothing changed, nothing to read again.
+    if (!establishment || session->busy())
         co_return;
+    const QPointer<DashboardScreenState> self(this);
     co_await session->selectEstablishment(*establishment);
+    // A switch that failed after the server took it (the user or the dashboard could not be read
+    // back) leaves requests going out under the new establishment while the session still shows
+    // the old one: the pages read again, so none keeps acting on records of a school that may no
+    // longer be the active one. A switch that landed has already renewed them.
+    if (self && session && currentEstablishmentId() != establishment->id)
+        renewPages();
 }

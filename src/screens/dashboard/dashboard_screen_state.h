@@ -10,6 +10,8 @@
 #include <QtCore/QVariant>
 #include <QtQml/qqmlregistration.h>
 
+#include <optional>
+
 #include <qcoro/qcorotask.h>
 
 class QQmlComponent;
@@ -32,6 +34,7 @@ class QUILLMAR_EXPORT DashboardScreenState : public QObject {
     Q_PROPERTY(QVariantMap sidebarSync READ sidebarSync NOTIFY viewChanged)
     Q_PROPERTY(QString establishmentName READ establishmentName NOTIFY viewChanged)
     Q_PROPERTY(QVariantList tabPages READ tabPages NOTIFY viewChanged)
+    Q_PROPERTY(int pageGeneration READ pageGeneration NOTIFY pageGenerationChanged)
     QML_ELEMENT
 
 public:
@@ -62,6 +65,10 @@ public:
     QString establishmentName() const;
     // The four pages: [{typeName, properties, component (null while the screen is not built)}]
     QVariantList tabPages() const;
+    // Grows whenever the tab pages must be built again although their routes stay: the pages
+    // read the establishment's records when they are made, so another establishment needs new
+    // pages.
+    int pageGeneration() const { return m_pageGeneration; }
 
     // {typeName, properties, component}: the screen a module key opens; no component when that
     // screen is not in the module, and the view then opens nothing.
@@ -79,15 +86,21 @@ signals:
     void tabChanged();
     // Anything the frame shows of the session may have changed.
     void viewChanged();
+    void pageGenerationChanged();
     void snackBarRequested(const QString &text, int durationMs);
 
 private:
     QCoro::Task<> doOpenWebPortal();
     QCoro::Task<> doSelectEstablishment(QString value);
+    void onSessionChanged();
+    std::optional<qint64> currentEstablishmentId() const;
+    void renewPages();
     QVariantMap routeValue(const QString &typeName, const QVariantMap &properties) const;
     QQmlComponent *componentFor(const QString &typeName) const;
 
     QPointer<SessionController> m_session;
     QMetaObject::Connection m_sessionConnection;
     int m_tab = 0;
+    int m_pageGeneration = 0;
+    std::optional<qint64> m_establishmentId;
 };
