@@ -14,6 +14,12 @@ ThemedRoot {
 
     QuillmarAppState {
         id: rootState
+        // Whatever lay on top of the dashboard showed the session that ended: the sign-in
+        // replaces it at once, over the welcome screen the first page has become.
+        onSignInRequired: notice => {
+            Navigation.popToFirst()
+            Navigation.pushScreen("LoginScreen", { "session": root.session, "notice": notice })
+        }
     }
 
     Binding {

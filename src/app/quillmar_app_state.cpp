@@ -1,8 +1,11 @@
 #include "app/quillmar_app_state.h"
 
 #include "controllers/session_controller.h"
+#include "controllers/session_lifecycle.h"
 #include "services/api_client.h"
 #include "services/detached_task.h"
+#include "services/failure_notice.h"
+#include "widgets/snack_bars/snack_bars.h"
 
 #include <stdexcept>
 
@@ -46,6 +49,17 @@ void QuillmarAppState::start()
     m_session = std::make_unique<SessionController>(*m_client);
     m_mounted = true;
     m_listener = connect(m_session.get(), &SessionController::changed, this, &QuillmarAppState::onSessionChanged);
+    // Told from the event loop, not from inside the call that met the refusal: the pages it
+    // removes may be the ones whose work is still unwinding.
+    m_endListener = connect(
+        &SessionLifecycle::of(*m_session), &SessionLifecycle::sessionEnded, this,
+        [this] {
+            if (m_mounted)
+                emit signInRequired(SessionLifecycle::kSessionEndedNotice);
+        },
+        Qt::QueuedConnection);
+    // What escapes work nobody awaits is told to the user in the window's one snack bar.
+    quillmar::setFailureNotice([](const QString &message) { SnackBars::instance()->show(message); });
     emit rebuilt();
     if (!m_session->initialized())
         quillmar::startDetached(m_session->restore());
@@ -77,6 +91,8 @@ void QuillmarAppState::dispose()
         return;
     m_mounted = false;
     disconnect(m_listener);
+    disconnect(m_endListener);
+    quillmar::setFailureNotice({});
     m_session->api().close();
     m_session->dispose();
 }

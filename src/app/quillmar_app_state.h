@@ -48,6 +48,8 @@ public:
 signals:
     // The session notified and the root rebuilds what it shows.
     void rebuilt();
+    // The server ended the session: the root brings the sign-in to the front at once, saying why.
+    void signInRequired(const QString &notice);
 
 private:
     void start();
@@ -57,6 +59,7 @@ private:
     std::unique_ptr<ApiClient> m_client;
     std::unique_ptr<SessionController> m_session;
     QMetaObject::Connection m_listener;
+    QMetaObject::Connection m_endListener;
     bool m_ownsSession = false;
     bool m_mounted = false;
 };

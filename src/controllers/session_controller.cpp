@@ -1,6 +1,8 @@
 #include "controllers/session_controller.h"
 
+#include "controllers/session_lifecycle.h"
 #include "models/qml_values.h"
+#include "services/api_answer.h"
 #include "services/api_client.h"
 #include "services/api_exception.h"
 #include "services/detached_task.h"
@@ -8,6 +10,7 @@
 #include "services/protected_storage.h"
 #include "services/push_notification_service.h"
 #include "services/secure_token_store.h"
+#include "services/sign_in_refusals.h"
 
 #include <QtCore/QPointer>
 
@@ -21,9 +24,36 @@ namespace {
 const QString kDevicePlatform = QStringLiteral("android");
 
 // A failure that says nothing about the sign-in itself: the stored tokens may still be good.
+// Unreachable, timed out, a server error, "try again later" or an answer nobody can read.
 bool isTransient(const ApiException &error)
 {
-    return error.code() == QLatin1String("network_error") || error.statusCode().value_or(0) >= 500;
+    const int status = error.statusCode().value_or(0);
+    return error.code() == QLatin1String("network_error") || error.code() == QLatin1String("invalid_response")
+        || status >= 500 || status == 408 || status == 429;
+}
+
+// A sign-in is a fresh start: changes that waited out a backoff (after the session ended in the
+// middle of a replay, say) go out with this sign-in's replay instead of minutes later. Conflicts
+// stay as they are: they wait for a decision, not for the server.
+QCoro::Task<> makeQueuedChangesDue(OfflineStore &store)
+{
+    const OutboxEdit dueNow = [](QList<OfflineMutation> current) {
+        for (OfflineMutation &mutation : current) {
+            if (mutation.status != QLatin1String("conflict"))
+                mutation.nextAttemptAt.reset();
+        }
+        return current;
+    };
+    co_await store.updateOutbox(dueNow);
+}
+
+// What an earlier sign-in of this device kept under `path`: the answer's "data", or nothing.
+QCoro::Task<std::optional<Json>> keptData(OfflineStore &store, QString path)
+{
+    const std::optional<Json> cached = co_await store.readCache(path);
+    if (!cached)
+        co_return std::nullopt;
+    co_return api_answer::dataObject(*cached);
 }
 
 Json establishmentJson(const ApiEstablishment &establishment)
@@ -70,6 +100,24 @@ SessionController::SessionController(ApiClient &api, PushNotificationService *pu
         if (m_user)
             quillmar::startDetached(refreshOnPush());
     }));
+    auto *lifecycle = new SessionLifecycle(*this);
+    connect(&SignInRefusals::instance(), &SignInRefusals::refused, lifecycle,
+            [this, lifecycle](const ApiClient *client) {
+                // A sign-out in progress ends the session anyway, and a sign-in that meets this
+                // reports its own failure on the login screen.
+                if (client != &m_api || lifecycle->signingOut)
+                    return;
+                // Nothing may look signed in any more. The queued changes and the conflicts stay
+                // with the account that owns the local store and go out when it signs in again.
+                m_user.reset();
+                m_dashboard.reset();
+                m_pendingOperations = 0;
+                m_offline = false;
+                m_syncMessage.reset();
+                notify();
+                if (!lifecycle->signingIn)
+                    emit lifecycle->sessionEnded();
+            });
 }
 
 SessionController::~SessionController()
@@ -84,6 +132,7 @@ void SessionController::dispose()
     m_disposed = true;
     for (const QMetaObject::Connection &subscription : std::as_const(m_subscriptions))
         disconnect(subscription);
+    disconnect(&SignInRefusals::instance(), nullptr, &SessionLifecycle::of(*this), nullptr);
     // Listeners of the change notifier are dropped with it.
     disconnect(this, &SessionController::changed, nullptr, nullptr);
 }
@@ -113,6 +162,7 @@ QCoro::Task<> SessionController::restore()
             co_return;
         if (hasSession) {
             bool signInRefused = false;
+            bool fromLocalData = false;
             try {
                 ApiUser restored = co_await api.me();
                 if (!self)
@@ -133,14 +183,43 @@ QCoro::Task<> SessionController::restore()
             } catch (const ApiException &error) {
                 if (!self)
                     co_return;
-                m_user.reset();
-                m_dashboard.reset();
-                // Unreachable or failing server: the sign-in may well be valid, and the queued
-                // changes stay for the next start. Only a refusal ends the sign-in.
+                // Unreachable or failing server: the sign-in may well be valid, so the start goes
+                // on from what this device kept, as a start without a connection does, and the
+                // queued changes wait for the server. Only a refusal ends the sign-in.
                 signInRefused = !isTransient(error);
+                fromLocalData = !signInRefused;
+                if (signInRefused) {
+                    m_user.reset();
+                    m_dashboard.reset();
+                }
             }
-            if (signInRefused)
+            if (signInRefused) {
                 co_await api.tokenStore().clearTokens();
+            } else if (fromLocalData) {
+                // As a start without a connection: the profile and the dashboard this device kept.
+                // With no profile kept, nobody is signed in and the tokens wait for the next start.
+                OfflineStore &store = api.offlineStore();
+                const QString mePath = QStringLiteral("/api/me");
+                const QString dashboardPath = QStringLiteral("/api/dashboard");
+                std::optional<Json> me;
+                if (!m_user)
+                    me = co_await keptData(store, mePath);
+                if (!self)
+                    co_return;
+                if (me && me->contains("user") && (*me)["user"].is_object())
+                    m_user = ApiUser::fromJson((*me)["user"]);
+                std::optional<Json> board;
+                if (m_user && !m_dashboard)
+                    board = co_await keptData(store, dashboardPath);
+                if (!self)
+                    co_return;
+                if (board)
+                    m_dashboard = DashboardData::fromJson(*board);
+                if (m_user)
+                    m_offline = true;
+                else
+                    m_dashboard.reset();
+            }
         }
     } catch (...) {
         failure = std::current_exception();
@@ -174,7 +253,9 @@ QCoro::Task<bool> SessionController::authenticate(SignIn kind, QString first, QS
 {
     const QPointer<SessionController> self(this);
     ApiClient &api = m_api;
+    SessionLifecycle &lifecycle = SessionLifecycle::of(*this);
     m_busy = true;
+    lifecycle.signingIn = true;
     m_errorMessage.reset();
     notify();
     try {
@@ -184,6 +265,9 @@ QCoro::Task<bool> SessionController::authenticate(SignIn kind, QString first, QS
         m_user = signedInUser;
         // Before anything is replayed or read back: the local store may be another account's.
         co_await claimLocalStore(signedInUser, true);
+        if (!self)
+            co_return false;
+        co_await makeQueuedChangesDue(api.offlineStore());
         if (!self)
             co_return false;
         co_await cacheSignedInUser(signedInUser);
@@ -206,17 +290,24 @@ QCoro::Task<bool> SessionController::authenticate(SignIn kind, QString first, QS
         m_user.reset();
         m_dashboard.reset();
         m_busy = false;
+        lifecycle.signingIn = false;
         notify();
         co_return false;
     } catch (...) {
         if (self) {
+            // Nobody is signed in on a local store that could not be claimed: the login screen
+            // stays and says why.
+            m_user.reset();
+            m_dashboard.reset();
             m_busy = false;
+            lifecycle.signingIn = false;
             notify();
         }
         throw;
     }
     m_offline = m_api.lastResponseOffline();
     m_busy = false;
+    lifecycle.signingIn = false;
     notify();
     co_return true;
 }
@@ -329,10 +420,13 @@ QCoro::Task<> SessionController::logout()
 {
     const QPointer<SessionController> self(this);
     ApiClient &api = m_api;
+    SessionLifecycle &lifecycle = SessionLifecycle::of(*this);
     m_busy = true;
+    // No replay starts from here on, and one still running would send the queued changes under
+    // tokens that are about to go and then write its results back into the emptied outbox: it
+    // ends first.
+    lifecycle.signingOut = true;
     notify();
-    // A replay still running would send the queued changes under tokens that are about to go
-    // and then merge its results into the emptied outbox: let it end first.
     while (self && m_syncing)
         co_await qCoro(this, &SessionController::syncFinished);
     // The sign-out itself is carried through even when the controller goes meanwhile: the
@@ -375,6 +469,7 @@ QCoro::Task<> SessionController::logout()
     m_offline = false;
     m_syncMessage.reset();
     m_busy = false;
+    lifecycle.signingOut = false;
     notify();
     if (failure)
         std::rethrow_exception(failure);
@@ -387,7 +482,7 @@ QCoro::Task<> SessionController::syncOfflineChanges()
 
 QCoro::Task<> SessionController::syncOfflineChangesImpl(bool notifyListeners)
 {
-    if (m_syncing)
+    if (m_syncing || SessionLifecycle::of(*this).signingOut)
         co_return;
     const QPointer<SessionController> self(this);
     ApiClient &api = m_api;

@@ -3,6 +3,7 @@
 #include "services/api_exception.h"
 #include "services/offline_store.h"
 #include "services/secure_token_store.h"
+#include "services/sign_in_refusals.h"
 
 #include <QtCore/QFuture>
 #include <QtCore/QPointer>
@@ -133,6 +134,16 @@ bool sameOrigin(const QUrl &a, const QUrl &b)
                == b.port(b.scheme() == QLatin1String("https") ? 443 : 80);
 }
 
+// The server refused to renew the sign-in. The records another sign-in must not read go with the
+// tokens; the changes nobody has received yet wait for the account that made them (the session
+// knows whose they are and empties them for anyone else). The stores are held by the call: the
+// client may be destroyed meanwhile.
+QCoro::Task<> endRefusedSignIn(std::shared_ptr<SecureTokenStore> tokens, std::shared_ptr<OfflineStore> store)
+{
+    co_await tokens->clearTokens();
+    co_await store->clearCache();
+}
+
 QString jsonScalarText(const Json &value)
 {
     if (value.is_string())
@@ -258,16 +269,30 @@ QCoro::Task<Json> ApiClient::send(QString method, QString path, SendOptions opti
     }
 
     if (answer.status == 401 && options.authenticated && options.retryOnUnauthorized) {
-        // Another request may have refreshed the tokens while this one was on its way.
+        // Another request may have refreshed the tokens while this one was on its way, or ended
+        // the sign-in: then there is nothing left to renew, and the 401 stands.
         const std::optional<QString> current = co_await m_tokenStore->readAccessToken();
         ensureOpen();
-        const bool alreadyRefreshed = current && !current->isEmpty() && *current != tokenSent;
-        if (alreadyRefreshed || co_await refreshTokensShared() == RefreshOutcome::Refreshed) {
+        if (current && !current->isEmpty()) {
+            const RefreshOutcome outcome =
+                *current != tokenSent ? RefreshOutcome::Refreshed : co_await refreshTokensShared();
             ensureOpen();
-            SendOptions retry = options;
-            retry.idempotencyKey = key;
-            retry.retryOnUnauthorized = false;
-            co_return co_await send(method, path, retry);
+            if (outcome == RefreshOutcome::Refreshed) {
+                SendOptions retry = options;
+                retry.idempotencyKey = key;
+                retry.retryOnUnauthorized = false;
+                co_return co_await send(method, path, retry);
+            }
+            if (outcome == RefreshOutcome::Failed) {
+                // The server could not say whether the sign-in still holds (unreachable, 5xx, an
+                // unreadable answer): the call is handled as if the server could not be reached,
+                // so a read comes from the cache and a change waits in the outbox, and nobody is
+                // signed out by a blip.
+                const auto failure = std::make_shared<TransportError>(
+                    QStringLiteral("the sign-in could not be renewed"), false);
+                co_return co_await offlineFallback(method, path, options.body, options.authenticated,
+                                                   options.queueOnFailure, key, failure);
+            }
         }
     }
 
@@ -430,12 +455,16 @@ QCoro::Task<ApiClient::RefreshOutcome> ApiClient::refreshTokensShared()
     m_refreshInFlight = std::make_shared<RefreshFlight>(RefreshFlight{promise.future()});
     promise.start();
 
+    const QPointer<ApiClient> self(this);
     RefreshOutcome outcome = RefreshOutcome::Failed;
     std::exception_ptr failure;
     try {
         outcome = co_await refreshTokens();
-        if (outcome == RefreshOutcome::Refused)
-            co_await wipeLocalSignIn();
+        if (outcome == RefreshOutcome::Refused) {
+            co_await endRefusedSignIn(m_tokenStore, m_offlineStore);
+            if (self)
+                emit SignInRefusals::instance().refused(this);
+        }
     } catch (const ClientClosedError &) {
         promise.addResult(RefreshOutcome::Failed);
         promise.finish();
@@ -445,7 +474,8 @@ QCoro::Task<ApiClient::RefreshOutcome> ApiClient::refreshTokensShared()
     }
     promise.addResult(outcome);
     promise.finish();
-    m_refreshInFlight.reset();
+    if (self)
+        m_refreshInFlight.reset();
     if (failure)
         std::rethrow_exception(failure);
     co_return outcome;
@@ -470,9 +500,10 @@ QCoro::Task<ApiClient::RefreshOutcome> ApiClient::refreshTokens()
         co_return RefreshOutcome::Failed;
     }
 
-    // Only the server's own refusal ends the sign-in; a blip, a 5xx or a captive portal must not
-    // wipe the queued changes.
-    if (answer.status >= 400 && answer.status <= 499)
+    // Only the server's own refusal ends the sign-in. A blip, a 5xx, a captive portal, "try again
+    // later" (408, 429) or an answer without usable tokens says nothing about it.
+    const bool tryLater = answer.status == 408 || answer.status == 429;
+    if (answer.status >= 400 && answer.status <= 499 && !tryLater)
         co_return RefreshOutcome::Refused;
     if (answer.status < 200 || answer.status > 299)
         co_return RefreshOutcome::Failed;
@@ -481,8 +512,6 @@ QCoro::Task<ApiClient::RefreshOutcome> ApiClient::refreshTokens()
         co_return RefreshOutcome::Failed;
     try {
         co_await saveTokensFrom(map(*document));
-    } catch (const ApiException &) {
-        co_return RefreshOutcome::Refused;
     } catch (const std::exception &) {
         co_return RefreshOutcome::Failed;
     }
@@ -494,6 +523,7 @@ QCoro::Task<> ApiClient::wipeLocalSignIn()
     co_await m_tokenStore->clearTokens();
     co_await m_offlineStore->clearAll();
 }
+
 
 QCoro::Task<> ApiClient::writeAnswerCache(const QString &path, const Json &document)
 {

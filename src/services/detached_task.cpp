@@ -1,6 +1,7 @@
 #include "services/detached_task.h"
 
 #include "services/api_exception.h"
+#include "services/failure_notice.h"
 
 #include <QtCore/QLoggingCategory>
 
@@ -17,6 +18,21 @@ UnhandledFailureHandler &handler()
     return current;
 }
 
+FailureNotice &notice()
+{
+    static FailureNotice current;
+    return current;
+}
+
+// The user hears of it once, whatever the handler did with the description.
+void reportUnexpected(const QString &what)
+{
+    reportUnhandledFailure(what);
+    if (notice())
+        notice()(kUnexpectedFailureNotice);
+}
+
+// The policy for failures of unawaited work (see services/failure_notice.h).
 QCoro::Task<> guarded(QCoro::Task<> task)
 {
     try {
@@ -27,9 +43,9 @@ QCoro::Task<> guarded(QCoro::Task<> task)
         // Only the code: an API message can quote what the user typed.
         reportUnhandledFailure(QStringLiteral("ApiException %1").arg(error.code()));
     } catch (const std::exception &error) {
-        reportUnhandledFailure(QString::fromUtf8(error.what()));
+        reportUnexpected(QString::fromUtf8(error.what()));
     } catch (...) {
-        reportUnhandledFailure(QStringLiteral("unknown exception"));
+        reportUnexpected(QStringLiteral("unknown exception"));
     }
 }
 
@@ -44,6 +60,11 @@ void startDetached(QCoro::Task<> task)
 void setUnhandledFailureHandler(UnhandledFailureHandler newHandler)
 {
     handler() = std::move(newHandler);
+}
+
+void setFailureNotice(FailureNotice newNotice)
+{
+    notice() = std::move(newNotice);
 }
 
 void reportUnhandledFailure(const QString &what)

@@ -1,6 +1,7 @@
 #include "services/local_database.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QHash>
 #include <QtCore/QPromise>
@@ -66,6 +67,37 @@ QString placeholders(qsizetype count)
 // The process sets SQLite's temporary folder once, before its first opening.
 std::atomic_bool g_temporaryFolderSet{false};
 
+// The file holds pupils' names and families' details. Its folder is made when missing (a fresh
+// account may have no documents folder at all), and the file is the owner's alone before SQLite
+// touches it: SQLite gives its "-wal" and "-shm" files the mode of the database file. Files left
+// readable by an earlier version are closed to others again.
+void prepareFile(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString folder = info.absolutePath();
+    if (!QDir().mkpath(folder))
+        throw LocalDatabaseError(QStringLiteral("cannot create the folder %1 of the local database").arg(folder));
+    constexpr QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    if (!info.exists()) {
+        QFile file(path);
+        // An empty file is an empty database to SQLite. Another opening may win the race: the
+        // file is then there, and gets its mode below like any existing one.
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, ownerOnly) && !QFileInfo::exists(path))
+            throw LocalDatabaseError(
+                QStringLiteral("cannot create the local database %1: %2").arg(path, file.errorString()));
+    }
+#ifndef Q_OS_WIN
+    // (On Windows the documents folder is the user's own through its access list.)
+    constexpr QFileDevice::Permissions asSeenByOwner = ownerOnly | QFileDevice::ReadUser | QFileDevice::WriteUser;
+    for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+        const QString file = path + suffix;
+        if (QFileInfo::exists(file) && (QFile::permissions(file) & ~asSeenByOwner)
+            && !QFile::setPermissions(file, ownerOnly))
+            throw LocalDatabaseError(QStringLiteral("cannot make %1 private to its owner").arg(file));
+    }
+#endif
+}
+
 } // namespace
 
 // The worker thread's side of one file: the Qt SQL connection and its prepared statements.
@@ -121,6 +153,7 @@ void Connection::open()
 {
     if (ready)
         return;
+    prepareFile(path);
     if (!database.isValid())
         database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
     database.setDatabaseName(path);

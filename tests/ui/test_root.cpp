@@ -2,8 +2,10 @@
 // and the role theme it asks for.
 #include "app/quillmar_app_state.h"
 #include "controllers/session_controller.h"
+#include "controllers/session_lifecycle.h"
 #include "services/api_client.h"
 #include "services/offline_store.h"
+#include "services/protected_storage.h"
 #include "services/secure_token_store.h"
 #include "support/fake_server.h"
 #include "support/memory_protected_storage.h"
@@ -13,6 +15,8 @@
 #include "theme/theme_state.h"
 #include "widgets/snack_bars/snack_bars.h"
 
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 #include <QtQml/QQmlComponent>
 #include <QtQml/QQmlEngine>
@@ -34,6 +38,35 @@ Json userData(const QStringList &roles)
                 {"establishments", {{{"id", 5}, {"name", "École Les Palmiers"}}}}};
 }
 
+// Protected storage in memory that can be made unreachable, as a locked or absent key service is.
+class SwitchableStorage final : public MemoryProtectedStorage {
+public:
+    bool unreachable = false;
+
+    QCoro::Task<std::optional<QString>> read(QString key) override
+    {
+        check();
+        return MemoryProtectedStorage::read(std::move(key));
+    }
+    QCoro::Task<> write(QString key, QString value) override
+    {
+        check();
+        return MemoryProtectedStorage::write(std::move(key), std::move(value));
+    }
+    QCoro::Task<> remove(QString key) override
+    {
+        check();
+        return MemoryProtectedStorage::remove(std::move(key));
+    }
+
+private:
+    void check() const
+    {
+        if (unreachable)
+            throw ProtectedStorageError("The Secret Service is not reachable");
+    }
+};
+
 // A root built the way the module's entry builds it, over its own server and storage.
 struct Root {
     Root()
@@ -42,8 +75,9 @@ struct Root {
             qFatal("the fake server could not listen on 127.0.0.1");
         server.answer("/api/dashboard", FakeReply::ok(Json{{"metrics", {{"students", 12}}}}));
         server.answer("/api/devices", FakeReply::ok(Json::object()));
+        databaseFolder = folder.path();
         QuillmarAppState::setClientFactory([this] {
-            auto store = std::make_shared<SqliteOfflineStore>(folder.path());
+            store = std::make_shared<SqliteOfflineStore>(databaseFolder);
             return std::make_unique<ApiClient>(
                 ApiClientOptions{server.baseUrl(), tokens, store, std::chrono::seconds(5)});
         });
@@ -84,9 +118,11 @@ struct Root {
     }
 
     QTemporaryDir folder;
+    QString databaseFolder; // where the root's client keeps its database
     FakeServer server;
-    std::shared_ptr<MemoryProtectedStorage> storage = std::make_shared<MemoryProtectedStorage>();
+    std::shared_ptr<SwitchableStorage> storage = std::make_shared<SwitchableStorage>();
     std::shared_ptr<SecureTokenStore> tokens = std::make_shared<SecureTokenStore>(storage);
+    std::shared_ptr<SqliteOfflineStore> store; // the root client's, once it is made
     QmlHarness harness;
     QPointer<QQuickItem> item;
 };
@@ -104,6 +140,10 @@ private slots:
     void noticeAfterDisposalRebuildsNothing();
     void signInByCodeClosesBackToTheDashboard();
     void refusedSignInShowsTheServerMessage();
+    void signInFailingOnThisComputerSaysSo_data();
+    void signInFailingOnThisComputerSaysSo();
+    void refusedRefreshShowsTheSignInAtOnceAndKeepsTheQueue();
+    void restartWithTheServerFailingStartsOffline();
 };
 
 void RootTest::showsOnlyTheSpinnerUntilRestoreEnds()
@@ -251,6 +291,131 @@ void RootTest::refusedSignInShowsTheServerMessage()
     QVERIFY(r.harness.find(QStringLiteral("loginScreen")));
     QCOMPARE(r.home(), QuillmarAppState::Home::Welcome);
     QTRY_VERIFY_WITH_TIMEOUT(r.harness.find(QStringLiteral("submitButton"))->isEnabled(), 2000);
+}
+
+void RootTest::signInFailingOnThisComputerSaysSo_data()
+{
+    QTest::addColumn<QString>("trouble");
+    QTest::addColumn<QString>("message"); // empty: the sign-in succeeds
+    QTest::newRow("no documents folder yet") << "missing folder" << QString();
+    QTest::newRow("local database cannot be opened")
+        << "blocked folder"
+        << QStringLiteral("Connexion impossible : la base de données locale de cet ordinateur ne peut pas être "
+                          "ouverte. Vérifiez l’espace disque et les droits du dossier Documents.");
+    QTest::newRow("protected storage unreachable")
+        << "storage" << QStringLiteral("Connexion impossible : le stockage sécurisé de cet ordinateur est "
+                                       "inaccessible : la connexion ne peut pas y être enregistrée. Réessayez.");
+}
+
+// The server would accept the sign-in; what fails is this computer. The busy state ends and the
+// login screen says why, never nothing (a failure escaping to the unawaited-work policy would
+// end this test run).
+void RootTest::signInFailingOnThisComputerSaysSo()
+{
+    QFETCH(QString, trouble);
+    QFETCH(QString, message);
+    Root r;
+    if (trouble == QLatin1String("missing folder")) {
+        r.databaseFolder = r.folder.filePath(QStringLiteral("home/ana/Documents"));
+    } else if (trouble == QLatin1String("blocked folder")) {
+        QFile blocker(r.folder.filePath(QStringLiteral("Documents")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        r.databaseFolder = r.folder.filePath(QStringLiteral("Documents/Quillmar"));
+    }
+    QVERIFY(r.create());
+    QTRY_COMPARE_WITH_TIMEOUT(r.home(), QuillmarAppState::Home::Welcome, 5000);
+    r.server.answer("/api/auth/code",
+                    FakeReply::ok(Json{{"access_token", "a"}, {"refresh_token", "r"},
+                                       {"user", userData({QStringLiteral("ROLE_PARENT")})}}));
+    if (trouble == QLatin1String("storage"))
+        r.storage->unreachable = true;
+    QVERIFY(submitCode(r, QStringLiteral("P123456789")));
+
+    if (message.isEmpty()) {
+        QTRY_COMPARE_WITH_TIMEOUT(r.home(), QuillmarAppState::Home::Dashboard, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!r.state()->session()->busy(), 5000);
+        QVERIFY(QFileInfo::exists(r.databaseFolder + QStringLiteral("/quillmar_offline.sqlite")));
+        return;
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(SnackBars::instance()->current(), message, 5000);
+    QVERIFY(!r.state()->session()->busy());
+    QVERIFY(!r.state()->session()->user());
+    QCOMPARE(r.home(), QuillmarAppState::Home::Welcome);
+    QVERIFY(r.harness.find(QStringLiteral("loginScreen")));
+    QTRY_VERIFY_WITH_TIMEOUT(r.harness.find(QStringLiteral("submitButton"))->isEnabled(), 2000);
+}
+
+void RootTest::refusedRefreshShowsTheSignInAtOnceAndKeepsTheQueue()
+{
+    Root r;
+    test::waitFor(r.tokens->saveTokens(QStringLiteral("acc"), QStringLiteral("ref")));
+    test::waitFor(r.storage->write(SessionController::kLocalStoreOwnerKey, QStringLiteral("7")));
+    // A pupil registered offline by this account waits in the outbox when the server refuses to
+    // renew the sign-in.
+    {
+        SqliteOfflineStore earlier(r.databaseFolder);
+        OfflineMutation queued;
+        queued.id = QStringLiteral("op-1");
+        queued.method = QStringLiteral("POST");
+        queued.path = QStringLiteral("/api/registrations");
+        queued.body = Json{{"student_id", 4}, {"class_id", 2}};
+        queued.createdAt = QDateTime::currentDateTime();
+        queued.idempotencyKey = queued.id;
+        test::waitFor(earlier.enqueue(queued));
+    }
+    const Json refused{{"error", {{"code", "token_expired"}, {"message", "Jeton expiré."}}}};
+    r.server.answer("/api/me", FakeReply::json(401, refused));
+    r.server.answer("/api/auth/refresh", FakeReply::json(401, refused));
+    QVERIFY(r.create());
+
+    // The sign-in, saying why, over the welcome screen.
+    QTRY_VERIFY_WITH_TIMEOUT(r.harness.find(QStringLiteral("loginScreen")), 5000);
+    QCOMPARE(r.home(), QuillmarAppState::Home::Welcome);
+    QQuickItem *notice = r.harness.find(QStringLiteral("signInNotice"));
+    QVERIFY(notice);
+    QTRY_VERIFY_WITH_TIMEOUT(notice->isVisible(), 3000);
+    QCOMPARE(notice->property("text").toString(), SessionLifecycle::kSessionEndedNotice);
+    QCOMPARE(test::waitFor(r.store->readOutbox()).size(), 1);
+    QVERIFY(!test::waitFor(r.tokens->readAccessToken()));
+
+    // The same account signs in again: the registration goes out then, once, under its key.
+    r.server.answer("/api/registrations", FakeReply::ok(Json{{"id", 90}}));
+    r.server.answer("/api/auth/code",
+                    FakeReply::ok(Json{{"access_token", "a2"}, {"refresh_token", "r2"},
+                                       {"user", userData({QStringLiteral("ROLE_ADMIN")})}}));
+    // The navigator ignores presses while the page slides in.
+    QObject *navigator = r.harness.find<QObject>(QStringLiteral("rootNavigator"));
+    QTRY_VERIFY_WITH_TIMEOUT(!navigator->property("busy").toBool(), 5000);
+    QQuickItem *field = r.harness.find(QStringLiteral("accessCodeField"));
+    QVERIFY(r.harness.typeText(field, QStringLiteral("P123456789")));
+    QVERIFY(r.harness.click(r.harness.find(QStringLiteral("submitButton"))));
+    QTRY_COMPARE_WITH_TIMEOUT(r.home(), QuillmarAppState::Home::Dashboard, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!r.state()->session()->busy(), 10000);
+    const QList<RecordedRequest> sent = r.server.requestsTo("/api/registrations");
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(sent.first().header("Idempotency-Key"), std::optional<QByteArray>("op-1"));
+    QVERIFY(test::waitFor(r.store->readOutbox()).isEmpty());
+}
+
+void RootTest::restartWithTheServerFailingStartsOffline()
+{
+    Root r;
+    test::waitFor(r.tokens->saveTokens(QStringLiteral("acc"), QStringLiteral("ref")));
+    // What an earlier sign-in of this account left on this computer.
+    r.databaseFolder = r.folder.path();
+    {
+        SqliteOfflineStore earlier(r.databaseFolder);
+        test::waitFor(earlier.writeCache(QStringLiteral("/api/me"),
+                                         Json{{"data", {{"user", userData({QStringLiteral("ROLE_ADMIN")})}}}}));
+        test::waitFor(earlier.writeCache(QStringLiteral("/api/dashboard"),
+                                         Json{{"data", {{"metrics", {{"students", 41}}}}}}));
+    }
+    r.server.answer("/api/me", FakeReply::json(500, Json{{"error", {{"code", "server_error"}, {"message", "Panne."}}}}));
+    QVERIFY(r.create());
+    QTRY_COMPARE_WITH_TIMEOUT(r.home(), QuillmarAppState::Home::Dashboard, 5000);
+    QVERIFY(r.state()->session()->offline());
+    QTRY_VERIFY_WITH_TIMEOUT(r.homeContent() && r.homeContent()->objectName() == QLatin1String("dashboardScreen"), 3000);
+    QVERIFY(test::waitFor(r.tokens->readAccessToken()));
 }
 
 QTEST_MAIN(RootTest)

@@ -7,6 +7,7 @@
 #include "support/memory_protected_storage.h"
 #include "services/detached_task.h"
 #include "services/secure_token_store.h"
+#include "services/sign_in_refusals.h"
 
 #include <QtCore/QRegularExpression>
 #include <qcoro/qcorotimer.h>
@@ -450,7 +451,6 @@ void ApiPipelineTest::refusedRefreshWipesTheSignIn_data()
     QTest::addColumn<QByteArray>("body");
     QTest::newRow("refresh answered 401") << 401 << QByteArray(R"({"error":{"code":"invalid_token"}})");
     QTest::newRow("refresh answered 400") << 400 << QByteArray();
-    QTest::newRow("answer without both tokens") << 200 << QByteArray(R"({"data":{"access_token":"x"}})");
 }
 
 void ApiPipelineTest::refusedRefreshWipesTheSignIn()
@@ -465,18 +465,21 @@ void ApiPipelineTest::refusedRefreshWipesTheSignIn()
     test::waitFor(f.tokens->saveInstallationId(installation));
     f.server.answer("/api/dashboard", FakeReply::json(401, {{"error", {{"code", "expired"}, {"message", "Session expirée"}}}}));
     f.server.answer("/api/auth/refresh", FakeReply::raw(status, body));
+    QSignalSpy refusals(&SignInRefusals::instance(), &SignInRefusals::refused);
 
     const auto error = failure(f, "GET", "/api/dashboard");
     QVERIFY(error);
     QCOMPARE(error->code(), QStringLiteral("expired"));
     QCOMPARE(error->message(), QStringLiteral("Session expirée"));
+    QCOMPARE(refusals.size(), 1);
 
     QVERIFY(!test::waitFor(f.tokens->readAccessToken()));
     QVERIFY(!test::waitFor(f.tokens->readRefreshToken()));
     QVERIFY(!test::waitFor(f.tokens->readActiveEstablishmentId()));
     QVERIFY(!test::waitFor(f.store->readCache(QStringLiteral("/api/students"))));
-    QVERIFY(test::waitFor(f.store->readOutbox()).isEmpty());
-    QVERIFY(test::waitFor(f.store->readConflicts()).isEmpty());
+    // What nobody has received yet waits for the account that owns it (the session decides).
+    QCOMPARE(test::waitFor(f.store->readOutbox()).size(), 1);
+    QCOMPARE(test::waitFor(f.store->readConflicts()).size(), 1);
     QCOMPARE(test::waitFor(f.tokens->readInstallationId()).value_or(QString()), installation);
 }
 
@@ -488,6 +491,8 @@ void ApiPipelineTest::unreachableRefreshKeepsTheSignIn_data()
     QTest::newRow("no answer in time") << FakeReply::never();
     QTest::newRow("captive portal page") << FakeReply::raw(200, "<html>Wi-Fi</html>", "text/html");
     QTest::newRow("redirected away") << FakeReply::redirect(302, QStringLiteral("http://portal.invalid/login"));
+    QTest::newRow("answer without both tokens") << FakeReply::ok({{"access_token", "x"}});
+    QTest::newRow("too many requests") << FakeReply::json(429, Json::object());
 }
 
 void ApiPipelineTest::unreachableRefreshKeepsTheSignIn()
@@ -497,17 +502,32 @@ void ApiPipelineTest::unreachableRefreshKeepsTheSignIn()
     ClientFixture f(std::chrono::milliseconds(400));
     f.signIn(QStringLiteral("a"), QStringLiteral("r"), 5);
     seedLocalData(f);
-    f.server.answer("/api/dashboard", FakeReply::json(401, Json::object()));
+    for (const QString &path : {QStringLiteral("/api/dashboard"), QStringLiteral("/api/students"),
+                                QStringLiteral("/api/attendance")})
+        f.server.answer(path, FakeReply::json(401, Json::object()));
     f.server.answer("/api/auth/refresh", refreshReply);
+    QSignalSpy refusals(&SignInRefusals::instance(), &SignInRefusals::refused);
 
+    // Nobody refused anything: the call goes as if the server could not be reached, so nothing
+    // claims the user must sign in again. A read without a copy fails as unreachable...
     const auto error = failure(f, "GET", "/api/dashboard");
     QVERIFY(error);
-    QCOMPARE(error->statusCode(), std::optional<int>(401));
+    QCOMPARE(error->code(), QStringLiteral("network_error"));
+    QCOMPARE(error->statusCode(), std::nullopt);
+    // ...one with a copy is served from it, offline, and a change waits in the outbox.
+    const Json cached = test::waitFor(Access::send(*f.client, "GET", "/api/students"));
+    QCOMPARE(cached["meta"]["offline"], Json(true));
+    QVERIFY(f.client->lastResponseOffline());
+    ApiSendOptions change;
+    change.body = Json{{"student_id", 4}};
+    const Json queued = test::waitFor(Access::send(*f.client, "POST", "/api/attendance", change));
+    QCOMPARE(queued["data"]["queued"], Json(true));
+    QCOMPARE(refusals.size(), 0);
 
     QCOMPARE(test::waitFor(f.tokens->readAccessToken()), std::optional<QString>("a"));
     QCOMPARE(test::waitFor(f.tokens->readRefreshToken()), std::optional<QString>("r"));
     QCOMPARE(test::waitFor(f.tokens->readActiveEstablishmentId()), std::optional<qint64>(5));
-    QCOMPARE(test::waitFor(f.store->readOutbox()).size(), 1);
+    QCOMPARE(test::waitFor(f.store->readOutbox()).size(), 2);
     QCOMPARE(test::waitFor(f.store->readConflicts()).size(), 1);
     QVERIFY(test::waitFor(f.store->readCache(QStringLiteral("/api/students"))));
 }

@@ -1,11 +1,22 @@
-// Operations nobody awaits: whatever escapes them reaches the one handler, later as well as at once.
+// Operations nobody awaits: whatever escapes them reaches the one handler, later as well as at once,
+// and the user hears of it once, in French.
+#include "controllers/session_controller.h"
+#include "services/api_client.h"
 #include "services/api_exception.h"
 #include "services/detached_task.h"
+#include "services/failure_notice.h"
+#include "services/offline_store.h"
+#include "services/push_notification_service.h"
+#include "support/client_fixture.h"
+#include "support/fake_local_notification_service.h"
+#include "support/fake_push_messaging_client.h"
+#include "support/wait_for.h"
 
 #include <QtTest/QtTest>
 #include <qcoro/qcorotimer.h>
 
 #include <stdexcept>
+#include <utility>
 
 using namespace std::chrono_literals;
 
@@ -21,6 +32,36 @@ QCoro::Task<> failAfter(std::chrono::milliseconds wait, int kind)
         throw ApiException(QStringLiteral("network_error"), QStringLiteral("Connexion impossible pour ana@ecole.test"));
 }
 
+// The local database, except that its next cache write fails as a full disk would.
+class FailingOnceStore final : public OfflineStore {
+public:
+    explicit FailingOnceStore(std::shared_ptr<OfflineStore> inner) : m_inner(std::move(inner)) {}
+
+    bool failNextWrite = false;
+
+    QCoro::Task<QList<OfflineMutation>> readOutbox() override { return m_inner->readOutbox(); }
+    QCoro::Task<> writeOutbox(QList<OfflineMutation> mutations) override { return m_inner->writeOutbox(mutations); }
+    QCoro::Task<> updateOutbox(OutboxEdit edit) override { return m_inner->updateOutbox(edit); }
+    QCoro::Task<std::optional<Json>> readCache(QString key) override { return m_inner->readCache(key); }
+    QCoro::Task<> writeCache(QString key, Json document) override
+    {
+        if (std::exchange(failNextWrite, false))
+            throw std::runtime_error("database or disk is full");
+        return m_inner->writeCache(key, document);
+    }
+    QCoro::Task<> clearAll() override { return m_inner->clearAll(); }
+    QCoro::Task<> clearCache() override { return m_inner->clearCache(); }
+    QCoro::Task<> recordConflict(OfflineConflict conflict) override { return m_inner->recordConflict(conflict); }
+    QCoro::Task<QList<OfflineConflict>> readConflicts() override { return m_inner->readConflicts(); }
+    QCoro::Task<> markConflictResolved(QString operationId) override
+    {
+        return m_inner->markConflictResolved(operationId);
+    }
+
+private:
+    std::shared_ptr<OfflineStore> m_inner;
+};
+
 } // namespace
 
 class DetachedTaskTest : public QObject {
@@ -30,13 +71,16 @@ private slots:
     void init()
     {
         reported.clear();
+        told.clear();
         quillmar::setUnhandledFailureHandler([this](const QString &what) { reported.append(what); });
+        quillmar::setFailureNotice([this](const QString &message) { told.append(message); });
     }
     void cleanup()
     {
         quillmar::setUnhandledFailureHandler([](const QString &what) {
             qFatal("A detached operation failed: %s", qPrintable(what));
         });
+        quillmar::setFailureNotice({});
     }
 
     void escapingFailuresReachTheHandler_data()
@@ -58,10 +102,44 @@ private slots:
         quillmar::startDetached(failAfter(std::chrono::milliseconds(waitMs), kind));
         QTest::qWait(waitMs + 100);
         QCOMPARE(reported, expected.isEmpty() ? QStringList() : QStringList{expected});
+        // The user is told of what no operation could report itself, not of an API failure
+        // (the operation's own to show) nor of a success.
+        QCOMPARE(told, kind == 1 ? QStringList{quillmar::kUnexpectedFailureNotice} : QStringList());
+    }
+
+    // A session refresh started from a view, whose dashboard cannot be stored: the failure is
+    // reported once, the user told once in French, and the session can refresh again.
+    void failureOfSessionWorkLeavesTheSessionUsable()
+    {
+        ClientFixture f;
+        auto store = std::make_shared<FailingOnceStore>(f.store);
+        ApiClient client(ApiClientOptions{f.server.baseUrl(), f.tokens, store, std::chrono::seconds(5)});
+        PushNotificationService push(PushPlatform::Linux, std::nullopt, std::make_shared<FakePushMessagingClient>(),
+                                     std::make_shared<FakeLocalNotificationService>());
+        SessionController session(client, &push);
+        f.signIn();
+        f.server.answer("/api/dashboard", FakeReply::ok(Json{{"metrics", {{"students", 30}}}}));
+
+        store->failNextWrite = true;
+        quillmar::startDetached(session.refreshDashboard());
+        QTRY_COMPARE_WITH_TIMEOUT(reported.size(), 1, 3000);
+        QTest::qWait(100);
+        QCOMPARE(reported, QStringList{QStringLiteral("database or disk is full")});
+        QCOMPARE(told, QStringList{QStringLiteral("Une erreur inattendue est survenue. Vos données locales sont "
+                                                  "conservées ; réessayez.")});
+        QVERIFY(!session.busy());
+        QVERIFY(!session.syncing());
+
+        test::waitFor(session.refreshDashboard());
+        QVERIFY(session.dashboard());
+        QCOMPARE(session.dashboard()->metric(QStringLiteral("students")), std::optional<double>(30));
+        QCOMPARE(reported.size(), 1);
+        QCOMPARE(told.size(), 1);
     }
 
 private:
     QStringList reported;
+    QStringList told;
 };
 
 QTEST_GUILESS_MAIN(DetachedTaskTest)

@@ -1,6 +1,10 @@
 #include "services/local_database.h"
 #include "support/wait_for.h"
 
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QThread>
 #include <QtSql/QSqlDatabase>
@@ -9,6 +13,10 @@
 #include <QtTest/QtTest>
 
 #include <qcoro/qcorotask.h>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 using Cache = CachedDocumentsTable;
 using Outbox = OutboxOperationsTable;
@@ -163,7 +171,7 @@ private slots:
         QTest::addColumn<bool>("missingFolder");
         QTest::addColumn<QString>("expected");
         QTest::newRow("newer schema version") << false << QStringLiteral("schema version 2");
-        QTest::newRow("folder that does not exist") << true << QStringLiteral("cannot open");
+        QTest::newRow("folder that cannot be made") << true << QStringLiteral("cannot create the folder");
     }
 
     void failedOpeningFailsEveryWaitingStatement()
@@ -172,7 +180,10 @@ private slots:
         QFETCH(QString, expected);
         QString folder = m_dir->path();
         if (missingFolder) {
-            folder = m_dir->filePath(QStringLiteral("absent"));
+            // A file stands where the folder would go.
+            QFile blocker(m_dir->filePath(QStringLiteral("Documents")));
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+            folder = m_dir->filePath(QStringLiteral("Documents/Quillmar"));
         } else {
             RawFile file(m_dir->filePath(QStringLiteral("quillmar_offline.sqlite")));
             QVERIFY(file.exec(QStringLiteral("PRAGMA user_version = 2")));
@@ -192,6 +203,46 @@ private slots:
             QCOMPARE(file.value(QStringLiteral("PRAGMA user_version")).toInt(), 2);
             QCOMPARE(file.rows(QStringLiteral("SELECT name FROM sqlite_master")), QVariantList());
         }
+    }
+
+    void missingFolderIsMadeAndEveryFileIsTheOwnersOnly_data()
+    {
+        QTest::addColumn<bool>("leftReadable"); // a database an earlier version made readable by all
+        QTest::newRow("fresh account without a documents folder") << false;
+        QTest::newRow("file left readable by everybody") << true;
+    }
+
+    void missingFolderIsMadeAndEveryFileIsTheOwnersOnly()
+    {
+#ifdef Q_OS_UNIX
+        QFETCH(bool, leftReadable);
+        // The usual umask: what SQLite would create left to itself is readable by everybody.
+        const mode_t previous = ::umask(022);
+        const auto restore = qScopeGuard([previous] { ::umask(previous); });
+        const QString folder = m_dir->filePath(QStringLiteral("home/ana/Documents"));
+        const QString path = QDir(folder).filePath(QStringLiteral("quillmar_offline.sqlite"));
+        if (leftReadable) {
+            QVERIFY(QDir().mkpath(folder));
+            { RawFile file(path); QVERIFY(file.exec(QStringLiteral("PRAGMA user_version = 0"))); }
+            QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                    | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        }
+
+        QuillmarLocalDatabase db(folder);
+        test::waitFor(db.insert<Outbox>(fullOperation(QStringLiteral("a"), at(9, 0, 0))));
+        QCOMPARE(test::waitFor(db.select<Outbox>()).size(), 1);
+        constexpr QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup
+            | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+        for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+            QVERIFY2(QFileInfo::exists(path + suffix), qPrintable(path + suffix));
+            const QFileDevice::Permissions permissions = QFile::permissions(path + suffix);
+            QVERIFY2(!(permissions & others), qPrintable(suffix + QStringLiteral(": 0x")
+                                                         + QString::number(int(permissions), 16)));
+            QVERIFY(permissions & QFileDevice::WriteOwner);
+        }
+#else
+        QSKIP("file modes are a Unix matter");
+#endif
     }
 
     void oneWorkerPerFileAnsweringOnTheCallersThread()

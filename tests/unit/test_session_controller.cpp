@@ -1,6 +1,7 @@
 // The session's observable state over a real client and a loopback server: restore, sign-in,
 // replay, establishment switch and sign-out, and what each tells its listeners.
 #include "controllers/session_controller.h"
+#include "controllers/session_lifecycle.h"
 #include "services/detached_task.h"
 #include "services/offline_store.h"
 #include "services/protected_storage.h"
@@ -10,8 +11,10 @@
 #include "support/fake_local_notification_service.h"
 #include "support/fake_push_messaging_client.h"
 
+#include <QtCore/QUrl>
 #include <QtTest/QtTest>
 
+#include <chrono>
 #include <memory>
 
 namespace {
@@ -38,7 +41,8 @@ Json dashboardData(int students = 420)
 
 // One controller over a fresh client and server, with a push service that is never available.
 struct Session {
-    Session()
+    explicit Session(std::chrono::milliseconds timeout = std::chrono::seconds(5))
+        : f(timeout)
     {
         f.server.answer("/api/auth/login", FakeReply::ok(signInData(7)));
         f.server.answer("/api/me", FakeReply::ok(Json{{"user", userData(7)}}));
@@ -63,16 +67,36 @@ struct Session {
     QList<bool> syncingAtNotice;
 };
 
-OfflineMutation queuedChange(const QString &path)
+OfflineMutation queuedChange(const QString &path, const QString &id = QStringLiteral("op-1"))
 {
     OfflineMutation mutation;
-    mutation.id = QStringLiteral("op-1");
+    mutation.id = id;
     mutation.method = QStringLiteral("POST");
     mutation.path = path;
     mutation.body = Json{{"name", "Kofi"}};
     mutation.createdAt = QDateTime::currentDateTime();
-    mutation.idempotencyKey = QStringLiteral("op-1");
+    mutation.idempotencyKey = id;
     return mutation;
+}
+
+// What a start finds when an earlier sign-in of user 7 left its profile and dashboard behind.
+void keepSignInDocuments(ClientFixture &f)
+{
+    test::waitFor(f.store->writeCache(QStringLiteral("/api/me"),
+                                      Json{{"data", {{"user", userData(7)}}}, {"meta", Json::object()}}));
+    test::waitFor(f.store->writeCache(QStringLiteral("/api/dashboard"),
+                                      Json{{"data", dashboardData(41)}, {"meta", Json::object()}}));
+}
+
+// Answers `path` as the server does for a token it accepts and refuses the others.
+void acceptOnlyToken(FakeServer &server, const QByteArray &method, const QString &path, const QByteArray &token,
+                     const Json &data)
+{
+    server.route(method, path, [token, data](const RecordedRequest &request) {
+        if (request.header("Authorization") == std::optional<QByteArray>("Bearer " + token))
+            return FakeReply::ok(data);
+        return FakeReply::json(401, Json{{"error", {{"code", "token_expired"}, {"message", "Jeton expiré."}}}});
+    });
 }
 
 } // namespace
@@ -99,6 +123,9 @@ private slots:
     void logoutClearsEverything_data();
     void logoutClearsEverything();
     void logoutWaitsForARunningReplay();
+    void signOutDuringAHeldReplaySendsNothingAfterTheWipe();
+    void refusedRefreshEndsTheSessionAndKeepsTheQueue_data();
+    void refusedRefreshEndsTheSessionAndKeepsTheQueue();
     void workEndingAfterTheControllerIsGone_data();
     void workEndingAfterTheControllerIsGone();
 };
@@ -115,48 +142,99 @@ void SessionControllerTest::restoreWithoutTokensSendsNothing()
 
 void SessionControllerTest::restore_data()
 {
-    QTest::addColumn<int>("meStatus"); // 0: server unreachable
-    QTest::addColumn<int>("refreshStatus");
+    QTest::addColumn<bool>("expired"); // the server refuses the stored access token everywhere
+    QTest::addColumn<FakeReply>("me");  // the profile's answer otherwise
+    QTest::addColumn<FakeReply>("refresh");
+    QTest::addColumn<bool>("reachable");
+    QTest::addColumn<bool>("kept"); // the profile and dashboard of an earlier sign-in are cached
     QTest::addColumn<bool>("signedIn");
+    QTest::addColumn<bool>("offline");
     QTest::addColumn<bool>("tokensKept");
-    QTest::newRow("profile answered") << 200 << 200 << true << true;
-    QTest::newRow("refused sign-in, refresh server failing") << 401 << 500 << false << false;
-    QTest::newRow("forbidden") << 403 << 200 << false << false;
-    QTest::newRow("server error") << 503 << 200 << false << true;
-    QTest::newRow("unreachable, nothing cached") << 0 << 200 << false << true;
+
+    const Json refused{{"error", {{"code", "invalid_token"}, {"message", "Non."}}}};
+    const FakeReply profile = FakeReply::ok(Json{{"user", userData(7)}});
+    const FakeReply renewed = FakeReply::ok(Json{{"access_token", "acc-2"}, {"refresh_token", "ref-2"}});
+    const FakeReply html = FakeReply::raw(200, "<html>portail captif</html>", "text/html");
+    QTest::newRow("profile answered") << false << profile << renewed << true << true << true << false << true;
+    // The server did not refuse anything: the start goes on from what this device kept.
+    QTest::newRow("expired token, refresh 503")
+        << true << profile << FakeReply::json(503, Json::object()) << true << true << true << true << true;
+    QTest::newRow("expired token, refresh 502")
+        << true << profile << FakeReply::json(502, Json::object()) << true << true << true << true << true;
+    QTest::newRow("expired token, refresh unreadable")
+        << true << profile << html << true << true << true << true << true;
+    QTest::newRow("expired token, refresh 429")
+        << true << profile << FakeReply::json(429, Json::object()) << true << true << true << true << true;
+    QTest::newRow("profile 500")
+        << false << FakeReply::json(500, refused) << renewed << true << true << true << true << true;
+    QTest::newRow("profile unreadable") << false << html << renewed << true << true << true << true << true;
+    QTest::newRow("server unreachable") << false << profile << renewed << false << true << true << true << true;
+    QTest::newRow("profile 500, nothing kept")
+        << false << FakeReply::json(500, refused) << renewed << true << false << false << false << true;
+    // Refusals end the sign-in; the queued change still waits for this account.
+    QTest::newRow("refresh refused")
+        << true << profile << FakeReply::json(401, refused) << true << true << false << false << false;
+    QTest::newRow("forbidden")
+        << false << FakeReply::json(403, refused) << renewed << true << true << false << false << false;
 }
 
 void SessionControllerTest::restore()
 {
-    QFETCH(int, meStatus);
-    QFETCH(int, refreshStatus);
+    QFETCH(bool, expired);
+    QFETCH(FakeReply, me);
+    QFETCH(FakeReply, refresh);
+    QFETCH(bool, reachable);
+    QFETCH(bool, kept);
     QFETCH(bool, signedIn);
+    QFETCH(bool, offline);
     QFETCH(bool, tokensKept);
 
     Session s;
     s.f.signIn();
+    if (kept)
+        keepSignInDocuments(s.f);
     test::waitFor(s.f.store->enqueue(queuedChange(QStringLiteral("/api/students"))));
-    s.f.server.answer("/api/students", FakeReply::ok(Json{{"id", 1}}));
-    s.f.server.answer("/api/auth/refresh", FakeReply::json(refreshStatus, Json::object()));
-    if (meStatus == 0)
-        s.f.server.goOffline();
-    else if (meStatus != 200)
-        s.f.server.answer("/api/me", FakeReply::json(meStatus, Json{{"error", {{"code", "x"}, {"message", "Non."}}}}));
+    FakeServer &server = s.f.server;
+    server.clearScenarios();
+    server.answer("/api/auth/refresh", refresh);
+    if (expired) {
+        // Only a renewed token would do, and none comes.
+        acceptOnlyToken(server, "GET", QStringLiteral("/api/me"), "acc-2", Json{{"user", userData(7)}});
+        acceptOnlyToken(server, "GET", QStringLiteral("/api/dashboard"), "acc-2", dashboardData());
+        acceptOnlyToken(server, "POST", QStringLiteral("/api/devices"), "acc-2", Json::object());
+        acceptOnlyToken(server, "POST", QStringLiteral("/api/students"), "acc-2", Json{{"id", 1}});
+    } else {
+        server.answer("/api/me", me);
+        server.answer("/api/dashboard", FakeReply::ok(dashboardData()));
+        server.answer("/api/devices", FakeReply::ok(Json::object()));
+        server.answer("/api/students", FakeReply::ok(Json{{"id", 1}}));
+    }
+    if (!reachable)
+        server.goOffline();
 
     test::waitFor(s.controller.restore());
     QVERIFY(s.controller.initialized());
-    QCOMPARE(s.notices(), 1);
     QCOMPARE(s.controller.user().has_value(), signedIn);
     QCOMPARE(s.controller.dashboard().has_value(), signedIn);
+    QCOMPARE(s.controller.offline(), offline);
     QCOMPARE(s.hasTokens(), tokensKept);
-    if (signedIn) {
+    if (signedIn && !offline) {
         QCOMPARE(s.controller.user()->id, 7);
         QCOMPARE(s.controller.dashboard()->unreadNotifications, 3);
-        QCOMPARE(s.f.server.countTo("/api/devices"), 1);
+        QCOMPARE(server.countTo("/api/devices"), 1);
         QCOMPARE(s.controller.syncMessage(), std::optional<QString>(QStringLiteral("1 modification(s) synchronisee(s).")));
+        QVERIFY(test::waitFor(s.f.store->readOutbox()).isEmpty());
+        return;
     }
-    if (tokensKept && !signedIn) // the changes nobody received wait for the next start
-        QCOMPARE(test::waitFor(s.f.store->readOutbox()).size(), 1);
+    if (signedIn) {
+        // From this device's own copy: the profile and the dashboard it kept.
+        QCOMPARE(s.controller.user()->id, 7);
+        QCOMPARE(s.controller.dashboard()->metric(QStringLiteral("students")), std::optional<double>(41));
+    }
+    // The change nobody received is still queued, under its key, for this account.
+    const QList<OfflineMutation> outbox = test::waitFor(s.f.store->readOutbox());
+    QCOMPARE(outbox.size(), 1);
+    QCOMPARE(outbox.first().idempotencyKey, std::optional<QString>(QStringLiteral("op-1")));
 }
 
 void SessionControllerTest::offlineStartAfterSignIn()
@@ -442,6 +520,135 @@ void SessionControllerTest::logoutWaitsForARunningReplay()
     QCOMPARE(replayRunningAtLogout, std::optional<bool>(false));
     QVERIFY(!s.hasTokens());
     QVERIFY(test::waitFor(s.f.store->readOutbox()).isEmpty());
+}
+
+// A sign-out asked for in the middle of a replay lets the replay finish under the session that
+// queued its changes; no replay starts once the sign-out runs, and nothing comes back after it.
+void SessionControllerTest::signOutDuringAHeldReplaySendsNothingAfterTheWipe()
+{
+    Session s;
+    QVERIFY(s.signIn());
+    OfflineMutation first = queuedChange(QStringLiteral("/api/students"), QStringLiteral("op-1"));
+    OfflineMutation second = queuedChange(QStringLiteral("/api/students"), QStringLiteral("op-2"));
+    second.createdAt = first.createdAt.addSecs(1);
+    test::waitFor(s.f.store->enqueue(first));
+    test::waitFor(s.f.store->enqueue(second));
+    FakeServer &server = s.f.server;
+    server.clearScenarios();
+    QStringList order; // what reached the server, in order
+    server.route("POST", "/api/students", [&](const RecordedRequest &request) {
+        const QString key = QString::fromUtf8(request.header("Idempotency-Key").value_or(QByteArray()));
+        order.append(key);
+        FakeReply reply = key == QLatin1String("op-3") ? FakeReply::json(500, Json::object())
+                                                       : FakeReply::ok(Json{{"id", 1}});
+        if (key == QLatin1String("op-1"))
+            reply.delayMs = 400; // the replay is held here when the sign-out is asked for
+        return reply;
+    });
+    server.route("DELETE", "/api/devices/" + QString::fromLatin1(QUrl::toPercentEncoding(
+                                                 test::waitFor(s.f.tokens->readInstallationId()).value_or(QString()))),
+                 [&](const RecordedRequest &) {
+                     order.append(QStringLiteral("unregister"));
+                     // A screen asks for a replay while the sign-out runs: a change queued in the
+                     // meantime must not go out under tokens about to be wiped.
+                     quillmar::startDetached([](Session &session) -> QCoro::Task<> {
+                         const OfflineMutation later =
+                             queuedChange(QStringLiteral("/api/students"), QStringLiteral("op-3"));
+                         co_await session.f.store->enqueue(later);
+                         co_await session.controller.syncOfflineChanges();
+                     }(s));
+                     FakeReply reply = FakeReply::ok(Json::object());
+                     reply.delayMs = 200;
+                     return reply;
+                 });
+    server.route("POST", "/api/auth/logout", [&](const RecordedRequest &) {
+        order.append(QStringLiteral("logout"));
+        return FakeReply::ok(Json::object());
+    });
+
+    auto replay = s.controller.syncOfflineChanges();
+    QTRY_VERIFY_WITH_TIMEOUT(order.contains(QStringLiteral("op-1")), 3000);
+    test::waitFor(s.controller.logout());
+    test::waitFor(std::move(replay));
+    QTest::qWait(600); // anything still on its way would arrive now
+
+    QCOMPARE(order, (QStringList{QStringLiteral("op-1"), QStringLiteral("op-2"), QStringLiteral("unregister"),
+                                 QStringLiteral("logout")}));
+    QVERIFY(!s.controller.syncing());
+    QVERIFY(!s.hasTokens());
+    QVERIFY(test::waitFor(s.f.store->readOutbox()).isEmpty());
+    QVERIFY(test::waitFor(s.f.store->readConflicts()).isEmpty());
+}
+
+void SessionControllerTest::refusedRefreshEndsTheSessionAndKeepsTheQueue_data()
+{
+    QTest::addColumn<bool>("rotatedByAnEarlierRefresh");
+    QTest::addColumn<qint64>("nextUser");
+    QTest::addColumn<int>("replayedAfterSignIn");
+    QTest::newRow("refused, same account signs in again") << false << qint64(7) << 1;
+    QTest::newRow("refused, another account signs in") << false << qint64(8) << 0;
+    // The earlier refresh timed out after the server had rotated the tokens: the stored refresh
+    // token is then refused too.
+    QTest::newRow("earlier refresh timed out after rotating") << true << qint64(7) << 1;
+}
+
+void SessionControllerTest::refusedRefreshEndsTheSessionAndKeepsTheQueue()
+{
+    QFETCH(bool, rotatedByAnEarlierRefresh);
+    QFETCH(qint64, nextUser);
+    QFETCH(int, replayedAfterSignIn);
+
+    Session s(std::chrono::milliseconds(700));
+    QVERIFY(s.signIn());
+    test::waitFor(s.f.store->enqueue(queuedChange(QStringLiteral("/api/students"))));
+    test::waitFor(s.f.store->writeCache(QStringLiteral("/api/classes"), Json{{"data", Json::array()}}));
+    OfflineConflict conflict{QStringLiteral("op-0"), QStringLiteral("Conflit"), Json{{"student_id", 3}}, std::nullopt,
+                             QDateTime::currentDateTime()};
+    test::waitFor(s.f.store->recordConflict(conflict));
+
+    // The stored tokens are no longer good anywhere; only a fresh sign-in's are.
+    FakeServer &server = s.f.server;
+    server.clearScenarios();
+    acceptOnlyToken(server, "POST", QStringLiteral("/api/students"), "acc-fresh", Json{{"id", 1}});
+    acceptOnlyToken(server, "GET", QStringLiteral("/api/dashboard"), "acc-fresh", dashboardData());
+    server.answer("/api/devices", FakeReply::ok(Json::object()));
+    int refreshes = 0;
+    server.route("POST", "/api/auth/refresh", [&](const RecordedRequest &) {
+        ++refreshes;
+        if (rotatedByAnEarlierRefresh && refreshes == 1) {
+            // Rotated on the server, but the answer comes after the client gave up waiting.
+            FakeReply late = FakeReply::ok(Json{{"access_token", "acc-lost"}, {"refresh_token", "ref-lost"}});
+            late.delayMs = 1500;
+            return late;
+        }
+        return FakeReply::json(401, Json{{"error", {{"code", "invalid_refresh"}, {"message", "Refusé."}}}});
+    });
+    int endings = 0;
+    bool signedOutWhenTold = false;
+    QObject::connect(&SessionLifecycle::of(s.controller), &SessionLifecycle::sessionEnded, [&] {
+        ++endings;
+        signedOutWhenTold = !s.controller.user() && !s.controller.dashboard();
+    });
+
+    test::waitFor(s.controller.refreshDashboard());
+    QCOMPARE(endings, 1);
+    QVERIFY(signedOutWhenTold);
+    QVERIFY(!s.controller.busy());
+    QVERIFY(!s.hasTokens());
+    QVERIFY(!test::waitFor(s.f.store->readCache(QStringLiteral("/api/classes"))));
+    QCOMPARE(test::waitFor(s.f.store->readOutbox()).size(), 1);
+    QCOMPARE(test::waitFor(s.f.store->readConflicts()).size(), 1);
+    const int sentBefore = server.countTo("/api/students");
+
+    server.answer("/api/auth/login", FakeReply::ok(Json{{"access_token", "acc-fresh"}, {"refresh_token", "ref-fresh"},
+                                                        {"user", userData(nextUser)}}));
+    QVERIFY(s.signIn());
+    const QList<RecordedRequest> sent = server.requestsTo("/api/students").mid(sentBefore);
+    QCOMPARE(sent.size(), replayedAfterSignIn);
+    if (replayedAfterSignIn > 0)
+        QCOMPARE(sent.first().header("Idempotency-Key"), std::optional<QByteArray>("op-1"));
+    QVERIFY(test::waitFor(s.f.store->readOutbox()).isEmpty());
+    QCOMPARE(test::waitFor(s.f.store->readConflicts()).size(), nextUser == 7 ? 1 : 0);
 }
 
 void SessionControllerTest::workEndingAfterTheControllerIsGone_data()

@@ -6,11 +6,13 @@
 #include "screens/dashboard/account_menu.h"
 #include "app/open_external_url.h"
 #include "controllers/session_controller.h"
+#include "models/qml_values.h"
 #include "screens/dashboard/dashboard_routes.h"
 #include "screens/dashboard/dashboard_tabs.h"
 #include "services/api_client.h"
 #include "services/api_exception.h"
 #include "services/detached_task.h"
+#include "services/offline_store.h"
 #include "screens/dashboard/sync_indicators.h"
 
 #include <QtQml/QQmlComponent>
@@ -209,7 +211,50 @@ void DashboardScreenState::synchronize()
 void DashboardScreenState::logout()
 {
     if (m_session)
-        quillmar::startDetached(m_session->logout());
+        quillmar::startDetached(doLogout());
+}
+
+QString DashboardScreenState::signOutWarning(int unsent)
+{
+    if (unsent == 1)
+        return QStringLiteral("1 modification n’a pas encore été envoyée au serveur. Si vous vous déconnectez "
+                              "maintenant, elle sera supprimée de cet ordinateur.");
+    return QStringLiteral("%1 modifications n’ont pas encore été envoyées au serveur. Si vous vous "
+                          "déconnectez maintenant, elles seront supprimées de cet ordinateur.")
+        .arg(unsent);
+}
+
+QCoro::Task<> DashboardScreenState::doLogout()
+{
+    const QPointer<DashboardScreenState> self(this);
+    const QPointer<SessionController> session = m_session;
+    // Signing out empties the outbox: whatever it holds (waiting, in backoff or in conflict) has
+    // never reached the server and would be lost, so the user decides first. Asked again after a
+    // synchronisation that left something behind.
+    for (;;) {
+        const QList<OfflineMutation> unsent = co_await session->api().offlineStore().readOutbox();
+        if (!self || !session)
+            co_return;
+        if (unsent.isEmpty())
+            break;
+        QVariantMap properties{{QStringLiteral("text"), signOutWarning(static_cast<int>(unsent.size()))},
+                               {QStringLiteral("canSynchronize"), !session->offline()}};
+        const QString dialog = QStringLiteral("SignOutDialog");
+        const QVariant choice = co_await screens::openDialog(this, dialog, properties);
+        if (!self || !session)
+            co_return;
+        // "logout" and "sync" are the answers; "Annuler" gives false and a dismissal nothing.
+        const Json picked = qmlvalues::toJson(choice);
+        const QString answer = picked.is_string() ? json::toQString(picked.get<std::string>()) : QString();
+        if (answer == QLatin1String("logout"))
+            break;
+        if (answer != QLatin1String("sync"))
+            co_return; // cancelled or dismissed: everything stays
+        co_await session->syncOfflineChanges();
+        if (!self || !session)
+            co_return;
+    }
+    co_await session->logout();
 }
 
 void DashboardScreenState::openWebPortal()

@@ -74,8 +74,12 @@ public:
     // screen is not in the module, and the view then opens nothing.
     Q_INVOKABLE QVariantMap moduleRoute(const QString &key);
 
+    // The question asked before a sign-out that would delete `unsent` queued changes.
+    static QString signOutWarning(int unsent);
+
     Q_INVOKABLE void refresh();
     Q_INVOKABLE void synchronize();
+    // Asks first when changes wait in the outbox: signing out deletes them.
     Q_INVOKABLE void logout();
     Q_INVOKABLE void openWebPortal();
     // An account menu entry's value: "logout", "web" or "establishment:<id>".
@@ -90,6 +94,7 @@ signals:
     void snackBarRequested(const QString &text, int durationMs);
 
 private:
+    QCoro::Task<> doLogout();
     QCoro::Task<> doOpenWebPortal();
     QCoro::Task<> doSelectEstablishment(QString value);
     void onSessionChanged();

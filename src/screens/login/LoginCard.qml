@@ -13,6 +13,7 @@ Rectangle {
     required property SessionController session
     required property LoginScreenState loginState
     property bool canGoBack: false
+    property string notice
 
     signal back()
 
@@ -28,7 +29,9 @@ Rectangle {
         if (!form.validate())
             return
         submitButton.forceActiveFocus()
-        loginState.submit(codeField.text, emailField.text, passwordField.text)
+        // The reason for this sign-in is answered by it.
+        if (loginState.submit(codeField.text, emailField.text, passwordField.text))
+            card.notice = ""
     }
 
     Connections {
@@ -91,6 +94,20 @@ Rectangle {
             font.family: Theme.fontFamily
             font.pixelSize: 16
             wrapMode: Text.WordWrap
+        }
+
+        // Why the sign-in came back by itself (the server ended the session): said in the card,
+        // where it stays until the next sign-in starts, not in a snack bar that could be missed.
+        InfoBox {
+            objectName: "signInNotice"
+            Layout.fillWidth: true
+            visible: card.notice !== ""
+            color: "#FFF4DB"
+            iconName: "lock"
+            iconColor: "#9A6200"
+            text: card.notice
+            Accessible.role: Accessible.AlertMessage
+            Accessible.name: text
         }
 
         ModeSelector {

@@ -9,6 +9,9 @@ Page {
     objectName: "loginScreen"
 
     required property SessionController session
+    // Why the sign-in came back by itself (the server ended the session); empty when the user
+    // opened it.
+    property string notice
     readonly property bool twoPanel: Breakpoints.reached(width, 960)
 
     background: Rectangle {
@@ -57,6 +60,7 @@ Page {
                 id: card
                 session: screen.session
                 loginState: loginState
+                notice: screen.notice
                 canGoBack: screen.StackView.index > 0
                 width: Math.min(520, cardArea.width - 2 * cardArea.horizontalMargin)
                 x: (cardArea.width - width) / 2

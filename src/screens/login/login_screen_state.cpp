@@ -2,11 +2,18 @@
 
 #include "screens/login/access_code_formatter.h"
 #include "controllers/session_controller.h"
+#include "services/api_exception.h"
 #include "services/detached_task.h"
+#include "services/local_database.h"
+#include "services/protected_storage.h"
+
+#include <QtCore/QLoggingCategory>
 
 #include <functional>
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcLogin, "quillmar.login")
 
 // Clears the submitting flag however the sign-in ends, a failure that escapes included.
 class SubmissionScope {
@@ -104,13 +111,36 @@ QCoro::Task<> LoginScreenState::doSubmit(LoginMode mode, QString code, QString e
     });
     QCoro::Task<bool> signIn = mode == LoginMode::AccessCode ? session->loginWithCode(code)
                                                              : session->login(email, password);
-    const bool ok = co_await std::move(signIn);
+    bool ok = false;
+    std::optional<QString> localFailure;
+    try {
+        ok = co_await std::move(signIn);
+    } catch (const ClientClosedError &) {
+        throw;
+    } catch (const std::exception &error) {
+        // The server may well have accepted the sign-in: what failed is this computer, and the
+        // user is told so here rather than by the generic notice of unawaited work.
+        qCWarning(lcLogin).noquote() << "sign-in failed on this computer:" << error.what();
+        localFailure = localFailureMessage(error);
+    }
     if (!self || !session)
         co_return;
     if (ok)
         emit signedIn();
     else
-        emit failed(failureMessage(session->errorMessage()), kFailureSnackBarMs);
+        emit failed(localFailure ? *localFailure : failureMessage(session->errorMessage()), kFailureSnackBarMs);
+}
+
+QString LoginScreenState::localFailureMessage(const std::exception &error)
+{
+    if (dynamic_cast<const LocalDatabaseError *>(&error))
+        return QStringLiteral("Connexion impossible : la base de données locale de cet ordinateur ne peut "
+                              "pas être ouverte. Vérifiez l’espace disque et les droits du dossier Documents.");
+    if (dynamic_cast<const ProtectedStorageError *>(&error))
+        return QStringLiteral("Connexion impossible : le stockage sécurisé de cet ordinateur est "
+                              "inaccessible : la connexion ne peut pas y être enregistrée. Réessayez.");
+    return QStringLiteral("Connexion impossible : une erreur inattendue est survenue sur cet ordinateur. "
+                          "Réessayez.");
 }
 
 void LoginScreenState::setSubmitting(bool submitting)

@@ -9,6 +9,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <exception>
 #include <optional>
 
 class SessionController;
@@ -46,6 +47,8 @@ public:
     static QString passwordError(const QString &text);
     // What the snack bar says after a refused sign-in.
     static QString failureMessage(const std::optional<QString> &sessionMessage);
+    // What it says after a sign-in that failed on this computer rather than on the server.
+    static QString localFailureMessage(const std::exception &error);
     // "LoginMode.accessCode" / "LoginMode.credentials".
     static QString modeText(LoginMode mode);
 
