@@ -56,6 +56,7 @@ private slots:
     void cacheRows_data();
     void cacheRows();
     void answerDoesNotWaitForItsCacheRow();
+    void failedCacheWriteKeepsTheAnswer();
     void refreshAndRetryKeepTheKey();
     void secondUnauthorizedIsMappedWithoutWipe();
     void refusedRefreshWipesTheSignIn_data();
@@ -416,6 +417,26 @@ void ApiPipelineTest::answerDoesNotWaitForItsCacheRow()
     const Json offline = test::waitFor(std::move(offlineRead));
     QCOMPARE(offline["data"]["page"].get<int>(), 3);
     QCOMPARE(offline["meta"]["offline"].get<bool>(), true);
+}
+
+void ApiPipelineTest::failedCacheWriteKeepsTheAnswer()
+{
+    ClientFixture f;
+    f.signIn();
+    f.server.answer(QStringLiteral("/api/me"), FakeReply::ok({{"id", 4}}));
+    // A database under a path that cannot be a folder: its opening fails, and so does every write.
+    QFile blocker(f.folder.filePath(QStringLiteral("not-a-folder")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    auto broken = std::make_shared<SqliteOfflineStore>(blocker.fileName());
+    ApiClient client(ApiClientOptions{f.server.baseUrl(), f.tokens, broken, std::chrono::seconds(5)});
+
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^An answer could not be cached: ")));
+    const Json answer = test::waitFor(Access::send(client, QStringLiteral("GET"), QStringLiteral("/api/me")));
+    QCOMPARE(answer["data"]["id"].get<int>(), 4);
+    QVERIFY(!client.lastResponseOffline());
+    // Queued behind the failed write, whose report is therefore in by the time this fails too.
+    QVERIFY_THROWS_EXCEPTION(LocalDatabaseError, test::waitFor(broken->readCache(QStringLiteral("/api/me"))));
 }
 
 void ApiPipelineTest::refreshAndRetryKeepTheKey()
