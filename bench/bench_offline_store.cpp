@@ -1,12 +1,14 @@
 // Figures for the offline store: the cost of the worker, Qt SQL and the coroutine hop over bare
 // SQLite for one cache write and read, and whether queueing changes stays linear.
 
+#include "child_runs.h"
 #include "services/local_database.h"
 #include "services/offline_store.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 
 #include <qcoro/qcorotask.h>
@@ -15,12 +17,11 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <vector>
 
 namespace {
 
-constexpr int kRounds = 5;
+constexpr int kRounds = 11;
 constexpr int kIterationsPerRound = 100;
 
 Json documentOfAbout(std::size_t bytes)
@@ -38,13 +39,8 @@ Json documentOfAbout(std::size_t bytes)
          {{"pagination", {{"page", 1}, {"total_pages", 3}, {"total_items", rows.size()}}}, {"revision", 7}}}};
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-// The same statements on a bare connection with the store's pragmas, and the same JSON coding.
+// The same statements on a bare connection, kept prepared, with the store's pragmas and its sync
+// level for cache rows, and the same JSON coding: the least that the same work can cost.
 class BareCache {
 public:
     explicit BareCache(const QString &path)
@@ -55,38 +51,45 @@ public:
         exec("PRAGMA journal_mode = WAL");
         exec("PRAGMA synchronous = FULL");
         exec(CachedDocumentsTable::spec().createStatement().toUtf8().constData());
+        m_write = prepare("INSERT INTO \"cached_documents\" (\"cache_key\", \"payload\", \"revision\", "
+                          "\"fetched_at\") VALUES (?, ?, ?, ?) ON CONFLICT(\"cache_key\") DO UPDATE SET "
+                          "\"payload\" = excluded.\"payload\", \"revision\" = excluded.\"revision\", "
+                          "\"fetched_at\" = excluded.\"fetched_at\"");
+        m_read = prepare("SELECT \"payload\" FROM \"cached_documents\" WHERE \"cache_key\" = ?");
     }
-    ~BareCache() { sqlite3_close(m_db); }
+    ~BareCache()
+    {
+        sqlite3_finalize(m_write);
+        sqlite3_finalize(m_read);
+        sqlite3_close(m_db);
+    }
 
     void write(const std::string &key, const Json &document)
     {
         const QByteArray payload = json::dump(document);
-        sqlite3_stmt *statement = prepare("INSERT INTO \"cached_documents\" (\"cache_key\", \"payload\", "
-                                          "\"revision\", \"fetched_at\") VALUES (?, ?, "
-                                          "?, ?) ON CONFLICT(\"cache_key\") DO UPDATE SET \"payload\" = "
-                                          "excluded.\"payload\", \"revision\" = "
-                                          "excluded.\"revision\", \"fetched_at\" = excluded.\"fetched_at\"");
-        sqlite3_bind_text(statement, 1, key.data(), int(key.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(statement, 2, payload.constData(), int(payload.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(statement, 3, "7", 1, SQLITE_TRANSIENT);
-        sqlite3_bind_int64(statement, 4, QDateTime::currentSecsSinceEpoch());
-        if (sqlite3_step(statement) != SQLITE_DONE)
+        const std::string revision = json::dump(document["meta"]["revision"]).toStdString();
+        exec("PRAGMA synchronous = NORMAL");
+        exec("BEGIN");
+        sqlite3_bind_text(m_write, 1, key.data(), int(key.size()), SQLITE_STATIC);
+        sqlite3_bind_text(m_write, 2, payload.constData(), int(payload.size()), SQLITE_STATIC);
+        sqlite3_bind_text(m_write, 3, revision.data(), int(revision.size()), SQLITE_STATIC);
+        sqlite3_bind_int64(m_write, 4, QDateTime::currentSecsSinceEpoch());
+        if (sqlite3_step(m_write) != SQLITE_DONE)
             qFatal("bare write failed: %s", sqlite3_errmsg(m_db));
-        sqlite3_finalize(statement);
+        sqlite3_reset(m_write);
+        exec("COMMIT");
+        exec("PRAGMA synchronous = FULL");
     }
 
     std::optional<Json> read(const std::string &key)
     {
-        sqlite3_stmt *statement = prepare(
-            "SELECT \"cache_key\", \"payload\", \"revision\", \"fetched_at\" FROM \"cached_documents\" WHERE "
-            "\"cache_key\" = ?");
-        sqlite3_bind_text(statement, 1, key.data(), int(key.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(m_read, 1, key.data(), int(key.size()), SQLITE_STATIC);
         std::optional<Json> document;
-        if (sqlite3_step(statement) == SQLITE_ROW) {
-            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, 1));
-            document = json::parse(QByteArray(text, sqlite3_column_bytes(statement, 1)));
+        if (sqlite3_step(m_read) == SQLITE_ROW) {
+            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_read, 0));
+            document = json::parse(QByteArray(text, sqlite3_column_bytes(m_read, 0)));
         }
-        sqlite3_finalize(statement);
+        sqlite3_reset(m_read);
         return document && document->is_object() ? document : std::nullopt;
     }
 
@@ -105,124 +108,84 @@ private:
     }
 
     sqlite3 *m_db = nullptr;
+    sqlite3_stmt *m_write = nullptr;
+    sqlite3_stmt *m_read = nullptr;
 };
 
-double processCpuMicroseconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e6 + double(now.tv_nsec) / 1e3;
-}
-
-// Microseconds per call of `step` over one round: wall clock, and CPU time of all threads (which
-// the other programs of a busy machine disturb less).
-struct Timing {
-    double wall;
-    double cpu;
-};
-
-template <typename Step> Timing timedBoth(Step &&step)
+// Microseconds per call of `step` over one round.
+template <typename Step> double timed(Step &&step)
 {
     QElapsedTimer timer;
-    const double cpuStart = processCpuMicroseconds();
     timer.start();
     for (int i = 0; i < kIterationsPerRound; ++i)
         step(i);
-    return {double(timer.nsecsElapsed()) / kIterationsPerRound / 1000.0,
-            (processCpuMicroseconds() - cpuStart) / kIterationsPerRound};
-}
-
-template <typename Step> double timed(Step &&step)
-{
-    return timedBoth(step).wall;
+    return double(timer.nsecsElapsed()) / kIterationsPerRound / 1000.0;
 }
 
 void benchCache(const QString &folder)
 {
-    const Json document = documentOfAbout(20 * 1024);
+    // One document per iteration, each with its own revision: every write changes the row.
+    std::vector<Json> documents;
+    for (int i = 0; i < kIterationsPerRound; ++i) {
+        Json document = documentOfAbout(20 * 1024);
+        document["meta"]["revision"] = i;
+        documents.push_back(std::move(document));
+    }
     const QString key = QStringLiteral("/api/students");
     const std::string bareKey = key.toStdString();
     SqliteOfflineStore store(folder);
     BareCache bare(folder + QStringLiteral("/bare.sqlite"));
     QCoro::waitFor(store.database().opened());
 
-    // writeCache takes its document by value: a caller that keeps the answer pays for a copy, one
-    // that is done with it moves it in. The copies are made outside the timed loops and timed apart.
-    std::vector<Json> copies;
-    const auto refill = [&] { copies.assign(kIterationsPerRound, document); };
+    // writeCache takes its document by value; the store's side copies it as a caller that keeps
+    // its answer does, and the copy is timed with it.
     const auto storeWriteRead = [&](int i) {
-        QCoro::waitFor(store.writeCache(key, std::move(copies[i])));
+        QCoro::waitFor(store.writeCache(key, documents[i]));
         if (!QCoro::waitFor(store.readCache(key)))
             qFatal("store lost the document");
     };
-    const auto bareWriteRead = [&](int) {
-        bare.write(bareKey, document);
+    const auto bareWriteRead = [&](int i) {
+        bare.write(bareKey, documents[i]);
         if (!bare.read(bareKey))
             qFatal("bare connection lost the document");
     };
-    const auto storeWrite = [&](int i) { QCoro::waitFor(store.writeCache(key, std::move(copies[i]))); };
-    const auto storeRead = [&](int) { QCoro::waitFor(store.readCache(key)); };
-    const auto bareWrite = [&](int) { bare.write(bareKey, document); };
-    const auto bareRead = [&](int) { bare.read(bareKey); };
     const auto hop = [&](int) { QCoro::waitFor(store.database().opened()); };
-    const auto copy = [&](int) { Json spare = document; };
 
-    refill(); // warm-up: prepared statements, page cache
-    timed(storeWriteRead);
+    timed(storeWriteRead); // warm-up: prepared statements, page cache
     timed(bareWriteRead);
-    std::vector<double> both, bareBoth, bothCpu, bareBothCpu, writes, bareWrites, reads, bareReads, hops,
-        copiesUs;
+    QList<double> ours, reference, hops;
     for (int round = 0; round < kRounds; ++round) {
-        refill();
-        const Timing storeTiming = timedBoth(storeWriteRead);
-        const Timing bareTiming = timedBoth(bareWriteRead);
-        both.push_back(storeTiming.wall);
-        bothCpu.push_back(storeTiming.cpu);
-        bareBoth.push_back(bareTiming.wall);
-        bareBothCpu.push_back(bareTiming.cpu);
-        refill();
-        writes.push_back(timed(storeWrite));
-        bareWrites.push_back(timed(bareWrite));
-        reads.push_back(timed(storeRead));
-        bareReads.push_back(timed(bareRead));
-        hops.push_back(timed(hop));
-        copiesUs.push_back(timed(copy));
+        if (round % 2 == 0) {
+            ours.append(timed(storeWriteRead));
+            reference.append(timed(bareWriteRead));
+        } else {
+            reference.append(timed(bareWriteRead));
+            ours.append(timed(storeWriteRead));
+        }
+        hops.append(timed(hop));
     }
-    const double storeUs = median(both), bareUs = median(bareBoth), copyUs = median(copiesUs);
-    std::printf("(b) writeCache + readCache of a %zu-byte document (median of %d rounds of %d)\n",
-                std::size_t(json::dump(document).size()), kRounds, kIterationsPerRound);
-    std::printf("    store:            %8.1f us per write+read (document moved in)\n", storeUs);
-    std::printf("    bare sqlite3:     %8.1f us per write+read (same statements, pragmas and JSON coding)\n",
-                bareUs);
-    std::printf("    ratio:            %8.2f x (goal <= 2)\n", storeUs / bareUs);
-    std::printf("    CPU time:         %8.1f vs %.1f us, ratio %.2f x\n", median(bothCpu),
-                median(bareBothCpu), median(bothCpu) / median(bareBothCpu));
-    std::printf("    caller's copy:    %8.1f us per document (ratio %.2f x when the caller copies)\n", copyUs,
-                (storeUs + copyUs) / bareUs);
-    std::printf("    parts: write %.1f vs %.1f us, read %.1f vs %.1f us, empty job round trip %.1f us\n",
-                median(writes), median(bareWrites), median(reads), median(bareReads), median(hops));
+    const bench::Comparison c = bench::compare(ours, reference);
+    std::printf("writeCache + readCache of a %zu-byte document, %d rounds of %d (medians)\n",
+                std::size_t(json::dump(documents.front()).size()), kRounds, kIterationsPerRound);
+    std::printf("    store %.1f us, bare sqlite3 %.1f us, ratio %.2fx (per-round quartiles %.2f-%.2f); "
+                "an empty job's round trip to the worker %.1f us\n",
+                c.ours, c.reference, c.ratio, c.spreadLow, c.spreadHigh, bench::median(hops));
+    bench::reportGoal("cache write + read of 20 KB <= 2x bare sqlite3",
+                      QByteArray::number(c.ours, 'f', 0) + " vs " + QByteArray::number(c.reference, 'f', 0) + " us",
+                      c, 2.0);
 }
 
-// The outbox's queueing as the change-by-change algorithm writes it: read all, append, rewrite all.
-QCoro::Task<> rewriteEnqueue(SqliteOfflineStore &store, OfflineMutation mutation)
-{
-    QList<OfflineMutation> outbox = co_await store.readOutbox();
-    for (const OfflineMutation &entry : outbox)
-        if (entry.id == mutation.id)
-            co_return;
-    outbox.append(mutation);
-    co_await store.writeOutbox(std::move(outbox));
-}
-
-template <typename Enqueue> void benchQueue(const QString &folder, const char *label, Enqueue enqueue)
+// Queues 1,000 changes one after another and compares the time of the second 500 with the
+// first's: with a cost per change that does not grow with the outbox, the ratio stays near 1.
+void benchQueue(const QString &folder)
 {
     constexpr int kChanges = 1000;
     SqliteOfflineStore store(folder);
     QCoro::waitFor(store.database().opened());
-    std::vector<double> hundreds;
-    QElapsedTimer total, slice;
+    QList<double> halves;
+    QElapsedTimer total, half;
     total.start();
-    slice.start();
+    half.start();
     for (int i = 0; i < kChanges; ++i) {
         OfflineMutation m;
         m.id = QStringLiteral("quillmar-bench-%1").arg(i);
@@ -231,21 +194,24 @@ template <typename Enqueue> void benchQueue(const QString &folder, const char *l
         m.body = Json{{"student_id", i}, {"status", "present"}, {"date", "2024-03-05"}};
         m.createdAt = QDateTime::currentDateTime();
         m.idempotencyKey = m.id;
-        QCoro::waitFor(enqueue(store, std::move(m)));
-        if ((i + 1) % 100 == 0) {
-            hundreds.push_back(double(slice.nsecsElapsed()) / 1e6);
-            slice.restart();
+        QCoro::waitFor(store.enqueue(std::move(m)));
+        if (i + 1 == kChanges / 2 || i + 1 == kChanges) {
+            halves.append(double(half.nsecsElapsed()) / 1e6);
+            half.restart();
         }
     }
     const double totalMs = double(total.nsecsElapsed()) / 1e6;
     if (QCoro::waitFor(store.readOutbox()).size() != kChanges)
         qFatal("queued changes were lost");
-    std::printf("    %-22s total %8.1f ms; per hundred: first %6.1f ms, last %6.1f ms (last/first %.2f)\n",
-                label, totalMs, hundreds.front(), hundreds.back(), hundreds.back() / hundreds.front());
-    std::printf("    %-22s each hundred:", "");
-    for (double ms : hundreds)
-        std::printf(" %.1f", ms);
-    std::printf("\n");
+    bench::Comparison c;
+    c.ours = halves[1];
+    c.reference = halves[0];
+    c.ratio = c.ours / c.reference;
+    c.spreadLow = c.spreadHigh = c.ratio; // one run: no spread of its own
+    std::printf("queueing %d changes: %.1f ms in all; first half %.1f ms, second half %.1f ms (%.2fx)\n", kChanges,
+                totalMs, halves[0], halves[1], c.ratio);
+    bench::reportGoal("queueing 1,000 changes linear: 2nd half <= 1.25x the 1st",
+                      QByteArray::number(totalMs, 'f', 0) + " ms in all", c, 1.25);
 }
 
 } // namespace
@@ -253,22 +219,14 @@ template <typename Enqueue> void benchQueue(const QString &folder, const char *l
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QTemporaryDir cacheFolder, queueFolder, rewriteFolder;
-    if (!cacheFolder.isValid() || !queueFolder.isValid() || !rewriteFolder.isValid())
+    // The databases go in the folder given as first argument (a real disk, so that syncs cost what
+    // they cost), or in the system's temporary folder.
+    const QString base = argc > 1 ? QString::fromLocal8Bit(argv[1]) + QStringLiteral("/bench-XXXXXX") : QString();
+    QTemporaryDir cacheFolder(base), queueFolder(base);
+    if (!cacheFolder.isValid() || !queueFolder.isValid())
         qFatal("no temporary folder");
-    std::printf("database files under %s\n", qPrintable(QDir::tempPath()));
-
+    std::printf("database files under %s\n", qPrintable(QFileInfo(cacheFolder.path()).absolutePath()));
     benchCache(cacheFolder.path());
-
-    std::printf("(c) queueing 1,000 changes one after another\n");
-    if (argc > 1 && QByteArrayView(argv[1]) == "--cache-only")
-        return 0;
-    benchQueue(queueFolder.path(), "enqueue:", [](SqliteOfflineStore &store, OfflineMutation m) {
-        return store.enqueue(std::move(m));
-    });
-    benchQueue(rewriteFolder.path(),
-               "read+rewrite (compare):", [](SqliteOfflineStore &store, OfflineMutation m) {
-                   return rewriteEnqueue(store, std::move(m));
-               });
+    benchQueue(queueFolder.path());
     return 0;
 }

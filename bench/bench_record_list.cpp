@@ -96,32 +96,41 @@ int runBenchmark(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
     const int runs = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 5;
-    std::printf("runs: %d (medians)\n", runs);
+    std::printf("runs: %d (medians), the two sizes alternating\n", runs);
     for (const auto &[layout, width] : {std::pair{"cards", 600}, std::pair{"table", 1280}}) {
-        double ms[2] = {};
-        double kib[2] = {};
-        int rows[2] = {};
         const int counts[2] = {50, 5000};
-        for (int i = 0; i < 2; ++i) {
-            QList<double> times;
-            QList<double> memory;
-            for (int run = 0; run < runs; ++run) {
+        QList<double> times[2];
+        QList<double> memory[2];
+        int rows[2] = {};
+        for (int run = 0; run < runs; ++run) {
+            for (int step = 0; step < 2; ++step) {
+                const int i = run % 2 == 0 ? step : 1 - step;
                 Sample s;
                 if (!sample(counts[i], width, s)) {
                     std::fprintf(stderr, "the list of %d records (%s) drew no rows\n", counts[i], layout);
                     return 1;
                 }
-                times.append(s.ms);
-                memory.append(s.addedKiB);
+                times[i].append(s.ms);
+                memory[i].append(s.addedKiB);
                 rows[i] = s.rows;
             }
-            ms[i] = bench::median(times);
-            kib[i] = bench::median(memory);
-            std::printf("%s, %4d records: %7.1f ms to the first frame with rows, %6.1f MiB added, %d row views\n",
-                        layout, counts[i], ms[i], kib[i] / 1024, rows[i]);
         }
+        for (int i = 0; i < 2; ++i)
+            std::printf("%s, %4d records: %7.1f ms to the first frame with rows, %6.1f MiB added, %d row views\n",
+                        layout, counts[i], bench::median(times[i]), bench::median(memory[i]) / 1024, rows[i]);
+        const bench::Comparison time = bench::compare(times[1], times[0]);
+        const bench::Comparison added = bench::compare(memory[1], memory[0]);
         std::printf("%s, 5000 vs 50 (100x the records): time %.2fx, memory %.2fx, row views %d vs %d\n", layout,
-                    ms[1] / ms[0], kib[0] > 0 ? kib[1] / kib[0] : 0.0, rows[1], rows[0]);
+                    time.ratio, added.ratio, rows[1], rows[0]);
+        const QByteArray name(layout);
+        bench::reportGoal(("list of 5,000 vs 50 records (" + name + "), time <= 2x").constData(),
+                          QByteArray::number(time.ours, 'f', 0) + " vs " + QByteArray::number(time.reference, 'f', 0) +
+                              " ms",
+                          time, 2.0);
+        bench::reportGoal(("list of 5,000 vs 50 records (" + name + "), memory <= 2x").constData(),
+                          QByteArray::number(added.ours / 1024, 'f', 1) + " vs " +
+                              QByteArray::number(added.reference / 1024, 'f', 1) + " MiB added",
+                          added, 2.0);
     }
     return 0;
 }

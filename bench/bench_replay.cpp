@@ -1,7 +1,10 @@
-// 1,000 changes queued while the server is unreachable and replayed by ApiClient::syncPending
-// against the loopback fake server, against 1,000 bare sequential QNetworkAccessManager POSTs of
-// the same bodies to the same server. Prints both times and their ratio; the phases of the
-// replay (outbox read, sends, outbox rewrite) are timed apart to show where the time goes.
+// Changes queued while the server is unreachable and replayed by ApiClient::syncPending against
+// the loopback fake server, against as many bare sequential QNetworkAccessManager POSTs of the
+// same bodies to the same server. Rounds of 200 changes alternate which side goes first; both
+// sides are warmed alike (one request each on an open connection) before the first round.
+//
+//   bench_replay [folder]     (the database goes in folder, default the temporary folder)
+#include "child_runs.h"
 #include "services/api_client.h"
 #include "services/offline_store.h"
 #include "services/secure_token_store.h"
@@ -22,7 +25,8 @@
 
 namespace {
 
-constexpr int kChanges = 1000;
+constexpr int kRounds = 7;
+constexpr int kChanges = 200;
 const QString kPath = QStringLiteral("/api/notes");
 
 Json bodyOf(int i)
@@ -36,7 +40,7 @@ double millis(const QElapsedTimer &clock)
     return static_cast<double>(clock.nsecsElapsed()) / 1e6;
 }
 
-QCoro::Task<double> timeBare(QNetworkAccessManager &network, QUrl url)
+QCoro::Task<double> timeBare(QNetworkAccessManager &network, QUrl url, int count)
 {
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
@@ -45,7 +49,7 @@ QCoro::Task<double> timeBare(QNetworkAccessManager &network, QUrl url)
     request.setRawHeader("Authorization", "Bearer bench-token");
     QElapsedTimer clock;
     clock.start();
-    for (int i = 0; i < kChanges; ++i) {
+    for (int i = 0; i < count; ++i) {
         const QByteArray body = json::dump(bodyOf(i));
         std::unique_ptr<QNetworkReply> reply(network.post(request, body));
         co_await qCoro(reply.get()).waitForFinished();
@@ -55,6 +59,38 @@ QCoro::Task<double> timeBare(QNetworkAccessManager &network, QUrl url)
 }
 
 } // namespace
+
+// Queues `kChanges` changes while the server is away; none of it is timed.
+bool queueOffline(FakeServer &server, ApiClient &client)
+{
+    server.goOffline();
+    for (int i = 0; i < kChanges; ++i) {
+        if (!test::waitFor(client.createModuleRecord(kPath, bodyOf(i)))) {
+            std::fprintf(stderr, "change %d was not queued\n", i);
+            return false;
+        }
+    }
+    if (!server.goOnline()) {
+        std::fprintf(stderr, "the fake server could not listen again\n");
+        return false;
+    }
+    return true;
+}
+
+std::optional<double> timeReplay(FakeServer &server, ApiClient &client)
+{
+    server.clearRequests();
+    QElapsedTimer clock;
+    clock.start();
+    const OfflineSyncResult result = test::waitFor(client.syncPending());
+    const double ms = millis(clock);
+    if (result.synced != kChanges || result.pending != 0 || server.countTo(kPath) != kChanges) {
+        std::fprintf(stderr, "replay incomplete: %d synced, %d pending, %d received\n", result.synced, result.pending,
+                     server.countTo(kPath));
+        return std::nullopt;
+    }
+    return ms;
+}
 
 int main(int argc, char *argv[])
 {
@@ -67,60 +103,44 @@ int main(int argc, char *argv[])
     }
     server.routeJson("POST", kPath, 201, Json{{"data", {{"id", 1}}}, {"meta", Json::object()}});
 
-    QTemporaryDir folder;
+    QTemporaryDir folder(argc > 1 ? QString::fromLocal8Bit(argv[1]) + QStringLiteral("/bench-XXXXXX") : QString());
+    if (!folder.isValid())
+        return 1;
     auto tokens = std::make_shared<SecureTokenStore>(std::make_shared<MemoryProtectedStorage>());
     auto store = std::make_shared<SqliteOfflineStore>(folder.path());
     ApiClient client(ApiClientOptions{server.baseUrl(), tokens, store, std::chrono::seconds(5)});
     test::waitFor(tokens->saveTokens(QStringLiteral("bench-token"), QStringLiteral("bench-refresh")));
     test::waitFor(tokens->saveActiveEstablishmentId(1));
-
-    server.goOffline();
-    QElapsedTimer clock;
-    clock.start();
-    for (int i = 0; i < kChanges; ++i) {
-        if (!test::waitFor(client.createModuleRecord(kPath, bodyOf(i)))) {
-            std::fprintf(stderr, "change %d was not queued\n", i);
-            return 1;
-        }
-    }
-    const double enqueueMs = millis(clock);
-    if (!server.goOnline()) {
-        std::fprintf(stderr, "the fake server could not listen again\n");
-        return 1;
-    }
-    // One request first, so that neither side pays for the first connection.
-    test::waitFor(client.createModuleRecord(kPath, bodyOf(0)));
-    server.clearRequests();
-
-    clock.restart();
-    const QList<OfflineMutation> outbox = test::waitFor(store->readOutbox());
-    const double readMs = millis(clock);
-
-    clock.restart();
-    const OfflineSyncResult result = test::waitFor(client.syncPending());
-    const double replayMs = millis(clock);
-    if (result.synced != kChanges || result.pending != 0 || server.countTo(kPath) != kChanges) {
-        std::fprintf(stderr, "replay incomplete: %d synced, %d pending, %d received\n", result.synced, result.pending,
-                     server.countTo(kPath));
-        return 1;
-    }
-
-    // The rewrite alone, of an outbox as large as the one the run started with.
-    clock.restart();
-    test::waitFor(store->writeOutbox(outbox));
-    const double rewriteMs = millis(clock);
-    test::waitFor(store->writeOutbox({}));
-
     QNetworkAccessManager network;
     const QUrl url(server.baseUrl() + kPath);
-    test::waitFor(timeBare(network, url)); // warm-up run of the same size
-    const double bareMs = test::waitFor(timeBare(network, url));
 
-    std::printf("queued %d changes offline:      %9.1f ms (%.1f us each)\n", kChanges, enqueueMs, enqueueMs * 1000 / kChanges);
-    std::printf("replay by syncPending:          %9.1f ms (%.1f us each)\n", replayMs, replayMs * 1000 / kChanges);
-    std::printf("  of which, measured apart: outbox read %.1f ms, outbox rewrite of %d entries %.1f ms\n", readMs,
-                static_cast<int>(outbox.size()), rewriteMs);
-    std::printf("bare sequential POSTs:          %9.1f ms (%.1f us each)\n", bareMs, bareMs * 1000 / kChanges);
-    std::printf("ratio replay / bare:            %9.2f (goal <= 1.50)\n", replayMs / bareMs);
+    QList<double> replays, bares;
+    for (int round = 0; round < kRounds; ++round) {
+        if (!queueOffline(server, client))
+            return 1;
+        // After the server came back, each side opens its connection with one request.
+        test::waitFor(client.createModuleRecord(kPath, bodyOf(0)));
+        test::waitFor(timeBare(network, url, 1));
+        std::optional<double> replay;
+        if (round % 2 == 0) {
+            replay = timeReplay(server, client);
+            bares.append(test::waitFor(timeBare(network, url, kChanges)));
+        } else {
+            bares.append(test::waitFor(timeBare(network, url, kChanges)));
+            replay = timeReplay(server, client);
+        }
+        if (!replay)
+            return 1;
+        replays.append(*replay);
+    }
+
+    const bench::Comparison c = bench::compare(replays, bares);
+    std::printf("replay of %d changes, %d rounds (medians): syncPending %.1f ms, bare POSTs %.1f ms, ratio %.2fx "
+                "(per-round quartiles %.2f-%.2f)\n",
+                kChanges, kRounds, c.ours, c.reference, c.ratio, c.spreadLow, c.spreadHigh);
+    bench::reportGoal("replay <= 1.5x bare POSTs",
+                      QByteArray::number(c.ours, 'f', 1) + " vs " + QByteArray::number(c.reference, 'f', 1) +
+                          " ms per " + QByteArray::number(kChanges),
+                      c, 1.5);
     return 0;
 }

@@ -119,7 +119,9 @@ int runBenchmark(int argc, char **argv)
     QList<double> memory[2];
     const QString modes[2] = {QStringLiteral("minimal"), QStringLiteral("client")};
     for (int run = 0; run < runs; ++run) {
-        for (int i = 0; i < 2; ++i) {
+        // Each program goes first in every other run, so that neither always starts on a warm cache.
+        for (int step = 0; step < 2; ++step) {
+            const int i = run % 2 == 0 ? step : 1 - step;
             Sample s;
             if (!sample(modes[i], s)) {
                 std::fprintf(stderr, "the %s program drew no first frame\n", qPrintable(modes[i]));
@@ -129,13 +131,21 @@ int runBenchmark(int argc, char **argv)
             memory[i].append(double(s.rssKiB));
         }
     }
-    const double minimalMs = bench::median(times[0]), clientMs = bench::median(times[1]);
-    const double minimalKiB = bench::median(memory[0]), clientKiB = bench::median(memory[1]);
+    const bench::Comparison time = bench::compare(times[1], times[0]);
+    const bench::Comparison resident = bench::compare(memory[1], memory[0]);
     std::printf("runs: %d (medians)\n", runs);
-    std::printf("minimal Qt Quick window: %.1f ms to first frame, %.1f MiB resident\n", minimalMs, minimalKiB / 1024);
-    std::printf("client welcome screen:   %.1f ms to first frame, %.1f MiB resident\n", clientMs, clientKiB / 1024);
-    std::printf("ratio: time %.2fx (goal <= 1.5x), memory %.2fx (goal <= 1.4x)\n", clientMs / minimalMs,
-                clientKiB / minimalKiB);
+    std::printf("minimal Qt Quick window: %.1f ms to first frame, %.1f MiB resident\n", time.reference,
+                resident.reference / 1024);
+    std::printf("client welcome screen:   %.1f ms to first frame, %.1f MiB resident\n", time.ours,
+                resident.ours / 1024);
+    bench::reportGoal("start to first frame <= 1.5x a minimal Qt Quick window",
+                      QByteArray::number(time.ours, 'f', 0) + " vs " + QByteArray::number(time.reference, 'f', 0) +
+                          " ms",
+                      time, 1.5);
+    bench::reportGoal("memory at first frame <= 1.4x a minimal Qt Quick window",
+                      QByteArray::number(resident.ours / 1024, 'f', 0) + " vs " +
+                          QByteArray::number(resident.reference / 1024, 'f', 0) + " MiB",
+                      resident, 1.4);
     return 0;
 }
 

@@ -12,6 +12,7 @@
 #include <QtCore/QStringList>
 
 #include <algorithm>
+#include <cstdio>
 #include <optional>
 
 namespace bench {
@@ -61,7 +62,55 @@ inline std::optional<ChildReport> runChild(const QStringList &arguments, const Q
 inline double median(QList<double> values)
 {
     std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values[values.size() / 2];
+    if (values.isEmpty())
+        return 0;
+    const qsizetype middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// The value below which a fraction `q` of the values lie (linear between neighbours).
+inline double quantile(QList<double> values, double q)
+{
+    std::sort(values.begin(), values.end());
+    if (values.isEmpty())
+        return 0;
+    const double position = q * double(values.size() - 1);
+    const auto below = qsizetype(position);
+    const qsizetype above = std::min(below + 1, values.size() - 1);
+    return values[below] + (values[above] - values[below]) * (position - double(below));
+}
+
+// Ratios of two sides measured in alternating rounds: the ratio of their medians, with the spread
+// of the per-round ratios (first to third quartile).
+struct Comparison {
+    double ours = 0;
+    double reference = 0;
+    double ratio = 0;
+    double spreadLow = 0;
+    double spreadHigh = 0;
+};
+
+inline Comparison compare(const QList<double> &ours, const QList<double> &reference)
+{
+    QList<double> ratios;
+    for (qsizetype i = 0; i < std::min(ours.size(), reference.size()); ++i)
+        ratios.append(ours[i] / reference[i]);
+    Comparison c;
+    c.ours = median(ours);
+    c.reference = median(reference);
+    c.ratio = c.reference > 0 ? c.ours / c.reference : 0;
+    c.spreadLow = quantile(ratios, 0.25);
+    c.spreadHigh = quantile(ratios, 0.75);
+    return c;
+}
+
+// The line bench/run gathers into its table: goal, what was measured, ratio, spread, verdict.
+// Tab-separated, so that the texts may hold spaces.
+inline void reportGoal(const char *goal, const QByteArray &measured, const Comparison &c, double limit)
+{
+    std::printf("GOAL\t%s\t%s\t%.2f\t%.2f-%.2f\t%s\n", goal, measured.constData(), c.ratio, c.spreadLow,
+                c.spreadHigh, c.ratio <= limit ? "met" : "missed");
+    std::fflush(stdout);
 }
 
 } // namespace bench

@@ -6,6 +6,7 @@
 #include "services/sign_in_refusals.h"
 
 #include <QtCore/QFuture>
+#include <QtCore/QLoggingCategory>
 #include <QtCore/QPointer>
 #include <QtCore/QPromise>
 #include <QtCore/QRandomGenerator>
@@ -62,6 +63,8 @@ struct ApiClient::RefreshFlight {
 };
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcAnswerCache, "quillmar.cache")
 
 const QString kNetworkErrorMessage =
     QStringLiteral("Serveur Quillmar inaccessible. Les donnees locales restent disponibles.");
@@ -524,19 +527,35 @@ QCoro::Task<> ApiClient::wipeLocalSignIn()
     co_await m_offlineStore->clearAll();
 }
 
+namespace {
+
+// Runs on by itself once its caller drops it. The row is queued on the database worker before
+// this first suspends, so every read of the store issued afterwards finds it.
+QCoro::Task<> writeCacheBehind(std::shared_ptr<OfflineStore> store, QString key, Json document)
+{
+    try {
+        co_await store->writeCache(std::move(key), std::move(document));
+    } catch (const std::exception &error) {
+        // The caller already has its answer; only a later offline read misses this copy of it.
+        qCWarning(lcAnswerCache).noquote() << "An answer could not be cached:" << error.what();
+    }
+}
+
+} // namespace
 
 QCoro::Task<> ApiClient::writeAnswerCache(const QString &path, const Json &document)
 {
     // A document whose "meta" is not an object cannot be cached; the answer itself is still good.
     if (document.contains("meta") && !document["meta"].is_object())
         co_return;
-    // Held by the write itself: the client may be destroyed while the store writes.
-    const std::shared_ptr<OfflineStore> store = m_offlineStore;
+    // The caller does not wait for the disk: the rows are written behind its answer, in the order
+    // of the requests, and the writes hold the store, which may outlive the client.
     const QString bare = barePath(path);
     const bool alsoBare = bare != path && !selectsById(path);
-    co_await store->writeCache(path, document);
-    if (alsoBare)
-        co_await store->writeCache(bare, document);
+    [[maybe_unused]] QCoro::Task<> exact = writeCacheBehind(m_offlineStore, path, document);
+    if (alsoBare) {
+        [[maybe_unused]] QCoro::Task<> general = writeCacheBehind(m_offlineStore, bare, document);
+    }
 }
 
 Json ApiClient::decode(const QByteArray &body, int status)

@@ -22,10 +22,12 @@
 #include <sys/stat.h>
 #endif
 
+#include <atomic>
 #include <cstring>
 #include <exception>
 #include <functional>
 #include <map>
+#include <mutex>
 
 namespace {
 
@@ -234,6 +236,24 @@ public:
     const QString &folder() const { return m_folder; }
     const QString &filePath() const { return m_filePath; }
 
+    // Changes queued on the worker and not yet done: while there is one, a read must wait its
+    // turn there, or it could answer with the value the change is about to replace.
+    std::atomic_int pendingChanges{0};
+
+    // The value as of the worker's last look at the file, read on the caller's thread; none when
+    // that look is no longer current (never made, or the file changed since, through another
+    // instance or process). A stat is far cheaper than a trip to the worker and back.
+    std::optional<std::optional<QString>> readPublished(const QString &key) const {
+        const FileStamp stamp = stampOf(m_filePath);
+        const std::lock_guard lock(m_publishedMutex);
+        if (!m_published || !(stamp == m_published->stamp))
+            return std::nullopt;
+        const auto found = m_published->entries.find(key);
+        if (found == m_published->entries.end())
+            return std::optional<QString>();
+        return std::optional<QString>(found->second);
+    }
+
     std::optional<QString> read(const QString &key) {
         const Entries &entries = current();
         const auto found = entries.find(key);
@@ -266,6 +286,7 @@ public:
         const auto lock = lockForWriting();
         m_cached = false;
         m_entries.clear();
+        publish();
         if (QFile::exists(m_filePath) && !QFile::remove(m_filePath))
             fail(QStringLiteral("The protected storage file %1 could not be deleted.").arg(m_filePath));
     }
@@ -277,10 +298,20 @@ private:
         if (m_cached && stamp == m_stamp)
             return m_entries;
         m_cached = false;
+        publish();
         m_entries = stamp.exists ? decode(readFile()) : Entries{};
         m_stamp = stamp;
         m_cached = true;
+        publish();
         return m_entries;
+    }
+
+    void publish() {
+        const std::lock_guard lock(m_publishedMutex);
+        if (m_cached)
+            m_published = Published{m_stamp, m_entries};
+        else
+            m_published.reset();
     }
 
     QByteArray readFile() const {
@@ -340,6 +371,7 @@ private:
         m_entries = std::move(entries);
         m_stamp = stampOf(m_filePath);
         m_cached = true;
+        publish();
     }
 
     // The key of an existing file: a file without its key is never taken for an empty store.
@@ -414,6 +446,13 @@ private:
     Entries m_entries;
     FileStamp m_stamp;
     bool m_cached = false;
+
+    struct Published {
+        FileStamp stamp;
+        Entries entries;
+    };
+    mutable std::mutex m_publishedMutex;
+    std::optional<Published> m_published;
 };
 
 EncryptedFileStorage::EncryptedFileStorage(QString folder, std::shared_ptr<KeyVault> vault)
@@ -450,13 +489,39 @@ QString EncryptedFileStorage::filePath() const {
 // Each job is a named closure: GCC 12 destroys a closure temporary inside a co_await expression
 // twice, which would release the shared state once too often.
 
+namespace {
+
+// Counts a change as pending from its queueing until its caller resumes, whatever the outcome.
+struct PendingChange {
+    explicit PendingChange(std::atomic_int &counter)
+        : m_counter(counter) {
+        ++m_counter;
+    }
+    ~PendingChange() { --m_counter; }
+    PendingChange(const PendingChange &) = delete;
+    PendingChange &operator=(const PendingChange &) = delete;
+
+private:
+    std::atomic_int &m_counter;
+};
+
+} // namespace
+
 QCoro::Task<std::optional<QString>> EncryptedFileStorage::read(QString key) {
+    // Every request reads the tokens, the establishment and the installation id: answered from
+    // the worker's last look at the file while nothing is queued and the file is unchanged.
+    if (m_state->pendingChanges.load() == 0) {
+        if (std::optional<std::optional<QString>> published = m_state->readPublished(key))
+            co_return std::move(*published);
+    }
     const auto job = [state = m_state, key = std::move(key)] { return state->read(key); };
     co_return co_await runSerially(*m_worker, job);
 }
 
 QCoro::Task<> EncryptedFileStorage::write(QString key, QString value) {
-    const auto job = [state = m_state, key = std::move(key), value = std::move(value)] {
+    const std::shared_ptr<State> state = m_state;
+    const PendingChange pending(state->pendingChanges);
+    const auto job = [state, key = std::move(key), value = std::move(value)] {
         state->write(key, value);
         return std::optional<QString>();
     };
@@ -464,7 +529,9 @@ QCoro::Task<> EncryptedFileStorage::write(QString key, QString value) {
 }
 
 QCoro::Task<> EncryptedFileStorage::remove(QString key) {
-    const auto job = [state = m_state, key = std::move(key)] {
+    const std::shared_ptr<State> state = m_state;
+    const PendingChange pending(state->pendingChanges);
+    const auto job = [state, key = std::move(key)] {
         state->remove(key);
         return std::optional<QString>();
     };
@@ -472,7 +539,9 @@ QCoro::Task<> EncryptedFileStorage::remove(QString key) {
 }
 
 QCoro::Task<> EncryptedFileStorage::reset() {
-    const auto job = [state = m_state] {
+    const std::shared_ptr<State> state = m_state;
+    const PendingChange pending(state->pendingChanges);
+    const auto job = [state] {
         state->reset();
         return std::optional<QString>();
     };

@@ -6,10 +6,14 @@
 #include "support/client_fixture.h"
 #include "support/memory_protected_storage.h"
 #include "services/detached_task.h"
+#include "services/local_database.h"
 #include "services/secure_token_store.h"
 #include "services/sign_in_refusals.h"
 
 #include <QtCore/QRegularExpression>
+#include <QtCore/QScopeGuard>
+#include <QtCore/QSemaphore>
+#include <QtCore/QTimer>
 #include <qcoro/qcorotimer.h>
 #include <QtTest/QtTest>
 
@@ -52,6 +56,8 @@ private slots:
     void errorMapping();
     void cacheRows_data();
     void cacheRows();
+    void answerDoesNotWaitForItsCacheRow();
+    void failedCacheWriteKeepsTheAnswer();
     void refreshAndRetryKeepTheKey();
     void secondUnauthorizedIsMappedWithoutWipe();
     void refusedRefreshWipesTheSignIn_data();
@@ -376,6 +382,62 @@ void ApiPipelineTest::cacheRows()
     }
     for (const QString &key : uncachedKeys)
         QVERIFY2(!test::waitFor(f.store->readCache(key)), qPrintable(key));
+}
+
+void ApiPipelineTest::answerDoesNotWaitForItsCacheRow()
+{
+    ClientFixture f;
+    f.signIn();
+    f.server.answer(QStringLiteral("/api/students"),
+                    FakeReply::json(200, {{"data", {{"page", 3}}}, {"meta", {{"revision", 2}}}}));
+    // Holds the database worker: a read that waited for its cache row could not complete.
+    const auto gate = std::make_shared<QSemaphore>();
+    QCoro::Task<> busyWorker =
+        f.store->database().transaction([gate](LocalDatabaseExecutor &) { gate->acquire(); });
+    // Lets a read that does wait finish after all, so that such a fault fails below, not by hanging,
+    // and frees the worker however the test ends.
+    QTimer safety;
+    safety.setSingleShot(true);
+    QObject::connect(&safety, &QTimer::timeout, [gate] { gate->release(); });
+    safety.start(10000);
+    const auto freeWorker = qScopeGuard([gate] { gate->release(); });
+
+    const Json answer = send(f, "GET", "/api/students?page=3");
+    QCOMPARE(answer["data"]["page"].get<int>(), 3);
+    QVERIFY2(!busyWorker.isReady(), "the answer waited for the database");
+
+    // Reads issued now queue behind the rows of that answer and find them, offline reads too.
+    QCoro::Task<std::optional<Json>> storeRead = f.store->readCache(QStringLiteral("/api/students?page=3"));
+    f.server.goOffline();
+    QCoro::Task<Json> offlineRead = Access::send(*f.client, QStringLiteral("GET"), QStringLiteral("/api/students"));
+    gate->release();
+    test::waitFor(std::move(busyWorker));
+    const std::optional<Json> stored = test::waitFor(std::move(storeRead));
+    QVERIFY(stored);
+    QCOMPARE((*stored)["data"]["page"].get<int>(), 3);
+    const Json offline = test::waitFor(std::move(offlineRead));
+    QCOMPARE(offline["data"]["page"].get<int>(), 3);
+    QCOMPARE(offline["meta"]["offline"].get<bool>(), true);
+}
+
+void ApiPipelineTest::failedCacheWriteKeepsTheAnswer()
+{
+    ClientFixture f;
+    f.signIn();
+    f.server.answer(QStringLiteral("/api/me"), FakeReply::ok({{"id", 4}}));
+    // A database under a path that cannot be a folder: its opening fails, and so does every write.
+    QFile blocker(f.folder.filePath(QStringLiteral("not-a-folder")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    auto broken = std::make_shared<SqliteOfflineStore>(blocker.fileName());
+    ApiClient client(ApiClientOptions{f.server.baseUrl(), f.tokens, broken, std::chrono::seconds(5)});
+
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^An answer could not be cached: ")));
+    const Json answer = test::waitFor(Access::send(client, QStringLiteral("GET"), QStringLiteral("/api/me")));
+    QCOMPARE(answer["data"]["id"].get<int>(), 4);
+    QVERIFY(!client.lastResponseOffline());
+    // Queued behind the failed write, whose report is therefore in by the time this fails too.
+    QVERIFY_THROWS_EXCEPTION(LocalDatabaseError, test::waitFor(broken->readCache(QStringLiteral("/api/me"))));
 }
 
 void ApiPipelineTest::refreshAndRetryKeepTheKey()

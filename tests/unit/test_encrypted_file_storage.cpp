@@ -343,6 +343,30 @@ private slots:
         QCOMPARE(readValue(*first, QStringLiteral("other")), QStringLiteral("x"));
     }
 
+    // Reads come from memory without a trip to the worker, but never ahead of a queued change nor
+    // behind a change made through another instance.
+    void readsFromMemoryOnlyWhileCurrent() {
+        auto storage = openStorage();
+        writeValue(*storage, QStringLiteral("k"), QStringLiteral("value-1"));
+        QCoro::Task<std::optional<QString>> known = storage->read(QStringLiteral("k"));
+        QVERIFY(known.isReady());
+        QCOMPARE(test::waitFor(std::move(known)), QStringLiteral("value-1"));
+        QCoro::Task<std::optional<QString>> unknown = storage->read(QStringLiteral("never_written"));
+        QVERIFY(unknown.isReady());
+        QCOMPARE(test::waitFor(std::move(unknown)), std::nullopt);
+
+        QCoro::Task<> change = storage->write(QStringLiteral("k"), QStringLiteral("value-2"));
+        QCoro::Task<std::optional<QString>> behindChange = storage->read(QStringLiteral("k"));
+        QVERIFY(!behindChange.isReady());
+        test::waitFor(std::move(change));
+        QCOMPARE(test::waitFor(std::move(behindChange)), QStringLiteral("value-2"));
+
+        writeValue(*openStorage(), QStringLiteral("k"), QStringLiteral("value-3"));
+        QCOMPARE(readValue(*storage, QStringLiteral("k")), QStringLiteral("value-3"));
+        test::waitFor(openStorage()->remove(QStringLiteral("k")));
+        QCOMPARE(readValue(*storage, QStringLiteral("k")), std::nullopt);
+    }
+
     void operationsInFlightTogetherAreSerialised() {
         auto storage = openStorage();
         test::waitFor([](EncryptedFileStorage &s) -> QCoro::Task<> {
