@@ -63,7 +63,9 @@ ThemedRoot {
 
     Component {
         id: startup
-        StartupScreen {}
+        StartupScreen {
+            session: root.session
+        }
     }
 
     Component {

@@ -118,7 +118,12 @@ QCoro::Task<OfflineSyncResult> ApiClient::syncPending()
     QSet<QString> synced;
     QHash<QString, OfflineMutation> updated;
     QSet<QString> runPending;
+    const int total = static_cast<int>(due.size());
+    emit syncProgress(0, total);
     for (qsizetype index = 0; index < due.size(); ++index) {
+        // The run's end, not a last announcement, tells that the final entry is done.
+        if (index > 0)
+            emit syncProgress(static_cast<int>(index), total);
         const OfflineMutation &entry = due[index];
         SendOptions options;
         options.body = entry.body;

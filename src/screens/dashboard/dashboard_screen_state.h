@@ -89,5 +89,7 @@ private:
 
     QPointer<SessionController> m_session;
     QMetaObject::Connection m_sessionConnection;
+    // The sync indicators also change between the session's notifications.
+    QMetaObject::Connection m_syncConnection;
     int m_tab = 0;
 };
