@@ -244,28 +244,28 @@ QCoro::Task<QList<OfflineMutation>> SqliteOfflineStore::readOutbox()
 
 QCoro::Task<> SqliteOfflineStore::writeOutbox(QList<OfflineMutation> mutations)
 {
-    return announceAfter(m_database->transaction([mutations = std::move(mutations)](LocalDatabaseExecutor &db) {
+    auto write = m_database->transaction([mutations = std::move(mutations)](LocalDatabaseExecutor &db) {
         rewrite(db, mutations);
-    }),
-                         eventsHandle());
+    });
+    return announceAfter(std::move(write), eventsHandle());
 }
 
 QCoro::Task<> SqliteOfflineStore::updateOutbox(OutboxEdit edit)
 {
-    return announceAfter(m_database->transaction([edit = std::move(edit)](LocalDatabaseExecutor &db) {
+    auto write = m_database->transaction([edit = std::move(edit)](LocalDatabaseExecutor &db) {
         const QList<OfflineMutation> current = readAll(db);
         store(db, current, edit(current));
-    }),
-                         eventsHandle());
+    });
+    return announceAfter(std::move(write), eventsHandle());
 }
 
 QCoro::Task<> SqliteOfflineStore::insertIfAbsent(OfflineMutation mutation)
 {
-    return announceAfter(m_database->transaction([mutation = std::move(mutation)](LocalDatabaseExecutor &db) {
+    auto write = m_database->transaction([mutation = std::move(mutation)](LocalDatabaseExecutor &db) {
         if (!db.selectByKey<Outbox>(mutation.id))
             db.insert<Outbox>(toWrite(mutation));
-    }),
-                         eventsHandle());
+    });
+    return announceAfter(std::move(write), eventsHandle());
 }
 
 QCoro::Task<std::optional<Json>> SqliteOfflineStore::readCache(QString key)
@@ -294,12 +294,12 @@ QCoro::Task<> SqliteOfflineStore::writeCache(QString key, Json document)
 
 QCoro::Task<> SqliteOfflineStore::clearAll()
 {
-    return announceAfter(m_database->transaction([](LocalDatabaseExecutor &db) {
+    auto write = m_database->transaction([](LocalDatabaseExecutor &db) {
         db.deleteAll<Cache>();
         db.deleteAll<Outbox>();
         db.deleteAll<Conflicts>();
-    }),
-                         eventsHandle());
+    });
+    return announceAfter(std::move(write), eventsHandle());
 }
 
 QCoro::Task<> SqliteOfflineStore::clearCache()
