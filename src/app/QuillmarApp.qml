@@ -69,7 +69,9 @@ ThemedRoot {
 
     Component {
         id: startup
-        StartupScreen {}
+        StartupScreen {
+            session: root.session
+        }
     }
 
     Component {

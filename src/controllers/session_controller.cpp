@@ -118,6 +118,24 @@ SessionController::SessionController(ApiClient &api, PushNotificationService *pu
                 if (!lifecycle->signingIn)
                     emit lifecycle->sessionEnded();
             });
+    // The indicators follow the queue and the connection as they change, not only at the points
+    // where the session notifies.
+    m_syncLinks.append(connect(this, &SessionController::changed, this, &SessionController::syncStateChanged));
+    m_syncLinks.append(connect(&m_api.offlineStore().events(), &OfflineStoreEvents::queueChanged, this,
+                               [this] { quillmar::startDetached(recountQueue()); }));
+    m_syncLinks.append(connect(&m_api, &ApiClient::lastResponseOfflineChanged, this, [this] {
+        if (m_offline && !m_api.lastResponseOffline()) {
+            m_offline = false;
+            emit syncStateChanged();
+        }
+    }));
+    m_syncLinks.append(connect(&m_api, &ApiClient::syncProgress, this, [this](int done, int total) {
+        if (!m_syncing)
+            return;
+        m_syncDone = done;
+        m_syncTotal = total;
+        emit syncStateChanged();
+    }));
 }
 
 SessionController::~SessionController()
@@ -133,6 +151,8 @@ void SessionController::dispose()
     for (const QMetaObject::Connection &subscription : std::as_const(m_subscriptions))
         disconnect(subscription);
     disconnect(&SignInRefusals::instance(), nullptr, &SessionLifecycle::of(*this), nullptr);
+    for (const QMetaObject::Connection &link : std::as_const(m_syncLinks))
+        disconnect(link);
     // Listeners of the change notifier are dropped with it.
     disconnect(this, &SessionController::changed, nullptr, nullptr);
 }
@@ -180,6 +200,20 @@ QCoro::Task<> SessionController::restore()
                 if (!self)
                     co_return;
                 co_await syncOfflineChangesImpl(false);
+                if (!self)
+                    co_return;
+                // The dashboard was read before the replay: what the replay sent is missing from it.
+                if (m_lastReplaySynced > 0) {
+                    try {
+                        DashboardData reloaded = co_await api.dashboard();
+                        if (!self)
+                            co_return;
+                        m_dashboard = std::move(reloaded);
+                        m_offline = api.lastResponseOffline();
+                    } catch (const ApiException &) {
+                        // The first read stands; the user is signed in all the same.
+                    }
+                }
             } catch (const ApiException &error) {
                 if (!self)
                     co_return;
@@ -482,32 +516,81 @@ QCoro::Task<> SessionController::syncOfflineChanges()
 
 QCoro::Task<> SessionController::syncOfflineChangesImpl(bool notifyListeners)
 {
+    m_lastReplaySynced = 0;
     if (m_syncing || SessionLifecycle::of(*this).signingOut)
         co_return;
     const QPointer<SessionController> self(this);
     ApiClient &api = m_api;
-    m_syncing = true;
+    setSyncing(true);
     if (notifyListeners)
         notify();
     try {
         const OfflineSyncResult result = co_await api.syncPending();
         if (!self)
             co_return;
-        m_pendingOperations = result.pending;
         m_syncMessage = syncMessageFor(result);
+        m_lastReplaySynced = result.synced;
+        // The run's own count also holds its conflicts and leaves out what was queued meanwhile.
+        co_await recountQueue();
+        if (!self)
+            co_return;
     } catch (...) {
         if (!self)
             throw;
-        m_syncing = false;
+        setSyncing(false);
         emit syncFinished();
         if (notifyListeners)
             notify();
         throw;
     }
-    m_syncing = false;
+    setSyncing(false);
     emit syncFinished();
     if (notifyListeners)
         notify();
+}
+
+void SessionController::setSyncing(bool syncing)
+{
+    m_syncing = syncing;
+    m_syncDone = 0;
+    m_syncTotal = 0;
+    emit syncStateChanged();
+}
+
+QString SessionController::syncProgressText() const
+{
+    if (!m_syncing || m_syncTotal < 1)
+        return QString();
+    return QStringLiteral("Synchronisation : %1 / %2").arg(m_syncDone).arg(m_syncTotal);
+}
+
+QCoro::Task<> SessionController::recountQueue()
+{
+    const QPointer<SessionController> self(this);
+    const QPointer<ApiClient> api(&m_api);
+    // Counts read by an earlier call may come back after those of a later one: only the latest
+    // are published.
+    const int generation = ++m_recountGeneration;
+    const QList<OfflineMutation> outbox = co_await api->offlineStore().readOutbox();
+    if (!self || !api)
+        co_return;
+    const QList<OfflineConflict> conflicts = co_await api->registrationConflicts();
+    if (!self || generation != m_recountGeneration)
+        co_return;
+    int waiting = 0;
+    for (const OfflineMutation &entry : outbox) {
+        if (entry.status != QLatin1String("conflict"))
+            ++waiting;
+    }
+    // Signed out, nothing is shown as waiting: what the store keeps is no one's to send now.
+    const int conflictCount = m_user ? static_cast<int>(conflicts.size()) : 0;
+    if (!m_user)
+        waiting = 0;
+    if (waiting == m_pendingOperations && conflictCount == m_conflictCount)
+        co_return;
+    m_pendingOperations = waiting;
+    m_conflictCount = conflictCount;
+    emit syncStateChanged();
 }
 
 QCoro::Task<> SessionController::registerPushDevice()

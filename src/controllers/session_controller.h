@@ -27,9 +27,14 @@ class QUILLMAR_EXPORT SessionController : public QObject {
     Q_PROPERTY(bool hasDashboard READ hasDashboard NOTIFY changed)
     Q_PROPERTY(bool initialized READ initialized NOTIFY changed)
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
-    Q_PROPERTY(bool syncing READ syncing NOTIFY changed)
-    Q_PROPERTY(bool offline READ offline NOTIFY changed)
-    Q_PROPERTY(int pendingOperations READ pendingOperations NOTIFY changed)
+    // The sync indicators also change between notifications (a change queued by a screen, an
+    // answer of the server, a replay's progress): they have their own signal, also emitted with
+    // every `changed()`.
+    Q_PROPERTY(bool syncing READ syncing NOTIFY syncStateChanged)
+    Q_PROPERTY(bool offline READ offline NOTIFY syncStateChanged)
+    Q_PROPERTY(int pendingOperations READ pendingOperations NOTIFY syncStateChanged)
+    Q_PROPERTY(int conflictCount READ conflictCount NOTIFY syncStateChanged)
+    Q_PROPERTY(QString syncProgressText READ syncProgressText NOTIFY syncStateChanged)
     Q_PROPERTY(QString syncMessage READ syncMessageText NOTIFY changed)
     Q_PROPERTY(QString errorMessage READ errorMessageText NOTIFY changed)
     // QML views of the records (see models/qml_values.h); null while absent.
@@ -58,7 +63,12 @@ public:
     bool busy() const { return m_busy; }
     bool syncing() const { return m_syncing; }
     bool offline() const { return m_offline; }
+    // Outbox entries still to send (a conflict is no longer sent).
     int pendingOperations() const { return m_pendingOperations; }
+    // Unresolved conflicts that the registration journal asks the user to decide.
+    int conflictCount() const { return m_conflictCount; }
+    // "Synchronisation : 12 / 45" while a replay with due entries runs; empty otherwise.
+    QString syncProgressText() const;
     const std::optional<QString> &syncMessage() const { return m_syncMessage; }
     const std::optional<QString> &errorMessage() const { return m_errorMessage; }
     QString syncMessageText() const { return m_syncMessage.value_or(QString()); }
@@ -83,6 +93,7 @@ signals:
     void changed();
     // A replay run of this session ended (with or without a result); sign-out waits for it.
     void syncFinished();
+    void syncStateChanged();
 
 private:
     enum class SignIn { Password, Code };
@@ -96,6 +107,9 @@ private:
     QCoro::Task<> updatePushToken(QString token);
     QCoro::Task<> refreshOnPush();
     void notify() { emit changed(); }
+    // Reads the outbox and the journal again and publishes their counts.
+    QCoro::Task<> recountQueue();
+    void setSyncing(bool syncing);
 
     ApiClient &m_api;
     PushNotificationService &m_push;
@@ -110,4 +124,10 @@ private:
     std::optional<QString> m_syncMessage;
     std::optional<QString> m_errorMessage;
     bool m_disposed = false;
+    int m_conflictCount = 0;
+    int m_syncDone = 0;
+    int m_syncTotal = 0;
+    int m_recountGeneration = 0;
+    int m_lastReplaySynced = 0;
+    QList<QMetaObject::Connection> m_syncLinks;
 };

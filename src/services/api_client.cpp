@@ -270,6 +270,8 @@ QCoro::Task<Json> ApiClient::send(QString method, QString path, SendOptions opti
         co_return co_await offlineFallback(method, path, options.body, options.authenticated,
                                            options.queueOnFailure, key, transportFailure);
     }
+    // The server answered, whatever it said: the client is no longer cut off from it.
+    setLastResponseOffline(false);
 
     if (answer.status == 401 && options.authenticated && options.retryOnUnauthorized) {
         // Another request may have refreshed the tokens while this one was on its way, or ended
@@ -301,7 +303,6 @@ QCoro::Task<Json> ApiClient::send(QString method, QString path, SendOptions opti
 
     const Json document = decode(answer.body, answer.status);
     if (answer.status >= 200 && answer.status <= 299) {
-        setLastResponseOffline(false);
         if (method == QLatin1String("GET") && options.authenticated)
             co_await writeAnswerCache(path, document);
         co_return document;

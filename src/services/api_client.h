@@ -213,6 +213,9 @@ private:
 
 signals:
     void lastResponseOfflineChanged();
+    // While syncPending runs: how many of the run's due entries have been tried, out of how many;
+    // first with 0 before anything is sent.
+    void syncProgress(int done, int total);
 
 private:
     friend class ApiClientTestAccess;

@@ -118,7 +118,12 @@ QCoro::Task<OfflineSyncResult> ApiClient::syncPending()
     QSet<QString> synced;
     QHash<QString, OfflineMutation> updated;
     QSet<QString> runPending;
+    const int total = static_cast<int>(due.size());
+    emit syncProgress(0, total);
     for (qsizetype index = 0; index < due.size(); ++index) {
+        // The run's end, not a last announcement, tells that the final entry is done.
+        if (index > 0)
+            emit syncProgress(static_cast<int>(index), total);
         const OfflineMutation &entry = due[index];
         SendOptions options;
         options.body = entry.body;
@@ -235,7 +240,34 @@ QCoro::Task<QList<Json>> ApiClient::registrations()
     const QString method = QStringLiteral("GET");
     const SendOptions options;
     const Json answer = co_await send(method, path, options);
-    co_return objectRows(answer);
+    QList<Json> rows = objectRows(answer);
+    const bool offline = answer.is_object() && answer.contains("meta") && answer["meta"].is_object()
+                         && answer["meta"].value("offline", false) == true;
+    if (!offline)
+        co_return rows;
+
+    // The document cached for this request predates whatever was registered on this device since:
+    // the rows still waiting to be sent or to be decided are kept in the registration list, and
+    // come first, as they do there once they are made.
+    const std::optional<Json> kept = co_await m_offlineStore->readCache(kRegistrationsPath);
+    QList<Json> merged;
+    QSet<QString> keptIds;
+    for (const Json &row : kept ? objectRows(*kept) : QList<Json>()) {
+        const std::optional<QString> status = json::stringMember(row, "sync_status");
+        const std::optional<QString> operationId = json::stringMember(row, "offline_operation_id");
+        if (!operationId || (status != QStringLiteral("pending") && status != QStringLiteral("review")))
+            continue;
+        keptIds.insert(*operationId);
+        merged.append(row);
+    }
+    for (const Json &row : std::as_const(rows)) {
+        const std::optional<QString> operationId = json::stringMember(row, "offline_operation_id");
+        const std::optional<QString> clientId = json::stringMember(row, "client_operation_id");
+        if ((operationId && keptIds.contains(*operationId)) || (clientId && keptIds.contains(*clientId)))
+            continue;
+        merged.append(row);
+    }
+    co_return merged;
 }
 
 QCoro::Task<RegistrationSubmission> ApiClient::createRegistration(qint64 classId, std::optional<QString> classLabel,

@@ -129,6 +129,21 @@ std::optional<QString> revisionOf(const Json &document)
     return QString::fromUtf8(json::dump(*revision));
 }
 
+void announce(const QPointer<OfflineStoreEvents> &events)
+{
+    if (events)
+        emit events->queueChanged();
+}
+
+// The write is started by the caller, outside any coroutine: GCC 12 destroys the lambda
+// temporaries of a co_await expression twice.
+template <typename Write>
+QCoro::Task<> announceAfter(Write write, QPointer<OfflineStoreEvents> events)
+{
+    co_await std::move(write);
+    announce(events);
+}
+
 } // namespace
 
 // ---- OfflineMutation ----
@@ -229,24 +244,28 @@ QCoro::Task<QList<OfflineMutation>> SqliteOfflineStore::readOutbox()
 
 QCoro::Task<> SqliteOfflineStore::writeOutbox(QList<OfflineMutation> mutations)
 {
-    return m_database->transaction(
-        [mutations = std::move(mutations)](LocalDatabaseExecutor &db) { rewrite(db, mutations); });
+    auto write = m_database->transaction([mutations = std::move(mutations)](LocalDatabaseExecutor &db) {
+        rewrite(db, mutations);
+    });
+    return announceAfter(std::move(write), eventsHandle());
 }
 
 QCoro::Task<> SqliteOfflineStore::updateOutbox(OutboxEdit edit)
 {
-    return m_database->transaction([edit = std::move(edit)](LocalDatabaseExecutor &db) {
+    auto write = m_database->transaction([edit = std::move(edit)](LocalDatabaseExecutor &db) {
         const QList<OfflineMutation> current = readAll(db);
         store(db, current, edit(current));
     });
+    return announceAfter(std::move(write), eventsHandle());
 }
 
 QCoro::Task<> SqliteOfflineStore::insertIfAbsent(OfflineMutation mutation)
 {
-    return m_database->transaction([mutation = std::move(mutation)](LocalDatabaseExecutor &db) {
+    auto write = m_database->transaction([mutation = std::move(mutation)](LocalDatabaseExecutor &db) {
         if (!db.selectByKey<Outbox>(mutation.id))
             db.insert<Outbox>(toWrite(mutation));
     });
+    return announceAfter(std::move(write), eventsHandle());
 }
 
 QCoro::Task<std::optional<Json>> SqliteOfflineStore::readCache(QString key)
@@ -275,11 +294,12 @@ QCoro::Task<> SqliteOfflineStore::writeCache(QString key, Json document)
 
 QCoro::Task<> SqliteOfflineStore::clearAll()
 {
-    return m_database->transaction([](LocalDatabaseExecutor &db) {
+    auto write = m_database->transaction([](LocalDatabaseExecutor &db) {
         db.deleteAll<Cache>();
         db.deleteAll<Outbox>();
         db.deleteAll<Conflicts>();
     });
+    return announceAfter(std::move(write), eventsHandle());
 }
 
 QCoro::Task<> SqliteOfflineStore::clearCache()
@@ -293,11 +313,15 @@ QCoro::Task<> SqliteOfflineStore::recordConflict(OfflineConflict conflict)
     std::optional<QString> remote;
     if (conflict.existing)
         remote = encode(*conflict.existing);
-    return m_database->insertOrUpdate<Conflicts>({.operationId = conflict.operationId,
-                                                  .message = conflict.message,
-                                                  .localPayload = encode(conflict.localPayload),
-                                                  .remotePayload = remote,
-                                                  .detectedAt = conflict.detectedAt});
+    const QPointer<OfflineStoreEvents> events = eventsHandle();
+    // Built beforehand: see writeCache.
+    SyncConflictsCompanion write{.operationId = conflict.operationId,
+                                 .message = conflict.message,
+                                 .localPayload = encode(conflict.localPayload),
+                                 .remotePayload = remote,
+                                 .detectedAt = conflict.detectedAt};
+    co_await m_database->insertOrUpdate<Conflicts>(std::move(write));
+    announce(events);
 }
 
 QCoro::Task<QList<OfflineConflict>> SqliteOfflineStore::readConflicts()
@@ -316,5 +340,7 @@ QCoro::Task<> SqliteOfflineStore::markConflictResolved(QString operationId)
 {
     const local_db::Condition byOperation = Conflicts::operationId.equals(operationId);
     SyncConflictsCompanion resolved{.resolved = true};
+    const QPointer<OfflineStoreEvents> events = eventsHandle();
     co_await m_database->update<Conflicts>(byOperation, std::move(resolved));
+    announce(events);
 }

@@ -5,6 +5,8 @@
 
 #include <QtCore/QDateTime>
 #include <QtCore/QList>
+#include <QtCore/QObject>
+#include <QtCore/QPointer>
 #include <QtCore/QString>
 
 #include <qcoro/qcorotask.h>
@@ -61,6 +63,19 @@ struct QUILLMAR_EXPORT OfflineSyncResult {
     bool operator==(const OfflineSyncResult &other) const = default;
 };
 
+// Announces, on the thread that asked for it, that a write of the outbox or of the conflict journal
+// has been stored: whatever counts the changes still to send or to decide reads them again then,
+// whoever made the change (a screen queueing offline, a replay, a decision, a sign-out).
+class QUILLMAR_EXPORT OfflineStoreEvents : public QObject {
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+signals:
+    void queueChanged();
+};
+
 // A read-modify-write of the whole outbox. It runs on the database worker, inside the transaction
 // that rewrites the outbox, so it must only compute a new list from the one it is given.
 using OutboxEdit = std::function<QList<OfflineMutation>(QList<OfflineMutation> current)>;
@@ -95,11 +110,19 @@ public:
     virtual QCoro::Task<QList<OfflineConflict>> readConflicts() = 0;
     virtual QCoro::Task<> markConflictResolved(QString operationId) = 0;
 
+    OfflineStoreEvents &events() const { return *m_events; }
+
 protected:
+    // For a write that may end after the store is gone: null by then.
+    QPointer<OfflineStoreEvents> eventsHandle() const { return m_events.get(); }
+
     // The write behind enqueue. The default is an updateOutbox that appends the mutation unless
     // its id is queued; a store may replace it with anything equivalent that is cheaper than
     // rewriting the whole outbox, as long as it stays serialised with updateOutbox.
     virtual QCoro::Task<> insertIfAbsent(OfflineMutation mutation);
+
+private:
+    std::unique_ptr<OfflineStoreEvents> m_events = std::make_unique<OfflineStoreEvents>();
 };
 
 // The offline store over the local SQLite database.

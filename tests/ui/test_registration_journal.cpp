@@ -137,6 +137,7 @@ private slots:
 
     void conflictsComeFirstThenHistory();
     void emptyJournalShowsOnlyHistory();
+    void offlineJournalShowsWhatWasRegisteredHere();
     void failedLoadKeepsPreviousLists();
     void decisionSettlesConflict_data();
     void decisionSettlesConflict();
@@ -217,6 +218,29 @@ void RegistrationJournalTest::emptyJournalShowsOnlyHistory()
     QVERIFY(f.item("registrationHistoryHeading")->isVisible());
     QVERIFY(f.item("registrationHistoryEmpty")->isVisible());
     QCOMPARE(f.text("registrationHistoryEmpty"), QStringLiteral("Aucune inscription enregistrée sur cet appareil."));
+}
+
+void RegistrationJournalTest::offlineJournalShowsWhatWasRegisteredHere()
+{
+    JournalFixture f(Json::parse(R"([{"id": 8, "student": {"last_name": "Sow"}, "class": {"name": "CE1"},
+                                      "registration_date": "2024-09-01", "type": "inscription"}])"));
+    // The journal's own request was answered once, so its document is cached.
+    QCOMPARE(test::waitFor(f.s.session.api().registrations()).size(), 1);
+    f.server().goOffline();
+    test::waitFor(f.s.session.api().createRegistration(3, QStringLiteral("6e A"), 5, QStringLiteral("Diop Moussa"),
+                                                       QStringLiteral("reinscription")));
+    QVERIFY(f.s.session.api().lastResponseOffline());
+
+    QVERIFY(f.open());
+    QVERIFY(f.loaded());
+    QVERIFY(!f.item("registrationJournalError")->isVisible());
+    const QList<QQuickItem *> rows = f.shown("registrationJournalRow");
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(JournalFixture::childText(rows[0], "registrationRowTitle"), QStringLiteral("Diop Moussa — 6e A"));
+    QVERIFY(JournalFixture::childText(rows[0], "registrationRowSubtitle").endsWith(QStringLiteral(" · Réinscription")));
+    QCOMPARE(JournalFixture::childText(rows[0], "registrationRowChip"), QStringLiteral("En attente"));
+    QCOMPARE(JournalFixture::childText(rows[1], "registrationRowTitle"), QStringLiteral("Sow — CE1"));
+    QCOMPARE(JournalFixture::childText(rows[1], "registrationRowChip"), QStringLiteral("Synchronisée"));
 }
 
 void RegistrationJournalTest::failedLoadKeepsPreviousLists()

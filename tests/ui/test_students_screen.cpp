@@ -161,6 +161,8 @@ private slots:
     void everyLoadReadsTheSearchFieldAsItStands();
     void classChosenDuringLoadWaitsForTheNextLoad();
     void failedLoadShowsMessageAbovePupils();
+    void failedLoadForAnotherFilterShowsNoneOfTheOldRows_data();
+    void failedLoadForAnotherFilterShowsNoneOfTheOldRows();
     void registration_data();
     void registration();
     void registrationWithoutAnyClassCannotBeSaved();
@@ -333,6 +335,40 @@ void StudentsScreenTest::failedLoadShowsMessageAbovePupils()
     quillmar::startDetached(f.state->reload(1));
     QVERIFY(f.waitIdle());
     QVERIFY(!f.shown("studentsError"));
+}
+
+void StudentsScreenTest::failedLoadForAnotherFilterShowsNoneOfTheOldRows_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("another class") << "class";
+    QTest::newRow("another search") << "search";
+}
+
+void StudentsScreenTest::failedLoadForAnotherFilterShowsNoneOfTheOldRows()
+{
+    QFETCH(QString, change);
+    ScreenFixture f;
+    QVERIFY(f.open());
+    QTRY_COMPARE(f.count("studentTableRow"), 3);
+    f.server().answerNext(kStudents, FakeReply::json(500, Json{{"error", {{"code", "api_error"},
+                                                                          {"message", "Serveur indisponible."}}}}));
+    if (change == QLatin1String("class")) {
+        f.state->chooseClass(1); // CM2
+    } else {
+        f.state->setSearchText(QStringLiteral("Eleve9"));
+        quillmar::startDetached(f.state->reload(1));
+    }
+    QVERIFY(f.waitIdle());
+    QCOMPARE(f.text("studentsError"), QStringLiteral("Serveur indisponible."));
+    QTRY_COMPARE(f.visibleCount("studentTableRow"), 0);
+    QVERIFY(f.shown("studentsEmpty"));
+    QCOMPARE(f.text("studentsCount"), QStringLiteral("0 élève(s)"));
+
+    // The next load of that filter shows its own pupils (this server ignores the search).
+    quillmar::startDetached(f.state->reload(1));
+    QVERIFY(f.waitIdle());
+    QVERIFY(!f.shown("studentsError"));
+    QTRY_COMPARE(f.visibleCount("studentTableRow"), change == QLatin1String("class") ? 2 : 3);
 }
 
 void StudentsScreenTest::registration_data()

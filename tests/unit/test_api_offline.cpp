@@ -302,6 +302,14 @@ void ApiOfflineTest::offlineFlagFollowsTheLastAnswer()
     f.server.answer("/api/broken", FakeReply::json(500, Json::object()));
     QVERIFY(failure(f, "GET", "/api/broken"));
     QVERIFY(!f.client->lastResponseOffline());
+
+    // Any answer, an error one included, shows the server reachable again.
+    f.server.goOffline();
+    send(f, "POST", "/api/messages", withBody({{"body", "Encore"}}));
+    QVERIFY(f.client->lastResponseOffline());
+    QVERIFY(f.server.goOnline());
+    QVERIFY(failure(f, "GET", "/api/broken"));
+    QVERIFY(!f.client->lastResponseOffline());
 }
 
 void ApiOfflineTest::transportFailures_data()

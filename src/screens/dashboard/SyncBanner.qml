@@ -9,8 +9,27 @@ Rectangle {
 
     required property SessionController session
     property string text
+    // A replay's progress is shown only once it has run for more than a moment, so that a short
+    // one does not flash over the message.
+    readonly property string progress: session.syncProgressText
+    property bool progressDue: false
 
     signal synchronize()
+
+    onProgressChanged: {
+        if (progress === "") {
+            progressDue = false
+            progressDelay.stop()
+        } else if (!progressDue && !progressDelay.running) {
+            progressDelay.start()
+        }
+    }
+
+    Timer {
+        id: progressDelay
+        interval: 400
+        onTriggered: banner.progressDue = true
+    }
 
     radius: 14
     color: "#FFF4D6"
@@ -32,7 +51,7 @@ Rectangle {
             id: label
             objectName: "syncBannerText"
             Layout.fillWidth: true
-            text: banner.text
+            text: banner.progressDue ? banner.progress : banner.text
             color: "#8A5A00"
             font.family: Theme.fontFamily
             font.pixelSize: 14

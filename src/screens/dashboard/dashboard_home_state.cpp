@@ -4,6 +4,7 @@
 #include "screens/common/session_link.h"
 #include "screens/dashboard/dashboard_home.h"
 #include "services/detached_task.h"
+#include "services/offline_store.h"
 
 namespace {
 
@@ -20,6 +21,9 @@ void DashboardHomeState::setSession(SessionController *session)
 {
     if (!screens::relinkSession(m_session, m_sessionConnection, session, this, &DashboardHomeState::viewChanged))
         return;
+    QObject::disconnect(m_syncConnection);
+    m_syncConnection = session ? connect(session, &SessionController::syncStateChanged, this, &DashboardHomeState::viewChanged)
+                               : QMetaObject::Connection();
     emit sessionChanged();
     emit viewChanged();
 }
@@ -76,13 +80,19 @@ QVariantMap DashboardHomeState::statusCard() const
 
 bool DashboardHomeState::showSyncBanner() const
 {
-    return m_session && (m_session->offline() || m_session->pendingOperations() > 0);
+    return m_session
+        && (m_session->offline() || m_session->pendingOperations() > 0 || m_session->conflictCount() > 0
+            || !m_session->syncProgressText().isEmpty());
 }
 
 QString DashboardHomeState::syncBannerText() const
 {
     if (!m_session)
         return QString();
+    // Conflicts wait for the user whatever the last replay or refresh said, and never resolve
+    // themselves: they are named until the journal has them decided.
+    if (m_session->conflictCount() > 0)
+        return SessionController::syncMessageFor(OfflineSyncResult{0, 0, m_session->conflictCount()}).value_or(QString());
     return DashboardHome::syncBannerText(m_session->offline(), m_session->pendingOperations(), m_session->syncMessage());
 }
 

@@ -59,4 +59,6 @@ signals:
 private:
     QPointer<SessionController> m_session;
     QMetaObject::Connection m_sessionConnection;
+    // The sync indicators also change between the session's notifications.
+    QMetaObject::Connection m_syncConnection;
 };

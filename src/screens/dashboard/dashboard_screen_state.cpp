@@ -52,6 +52,9 @@ void DashboardScreenState::setSession(SessionController *session)
     if (!screens::relinkSession(m_session, m_sessionConnection, session, this, &DashboardScreenState::onSessionChanged))
         return;
     m_establishmentId = currentEstablishmentId();
+    QObject::disconnect(m_syncConnection);
+    m_syncConnection = session ? connect(session, &SessionController::syncStateChanged, this, &DashboardScreenState::viewChanged)
+                               : QMetaObject::Connection();
     emit sessionChanged();
     emit viewChanged();
 }
@@ -149,15 +152,23 @@ QVariantMap DashboardScreenState::syncButton() const
 {
     if (!m_session)
         return lookValue(SyncIndicators::appBarButton(false, 0, true));
-    return lookValue(SyncIndicators::appBarButton(m_session->offline(), m_session->pendingOperations(), m_session->busy()));
+    SyncIndicators::Look look =
+        SyncIndicators::appBarButton(m_session->offline(), m_session->pendingOperations(), m_session->busy());
+    // A long replay says how far it has got wherever it was started from.
+    if (const QString progress = m_session->syncProgressText(); !progress.isEmpty())
+        look.text = progress;
+    return lookValue(look);
 }
 
 QVariantMap DashboardScreenState::sidebarSync() const
 {
     if (!m_session)
         return lookValue(SyncIndicators::sidebarAction(false, 0, true));
-    return lookValue(
-        SyncIndicators::sidebarAction(m_session->offline(), m_session->pendingOperations(), m_session->syncing()));
+    SyncIndicators::Look look =
+        SyncIndicators::sidebarAction(m_session->offline(), m_session->pendingOperations(), m_session->syncing());
+    if (const QString progress = m_session->syncProgressText(); !progress.isEmpty())
+        look.text = progress;
+    return lookValue(look);
 }
 
 QString DashboardScreenState::establishmentName() const

@@ -105,6 +105,8 @@ private:
 
     QPointer<SessionController> m_session;
     QMetaObject::Connection m_sessionConnection;
+    // The sync indicators also change between the session's notifications.
+    QMetaObject::Connection m_syncConnection;
     int m_tab = 0;
     int m_pageGeneration = 0;
     std::optional<qint64> m_establishmentId;

@@ -200,6 +200,7 @@ QCoro::Task<> StudentsScreenState::reload(int page)
             setLoading(false);
     });
 
+    const PageFilter asked{m_classId, m_searchText.trimmed()};
     try {
         if (m_classes.isEmpty()) {
             QList<SchoolClass> classes = co_await session->api().classes();
@@ -217,11 +218,18 @@ QCoro::Task<> StudentsScreenState::reload(int page)
         if (!self)
             co_return;
         m_page = std::move(answer);
+        m_pageFilter = asked;
         emit studentsChanged();
     } catch (const ApiException &failure) {
         if (!self)
             co_return;
         m_error = failure.message();
+        // The pupils of another class or search would read as this one's; a failed page change
+        // of the same list keeps the page it had.
+        if (m_page && !(m_pageFilter == asked)) {
+            m_page.reset();
+            emit studentsChanged();
+        }
     }
     emit contentChanged();
 }

@@ -124,4 +124,12 @@ private:
     QList<SchoolClass> m_classes;
     std::optional<StudentPage> m_page;
     std::optional<qint64> m_classId;
+    // The class and search that m_page was loaded for, so that a failed load for another filter
+    // never leaves that page under the new filter's title.
+    struct PageFilter {
+        std::optional<qint64> classId;
+        QString search;
+        bool operator==(const PageFilter &other) const = default;
+    };
+    PageFilter m_pageFilter;
 };
