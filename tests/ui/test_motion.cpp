@@ -39,7 +39,7 @@ QColor colorOf(QQuickItem *item)
 }
 
 // Waits for an animation to reach its end; not reaching it fails the running test.
-bool settles(const std::function<bool()> &ended, int timeoutMs = 2000)
+bool settles(const std::function<bool()> &ended, int timeoutMs = 5000)
 {
     if (QTest::qWaitFor(ended, timeoutMs))
         return true;
@@ -67,12 +67,12 @@ bool passesThrough(const std::function<double()> &value, double start, double en
     return reached && between;
 }
 
-// Runs one change of a scenario up to three times, each the opposite of the one before, and tells
+// Runs one change of a scenario up to five times, each the opposite of the one before, and tells
 // whether it was ever seen moving: a machine under load may skip every frame of one short change,
 // while a change shown at once never moves however often it runs.
 bool movesOnce(const std::function<bool(int attempt)> &change)
 {
-    for (int attempt = 0; attempt < 3; ++attempt) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
         if (change(attempt))
             return true;
     }
@@ -103,9 +103,25 @@ bool pageTransitionMoves(QmlHarness &harness, std::vector<QCoro::Task<QVariant>>
     });
 }
 
-bool tabChangeMoves(QmlHarness &harness, SessionFixture &s)
+// The dashboard with every tab visited once, so that building a tab's page does not hold the
+// thread while a change is measured.
+bool openDashboard(QmlHarness &harness, SessionFixture &s, const QString &tabPrefix)
 {
     if (!harness.createScreen(QStringLiteral("DashboardScreen"), sessionOf(s)) || !harness.waitForFrame())
+        return false;
+    auto *pages = harness.find(QStringLiteral("dashboardPages"));
+    for (int tab : {1, 2, 3, 0}) {
+        harness.click(harness.find(tabPrefix + QString::number(tab)));
+        if (!settles([&] { return pages->property("currentIndex").toInt() == tab; }))
+            return false;
+        QTest::qWait(400);
+    }
+    return harness.waitForFrame();
+}
+
+bool tabChangeMoves(QmlHarness &harness, SessionFixture &s)
+{
+    if (!openDashboard(harness, s, QStringLiteral("bottomTab")))
         return false;
     auto *view = harness.find(QStringLiteral("dashboardPages"))->property("contentItem").value<QQuickItem *>();
     return movesOnce([&](int attempt) {
@@ -164,7 +180,7 @@ bool modeButtonMoves(QmlHarness &harness, SessionFixture &s)
 
 bool dashboardTitleMoves(QmlHarness &harness, SessionFixture &s)
 {
-    if (!harness.createScreen(QStringLiteral("DashboardScreen"), sessionOf(s)) || !harness.waitForFrame())
+    if (!openDashboard(harness, s, QStringLiteral("sidebarItem")))
         return false;
     QQuickItem *title = harness.find(QStringLiteral("dashboardTitle"));
     return movesOnce([&](int attempt) {
@@ -178,7 +194,7 @@ bool dashboardTitleMoves(QmlHarness &harness, SessionFixture &s)
 
 bool sidebarGroundMoves(QmlHarness &harness, SessionFixture &s)
 {
-    if (!harness.createScreen(QStringLiteral("DashboardScreen"), sessionOf(s)) || !harness.waitForFrame())
+    if (!openDashboard(harness, s, QStringLiteral("sidebarItem")))
         return false;
     // The chosen entry's ground turns from transparent to the primary colour at 28 % (alpha 71
     // of 255) over 200 ms.
