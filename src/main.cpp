@@ -1,6 +1,7 @@
 // The application module's entry: the engine calls it once the view exists.
 #include "module_binding.h"
 #include "quillmar_engine/module_abi.h"
+#include "app/app_locale.h"
 #include "app/root_view.h"
 #include "quillmar_export.h"
 #include "services/detached_task.h"
@@ -25,6 +26,7 @@ extern "C" QUILLMAR_EXPORT int quillmar_module_main(const QmModuleContext *conte
 {
     if (!quillmar::engine::ModuleBinding::initialize(context))
         return 2;
+    quillmar::applySupportedLocale();
     if (!quillmar::prepareViews())
         return 3;
     quillmar::startDetached(runApplication());

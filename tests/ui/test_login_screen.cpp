@@ -12,6 +12,8 @@ private slots:
     void storyPanelFromNineHundredSixty();
     void securityBadgeNeedsFourHundredFortyPixels_data();
     void securityBadgeNeedsFourHundredFortyPixels();
+    void submitLabelIsCutOnOneLine_data();
+    void submitLabelIsCutOnOneLine();
 };
 
 void LoginScreenTest::storyPanelFromNineHundredSixty_data()
@@ -73,6 +75,42 @@ void LoginScreenTest::securityBadgeNeedsFourHundredFortyPixels()
     QVERIFY(header);
     QCOMPARE(header->width() >= 440, badge);
     QCOMPARE(harness.find(QStringLiteral("securityBadge"))->isVisible(), badge);
+    QmlHarness::verifyNoWarnings();
+}
+
+void LoginScreenTest::submitLabelIsCutOnOneLine_data()
+{
+    QTest::addColumn<int>("room");
+    QTest::addColumn<bool>("cut");
+    // The card is never narrower than its header, so the label is given less room by force.
+    QTest::newRow("the button's own room") << 0 << false;
+    QTest::newRow("less room than the label") << 110 << true;
+}
+
+void LoginScreenTest::submitLabelIsCutOnOneLine()
+{
+    QFETCH(int, room);
+    QFETCH(bool, cut);
+    SessionFixture s(SessionFixture::State::SignedOut);
+    QmlHarness harness(QSize(600, 800));
+    QVERIFY(harness.createScreen(QStringLiteral("LoginScreen"),
+                                 {{QStringLiteral("session"), QVariant::fromValue(&s.session)}}));
+    QVERIFY(harness.waitForFrame());
+    QQuickItem *label = harness.find(QStringLiteral("submitLabel"));
+    QQuickItem *button = harness.find(QStringLiteral("submitButton"));
+    QVERIFY(label && button);
+    if (room > 0) {
+        button->property("contentItem").value<QQuickItem *>()->setWidth(room);
+        QVERIFY(harness.waitForFrame());
+    }
+    QCOMPARE(label->property("text").toString(), QStringLiteral("Acceder a mon espace"));
+    QCOMPARE(label->property("lineCount").toInt(), 1);
+    QVERIFY2(label->property("truncated").toBool() == cut,
+             qPrintable(QStringLiteral("label %1 of %2, button %3")
+                            .arg(label->width()).arg(label->implicitWidth()).arg(button->width())));
+    // Label and arrow stay inside the room the button gives them.
+    QQuickItem *row = harness.find(QStringLiteral("submitLabelRow"));
+    QVERIFY(row->width() <= row->parentItem()->width());
     QmlHarness::verifyNoWarnings();
 }
 

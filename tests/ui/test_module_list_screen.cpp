@@ -6,6 +6,7 @@
 #include "widgets/dialogs/dialogs.h"
 #include "widgets/snack_bars/snack_bars.h"
 
+#include <QtCore/QPointer>
 #include <QtTest/QtTest>
 
 namespace {
@@ -38,6 +39,9 @@ class ModuleListScreenTest : public QObject {
 private slots:
     void init() { SnackBars::instance()->dismiss(); }
     void reloadKeepsRecordsWithoutSpinner();
+    void reloadKeepsTheCardsOfKeptRecords();
+    void cardMadeAgainAfterScrollingDoesNotEnterAgain();
+    void tableSelectionColumnIsNeverSelected();
     void errorCardThenSuccessfulRetry();
     void tableFromNineHundred_data();
     void tableFromNineHundred();
@@ -68,6 +72,129 @@ void ModuleListScreenTest::reloadKeepsRecordsWithoutSpinner()
     QVERIFY(!shown(harness.find(QStringLiteral("moduleListSpinner"))));
     QCOMPARE(harness.findAll(QStringLiteral("moduleRecordCard")).size(), 2);
     QTRY_VERIFY(!state->loading());
+    QmlHarness::verifyNoWarnings();
+}
+
+namespace {
+
+Json notification(int id, const QString &title)
+{
+    return Json{{"id", id}, {"title", json::toStd(title)}, {"message", "Jeudi"}, {"is_read", true}};
+}
+
+// The card entrances on screen by the title of their card (a card sits in its entrance's holder).
+QHash<QString, QQuickItem *> entrancesByTitle(QmlHarness &harness)
+{
+    QHash<QString, QQuickItem *> entrances;
+    for (QObject *found : harness.findAll(QStringLiteral("moduleRecordCard"))) {
+        auto *card = qobject_cast<QQuickItem *>(found);
+        QQuickItem *holder = card ? card->parentItem() : nullptr;
+        QQuickItem *entrance = holder ? holder->parentItem() : nullptr;
+        if (entrance && entrance->objectName() == QLatin1String("moduleRecordEntrance"))
+            entrances.insert(card->property("title").toString(), entrance);
+    }
+    return entrances;
+}
+
+} // namespace
+
+void ModuleListScreenTest::reloadKeepsTheCardsOfKeptRecords()
+{
+    SessionFixture s;
+    s.fixture.server.answer("/api/notifications",
+                            FakeReply::ok(Json::array({notification(1, "Réunion"), notification(2, "Sortie")})));
+    QmlHarness harness(QSize(600, 800));
+    QVERIFY(harness.createScreen(QStringLiteral("ModuleListScreen"), screenProperties(s, "notifications")));
+    QTRY_COMPARE(entrancesByTitle(harness).size(), 2);
+    const QHash<QString, QQuickItem *> before = entrancesByTitle(harness);
+    for (QQuickItem *entrance : before)
+        QTRY_COMPARE_WITH_TIMEOUT(entrance->property("progress").toDouble(), 1.0, 3000);
+    QPointer<QQuickItem> meeting = before.value(QStringLiteral("Réunion"));
+    QPointer<QQuickItem> outing = before.value(QStringLiteral("Sortie"));
+
+    // The reload brings a new record first and an edited one: the kept records keep their cards.
+    Json edited = notification(2, "Sortie");
+    edited["message"] = "Samedi";
+    s.fixture.server.answer("/api/notifications",
+                            FakeReply::ok(Json::array({notification(3, "Examen"), notification(1, "Réunion"), edited})));
+    auto *state = harness.find<ModuleListScreenState>(QStringLiteral("moduleListState"));
+    QVERIFY(state);
+    state->load();
+    QTRY_VERIFY(!state->loading());
+    QVERIFY(harness.waitForFrame());
+
+    const QHash<QString, QQuickItem *> after = entrancesByTitle(harness);
+    QCOMPARE(after.size(), 3);
+    QVERIFY(meeting && outing);
+    QCOMPARE(after.value(QStringLiteral("Réunion")), meeting.data());
+    QCOMPARE(after.value(QStringLiteral("Sortie")), outing.data());
+    for (QQuickItem *kept : {meeting.data(), outing.data()}) {
+        QCOMPARE(kept->property("progress").toDouble(), 1.0);
+        QVERIFY(!kept->property("running").toBool());
+    }
+    QVERIFY(after.value(QStringLiteral("Examen"))->property("progress").toDouble() < 1.0);
+    QQuickItem *outingCard = outing->childItems().constFirst()->childItems().constFirst();
+    QVERIFY(outingCard->property("details").toString().contains(QStringLiteral("Samedi")));
+    // In the order of the reload.
+    QVERIFY(after.value(QStringLiteral("Examen"))->mapToScene({0, 0}).y() < meeting->mapToScene({0, 0}).y());
+    QVERIFY(meeting->mapToScene({0, 0}).y() < outing->mapToScene({0, 0}).y());
+    QmlHarness::verifyNoWarnings();
+}
+
+void ModuleListScreenTest::cardMadeAgainAfterScrollingDoesNotEnterAgain()
+{
+    SessionFixture s;
+    Json records = Json::array();
+    for (int id = 1; id <= 40; ++id)
+        records.push_back(notification(id, QStringLiteral("Avis %1").arg(id)));
+    s.fixture.server.answer("/api/notifications", FakeReply::ok(records));
+    QmlHarness harness(QSize(600, 500));
+    QVERIFY(harness.createScreen(QStringLiteral("ModuleListScreen"), screenProperties(s, "notifications")));
+    // The second card: the list keeps its current (first) item alive wherever it scrolls.
+    QTRY_VERIFY(entrancesByTitle(harness).contains(QStringLiteral("Avis 2")));
+    QPointer<QQuickItem> second = entrancesByTitle(harness).value(QStringLiteral("Avis 2"));
+    QTRY_COMPARE_WITH_TIMEOUT(second->property("progress").toDouble(), 1.0, 3000);
+
+    auto *list = harness.find(QStringLiteral("moduleRecordList"));
+    QVERIFY(list);
+    QMetaObject::invokeMethod(list, "positionViewAtEnd");
+    QTRY_VERIFY(!second); // its card left with the top of the list
+    QMetaObject::invokeMethod(list, "positionViewAtBeginning");
+    QTRY_VERIFY(entrancesByTitle(harness).contains(QStringLiteral("Avis 2")));
+    QQuickItem *again = entrancesByTitle(harness).value(QStringLiteral("Avis 2"));
+    QCOMPARE(again->property("progress").toDouble(), 1.0);
+    QVERIFY(!again->property("running").toBool());
+    QmlHarness::verifyNoWarnings();
+}
+
+void ModuleListScreenTest::tableSelectionColumnIsNeverSelected()
+{
+    SessionFixture s;
+    s.fixture.server.answer("/api/notifications", FakeReply::ok(notifications()));
+    s.fixture.server.answer("/api/notifications/1/read", FakeReply::ok(Json::object()));
+    QmlHarness harness(QSize(1280, 800));
+    QVERIFY(harness.createScreen(QStringLiteral("ModuleListScreen"), screenProperties(s, "notifications")));
+    QTRY_COMPARE(harness.findAll(QStringLiteral("tableRowSelection")).size(), 2);
+    auto *all = harness.find(QStringLiteral("moduleTableSelectAll"));
+    QVERIFY(shown(all));
+    QVERIFY(!all->isEnabled());
+    QVERIFY(!all->property("checked").toBool());
+
+    // The unread notification's box (first row): pressing it is the row's tap, and it stays empty.
+    QList<QObject *> boxes = harness.findAll(QStringLiteral("tableRowSelection"));
+    std::sort(boxes.begin(), boxes.end(), [](QObject *a, QObject *b) {
+        return qobject_cast<QQuickItem *>(a)->mapToScene({0, 0}).y() < qobject_cast<QQuickItem *>(b)->mapToScene({0, 0}).y();
+    });
+    for (QObject *box : boxes)
+        QVERIFY(!box->property("checked").toBool());
+    auto *box = qobject_cast<QQuickItem *>(boxes.first());
+    s.fixture.server.clearRequests();
+    QVERIFY(harness.click(box));
+    QTRY_COMPARE(s.fixture.server.countTo("/api/dashboard"), 1);
+    QTRY_VERIFY(!s.session.busy());
+    QCOMPARE(s.fixture.server.countTo("/api/notifications/1/read"), 1);
+    for (QObject *found : harness.findAll(QStringLiteral("tableRowSelection")))
+        QVERIFY(!found->property("checked").toBool());
     QmlHarness::verifyNoWarnings();
 }
 

@@ -63,6 +63,7 @@ private slots:
     void popToFirstCompletesEveryPageWithNull();
     void qmlPushCompletesThroughThen();
     void navigatorGoneCompletesWithNull();
+    void deadTapsOpenNothingAndPrintNothing();
 
     void snackBarReplacesAndExpires();
     void snackBarDefaultsToFourSeconds();
@@ -191,6 +192,48 @@ void WidgetsTest::navigatorGoneCompletesWithNull()
     m_harness.reset();
     QVERIFY(isNull(test::waitFor(std::move(task))));
     QCOMPARE(Navigation::instance()->depth(), 0);
+}
+
+namespace {
+
+QStringList printed;
+QtMessageHandler printedBefore = nullptr;
+
+void recordPrinted(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    printed.append(message);
+    printedBefore(type, context, message);
+}
+
+} // namespace
+
+void WidgetsTest::deadTapsOpenNothingAndPrintNothing()
+{
+    QQmlComponent *first = component("Item {}");
+    auto firstTask = Navigation::instance()->pushPage(QVariant::fromValue<QObject *>(first));
+    QCOMPARE(Navigation::instance()->depth(), 1);
+    printed.clear();
+    printedBefore = qInstallMessageHandler(recordPrinted);
+
+    // A route to a screen that the module lacks, and a dialog of a file that does not exist.
+    QQuickItem *opener = m_harness->createItem(
+        "Item {\n"
+        "    property var screenResult: \"pending\"\n"
+        "    property var dialogResult: \"pending\"\n"
+        "    function tap() {\n"
+        "        Navigation.pushScreen(\"NoSuchScreenAnywhere\", {}).then(function (r) { screenResult = r })\n"
+        "        Dialogs.open(\"qrc:/nowhere/NoSuchDialog.qml\", {}).then(function (r) { dialogResult = r })\n"
+        "    }\n"
+        "}\n");
+    QVERIFY(opener);
+    QMetaObject::invokeMethod(opener, "tap");
+    QTRY_VERIFY(opener->property("screenResult").isNull());
+    QTRY_VERIFY(opener->property("dialogResult").isNull());
+    qInstallMessageHandler(printedBefore);
+
+    QCOMPARE(Navigation::instance()->depth(), 1);
+    QCOMPARE(Dialogs::instance()->openCount(), 0);
+    QCOMPARE(printed, QStringList());
 }
 
 // --- Snack bars ---------------------------------------------------------------------------------

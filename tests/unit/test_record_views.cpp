@@ -3,6 +3,7 @@
 #include "screens/module_list/module_record_model.h"
 #include "screens/module_list/record_view.h"
 
+#include <QtTest/QAbstractItemModelTester>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QtTest>
 
@@ -37,6 +38,8 @@ private slots:
     void helpers_data();
     void helpers();
     void modelServesViewsByRole();
+    void reloadKeepsTheRowsOfKeptRecords_data();
+    void reloadKeepsTheRowsOfKeptRecords();
     void modelUnreadOnlyWhenExactlyFalse_data();
     void modelUnreadOnlyWhenExactlyFalse();
     void modelComputesOnlyTheRowsAskedFor();
@@ -251,13 +254,13 @@ void RecordViewsTest::modelServesViewsByRole()
     QCOMPARE(model.data(first, role("tableDetails")).toString(), QStringLiteral("Ana • 2024-03-02 · Devoir T1"));
     QCOMPARE(model.data(first, role("value")).toString(), QStringLiteral("12"));
     QCOMPARE(model.data(first, role("hasValue")).toBool(), true);
-    QCOMPARE(model.data(model.index(1), role("index")).toInt(), 1);
+    QCOMPARE(model.data(model.index(1), role("entered")).toBool(), false);
     QCOMPARE(model.record(1)["subject"]["name"], "SVT");
     QCOMPARE(model.recordAt(1).toMap().value(QStringLiteral("subject")).toMap().value(QStringLiteral("name")),
              QVariant(QStringLiteral("SVT")));
     QVERIFY(model.recordAt(2).isNull());
 
-    // Same module and size: no notification beyond the reset itself.
+    // Same module and size: the rows change in place, without a notification of the count.
     model.setRecords(QStringLiteral("notes"), {parsed("{}"), parsed("{}")});
     QCOMPARE(counted.count(), 1);
     QCOMPARE(module.count(), 1);
@@ -310,6 +313,60 @@ void RecordViewsTest::modelComputesOnlyTheRowsAskedFor()
     model.setRecords(QStringLiteral("notifications"), {Json{{"title", "Seule"}}});
     QCOMPARE(model.computedViews(), 0);
     QCOMPARE(model.data(model.index(0), ModuleRecordModel::TitleRole).toString(), QStringLiteral("Seule"));
+}
+
+void RecordViewsTest::reloadKeepsTheRowsOfKeptRecords_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    // Per row after the reload: 1 when the row is one that was kept (its entrance already played).
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("new record first") << text(R"([{"id": 1}, {"id": 2}])") << text(R"([{"id": 3}, {"id": 1}, {"id": 2}])")
+                                      << "011";
+    QTest::newRow("record gone") << text(R"([{"id": 1}, {"id": 2}, {"id": 3}])") << text(R"([{"id": 1}, {"id": 3}])")
+                                 << "11";
+    QTest::newRow("reordered") << text(R"([{"id": 1}, {"id": 2}, {"id": 3}])")
+                               << text(R"([{"id": 3}, {"id": 1}, {"id": 2}])") << "111";
+    QTest::newRow("edited") << text(R"([{"id": 1, "title": "A"}, {"id": 2}])")
+                            << text(R"([{"id": 1, "title": "B"}, {"id": 2}])") << "11";
+    QTest::newRow("without id, by content") << text(R"([{"title": "A"}, {"title": "B"}])")
+                                            << text(R"([{"title": "B"}, {"title": "A"}, {"title": "A"}])") << "110";
+    QTest::newRow("an id as text is another id") << text(R"([{"id": 1}])") << text(R"([{"id": "1"}])") << "0";
+    QTest::newRow("all gone") << text(R"([{"id": 1}, {"id": 2}])") << text("[]") << "";
+}
+
+void RecordViewsTest::reloadKeepsTheRowsOfKeptRecords()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(QString, kept);
+    const auto records = [](const QString &array) {
+        QList<Json> list;
+        for (const Json &record : Json::parse(array.toStdString()))
+            list.append(record);
+        return list;
+    };
+    ModuleRecordModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.setRecords(QStringLiteral("notifications"), records(before));
+    for (int row = 0; row < model.count(); ++row)
+        model.markEntered(row);
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+
+    model.setRecords(QStringLiteral("notifications"), records(after));
+    QCOMPARE(reset.count(), 0);
+    const QList<Json> expected = records(after);
+    QCOMPARE(model.count(), expected.size());
+    const int entered = model.roleNames().key("entered");
+    QString found;
+    for (int row = 0; row < model.count(); ++row) {
+        QCOMPARE(model.record(row), expected.at(row));
+        // An edited record is seen anew, not through the view of its former content.
+        QCOMPARE(model.data(model.index(row), ModuleRecordModel::TitleRole).toString(),
+                 json::toQString(expected.at(row).value("title", std::string("Notification"))));
+        found.append(model.data(model.index(row), entered).toBool() ? QLatin1Char('1') : QLatin1Char('0'));
+    }
+    QCOMPARE(found, kept);
 }
 
 QTEST_GUILESS_MAIN(RecordViewsTest)

@@ -31,6 +31,8 @@ Rectangle {
                 Layout.fillHeight: true
                 Accessible.role: Accessible.PageTab
                 Accessible.name: modelData
+                Accessible.selectable: true
+                Accessible.selected: index === bar.currentIndex
                 onClicked: bar.select(index)
 
                 Column {
@@ -42,21 +44,23 @@ Rectangle {
                         width: 56
                         height: 30
                         radius: 15
-                        color: index === bar.currentIndex ? Theme.scheme.primaryContainer : "transparent"
+                        color: index === bar.currentIndex ? Theme.palette.container : "transparent"
 
                         MaterialIcon {
+                            objectName: "bottomTabIcon" + index
                             anchors.centerIn: parent
                             name: bar.icons[index] || ""
                             iconStyle: index === bar.currentIndex ? "filled" : "outlined"
                             size: 22
-                            color: index === bar.currentIndex ? Theme.scheme.onPrimaryContainer : Theme.mutedText
+                            color: index === bar.currentIndex ? Theme.palette.primary : Theme.mutedText
                         }
                     }
 
                     Text {
+                        objectName: "bottomTabLabel" + index
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: modelData
-                        color: index === bar.currentIndex ? Theme.titleText : Theme.mutedText
+                        color: index === bar.currentIndex ? Theme.palette.onContainer : Theme.mutedText
                         font.family: Theme.fontFamily
                         font.pixelSize: 12
                         font.weight: index === bar.currentIndex ? Theme.navigationSelectedLabelWeight

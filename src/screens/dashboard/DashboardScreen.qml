@@ -77,7 +77,7 @@ Page {
                     elide: Text.ElideRight
                     maximumLineCount: 1
 
-                    onTextChanged: if (!AppMotion.disabled) titleSwitch.restart()
+                    onTextChanged: titleSwitch.restart()
 
                     ParallelAnimation {
                         id: titleSwitch

@@ -17,7 +17,7 @@ AbstractButton {
                                : "transparent"
 
         Behavior on color {
-            ColorAnimation { duration: AppMotion.disabled ? 0 : 200 }
+            ColorAnimation { duration: 200 }
         }
     }
 

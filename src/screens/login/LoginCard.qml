@@ -26,7 +26,7 @@ Rectangle {
     readonly property bool codeMode: loginState.mode === LoginScreenState.AccessCode
 
     function submit() {
-        if (!form.validate())
+        if (!(card.codeMode ? codeGroup : credentialGroup).validate())
             return
         submitButton.forceActiveFocus()
         // The reason for this sign-in is answered by it.
@@ -37,7 +37,8 @@ Rectangle {
     Connections {
         target: card.loginState
         function onFormResetRequested() {
-            form.reset()
+            codeGroup.reset()
+            credentialGroup.reset()
         }
     }
 
@@ -92,7 +93,9 @@ Rectangle {
             text: "Connectez-vous à votre espace scolaire sécurisé."
             color: "#69738D"
             font.family: Theme.fontFamily
-            font.pixelSize: 16
+            // 15.5 pixels: pixel sizes are whole numbers here, point sizes are not, and a point
+            // is 4/3 of a pixel at the logical 96 dots per inch that views are laid out in.
+            font.pointSize: 15.5 * 0.75
             wrapMode: Text.WordWrap
         }
 
@@ -116,106 +119,163 @@ Rectangle {
             onSelected: mode => card.loginState.selectMode(mode)
         }
 
-        FormGroup {
-            id: form
+        // The field group of the current mode. On a mode switch the old group switches out while
+        // the new one switches in, both at once over 280 ms; only the group of the current mode
+        // takes input and is validated.
+        Item {
+            id: groups
             Layout.fillWidth: true
             implicitHeight: card.codeMode ? codeGroup.implicitHeight : credentialGroup.implicitHeight
 
-            ColumnLayout {
+            FormGroup {
                 id: codeGroup
                 objectName: "access-code-fields"
-                width: form.width
-                spacing: 14
-                visible: card.codeMode
-                onVisibleChanged: if (visible) { switchIn.target = codeGroup; switchIn.restart(); codeField.forceActiveFocus() }
+                width: groups.width
+                enabled: card.codeMode
+                visible: card.codeMode || modeSwitch.outgoing === codeGroup
 
-                InfoBox {
-                    Layout.fillWidth: true
-                    color: "#E8EDFF"
-                    iconName: "badge"
-                    text: "Enseignant, eleve ou parent : utilisez le code remis par votre etablissement."
-                }
+                ColumnLayout {
+                    width: codeGroup.width
+                    spacing: 14
 
-                LabeledTextField {
-                    id: codeField
-                    objectName: "accessCodeField"
-                    Layout.fillWidth: true
-                    label: "Code Quillmar"
-                    hint: "P-ABC-234-XYZ"
-                    leadingIcon: "key"
-                    inputMethodHints: Qt.ImhUppercaseOnly | Qt.ImhNoPredictiveText | Qt.ImhSensitiveData
-                    formatter: function (text) { return card.loginState.formatAccessCode(text) }
-                    validator: function (text) { return card.loginState.validateAccessCode(text) }
-                    onSubmitted: card.submit()
-                    Component.onCompleted: forceActiveFocus()
+                    InfoBox {
+                        Layout.fillWidth: true
+                        color: "#E8EDFF"
+                        iconName: "badge"
+                        text: "Enseignant, eleve ou parent : utilisez le code remis par votre etablissement."
+                    }
+
+                    LabeledTextField {
+                        id: codeField
+                        objectName: "accessCodeField"
+                        Layout.fillWidth: true
+                        label: "Code Quillmar"
+                        hint: "P-ABC-234-XYZ"
+                        leadingIcon: "key"
+                        inputMethodHints: Qt.ImhUppercaseOnly | Qt.ImhNoPredictiveText | Qt.ImhSensitiveData
+                        formatter: function (text) { return card.loginState.formatAccessCode(text) }
+                        validator: function (text) { return card.loginState.validateAccessCode(text) }
+                        onSubmitted: card.submit()
+                        Component.onCompleted: forceActiveFocus()
+                    }
                 }
             }
 
-            ColumnLayout {
+            FormGroup {
                 id: credentialGroup
                 objectName: "credential-fields"
-                width: form.width
-                spacing: 14
-                visible: !card.codeMode
-                onVisibleChanged: if (visible) { switchIn.target = credentialGroup; switchIn.restart() }
+                width: groups.width
+                enabled: !card.codeMode
+                visible: !card.codeMode || modeSwitch.outgoing === credentialGroup
 
-                InfoBox {
-                    Layout.fillWidth: true
-                    color: "#FFF4DB"
-                    iconName: "admin_panel_settings"
-                    iconColor: "#9A6200"
-                    text: "Reserve aux administrateurs, comptables et surveillants."
-                }
+                ColumnLayout {
+                    width: credentialGroup.width
+                    spacing: 14
 
-                LabeledTextField {
-                    id: emailField
-                    objectName: "emailField"
-                    Layout.fillWidth: true
-                    label: "Adresse e-mail"
-                    leadingIcon: "mail"
-                    inputMethodHints: Qt.ImhEmailCharactersOnly
-                    validator: function (text) { return card.loginState.validateEmail(text) }
-                }
+                    InfoBox {
+                        Layout.fillWidth: true
+                        color: "#FFF4DB"
+                        iconName: "admin_panel_settings"
+                        iconColor: "#9A6200"
+                        text: "Reserve aux administrateurs, comptables et surveillants."
+                    }
 
-                LabeledTextField {
-                    id: passwordField
-                    objectName: "passwordField"
-                    Layout.fillWidth: true
-                    label: "Mot de passe"
-                    leadingIcon: "lock"
-                    echoMode: card.loginState.obscurePassword ? TextInput.Password : TextInput.Normal
-                    validator: function (text) { return card.loginState.validatePassword(text) }
-                    onSubmitted: card.submit()
-                    trailingItem: Component {
-                        ToolButton {
-                            objectName: "passwordVisibilityButton"
-                            onClicked: card.loginState.toggleObscurePassword()
-                            contentItem: MaterialIcon {
-                                name: card.loginState.obscurePassword ? "visibility" : "visibility_off"
-                                color: "#69738D"
+                    LabeledTextField {
+                        id: emailField
+                        objectName: "emailField"
+                        Layout.fillWidth: true
+                        label: "Adresse e-mail"
+                        leadingIcon: "mail"
+                        inputMethodHints: Qt.ImhEmailCharactersOnly
+                        validator: function (text) { return card.loginState.validateEmail(text) }
+                    }
+
+                    LabeledTextField {
+                        id: passwordField
+                        objectName: "passwordField"
+                        Layout.fillWidth: true
+                        label: "Mot de passe"
+                        leadingIcon: "lock"
+                        echoMode: card.loginState.obscurePassword ? TextInput.Password : TextInput.Normal
+                        validator: function (text) { return card.loginState.validatePassword(text) }
+                        onSubmitted: card.submit()
+                        trailingItem: Component {
+                            ToolButton {
+                                objectName: "passwordVisibilityButton"
+                                onClicked: card.loginState.toggleObscurePassword()
+                                contentItem: MaterialIcon {
+                                    name: card.loginState.obscurePassword ? "visibility" : "visibility_off"
+                                    color: "#69738D"
+                                }
                             }
                         }
                     }
                 }
             }
 
+            Connections {
+                target: card
+                function onCodeModeChanged() {
+                    modeSwitch.switchGroups(card.codeMode ? codeGroup : credentialGroup,
+                                            card.codeMode ? credentialGroup : codeGroup)
+                    if (card.codeMode)
+                        codeField.forceActiveFocus()
+                }
+            }
+
+            // The outgoing group plays the incoming curve backwards: ease-in-cubic applied to a
+            // progress running from 1 down to 0 is, over time, the out-cubic shape.
             ParallelAnimation {
-                id: switchIn
-                property Item target: codeGroup
+                id: modeSwitch
+                objectName: "loginModeSwitch"
+
+                property Item incoming: codeGroup
+                property Item outgoing: null
+                readonly property real distance: groups.width * 0.04
+
+                function switchGroups(comingIn, goingOut) {
+                    stop()
+                    incoming = comingIn
+                    outgoing = goingOut
+                    start()
+                }
+
+                onFinished: {
+                    outgoing.opacity = 1
+                    outgoing.x = 0
+                    outgoing = null
+                }
+
                 NumberAnimation {
-                    target: switchIn.target
+                    target: modeSwitch.incoming
                     property: "opacity"
                     from: 0
                     to: 1
-                    duration: AppMotion.disabled ? 0 : 280
+                    duration: 280
                     easing.type: Easing.OutCubic
                 }
                 NumberAnimation {
-                    target: switchIn.target
+                    target: modeSwitch.incoming
                     property: "x"
-                    from: form.width * 0.04
+                    from: modeSwitch.distance
                     to: 0
-                    duration: AppMotion.disabled ? 0 : 280
+                    duration: 280
+                    easing.type: Easing.OutCubic
+                }
+                NumberAnimation {
+                    target: modeSwitch.outgoing
+                    property: "opacity"
+                    from: 1
+                    to: 0
+                    duration: 280
+                    easing.type: Easing.OutCubic
+                }
+                NumberAnimation {
+                    target: modeSwitch.outgoing
+                    property: "x"
+                    from: 0
+                    to: modeSwitch.distance
+                    duration: 280
                     easing.type: Easing.OutCubic
                 }
             }
@@ -246,6 +306,7 @@ Rectangle {
             }
 
             contentItem: Item {
+                id: submitContent
                 implicitHeight: 24
 
                 BusyIndicator {
@@ -264,15 +325,20 @@ Rectangle {
                     spacing: 8
                     visible: !card.session.busy
 
+                    // One line, cut with an ellipsis when the card is too narrow for it.
                     Text {
                         objectName: "submitLabel"
+                        width: Math.min(implicitWidth, submitContent.width - submitArrow.width - parent.spacing)
                         text: card.codeMode ? "Acceder a mon espace" : "Se connecter"
                         color: "white"
                         font: Theme.labelLarge.font
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
                         anchors.verticalCenter: parent.verticalCenter
                     }
 
                     MaterialIcon {
+                        id: submitArrow
                         name: "arrow_forward"
                         size: 20
                         color: "white"

@@ -21,7 +21,7 @@ AbstractButton {
         color: button.selected ? "#1B315B" : "transparent"
 
         Behavior on color {
-            ColorAnimation { duration: AppMotion.disabled ? 0 : 220; easing.type: Easing.OutCubic }
+            ColorAnimation { duration: 220; easing.type: Easing.OutCubic }
         }
     }
 

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Layouts
 import Quillmar
 
@@ -8,6 +9,7 @@ Item {
     objectName: "moduleTableHeader"
 
     readonly property int minimumWidth: 760
+    readonly property int selectionColumn: 40
     readonly property int titleColumn: 210
     readonly property int detailsColumn: 330
     readonly property int columnGap: 28
@@ -36,6 +38,18 @@ Item {
         width: Math.max(header.width, header.minimumWidth) - 2 * header.sideMargin
         height: parent.height
         spacing: header.columnGap
+
+        // The table's selection column. Rows are never selected, so choosing them all would
+        // select nothing: its box stays empty and does not answer.
+        CheckBox {
+            objectName: "moduleTableSelectAll"
+            Layout.preferredWidth: header.selectionColumn
+            padding: 0
+            checkable: false
+            checked: false
+            enabled: false
+            Accessible.name: "Tout sélectionner"
+        }
 
         Text {
             Layout.preferredWidth: header.titleColumn

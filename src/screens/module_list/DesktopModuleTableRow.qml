@@ -4,7 +4,8 @@ import QtQuick.Layouts
 import Quillmar
 
 // One record of the wide table, under DesktopModuleTableHeader; the last row closes the card.
-// A row answers a tap and is never shown selected.
+// A row answers a tap and is never shown selected: its box in the selection column stays empty,
+// and pressing it is the row's tap.
 AbstractButton {
     id: tableRow
     objectName: "moduleTableRow"
@@ -18,6 +19,7 @@ AbstractButton {
     signal tapped()
 
     readonly property int minimumWidth: 760
+    readonly property int selectionColumn: 40
     readonly property int titleColumn: 210
     readonly property int detailsColumn: 330
     readonly property int columnGap: 28
@@ -64,6 +66,16 @@ AbstractButton {
             width: Math.max(tableRow.width, tableRow.minimumWidth) - 2 * tableRow.sideMargin
             anchors.verticalCenter: parent.verticalCenter
             spacing: tableRow.columnGap
+
+            CheckBox {
+                objectName: "tableRowSelection"
+                Layout.preferredWidth: tableRow.selectionColumn
+                padding: 0
+                checkable: false
+                checked: false
+                Accessible.name: tableRow.title
+                onClicked: tableRow.tapped()
+            }
 
             Text {
                 objectName: "tableTitle"

@@ -270,6 +270,7 @@ Page {
             required property string value
             required property bool hasValue
             required property bool unread
+            required property bool entered
 
             x: screen.sidePadding
             width: list.innerWidth
@@ -299,7 +300,10 @@ Page {
                 id: card
 
                 EntranceAnimation {
+                    objectName: "moduleRecordEntrance"
                     delay: listState.entranceDelay(row.index)
+                    alreadyPlayed: row.entered
+                    onBegun: listState.records.markEntered(row.index)
 
                     ModuleRecordCard {
                         iconName: listState.records.iconName

@@ -10,11 +10,18 @@ Item {
 
     Component.onCompleted: Dialogs.attach(host)
 
+    // The same category as the C++ side of the dialogs: silent unless a developer turns it on.
+    LoggingCategory {
+        id: dialogLog
+        name: "quillmar.dialogs"
+        defaultLogLevel: LoggingCategory.Critical
+    }
+
     function openPopup(component, properties, sheet) {
         var source = typeof component === "string" ? Qt.createComponent(component) : component
         if (!source || source.status !== Component.Ready) {
             if (source)
-                console.warn(source.errorString())
+                console.warn(dialogLog, source.errorString())
             return null
         }
         // The content belongs to the host until its popup closes; the popup only shows it.

@@ -4,7 +4,9 @@
 #include <QtQml/QJSEngine>
 
 namespace {
-Q_LOGGING_CATEGORY(lcDialogs, "quillmar.dialogs")
+// Silent unless turned on (QT_LOGGING_RULES="quillmar.dialogs.warning=true"): a dialog that
+// cannot open leaves the screen as it was and writes nothing.
+Q_LOGGING_CATEGORY(lcDialogs, "quillmar.dialogs", QtCriticalMsg)
 }
 
 Dialogs *Dialogs::instance()

@@ -1,8 +1,8 @@
 import QtQuick
 
-// A text that switches over 380 ms when its value changes: the old text fades and shrinks to
-// 0.92 (ease-in-cubic) while the new one fades in and grows from 0.92 (ease-out-back). The same
-// value again changes nothing.
+// A text that switches over 380 ms when its value changes: the new one fades in and grows from
+// 0.92 (ease-out-back) while the old text fades and shrinks to 0.92 along ease-in-cubic played
+// backwards. The same value again changes nothing. Runs whatever the platform's motion setting.
 Item {
     id: root
 
@@ -64,6 +64,8 @@ Item {
         id: switcher
 
         NumberAnimation { target: root; property: "m_in"; from: 0; to: 1; duration: 380; easing.type: Easing.OutBack }
-        NumberAnimation { target: root; property: "m_out"; from: 1; to: 0; duration: 380; easing.type: Easing.InCubic }
+        // Ease-in-cubic applied to a progress running from 1 down to 0 is, over time, the out-cubic
+        // shape: the old text leaves quickly and settles at the end.
+        NumberAnimation { target: root; property: "m_out"; from: 1; to: 0; duration: 380; easing.type: Easing.OutCubic }
     }
 }

@@ -3,7 +3,9 @@ import Quillmar
 
 // Shows its child fading in and sliding into place once, after `delay`: the child starts
 // transparent and displaced by `offset` (a fraction of its own size). With animations turned off
-// on the platform it is in place at once. Later changes of the parameters restart nothing.
+// on the platform it is in place at once, and so it is when `alreadyPlayed` says that the
+// entrance has run before for what the child shows (a list's card made again for a kept record).
+// Later changes of the parameters restart nothing.
 // The child fills this item, whose implicit size is the child's.
 Item {
     id: entrance
@@ -12,11 +14,15 @@ Item {
     property int delay: 0
     property int duration: 520
     property point offset: Qt.point(0, 0.055)
+    property bool alreadyPlayed: false
     // Set once, when the entrance has been scheduled (or completed at once).
     readonly property bool started: m_started
     readonly property bool running: controller.running
     // 0: hidden and displaced, 1: visible in place (already eased).
     readonly property real progress: m_progress
+
+    // Told once, when the entrance has been scheduled or shown at once.
+    signal begun()
 
     property bool m_started: false
     property real m_progress: 0
@@ -66,12 +72,13 @@ Item {
 
     Component.onCompleted: {
         m_started = true
-        if (AppMotion.disabled) {
+        if (AppMotion.disabled || alreadyPlayed) {
             m_progress = 1
-            return
+        } else {
+            controller.duration = duration
+            delayTimer.interval = Math.max(delay, 0)
+            delayTimer.start()
         }
-        controller.duration = duration
-        delayTimer.interval = Math.max(delay, 0)
-        delayTimer.start()
+        begun()
     }
 }

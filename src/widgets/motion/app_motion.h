@@ -8,7 +8,10 @@
 #include <optional>
 
 // Whether views animate: off when the platform's accessibility setting asks applications not to
-// animate. The entrance animation, the page transition and the dashboard's tab change consult it.
+// animate. The entrance animation, the page transition and the dashboard's tab change consult it;
+// the short cross-fades (changing values, the logo, the theme, the login mode, the dashboard
+// title, the sidebar's ground) run regardless. A change of the setting while the application
+// runs is announced to every view that reads it.
 class QUILLMAR_EXPORT AppMotion : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -27,4 +30,8 @@ public:
 
 signals:
     void disabledChanged();
+
+private:
+    static void platformSettingChanged();
+    static void notifyAll();
 };

@@ -10,7 +10,10 @@
 #include <qcoro/qcoroqml.h>
 
 namespace {
-Q_LOGGING_CATEGORY(lcNavigation, "quillmar.navigation")
+// A tap that leads nowhere (no navigator, no such screen) opens nothing and prints nothing: the
+// application writes no output of its own. A developer turns these lines on with
+// QT_LOGGING_RULES="quillmar.navigation.warning=true".
+Q_LOGGING_CATEGORY(lcNavigation, "quillmar.navigation", QtCriticalMsg)
 }
 
 Navigation *Navigation::instance()

@@ -7,6 +7,8 @@ namespace {
 constexpr const char *kSchema = "org.gnome.desktop.interface";
 constexpr const char *kKey = "enable-animations";
 
+void (*watcher)() = nullptr;
+
 // The settings object, or null when this desktop has no such schema or key: GSettings aborts
 // the process on an unknown schema, so it is looked up first.
 GSettings *interfaceSettings() {
@@ -25,9 +27,27 @@ GSettings *interfaceSettings() {
     return settings;
 }
 
+void onKeyChanged(GSettings *, gchar *, gpointer) {
+    if (watcher)
+        watcher();
+}
+
 } // namespace
 
 bool platformAnimationsDisabled() {
     GSettings *settings = interfaceSettings();
     return settings && !g_settings_get_boolean(settings, kKey);
+}
+
+void watchPlatformAnimations(void (*changed)()) {
+    watcher = changed;
+    static bool connected = false;
+    GSettings *settings = interfaceSettings();
+    if (connected || !settings)
+        return;
+    connected = true;
+    // GSettings tells of changes only once the key has been read through this object.
+    g_settings_get_boolean(settings, kKey);
+    // Delivered by the main context, which the UI thread's event loop runs.
+    g_signal_connect(settings, "changed::enable-animations", G_CALLBACK(onKeyChanged), nullptr);
 }
