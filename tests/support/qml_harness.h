@@ -56,8 +56,10 @@ public:
     // Focuses the text input inside `item` (or the item itself), puts the caret at the end and types.
     bool typeText(QQuickItem *item, const QString &text);
     void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
-    // Waits until the window has drawn a new frame.
-    bool waitForFrame(int timeoutMs = 3000);
+    // Waits until the window has drawn a new frame. The first frame of a view compiles its shaders
+    // and types on a software renderer, which takes seconds on a busy machine; the wait ends at the
+    // frame, so a long bound costs nothing when all is well.
+    bool waitForFrame(int timeoutMs = 15000);
 
     // Recorded QML warnings since the start or the last clearWarnings().
     static QStringList warnings();
