@@ -270,10 +270,14 @@ QCoro::Task<Json> ApiClient::send(QString method, QString path, SendOptions opti
         co_return co_await offlineFallback(method, path, options.body, options.authenticated,
                                            options.queueOnFailure, key, transportFailure);
     }
-    // The server answered, whatever it said: the client is no longer cut off from it.
-    setLastResponseOffline(false);
+    // The server answered, whatever it said: the client is no longer cut off from it. A 401 that
+    // sends the client to renew its sign-in is the exception until the renewal says how it went:
+    // a renewal that cannot reach the server leaves the call as cut off as before.
+    const bool renewing = answer.status == 401 && options.authenticated && options.retryOnUnauthorized;
+    if (!renewing)
+        setLastResponseOffline(false);
 
-    if (answer.status == 401 && options.authenticated && options.retryOnUnauthorized) {
+    if (renewing) {
         // Another request may have refreshed the tokens while this one was on its way, or ended
         // the sign-in: then there is nothing left to renew, and the 401 stands.
         const std::optional<QString> current = co_await m_tokenStore->readAccessToken();
@@ -299,6 +303,8 @@ QCoro::Task<Json> ApiClient::send(QString method, QString path, SendOptions opti
                                                    options.queueOnFailure, key, failure);
             }
         }
+        // Refused, or nothing left to renew: the 401 is the server's last word.
+        setLastResponseOffline(false);
     }
 
     const Json document = decode(answer.body, answer.status);

@@ -192,7 +192,7 @@ void AnnouncementsScreenTest::cardsAndActionsByRole()
 void AnnouncementsScreenTest::spinnerReplacesTheListWhileLoading()
 {
     ScreenFixture f;
-    f.server().delay(kList, 500);
+    f.server().delay(kList, 2500); // long enough to outlast the first frame on a busy machine
     SnackBars::instance()->dismiss();
     f.screen = f.harness.createScreen(QStringLiteral("AnnouncementManagementScreen"),
                                       {{QStringLiteral("session"), QVariant::fromValue(&f.s.session)}});

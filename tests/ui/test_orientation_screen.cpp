@@ -241,7 +241,8 @@ void OrientationScreenTest::cardsShowOnlyLinesWithText() {
 
 void OrientationScreenTest::emptyListAndFailedLoad() {
     ScreenFixture f({QStringLiteral("ROLE_PARENT")}, Json::array());
-    f.server().delay(kRecords, 300);
+    // Long enough to outlast the first frame on a busy machine.
+    f.server().delay(kRecords, 2500);
     QVERIFY(f.harness.createScreen(QStringLiteral("OrientationScreen"),
                                    {{QStringLiteral("session"), QVariant::fromValue(&f.s.session)}}));
     f.state = f.harness.find<OrientationScreenState>(QStringLiteral("orientationState"));

@@ -291,8 +291,10 @@ void ApiSyncTest::failedRefreshEndsTheRun()
     const OfflineSyncResult result = sync(f);
     QCOMPARE(f.server.countTo("/api/notes"), 0);
     QCOMPARE(f.server.countTo("/api/auth/refresh"), 1);
-    QVERIFY(outbox(f).isEmpty());
-    QCOMPARE(result, (OfflineSyncResult{0, 0, 0}));
+    // The refusal ends the sign-in, not the changes: they wait for the same account to come back.
+    QCOMPARE(outbox(f).size(), 3);
+    QCOMPARE(result.synced, 0);
+    QVERIFY(!test::waitFor(f.tokens->readAccessToken()));
 }
 
 void ApiSyncTest::missingSignInLeavesEntriesUntouched()

@@ -32,23 +32,23 @@ QCoro::Task<> failAfter(std::chrono::milliseconds wait, int kind)
         throw ApiException(QStringLiteral("network_error"), QStringLiteral("Connexion impossible pour ana@ecole.test"));
 }
 
-// The local database, except that its next cache write fails as a full disk would.
+// The local database, except that its next reading of the outbox fails as a failing disk would.
 class FailingOnceStore final : public OfflineStore {
 public:
     explicit FailingOnceStore(std::shared_ptr<OfflineStore> inner) : m_inner(std::move(inner)) {}
 
-    bool failNextWrite = false;
+    bool failNextRead = false;
 
-    QCoro::Task<QList<OfflineMutation>> readOutbox() override { return m_inner->readOutbox(); }
+    QCoro::Task<QList<OfflineMutation>> readOutbox() override
+    {
+        if (std::exchange(failNextRead, false))
+            throw std::runtime_error("disk I/O error");
+        return m_inner->readOutbox();
+    }
     QCoro::Task<> writeOutbox(QList<OfflineMutation> mutations) override { return m_inner->writeOutbox(mutations); }
     QCoro::Task<> updateOutbox(OutboxEdit edit) override { return m_inner->updateOutbox(edit); }
     QCoro::Task<std::optional<Json>> readCache(QString key) override { return m_inner->readCache(key); }
-    QCoro::Task<> writeCache(QString key, Json document) override
-    {
-        if (std::exchange(failNextWrite, false))
-            throw std::runtime_error("database or disk is full");
-        return m_inner->writeCache(key, document);
-    }
+    QCoro::Task<> writeCache(QString key, Json document) override { return m_inner->writeCache(key, document); }
     QCoro::Task<> clearAll() override { return m_inner->clearAll(); }
     QCoro::Task<> clearCache() override { return m_inner->clearCache(); }
     QCoro::Task<> recordConflict(OfflineConflict conflict) override { return m_inner->recordConflict(conflict); }
@@ -107,7 +107,7 @@ private slots:
         QCOMPARE(told, kind == 1 ? QStringList{quillmar::kUnexpectedFailureNotice} : QStringList());
     }
 
-    // A session refresh started from a view, whose dashboard cannot be stored: the failure is
+    // A session refresh started from a view, whose queue cannot be read: the failure is
     // reported once, the user told once in French, and the session can refresh again.
     void failureOfSessionWorkLeavesTheSessionUsable()
     {
@@ -120,11 +120,11 @@ private slots:
         f.signIn();
         f.server.answer("/api/dashboard", FakeReply::ok(Json{{"metrics", {{"students", 30}}}}));
 
-        store->failNextWrite = true;
+        store->failNextRead = true;
         quillmar::startDetached(session.refreshDashboard());
         QTRY_COMPARE_WITH_TIMEOUT(reported.size(), 1, 3000);
         QTest::qWait(100);
-        QCOMPARE(reported, QStringList{QStringLiteral("database or disk is full")});
+        QCOMPARE(reported, QStringList{QStringLiteral("disk I/O error")});
         QCOMPARE(told, QStringList{QStringLiteral("Une erreur inattendue est survenue. Vos données locales sont "
                                                   "conservées ; réessayez.")});
         QVERIFY(!session.busy());
