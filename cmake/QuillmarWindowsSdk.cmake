@@ -45,3 +45,13 @@ function(quillmar_find_windows_sdk root)
   set(QUILLMAR_WINDOWS_SDK_MISSING "${missing}" PARENT_SCOPE)
 endfunction()
 
+
+# Lets find_package() reach the prefix's Qt through the mingw toolchain, with the host's Qt tools
+# (moc, rcc...) of the same version.
+macro(quillmar_use_windows_sdk dir)
+  list(APPEND CMAKE_FIND_ROOT_PATH "${dir}")
+  list(APPEND CMAKE_PREFIX_PATH "${dir}")
+  set(QT_HOST_PATH "/usr" CACHE PATH "Host Qt of the cross build")
+  # Debian keeps the host Qt's CMake packages under its multiarch folder.
+  set(QT_HOST_PATH_CMAKE_DIR "/usr/lib/x86_64-linux-gnu/cmake" CACHE PATH "CMake packages of the host Qt")
+endmacro()
