@@ -1,12 +1,10 @@
 #include "services/encrypted_file_storage.h"
 
+#include "services/aes_gcm.h"
 #include "services/app_identity.h"
 #include "services/json.h"
 #include "services/key_vault.h"
 
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
-#include <openssl/rand.h>
 #include <qcoro/qcorofuture.h>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QtCore/QDir>
@@ -36,11 +34,11 @@ namespace {
 constexpr char kMagic[4] = {'Q', 'M', 'P', 'S'};
 constexpr char kFormatVersion = 1;
 constexpr int kHeaderSize = 5;
-constexpr int kNonceSize = 12;
-constexpr int kTagSize = 16;
+constexpr int kNonceSize = static_cast<int>(aes_gcm::kNonceSize);
+constexpr int kTagSize = static_cast<int>(aes_gcm::kTagSize);
 constexpr int kMinFileSize = kHeaderSize + kNonceSize + kTagSize;
 constexpr qint64 kMaxFileSize = 16 * 1024 * 1024;
-constexpr std::size_t kKeySize = 32;
+constexpr std::size_t kKeySize = aes_gcm::kKeySize;
 constexpr int kLockTimeoutMs = 10000;
 
 using Entries = std::map<QString, QString>;
@@ -51,82 +49,65 @@ using Entries = std::map<QString, QString>;
 
 void wipe(QByteArray &bytes) {
     if (!bytes.isEmpty())
-        OPENSSL_cleanse(bytes.data(), static_cast<std::size_t>(bytes.size()));
+        aes_gcm::cleanse(bytes.data(), static_cast<std::size_t>(bytes.size()));
     bytes.clear();
 }
 
 void wipe(KeyBytes &bytes) {
     if (!bytes.empty())
-        OPENSSL_cleanse(bytes.data(), bytes.size());
+        aes_gcm::cleanse(bytes.data(), bytes.size());
     bytes.clear();
 }
 
-struct CipherContextDeleter {
-    void operator()(EVP_CIPHER_CTX *context) const { EVP_CIPHER_CTX_free(context); }
-};
-using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, CipherContextDeleter>;
-
-CipherContext newGcmContext(bool encrypt, const KeyBytes &key, const unsigned char *nonce) {
-    CipherContext context(EVP_CIPHER_CTX_new());
-    const bool ok =
-        context &&
-        EVP_CipherInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr, encrypt ? 1 : 0) ==
-            1 &&
-        EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_IVLEN, kNonceSize, nullptr) == 1 &&
-        EVP_CipherInit_ex(context.get(), nullptr, nullptr, key.data(), nonce, encrypt ? 1 : 0) == 1;
-    if (!ok)
-        fail(QStringLiteral("The AES-256-GCM cipher could not be set up."));
-    return context;
+aes_gcm::Bytes spanOf(const QByteArray &bytes, qsizetype offset = 0, qsizetype size = -1) {
+    if (size < 0)
+        size = bytes.size() - offset;
+    return {reinterpret_cast<const std::uint8_t *>(bytes.constData()) + offset,
+            static_cast<std::size_t>(size)};
 }
 
-const unsigned char *bytesOf(const QByteArray &bytes) {
-    return reinterpret_cast<const unsigned char *>(bytes.constData());
+aes_gcm::Output spanOf(QByteArray &bytes, qsizetype offset, qsizetype size) {
+    return {reinterpret_cast<std::uint8_t *>(bytes.data()) + offset, static_cast<std::size_t>(size)};
 }
 
 QByteArray seal(const KeyBytes &key, const QByteArray &plain) {
     QByteArray sealed(kHeaderSize + kNonceSize + plain.size() + kTagSize, '\0');
-    auto *out = reinterpret_cast<unsigned char *>(sealed.data());
-    std::memcpy(out, kMagic, sizeof kMagic);
-    out[4] = kFormatVersion;
-    unsigned char *nonce = out + kHeaderSize;
-    if (RAND_bytes(nonce, kNonceSize) != 1)
+    std::memcpy(sealed.data(), kMagic, sizeof kMagic);
+    sealed[4] = kFormatVersion;
+    try {
+        aes_gcm::randomBytes(spanOf(sealed, kHeaderSize, kNonceSize));
+    } catch (const aes_gcm::CryptoError &) {
         fail(QStringLiteral("No secure random nonce could be drawn."));
-
-    CipherContext context = newGcmContext(true, key, nonce);
-    unsigned char *cipher = nonce + kNonceSize;
-    int length = 0;
-    int finalLength = 0;
-    const bool ok =
-        EVP_EncryptUpdate(context.get(), nullptr, &length, out, kHeaderSize) == 1 &&
-        EVP_EncryptUpdate(context.get(), cipher, &length, bytesOf(plain), static_cast<int>(plain.size())) ==
-            1 &&
-        EVP_EncryptFinal_ex(context.get(), cipher + length, &finalLength) == 1 &&
-        EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_GET_TAG, kTagSize, cipher + plain.size()) == 1;
-    if (!ok)
-        fail(QStringLiteral("The protected storage could not be encrypted."));
+    }
+    const qsizetype cipherOffset = kHeaderSize + kNonceSize;
+    try {
+        aes_gcm::seal(key, spanOf(sealed, kHeaderSize, kNonceSize), spanOf(sealed, 0, kHeaderSize),
+                      spanOf(plain), spanOf(sealed, cipherOffset, plain.size()),
+                      spanOf(sealed, cipherOffset + plain.size(), kTagSize));
+    } catch (const aes_gcm::CryptoError &error) {
+        fail(QStringLiteral("The protected storage could not be encrypted: %1")
+                 .arg(QString::fromUtf8(error.what())));
+    }
     return sealed;
 }
 
 // The plaintext, or none when the file does not authenticate under this key.
 std::optional<QByteArray> unseal(const KeyBytes &key, const QByteArray &sealed) {
-    const auto *in = bytesOf(sealed);
-    const unsigned char *nonce = in + kHeaderSize;
-    const unsigned char *cipher = nonce + kNonceSize;
-    const int cipherLength = static_cast<int>(sealed.size()) - kMinFileSize;
-    QByteArray tag(reinterpret_cast<const char *>(cipher + cipherLength), kTagSize);
-
-    CipherContext context = newGcmContext(false, key, nonce);
+    const qsizetype cipherOffset = kHeaderSize + kNonceSize;
+    const qsizetype cipherLength = sealed.size() - kMinFileSize;
     QByteArray plain(cipherLength, '\0');
-    int length = 0;
-    int finalLength = 0;
-    const bool ok =
-        EVP_DecryptUpdate(context.get(), nullptr, &length, in, kHeaderSize) == 1 &&
-        EVP_DecryptUpdate(context.get(), reinterpret_cast<unsigned char *>(plain.data()), &length, cipher,
-                          cipherLength) == 1 &&
-        EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_TAG, kTagSize, tag.data()) == 1 &&
-        EVP_DecryptFinal_ex(context.get(), reinterpret_cast<unsigned char *>(plain.data()) + length,
-                            &finalLength) == 1;
-    if (!ok) {
+    bool authentic = false;
+    try {
+        authentic = aes_gcm::open(key, spanOf(sealed, kHeaderSize, kNonceSize),
+                                  spanOf(sealed, 0, kHeaderSize), spanOf(sealed, cipherOffset, cipherLength),
+                                  spanOf(sealed, cipherOffset + cipherLength, kTagSize),
+                                  spanOf(plain, 0, cipherLength));
+    } catch (const aes_gcm::CryptoError &error) {
+        wipe(plain);
+        fail(QStringLiteral("The protected storage could not be decrypted: %1")
+                 .arg(QString::fromUtf8(error.what())));
+    }
+    if (!authentic) {
         wipe(plain);
         return std::nullopt;
     }
@@ -394,8 +375,11 @@ private:
             return *m_key;
         }
         KeyBytes fresh(kKeySize);
-        if (RAND_bytes(fresh.data(), static_cast<int>(fresh.size())) != 1)
+        try {
+            aes_gcm::randomBytes(fresh);
+        } catch (const aes_gcm::CryptoError &) {
             fail(QStringLiteral("No secure random key could be drawn."));
+        }
         try {
             m_vault->storeKey(fresh);
         } catch (const KeyVaultError &error) {

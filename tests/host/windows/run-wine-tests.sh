@@ -228,5 +228,21 @@ else
 fi
 finish "the reduced-motion reading follows the system's client-area animation setting"
 
+# The Windows backends of the protected storage, each a program of its own.
+run_check() { # PROGRAM SUCCESS_LINE DESCRIPTION
+  if [ -f "$build/windows/$1" ]; then
+    run_host "$build/windows" -- "$1"
+    expect_exit 0
+    tr -d '\r' <"$work/output" | grep -Fxq "$2" || note "$(tr -d '\r' <"$work/output")"
+  else
+    note "no $1 in $build/windows"
+  fi
+  finish "$3"
+}
+run_check aes_gcm_check.exe 'aes-gcm: all checks passed' \
+  "the system's AES-256-GCM gives the known answers and refuses altered input"
+run_check dpapi_key_vault_check.exe 'dpapi key vault: all checks passed' \
+  "the DPAPI key vault keeps the protected storage's key"
+
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
