@@ -82,6 +82,8 @@ Rectangle {
             font.pixelSize: 28
             color: "#12213C"
             wrapMode: Text.WordWrap
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
         }
 
         Text {
@@ -91,6 +93,8 @@ Rectangle {
             font.family: Theme.fontFamily
             font.pixelSize: 16
             wrapMode: Text.WordWrap
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
         }
 
         ModeSelector {
@@ -172,6 +176,8 @@ Rectangle {
                     trailingItem: Component {
                         ToolButton {
                             objectName: "passwordVisibilityButton"
+                            Accessible.name: card.loginState.obscurePassword ? "Afficher le mot de passe"
+                                                                             : "Masquer le mot de passe"
                             onClicked: card.loginState.toggleObscurePassword()
                             contentItem: MaterialIcon {
                                 name: card.loginState.obscurePassword ? "visibility" : "visibility_off"
@@ -211,6 +217,8 @@ Rectangle {
             implicitHeight: Theme.buttonHeight
             enabled: !card.session.busy
             onClicked: card.submit()
+            // The label is drawn by the content item, not the button's own text.
+            Accessible.name: submitLabel.text
             // An elevated button of the theme (56 high, corners of 16) in the card's dark blue:
             // the style's own button is drawn inside margins and with nearly square corners.
             topInset: 0
@@ -248,6 +256,7 @@ Rectangle {
                     visible: !card.session.busy
 
                     Text {
+                        id: submitLabel
                         objectName: "submitLabel"
                         text: card.codeMode ? "Acceder a mon espace" : "Se connecter"
                         color: "white"
@@ -282,6 +291,8 @@ Rectangle {
                 color: "#69738D"
                 font.family: Theme.fontFamily
                 font.pixelSize: 11
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
             }
         }
     }
