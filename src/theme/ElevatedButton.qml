@@ -23,6 +23,10 @@ Button {
     font.weight: Font.Bold
     // The style writes button labels in capitals; the system's texts stand as they are written.
     font.capitalization: Font.MixedCase
+    // Named from the text it shows, whatever draws it: the label below is the content item's own
+    // and not the style's, so nothing else would hand it to a screen reader.
+    Accessible.role: Accessible.Button
+    Accessible.name: button.text
 
     background: Rectangle {
         radius: Theme.buttonRadius

@@ -31,6 +31,8 @@ Rectangle {
             font.family: Theme.fontFamily
             font.pixelSize: 14
             wrapMode: Text.WordWrap
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
         }
     }
 }

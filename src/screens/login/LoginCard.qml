@@ -86,6 +86,8 @@ Rectangle {
             font.pixelSize: 28
             color: "#12213C"
             wrapMode: Text.WordWrap
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
         }
 
         Text {
@@ -97,6 +99,8 @@ Rectangle {
             // is 4/3 of a pixel at the logical 96 dots per inch that views are laid out in.
             font.pointSize: 15.5 * 0.75
             wrapMode: Text.WordWrap
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
         }
 
         // Why the sign-in came back by itself (the server ended the session): said in the card,
@@ -202,6 +206,8 @@ Rectangle {
                         trailingItem: Component {
                             ToolButton {
                                 objectName: "passwordVisibilityButton"
+                                Accessible.name: card.loginState.obscurePassword ? "Afficher le mot de passe"
+                                                                                 : "Masquer le mot de passe"
                                 onClicked: card.loginState.toggleObscurePassword()
                                 contentItem: MaterialIcon {
                                     name: card.loginState.obscurePassword ? "visibility" : "visibility_off"
@@ -288,6 +294,8 @@ Rectangle {
             implicitHeight: Theme.buttonHeight
             enabled: !card.session.busy
             onClicked: card.submit()
+            // The label is drawn by the content item, not the button's own text.
+            Accessible.name: submitLabel.text
             // An elevated button of the theme (56 high, corners of 16) in the card's dark blue:
             // the style's own button is drawn inside margins and with nearly square corners.
             topInset: 0
@@ -327,6 +335,7 @@ Rectangle {
 
                     // One line, cut with an ellipsis when the card is too narrow for it.
                     Text {
+                        id: submitLabel
                         objectName: "submitLabel"
                         width: Math.min(implicitWidth, submitContent.width - submitArrow.width - parent.spacing)
                         text: card.codeMode ? "Acceder a mon espace" : "Se connecter"
@@ -365,6 +374,8 @@ Rectangle {
                 color: "#69738D"
                 font.family: Theme.fontFamily
                 font.pixelSize: 11
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
             }
         }
     }

@@ -45,9 +45,12 @@ Page {
                 font: Theme.displaySmall.font
                 color: Theme.displaySmall.color
                 wrapMode: Text.WordWrap
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
             }
 
             Text {
+                objectName: "welcomeSubtitle"
                 width: parent.width
                 text: "Élèves, enseignants, présences et finances réunis dans une seule application."
                 color: "#69738D"
@@ -55,6 +58,8 @@ Page {
                 font.pixelSize: 16
                 lineHeight: 1.5
                 wrapMode: Text.WordWrap
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
             }
 
             ElevatedButton {

@@ -61,6 +61,10 @@ ColumnLayout {
         rightPadding: trailing.item ? trailing.width + 16 : 16
         verticalAlignment: TextInput.AlignVCenter
         color: Theme.titleText
+        // The label above is a separate item: a screen reader reaching the field alone would
+        // otherwise announce only the hint, or nothing. The message below goes with it.
+        Accessible.name: field.label !== "" ? field.label : field.hint
+        Accessible.description: field.errorText
 
         onTextEdited: {
             if (typeof field.formatter !== "function")
