@@ -161,8 +161,8 @@ void ScreenReaderTest::welcomeThenSignInAreNamed()
     };
     for (const auto &[role, name] : credentialMode)
         QVERIFY2(findNode(window, role, name), qPrintable(name + QLatin1Char('\n') + describe(window)));
-    // The field of the other mode is hidden, and so is it from the reader.
-    QVERIFY(!findNode(window, QAccessible::EditableText, QStringLiteral("Code Quillmar")));
+    // The field of the other mode is hidden once it has switched out, and so is it from the reader.
+    QTRY_VERIFY_WITH_TIMEOUT(!findNode(window, QAccessible::EditableText, QStringLiteral("Code Quillmar")), 3000);
 }
 
 QTEST_MAIN(ScreenReaderTest)
