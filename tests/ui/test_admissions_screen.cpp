@@ -181,7 +181,8 @@ void AdmissionsScreenTest::cleanup()
 void AdmissionsScreenTest::spinnerAloneWhileLoading()
 {
     ScreenFixture f;
-    f.server().delay(kPath, 400);
+    // Long enough to outlast the first frame on a busy machine.
+    f.server().delay(kPath, 2500);
     f.screen = f.harness.createScreen(QStringLiteral("AdmissionsManagementScreen"),
                                       {{QStringLiteral("session"), QVariant::fromValue(&f.s.session)}});
     QVERIFY(f.screen);

@@ -10,6 +10,7 @@
 #include "support/fake_server.h"
 #include "support/memory_protected_storage.h"
 #include "support/qml_harness.h"
+#include "support/root_fixture.h"
 #include "support/wait_for.h"
 #include "theme/portal_palette.h"
 #include "theme/theme_state.h"
@@ -67,44 +68,15 @@ private:
     }
 };
 
-// A root built the way the module's entry builds it, over its own server and storage.
-struct Root {
-    Root()
+// A root built the way the module's entry builds it, over storage that can be made unreachable.
+struct Root : RootFixture {
+    explicit Root(std::shared_ptr<SwitchableStorage> switchableStorage = std::make_shared<SwitchableStorage>())
+        : RootFixture(switchableStorage)
+        , switchable(std::move(switchableStorage))
     {
-        if (!server.start())
-            qFatal("the fake server could not listen on 127.0.0.1");
         server.answer("/api/dashboard", FakeReply::ok(Json{{"metrics", {{"students", 12}}}}));
         server.answer("/api/devices", FakeReply::ok(Json::object()));
-        databaseFolder = folder.path();
-        QuillmarAppState::setClientFactory([this] {
-            store = std::make_shared<SqliteOfflineStore>(databaseFolder);
-            return std::make_unique<ApiClient>(
-                ApiClientOptions{server.baseUrl(), tokens, store, std::chrono::seconds(5)});
-        });
     }
-    ~Root()
-    {
-        delete item.data();
-        QuillmarAppState::setClientFactory({});
-    }
-
-    bool create()
-    {
-        QQmlComponent component(harness.engine());
-        component.setData("import Quillmar\nQuillmarApp { anchors.fill: parent }\n", QUrl());
-        item = qobject_cast<QQuickItem *>(component.create());
-        if (!item) {
-            qWarning().noquote() << component.errorString();
-            return false;
-        }
-        // The root brings its own navigator, snack bar and dialog hosts: the harness's stay out of
-        // the way, as if the window held the root alone.
-        harness.scene()->setVisible(false);
-        harness.scene()->setEnabled(false);
-        item->setParentItem(harness.window()->contentItem());
-        return true;
-    }
-    QuillmarAppState *state() const { return item->property("appState").value<QuillmarAppState *>(); }
     QuillmarAppState::Home home() const { return state()->home(); }
     QQuickItem *homeContent() const
     {
@@ -117,14 +89,7 @@ struct Root {
         return harness.engine()->singletonInstance<ThemeState *>(theme)->palette().primary();
     }
 
-    QTemporaryDir folder;
-    QString databaseFolder; // where the root's client keeps its database
-    FakeServer server;
-    std::shared_ptr<SwitchableStorage> storage = std::make_shared<SwitchableStorage>();
-    std::shared_ptr<SecureTokenStore> tokens = std::make_shared<SecureTokenStore>(storage);
-    std::shared_ptr<SqliteOfflineStore> store; // the root client's, once it is made
-    QmlHarness harness;
-    QPointer<QQuickItem> item;
+    std::shared_ptr<SwitchableStorage> switchable;
 };
 
 } // namespace
@@ -328,7 +293,7 @@ void RootTest::signInFailingOnThisComputerSaysSo()
                     FakeReply::ok(Json{{"access_token", "a"}, {"refresh_token", "r"},
                                        {"user", userData({QStringLiteral("ROLE_PARENT")})}}));
     if (trouble == QLatin1String("storage"))
-        r.storage->unreachable = true;
+        r.switchable->unreachable = true;
     QVERIFY(submitCode(r, QStringLiteral("P123456789")));
 
     if (message.isEmpty()) {

@@ -8,6 +8,7 @@
 #include "support/fake_server.h"
 #include "support/memory_protected_storage.h"
 #include "support/qml_harness.h"
+#include "support/root_fixture.h"
 
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
@@ -26,45 +27,7 @@ namespace {
 // application object reads it.
 const bool kAccessibilityAlwaysOn = qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
 
-struct Root {
-    Root()
-    {
-        if (!server.start())
-            qFatal("the fake server could not listen on 127.0.0.1");
-        QuillmarAppState::setClientFactory([this] {
-            auto store = std::make_shared<SqliteOfflineStore>(folder.path());
-            return std::make_unique<ApiClient>(
-                ApiClientOptions{server.baseUrl(), tokens, store, std::chrono::seconds(5)});
-        });
-    }
-    ~Root()
-    {
-        delete item.data();
-        QuillmarAppState::setClientFactory({});
-    }
-
-    bool create()
-    {
-        QQmlComponent component(harness.engine());
-        component.setData("import Quillmar\nQuillmarApp { anchors.fill: parent }\n", QUrl());
-        item = qobject_cast<QQuickItem *>(component.create());
-        if (!item) {
-            qWarning().noquote() << component.errorString();
-            return false;
-        }
-        harness.scene()->setVisible(false);
-        harness.scene()->setEnabled(false);
-        item->setParentItem(harness.window()->contentItem());
-        return true;
-    }
-
-    QTemporaryDir folder;
-    FakeServer server;
-    std::shared_ptr<MemoryProtectedStorage> storage = std::make_shared<MemoryProtectedStorage>();
-    std::shared_ptr<SecureTokenStore> tokens = std::make_shared<SecureTokenStore>(storage);
-    QmlHarness harness;
-    QPointer<QQuickItem> item;
-};
+using Root = RootFixture;
 
 // Every node under `root` the way a screen reader lists it: role, name, and the names above it.
 QString describe(QAccessibleInterface *root)

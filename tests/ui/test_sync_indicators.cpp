@@ -7,6 +7,7 @@
 #include "services/offline_store.h"
 #include "services/secure_token_store.h"
 #include "support/qml_harness.h"
+#include "support/root_fixture.h"
 #include "support/session_fixture.h"
 #include "support/wait_for.h"
 
@@ -82,42 +83,8 @@ Json userData()
 }
 
 // The application's root over its own server and storage, as the module's entry builds it.
-struct Root {
-    Root()
-    {
-        if (!server.start())
-            qFatal("the fake server could not listen on 127.0.0.1");
-        QuillmarAppState::setClientFactory([this] {
-            auto store = std::make_shared<SqliteOfflineStore>(folder.path());
-            return std::make_unique<ApiClient>(ApiClientOptions{server.baseUrl(), tokens, store, std::chrono::seconds(5)});
-        });
-    }
-    ~Root()
-    {
-        delete item.data();
-        QuillmarAppState::setClientFactory({});
-    }
-
-    bool create()
-    {
-        QQmlComponent component(harness.engine());
-        component.setData("import Quillmar\nQuillmarApp { anchors.fill: parent }\n", QUrl());
-        item = qobject_cast<QQuickItem *>(component.create());
-        if (!item)
-            return false;
-        harness.scene()->setVisible(false);
-        harness.scene()->setEnabled(false);
-        item->setParentItem(harness.window()->contentItem());
-        return true;
-    }
-    QuillmarAppState *state() const { return item->property("appState").value<QuillmarAppState *>(); }
-
-    QTemporaryDir folder;
-    FakeServer server;
-    std::shared_ptr<MemoryProtectedStorage> storage = std::make_shared<MemoryProtectedStorage>();
-    std::shared_ptr<SecureTokenStore> tokens = std::make_shared<SecureTokenStore>(storage);
-    QmlHarness harness{QSize(1280, 800)};
-    QPointer<QQuickItem> item;
+struct Root : RootFixture {
+    Root() : RootFixture(std::make_shared<MemoryProtectedStorage>(), QSize(1280, 800)) {}
 };
 
 } // namespace
