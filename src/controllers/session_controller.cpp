@@ -418,6 +418,8 @@ QCoro::Task<> SessionController::selectEstablishment(ApiEstablishment establishm
     m_busy = true;
     m_errorMessage.reset();
     notify();
+    bool switched = false;
+    bool dashboardRead = false;
     try {
         // Changes queued in this school go out before the switch, and nothing cached for it may
         // be shown offline as the other school's records.
@@ -425,6 +427,7 @@ QCoro::Task<> SessionController::selectEstablishment(ApiEstablishment establishm
         if (!self)
             co_return;
         co_await api.selectEstablishment(establishment);
+        switched = true;
         co_await api.offlineStore().clearCache();
         ApiUser user = co_await api.me();
         if (!self)
@@ -434,11 +437,20 @@ QCoro::Task<> SessionController::selectEstablishment(ApiEstablishment establishm
         if (!self)
             co_return;
         m_dashboard = std::move(dashboard);
+        dashboardRead = true;
         m_offline = api.lastResponseOffline();
     } catch (const ApiException &error) {
         if (!self)
             co_return;
         m_errorMessage = error.message();
+        // The server took the switch and every request now goes out under the chosen school: what
+        // the session shows must be that school too, not the previous one's name and figures.
+        if (switched) {
+            if (m_user)
+                m_user->establishment = establishment;
+            if (!dashboardRead)
+                m_dashboard.reset();
+        }
     } catch (...) {
         if (self) {
             m_busy = false;

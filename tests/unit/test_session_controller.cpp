@@ -116,6 +116,8 @@ private slots:
     void guardedOperationsSkipSilently();
     void selectEstablishmentReloads();
     void switchReplaysFirstAndEmptiesOnlyTheCache();
+    void switchTakenButNotReadBackShowsTheChosenSchool_data();
+    void switchTakenButNotReadBackShowsTheChosenSchool();
     void syncMessages_data();
     void syncMessages();
     void syncOfflineChangesNotifies();
@@ -401,6 +403,43 @@ void SessionControllerTest::switchReplaysFirstAndEmptiesOnlyTheCache()
     // The old school's records are no longer served offline; the journal stays.
     QVERIFY(!test::waitFor(s.f.store->readCache(QStringLiteral("/api/students"))));
     QCOMPARE(test::waitFor(s.f.store->readConflicts()).size(), 1);
+}
+
+void SessionControllerTest::switchTakenButNotReadBackShowsTheChosenSchool_data()
+{
+    QTest::addColumn<bool>("profileFails");
+    QTest::newRow("profile answered 500") << true;
+    QTest::newRow("dashboard answered 500") << false;
+}
+
+// The server took the switch, then reading the account or the dashboard back failed: requests go
+// out under the chosen school, so neither the previous school's name nor its figures may stay.
+void SessionControllerTest::switchTakenButNotReadBackShowsTheChosenSchool()
+{
+    QFETCH(bool, profileFails);
+    Session s;
+    QVERIFY(s.signIn());
+    QVERIFY(s.controller.dashboard());
+    s.f.server.answer("/api/establishments/6/select", FakeReply::ok(Json::object()));
+    if (profileFails) {
+        s.f.server.answer("/api/me", FakeReply::json(500, Json{{"error", {{"code", "server_error"}}}}));
+    } else {
+        s.f.server.answer("/api/me", FakeReply::ok(Json{{"user", userData(7, 6)}}));
+        s.f.server.answer("/api/dashboard", FakeReply::json(500, Json{{"error", {{"code", "server_error"}}}}));
+    }
+
+    ApiEstablishment other;
+    other.id = 6;
+    other.name = QStringLiteral("Collège Horizon");
+    test::waitFor(s.controller.selectEstablishment(other));
+
+    QVERIFY(!s.controller.errorMessage().value_or(QString()).isEmpty());
+    QVERIFY(s.controller.user());
+    QVERIFY(s.controller.user()->establishment);
+    QCOMPARE(s.controller.user()->establishment->id, 6);
+    QVERIFY(!s.controller.dashboard());
+    QCOMPARE(test::waitFor(s.f.tokens->readActiveEstablishmentId()), std::optional<qint64>(6));
+    QVERIFY(!s.controller.busy());
 }
 
 void SessionControllerTest::syncMessages_data()
