@@ -1,5 +1,6 @@
 // The dashboard's home tab and narrow navigation as real views: figures that change in place and
 // the colours of the selected tab.
+#include "support/dashboard_view.h"
 #include "support/qml_harness.h"
 #include "support/session_fixture.h"
 #include "support/wait_for.h"
@@ -16,15 +17,6 @@ namespace {
 Json dashboardWith(Json metrics)
 {
     return Json{{"metrics", std::move(metrics)}, {"unread_notifications", 3}, {"currency", "FCFA"}};
-}
-
-QQuickItem *dashboardFor(QmlHarness &harness, SessionFixture &s)
-{
-    QQuickItem *screen = harness.createScreen(QStringLiteral("DashboardScreen"),
-                                              {{QStringLiteral("session"), QVariant::fromValue(&s.session)}});
-    if (screen)
-        harness.waitForFrame();
-    return screen;
 }
 
 // The entrance around a card: the card sits in the entrance's holder.

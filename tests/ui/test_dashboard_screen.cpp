@@ -2,6 +2,7 @@
 #include "support/fake_api.h"
 #include "support/fake_local_notification_service.h"
 #include "support/fake_push_messaging_client.h"
+#include "support/dashboard_view.h"
 #include "support/qml_harness.h"
 #include "support/session_fixture.h"
 
@@ -54,15 +55,6 @@ void DashboardScreenTest::sidebarFromEightHundredForty()
 }
 
 namespace {
-
-QQuickItem *dashboardFor(QmlHarness &harness, SessionFixture &s)
-{
-    QQuickItem *screen = harness.createScreen(QStringLiteral("DashboardScreen"),
-                                              {{QStringLiteral("session"), QVariant::fromValue(&s.session)}});
-    if (screen)
-        harness.waitForFrame();
-    return screen;
-}
 
 QString sidebarSyncLabel(QmlHarness &harness)
 {
