@@ -287,6 +287,9 @@ QCoro::Task<bool> SessionController::authenticate(SignIn kind, QString first, QS
 {
     const QPointer<SessionController> self(this);
     ApiClient &api = m_api;
+    // The store is stateless over the protected storage: this copy serves the steps below that
+    // may run after the client is gone.
+    const SecureTokenStore tokens(api.tokenStore().storage());
     SessionLifecycle &lifecycle = SessionLifecycle::of(*this);
     m_busy = true;
     lifecycle.signingIn = true;
@@ -466,6 +469,9 @@ QCoro::Task<> SessionController::logout()
 {
     const QPointer<SessionController> self(this);
     ApiClient &api = m_api;
+    // The store is stateless over the protected storage: this copy serves the steps below that
+    // may run after the client is gone.
+    const SecureTokenStore tokens(api.tokenStore().storage());
     SessionLifecycle &lifecycle = SessionLifecycle::of(*this);
     m_busy = true;
     // No replay starts from here on, and one still running would send the queued changes under
@@ -492,14 +498,14 @@ QCoro::Task<> SessionController::logout()
     try {
         // The client empties the store whatever the server answered: it belongs to nobody now.
         const QString key = kLocalStoreOwnerKey;
-        co_await api.tokenStore().storage()->remove(key);
+        co_await tokens.storage()->remove(key);
     } catch (...) {
         failed = true;
     }
     std::exception_ptr failure;
     if (failed) {
         try {
-            co_await api.tokenStore().clearTokens();
+            co_await tokens.clearTokens();
         } catch (...) {
             failure = std::current_exception();
         }

@@ -1,5 +1,6 @@
 #include "services/api_client.h"
 
+#include "services/api_client_open.h"
 #include "services/api_exception.h"
 #include "services/offline_store.h"
 #include "services/secure_token_store.h"
@@ -208,10 +209,6 @@ QCoro::Task<Json> ApiClient::send(QString method, QString path, SendOptions opti
     // not touched again, and a change cut short is kept in the outbox, which the call holds.
     const QPointer<ApiClient> self(this);
     const std::shared_ptr<OfflineStore> outbox = m_offlineStore;
-    const auto ensureOpen = [&self] {
-        if (!self)
-            throw ClientClosedError();
-    };
     std::optional<QString> key = options.idempotencyKey;
     QList<QPair<QByteArray, QByteArray>> headers{{"Accept", "application/json"},
                                                  {"Content-Type", "application/json"}};
@@ -223,24 +220,24 @@ QCoro::Task<Json> ApiClient::send(QString method, QString path, SendOptions opti
     try {
         if (!key && requiresMutationIdempotency(method, path)) {
             key = co_await newIdempotencyKey();
-            ensureOpen();
+            ensureOpen(self);
         }
         const QString requestId = co_await newIdempotencyKey();
-        ensureOpen();
+        ensureOpen(self);
         headers.append({"X-Request-Id", requestId.toUtf8()});
         if (key)
             headers.append({"Idempotency-Key", key->toUtf8()});
 
         if (options.authenticated) {
             const std::optional<QString> token = co_await m_tokenStore->readAccessToken();
-            ensureOpen();
+            ensureOpen(self);
             if (!token || token->isEmpty())
                 throw ApiException(QStringLiteral("authentication_required"),
                                    QStringLiteral("Veuillez vous reconnecter."), 401);
             tokenSent = *token;
             headers.append({"Authorization", "Bearer " + token->toUtf8()});
             const std::optional<qint64> establishment = co_await m_tokenStore->readActiveEstablishmentId();
-            ensureOpen();
+            ensureOpen(self);
             if (establishment)
                 headers.append({"X-Quillmar-Establishment", QByteArray::number(*establishment)});
         }
@@ -281,11 +278,11 @@ QCoro::Task<Json> ApiClient::send(QString method, QString path, SendOptions opti
         // Another request may have refreshed the tokens while this one was on its way, or ended
         // the sign-in: then there is nothing left to renew, and the 401 stands.
         const std::optional<QString> current = co_await m_tokenStore->readAccessToken();
-        ensureOpen();
+        ensureOpen(self);
         if (current && !current->isEmpty()) {
             const RefreshOutcome outcome =
                 *current != tokenSent ? RefreshOutcome::Refreshed : co_await refreshTokensShared();
-            ensureOpen();
+            ensureOpen(self);
             if (outcome == RefreshOutcome::Refreshed) {
                 SendOptions retry = options;
                 retry.idempotencyKey = key;
@@ -406,26 +403,29 @@ QCoro::Task<Json> ApiClient::offlineFallback(QString method, QString path, std::
                                              std::optional<QString> idempotencyKey,
                                              std::shared_ptr<const std::exception> error)
 {
+    const QPointer<ApiClient> self(this);
+    const std::shared_ptr<OfflineStore> store = m_offlineStore;
     if (method == QLatin1String("GET") && authenticated) {
-        std::optional<Json> cached = co_await m_offlineStore->readCache(path);
+        std::optional<Json> cached = co_await store->readCache(path);
         const QString bare = barePath(path);
         if (!cached && bare != path && !selectsById(path))
-            cached = co_await m_offlineStore->readCache(bare);
+            cached = co_await store->readCache(bare);
         if (cached) {
-            setLastResponseOffline(true);
+            ensureOpen(self).setLastResponseOffline(true);
             Json document = *cached;
             Json meta = document.is_object() && document.contains("meta") ? map(document["meta"]) : Json::object();
             meta["offline"] = true;
             document["meta"] = std::move(meta);
             co_return document;
         }
+        ensureOpen(self);
     }
 
     if (authenticated && queueOnFailure && queueable(method, path)) {
         const OfflineMutation mutation = queuedChange(method, path, body, idempotencyKey);
-        co_await m_offlineStore->enqueue(mutation);
-
-        setLastResponseOffline(true);
+        co_await store->enqueue(mutation);
+        // Kept either way; only the caller that is gone is not told.
+        ensureOpen(self).setLastResponseOffline(true);
         co_return Json{{"data", {{"queued", true}, {"offline_operation_id", json::toStd(mutation.id)}}},
                        {"meta", {{"api_version", "1.0"}, {"offline", true}}}};
     }
@@ -466,12 +466,14 @@ QCoro::Task<ApiClient::RefreshOutcome> ApiClient::refreshTokensShared()
     promise.start();
 
     const QPointer<ApiClient> self(this);
+    const std::shared_ptr<SecureTokenStore> tokens = m_tokenStore;
+    const std::shared_ptr<OfflineStore> store = m_offlineStore;
     RefreshOutcome outcome = RefreshOutcome::Failed;
     std::exception_ptr failure;
     try {
         outcome = co_await refreshTokens();
         if (outcome == RefreshOutcome::Refused) {
-            co_await endRefusedSignIn(m_tokenStore, m_offlineStore);
+            co_await endRefusedSignIn(tokens, store);
             if (self)
                 emit SignInRefusals::instance().refused(this);
         }
@@ -493,6 +495,7 @@ QCoro::Task<ApiClient::RefreshOutcome> ApiClient::refreshTokensShared()
 
 QCoro::Task<ApiClient::RefreshOutcome> ApiClient::refreshTokens()
 {
+    const QPointer<ApiClient> self(this);
     const std::optional<QString> refreshToken = co_await m_tokenStore->readRefreshToken();
     if (!refreshToken || refreshToken->isEmpty())
         co_return RefreshOutcome::Refused;
@@ -504,7 +507,10 @@ QCoro::Task<ApiClient::RefreshOutcome> ApiClient::refreshTokens()
     body["refresh_token"] = json::toStd(*refreshToken);
     Answer answer;
     try {
-        answer = co_await exchange(QByteArray("POST"), QStringLiteral("/api/auth/refresh"), headers, json::dump(body));
+        answer = co_await ensureOpen(self).exchange(QByteArray("POST"), QStringLiteral("/api/auth/refresh"), headers,
+                                                    json::dump(body));
+    } catch (const ClientClosedError &) {
+        throw;
     } catch (const std::exception &) {
         // Unreachable, timed out or oversized: the server did not refuse anything.
         co_return RefreshOutcome::Failed;
@@ -526,12 +532,6 @@ QCoro::Task<ApiClient::RefreshOutcome> ApiClient::refreshTokens()
         co_return RefreshOutcome::Failed;
     }
     co_return RefreshOutcome::Refreshed;
-}
-
-QCoro::Task<> ApiClient::wipeLocalSignIn()
-{
-    co_await m_tokenStore->clearTokens();
-    co_await m_offlineStore->clearAll();
 }
 
 namespace {

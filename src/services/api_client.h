@@ -206,10 +206,6 @@ public:
     QCoro::Task<QList<OfflineConflict>> registrationConflicts();
     QCoro::Task<> resolveRegistrationConflict(OfflineConflict conflict, RegistrationConflictStrategy strategy);
 
-private:
-    QCoro::Task<> cacheRegistration(Json body, QString operationId, bool pending, std::optional<Json> serverRow);
-    QCoro::Task<> markCachedRegistrationForReview(QString operationId, QString message);
-
 
 signals:
     void lastResponseOfflineChanged();
@@ -233,7 +229,6 @@ private:
                                       std::shared_ptr<const std::exception> error);
     QCoro::Task<RefreshOutcome> refreshTokensShared();
     QCoro::Task<RefreshOutcome> refreshTokens();
-    QCoro::Task<> wipeLocalSignIn();
     QCoro::Task<> writeAnswerCache(const QString &path, const Json &document);
 
     static Json decode(const QByteArray &body, int status);

@@ -1,6 +1,7 @@
 #include "services/api_client.h"
 
 #include "services/api_answer.h"
+#include "services/api_client_open.h"
 #include "services/api_exception.h"
 
 using namespace api_answer;
@@ -64,6 +65,7 @@ QCoro::Task<QList<Json>> ApiClient::orientationRecords()
 QCoro::Task<Json> ApiClient::saveOrientationRecord(QString academicYear, QString choices, QString decision,
                                                    QString recommendation, qint64 studentId, QString studentProject)
 {
+    const QPointer<ApiClient> self(this);
     Json body = Json::object();
     body["student_id"] = studentId;
     body["academic_year"] = json::toStd(academicYear.trimmed());
@@ -77,7 +79,7 @@ QCoro::Task<Json> ApiClient::saveOrientationRecord(QString academicYear, QString
     options.idempotencyKey = key;
     options.queueOnFailure = false;
     const QString path = QStringLiteral("/api/orientation-records");
-    const Json document = co_await send(kPost, path, options);
+    const Json document = co_await ensureOpen(self).send(kPost, path, options);
     co_return dataObject(document);
 }
 
@@ -91,6 +93,7 @@ QCoro::Task<QList<Json>> ApiClient::admissions()
 
 QCoro::Task<> ApiClient::updateAdmission(qint64 admissionId, QString action, AdmissionUpdate update)
 {
+    const QPointer<ApiClient> self(this);
     Json body = Json::object();
     body["id"] = admissionId;
     body["action"] = json::toStd(action);
@@ -106,7 +109,7 @@ QCoro::Task<> ApiClient::updateAdmission(qint64 admissionId, QString action, Adm
     options.idempotencyKey = key;
     options.queueOnFailure = false;
     const QString path = QStringLiteral("/api/admissions");
-    co_await send(kPost, path, options);
+    co_await ensureOpen(self).send(kPost, path, options);
 }
 
 QCoro::Task<QList<Json>> ApiClient::parentTeacherMeetings()
@@ -127,6 +130,7 @@ QCoro::Task<QList<Json>> ApiClient::activityAuthorizations()
 
 QCoro::Task<Json> ApiClient::decideActivityAuthorization(bool authorized, QString comment, qint64 requestId)
 {
+    const QPointer<ApiClient> self(this);
     Json body = Json::object();
     body["decision"] = authorized ? "authorized" : "refused";
     const QString trimmed = comment.trimmed();
@@ -139,7 +143,7 @@ QCoro::Task<Json> ApiClient::decideActivityAuthorization(bool authorized, QStrin
     options.queueOnFailure = false;
     const QString path =
         QStringLiteral("/api/activity-authorizations/") + QString::number(requestId) + QStringLiteral("/decision");
-    const Json document = co_await send(kPost, path, options);
+    const Json document = co_await ensureOpen(self).send(kPost, path, options);
     co_return dataObject(document);
 }
 
@@ -153,21 +157,23 @@ QCoro::Task<QList<Json>> ApiClient::extracurricularActivities()
 
 QCoro::Task<> ApiClient::createExtracurricularActivity(Json body)
 {
+    const QPointer<ApiClient> self(this);
     const QString key = co_await newIdempotencyKey();
     SendOptions options;
     options.body = std::move(body);
     options.idempotencyKey = key;
     const QString path = QStringLiteral("/api/extracurricular-activities");
-    co_await send(kPost, path, options);
+    co_await ensureOpen(self).send(kPost, path, options);
 }
 
 QCoro::Task<> ApiClient::manageAnnouncement(Json body)
 {
+    const QPointer<ApiClient> self(this);
     const QString key = co_await newIdempotencyKey();
     SendOptions options;
     options.body = std::move(body);
     options.idempotencyKey = key;
     options.queueOnFailure = false;
     const QString path = QStringLiteral("/api/announcements/manage");
-    co_await send(kPost, path, options);
+    co_await ensureOpen(self).send(kPost, path, options);
 }

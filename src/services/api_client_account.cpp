@@ -1,6 +1,7 @@
 #include "services/api_client.h"
 
 #include "services/api_answer.h"
+#include "services/api_client_open.h"
 #include "services/api_exception.h"
 #include "services/offline_store.h"
 #include "services/secure_token_store.h"
@@ -51,6 +52,8 @@ QCoro::Task<> storeDefaultEstablishment(const SecureTokenStore &tokens, ApiUser 
 
 QCoro::Task<ApiUser> ApiClient::login(QString email, QString password)
 {
+    const QPointer<ApiClient> self(this);
+    const std::shared_ptr<SecureTokenStore> tokens = m_tokenStore;
     const QString device = co_await installationId();
     Json body = Json::object();
     body["email"] = json::toStd(email.trimmed());
@@ -60,15 +63,17 @@ QCoro::Task<ApiUser> ApiClient::login(QString email, QString password)
     options.authenticated = false;
     options.body = std::move(body);
     const QString path = QStringLiteral("/api/auth/login");
-    const Json document = co_await send(kPost, path, options);
+    const Json document = co_await ensureOpen(self).send(kPost, path, options);
     co_await saveTokensFrom(document);
     const ApiUser user = signedInUser(document);
-    co_await storeDefaultEstablishment(*m_tokenStore, user);
+    co_await storeDefaultEstablishment(*tokens, user);
     co_return user;
 }
 
 QCoro::Task<ApiUser> ApiClient::loginWithCode(QString code)
 {
+    const QPointer<ApiClient> self(this);
+    const std::shared_ptr<SecureTokenStore> tokens = m_tokenStore;
     const QString device = co_await installationId();
     Json body = Json::object();
     body["code"] = json::toStd(code.trimmed());
@@ -77,10 +82,10 @@ QCoro::Task<ApiUser> ApiClient::loginWithCode(QString code)
     options.authenticated = false;
     options.body = std::move(body);
     const QString path = QStringLiteral("/api/auth/code");
-    const Json document = co_await send(kPost, path, options);
+    const Json document = co_await ensureOpen(self).send(kPost, path, options);
     co_await saveTokensFrom(document);
     const ApiUser user = signedInUser(document);
-    co_await storeDefaultEstablishment(*m_tokenStore, user);
+    co_await storeDefaultEstablishment(*tokens, user);
     co_return user;
 }
 
@@ -96,14 +101,18 @@ QCoro::Task<ApiUser> ApiClient::me()
 
 QCoro::Task<bool> ApiClient::hasSession()
 {
-    const std::optional<QString> access = co_await m_tokenStore->readAccessToken();
-    const std::optional<QString> refresh = co_await m_tokenStore->readRefreshToken();
+    const std::shared_ptr<SecureTokenStore> tokens = m_tokenStore;
+    const std::optional<QString> access = co_await tokens->readAccessToken();
+    const std::optional<QString> refresh = co_await tokens->readRefreshToken();
     co_return access && !access->isEmpty() && refresh && !refresh->isEmpty();
 }
 
 QCoro::Task<> ApiClient::logout()
 {
-    const std::optional<QString> refresh = co_await m_tokenStore->readRefreshToken();
+    const QPointer<ApiClient> self(this);
+    const std::shared_ptr<SecureTokenStore> tokens = m_tokenStore;
+    const std::shared_ptr<OfflineStore> store = m_offlineStore;
+    const std::optional<QString> refresh = co_await tokens->readRefreshToken();
     Json body = Json::object();
     if (refresh && !refresh->isEmpty())
         body["refresh_token"] = json::toStd(*refresh);
@@ -114,14 +123,15 @@ QCoro::Task<> ApiClient::logout()
 
     std::exception_ptr failure;
     try {
-        co_await send(kPost, path, options);
+        co_await ensureOpen(self).send(kPost, path, options);
     } catch (const ClientClosedError &) {
         throw;
     } catch (...) {
         failure = std::current_exception();
     }
     // Signing out must leave nothing behind, even when the server never heard of it.
-    co_await wipeLocalSignIn();
+    co_await tokens->clearTokens();
+    co_await store->clearAll();
     if (failure)
         std::rethrow_exception(failure);
 }
@@ -155,6 +165,7 @@ QCoro::Task<QUrl> ApiClient::webHandoffUrl()
 
 QCoro::Task<> ApiClient::registerDevice(QString platform, std::optional<QString> pushToken)
 {
+    const QPointer<ApiClient> self(this);
     const QString installation = co_await installationId();
     Json body = Json::object();
     body["installation_id"] = json::toStd(installation);
@@ -165,17 +176,18 @@ QCoro::Task<> ApiClient::registerDevice(QString platform, std::optional<QString>
     SendOptions options;
     options.body = std::move(body);
     const QString path = QStringLiteral("/api/devices");
-    co_await send(kPost, path, options);
+    co_await ensureOpen(self).send(kPost, path, options);
 }
 
 QCoro::Task<> ApiClient::unregisterDevice()
 {
+    const QPointer<ApiClient> self(this);
     const QString installation = co_await installationId();
     const QString path = QStringLiteral("/api/devices/") + QString::fromLatin1(QUrl::toPercentEncoding(installation));
     SendOptions options;
     options.queueOnFailure = false;
     const QString method = QStringLiteral("DELETE");
-    co_await send(method, path, options);
+    co_await ensureOpen(self).send(method, path, options);
 }
 
 QCoro::Task<DashboardData> ApiClient::dashboard()

@@ -1,6 +1,7 @@
 #include "services/api_client.h"
 
 #include "services/api_answer.h"
+#include "services/api_client_open.h"
 #include "services/api_exception.h"
 
 #include <QtCore/QUrl>
@@ -45,6 +46,7 @@ QCoro::Task<Json> ApiClient::transportOverview()
 QCoro::Task<bool> ApiClient::createTransportTrip(QString direction, qint64 driverId, qint64 routeId,
                                                  QDateTime scheduledAt, qint64 vehicleId)
 {
+    const QPointer<ApiClient> self(this);
     Json body = Json::object();
     body["route_id"] = routeId;
     body["vehicle_id"] = vehicleId;
@@ -56,7 +58,7 @@ QCoro::Task<bool> ApiClient::createTransportTrip(QString direction, qint64 drive
     options.body = std::move(body);
     options.idempotencyKey = key;
     const QString path = QStringLiteral("/api/transport/trips");
-    const Json document = co_await send(kPost, path, options);
+    const Json document = co_await ensureOpen(self).send(kPost, path, options);
     co_return wasQueued(document);
 }
 
@@ -174,12 +176,13 @@ QCoro::Task<Json> ApiClient::canteenRecords()
 
 QCoro::Task<> ApiClient::manageCanteen(Json body)
 {
+    const QPointer<ApiClient> self(this);
     const QString key = co_await newIdempotencyKey();
     SendOptions options;
     options.body = std::move(body);
     options.idempotencyKey = key;
     const QString path = QStringLiteral("/api/canteen");
-    co_await send(kPost, path, options);
+    co_await ensureOpen(self).send(kPost, path, options);
 }
 
 QCoro::Task<Json> ApiClient::canteenBilling()
@@ -192,13 +195,14 @@ QCoro::Task<Json> ApiClient::canteenBilling()
 
 QCoro::Task<Json> ApiClient::manageCanteenBilling(Json body)
 {
+    const QPointer<ApiClient> self(this);
     const QString key = co_await newIdempotencyKey();
     SendOptions options;
     options.body = std::move(body);
     options.idempotencyKey = key;
     options.queueOnFailure = false;
     const QString path = QStringLiteral("/api/canteen/billing");
-    const Json document = co_await send(kPost, path, options);
+    const Json document = co_await ensureOpen(self).send(kPost, path, options);
     co_return dataObject(document);
 }
 
@@ -212,12 +216,13 @@ QCoro::Task<Json> ApiClient::libraryOverview()
 
 QCoro::Task<> ApiClient::manageLibrary(Json body)
 {
+    const QPointer<ApiClient> self(this);
     const QString key = co_await newIdempotencyKey();
     SendOptions options;
     options.body = std::move(body);
     options.idempotencyKey = key;
     const QString path = QStringLiteral("/api/library/manage");
-    co_await send(kPost, path, options);
+    co_await ensureOpen(self).send(kPost, path, options);
 }
 
 QCoro::Task<QList<Json>> ApiClient::infirmaryVisits()
@@ -242,6 +247,7 @@ QCoro::Task<QList<StudentSummary>> ApiClient::infirmaryStudents()
 QCoro::Task<> ApiClient::createInfirmaryVisit(QString careProvided, QString incident, bool parentNotified,
                                               QString reason, qint64 studentId)
 {
+    const QPointer<ApiClient> self(this);
     Json body = Json::object();
     body["student_id"] = studentId;
     body["reason"] = json::toStd(reason.trimmed());
@@ -255,17 +261,18 @@ QCoro::Task<> ApiClient::createInfirmaryVisit(QString careProvided, QString inci
     options.body = std::move(body);
     options.idempotencyKey = key;
     const QString path = QStringLiteral("/api/infirmary-visits");
-    co_await send(kPost, path, options);
+    co_await ensureOpen(self).send(kPost, path, options);
 }
 
 QCoro::Task<> ApiClient::saveHealthProtocol(Json body)
 {
+    const QPointer<ApiClient> self(this);
     const QString key = co_await newIdempotencyKey();
     SendOptions options;
     options.body = std::move(body);
     options.idempotencyKey = key;
     const QString path = QStringLiteral("/api/health-protocols");
-    co_await send(kPost, path, options);
+    co_await ensureOpen(self).send(kPost, path, options);
 }
 
 QCoro::Task<MobileMoneyTransaction> ApiClient::initiateMobileMoney(QString amount, qint64 feeId, QString phone,
@@ -338,6 +345,7 @@ QCoro::Task<QList<Json>> ApiClient::projectContracts()
 
 QCoro::Task<Json> ApiClient::requestProjectContractSignature(bool activateOnSignature, qint64 contractId)
 {
+    const QPointer<ApiClient> self(this);
     Json body = Json::object();
     body["action"] = "request_signature";
     body["contract_id"] = contractId;
@@ -348,7 +356,7 @@ QCoro::Task<Json> ApiClient::requestProjectContractSignature(bool activateOnSign
     options.idempotencyKey = key;
     options.queueOnFailure = false;
     const QString path = QStringLiteral("/api/project-contracts");
-    const Json document = co_await send(kPost, path, options);
+    const Json document = co_await ensureOpen(self).send(kPost, path, options);
     Json data = dataObject(document);
     checkLinkMember(data, "signature_url");
     co_return data;

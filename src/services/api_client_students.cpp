@@ -1,6 +1,7 @@
 #include "services/api_client.h"
 
 #include "services/api_answer.h"
+#include "services/api_client_open.h"
 #include "services/api_exception.h"
 
 #include <QtCore/QUrl>
@@ -138,6 +139,7 @@ QCoro::Task<bool> ApiClient::sendMessage(QString content, qint64 recipientId, st
 QCoro::Task<> ApiClient::sendNotificationEvent(QStringList channels, QString message, QList<qint64> recipientIds,
                                                QString title)
 {
+    const QPointer<ApiClient> self(this);
     Json ids = Json::array();
     for (const qint64 id : recipientIds)
         ids.push_back(id);
@@ -156,7 +158,7 @@ QCoro::Task<> ApiClient::sendNotificationEvent(QStringList channels, QString mes
     options.idempotencyKey = key;
     options.queueOnFailure = false;
     const QString path = QStringLiteral("/api/notification-events");
-    co_await send(kPost, path, options);
+    co_await ensureOpen(self).send(kPost, path, options);
 }
 
 QCoro::Task<Json> ApiClient::markMessageRead(qint64 messageId)

@@ -1,5 +1,6 @@
 #include "services/api_client.h"
 
+#include "services/api_client_open.h"
 #include "services/api_exception.h"
 #include "services/offline_store.h"
 #include "services/secure_token_store.h"
@@ -91,105 +92,9 @@ OutboxEdit runMerge(QSet<QString> synced, QHash<QString, OfflineMutation> update
     };
 }
 
-} // namespace
-
-QString RegistrationConflictStrategy::wireValue() const
+QCoro::Task<> cacheRegistration(OfflineStore &store, Json body, QString operationId, bool pending, std::optional<Json> serverRow)
 {
-    return m_value == keepServer ? QStringLiteral("keep_server") : QStringLiteral("merge_local");
-}
-
-QCoro::Task<OfflineSyncResult> ApiClient::syncPending()
-{
-    const QList<OfflineMutation> outbox = co_await m_offlineStore->readOutbox();
-    const QDateTime startedAt = QDateTime::currentDateTime();
-    QList<OfflineMutation> due;
-    for (const OfflineMutation &entry : outbox) {
-        if (entry.isReady(startedAt))
-            due.append(entry);
-    }
-
-    OfflineSyncResult result;
-    if (due.isEmpty()) {
-        for (const OfflineMutation &entry : outbox)
-            ++(entry.status == QLatin1String("conflict") ? result.conflicts : result.pending);
-        co_return result;
-    }
-
-    QSet<QString> synced;
-    QHash<QString, OfflineMutation> updated;
-    QSet<QString> runPending;
-    const int total = static_cast<int>(due.size());
-    emit syncProgress(0, total);
-    for (qsizetype index = 0; index < due.size(); ++index) {
-        // The run's end, not a last announcement, tells that the final entry is done.
-        if (index > 0)
-            emit syncProgress(static_cast<int>(index), total);
-        const OfflineMutation &entry = due[index];
-        SendOptions options;
-        options.body = entry.body;
-        options.idempotencyKey = entry.idempotencyKey;
-        options.queueOnFailure = false;
-
-        std::optional<ApiException> failure;
-        Json answer;
-        try {
-            answer = co_await send(entry.method, entry.path, options);
-        } catch (const ApiException &error) {
-            failure = error;
-        }
-
-        if (!failure) {
-            if (isRegistration(entry.path) && entry.method == QLatin1String("POST")) {
-                const std::optional<Json> row = objectOrEmpty(answer, "data");
-                co_await cacheRegistration(entry.body, entry.id, false, row);
-            }
-            synced.insert(entry.id);
-            ++result.synced;
-            continue;
-        }
-
-        // Without a sign-in every later entry would fail the same way, each counting an attempt
-        // and moving into backoff for nothing: the run ends, and this entry waits unchanged.
-        const std::optional<QString> token = co_await m_tokenStore->readAccessToken();
-        if (failure->code() == QLatin1String("authentication_required") || !token || token->isEmpty()) {
-            for (qsizetype rest = index; rest < due.size(); ++rest)
-                runPending.insert(due[rest].id);
-            break;
-        }
-
-        const bool conflict = failure->statusCode() == 409 || failure->statusCode() == 422;
-        updated.insert(entry.id, entry.failed(failure->message(), conflict));
-        runPending.insert(entry.id);
-        if (conflict) {
-            if (isRegistration(entry.path))
-                co_await markCachedRegistrationForReview(entry.id, failure->message());
-            OfflineConflict journalled;
-            journalled.operationId = entry.id;
-            journalled.message = failure->message();
-            journalled.localPayload = entry.body;
-            if (failure->details().contains("existing") && failure->details()["existing"].is_object())
-                journalled.existing = failure->details()["existing"];
-            journalled.detectedAt = QDateTime::currentDateTime();
-            co_await m_offlineStore->recordConflict(journalled);
-            ++result.conflicts;
-        }
-        if (failure->code() == QLatin1String("network_error")) {
-            for (qsizetype rest = index + 1; rest < due.size(); ++rest)
-                runPending.insert(due[rest].id);
-            break;
-        }
-    }
-
-    auto pendingLeft = std::make_shared<int>(0);
-    OutboxEdit merge = runMerge(synced, updated, runPending, pendingLeft);
-    co_await m_offlineStore->updateOutbox(merge);
-    result.pending = *pendingLeft;
-    co_return result;
-}
-
-QCoro::Task<> ApiClient::cacheRegistration(Json body, QString operationId, bool pending, std::optional<Json> serverRow)
-{
-    const std::optional<Json> cached = co_await m_offlineStore->readCache(kRegistrationsPath);
+    const std::optional<Json> cached = co_await store.readCache(kRegistrationsPath);
     const Json document = cached ? *cached : emptyRegistrationList();
 
     Json rows = Json::array();
@@ -213,12 +118,12 @@ QCoro::Task<> ApiClient::cacheRegistration(Json body, QString operationId, bool 
     Json stored = document.is_object() ? document : Json::object();
     stored["data"] = std::move(rows);
     stored["meta"] = std::move(meta);
-    co_await m_offlineStore->writeCache(kRegistrationsPath, stored);
+    co_await store.writeCache(kRegistrationsPath, stored);
 }
 
-QCoro::Task<> ApiClient::markCachedRegistrationForReview(QString operationId, QString message)
+QCoro::Task<> markCachedRegistrationForReview(OfflineStore &store, QString operationId, QString message)
 {
-    const std::optional<Json> cached = co_await m_offlineStore->readCache(kRegistrationsPath);
+    const std::optional<Json> cached = co_await store.readCache(kRegistrationsPath);
     if (!cached)
         co_return;
     Json rows = Json::array();
@@ -231,11 +136,125 @@ QCoro::Task<> ApiClient::markCachedRegistrationForReview(QString operationId, QS
     }
     Json stored = cached->is_object() ? *cached : Json::object();
     stored["data"] = std::move(rows);
-    co_await m_offlineStore->writeCache(kRegistrationsPath, stored);
+    co_await store.writeCache(kRegistrationsPath, stored);
+}
+
+} // namespace
+
+QString RegistrationConflictStrategy::wireValue() const
+{
+    return m_value == keepServer ? QStringLiteral("keep_server") : QStringLiteral("merge_local");
+}
+
+QCoro::Task<OfflineSyncResult> ApiClient::syncPending()
+{
+    const QPointer<ApiClient> self(this);
+    // Held by the run: what it has done is written down even when the client goes meanwhile.
+    const std::shared_ptr<OfflineStore> store = m_offlineStore;
+    const std::shared_ptr<SecureTokenStore> tokens = m_tokenStore;
+    const QList<OfflineMutation> outbox = co_await store->readOutbox();
+    ensureOpen(self);
+    const QDateTime startedAt = QDateTime::currentDateTime();
+    QList<OfflineMutation> due;
+    for (const OfflineMutation &entry : outbox) {
+        if (entry.isReady(startedAt))
+            due.append(entry);
+    }
+
+    OfflineSyncResult result;
+    if (due.isEmpty()) {
+        for (const OfflineMutation &entry : outbox)
+            ++(entry.status == QLatin1String("conflict") ? result.conflicts : result.pending);
+        co_return result;
+    }
+
+    QSet<QString> synced;
+    QHash<QString, OfflineMutation> updated;
+    QSet<QString> runPending;
+    bool closed = false;
+    const int total = static_cast<int>(due.size());
+    emit syncProgress(0, total);
+    for (qsizetype index = 0; index < due.size(); ++index) {
+        const OfflineMutation &entry = due[index];
+        std::optional<ApiException> failure;
+        Json answer;
+        try {
+            ApiClient &client = ensureOpen(self);
+            // The run's end, not a last announcement, tells that the final entry is done.
+            if (index > 0)
+                emit client.syncProgress(static_cast<int>(index), total);
+            SendOptions options;
+            options.body = entry.body;
+            options.idempotencyKey = entry.idempotencyKey;
+            options.queueOnFailure = false;
+            answer = co_await client.send(entry.method, entry.path, options);
+        } catch (const ApiException &error) {
+            failure = error;
+        } catch (const ClientClosedError &) {
+            // The application closes: this entry and the rest wait, unchanged, for the next start,
+            // where they go out again under their keys.
+            closed = true;
+        }
+        if (closed) {
+            for (qsizetype rest = index; rest < due.size(); ++rest)
+                runPending.insert(due[rest].id);
+            break;
+        }
+
+        if (!failure) {
+            if (isRegistration(entry.path) && entry.method == QLatin1String("POST")) {
+                const std::optional<Json> row = objectOrEmpty(answer, "data");
+                co_await cacheRegistration(*store, entry.body, entry.id, false, row);
+            }
+            synced.insert(entry.id);
+            ++result.synced;
+            continue;
+        }
+
+        // Without a sign-in every later entry would fail the same way, each counting an attempt
+        // and moving into backoff for nothing: the run ends, and this entry waits unchanged.
+        const std::optional<QString> token = co_await tokens->readAccessToken();
+        if (failure->code() == QLatin1String("authentication_required") || !token || token->isEmpty()) {
+            for (qsizetype rest = index; rest < due.size(); ++rest)
+                runPending.insert(due[rest].id);
+            break;
+        }
+
+        const bool conflict = failure->statusCode() == 409 || failure->statusCode() == 422;
+        updated.insert(entry.id, entry.failed(failure->message(), conflict));
+        runPending.insert(entry.id);
+        if (conflict) {
+            if (isRegistration(entry.path))
+                co_await markCachedRegistrationForReview(*store, entry.id, failure->message());
+            OfflineConflict journalled;
+            journalled.operationId = entry.id;
+            journalled.message = failure->message();
+            journalled.localPayload = entry.body;
+            if (failure->details().contains("existing") && failure->details()["existing"].is_object())
+                journalled.existing = failure->details()["existing"];
+            journalled.detectedAt = QDateTime::currentDateTime();
+            co_await store->recordConflict(journalled);
+            ++result.conflicts;
+        }
+        if (failure->code() == QLatin1String("network_error")) {
+            for (qsizetype rest = index + 1; rest < due.size(); ++rest)
+                runPending.insert(due[rest].id);
+            break;
+        }
+    }
+
+    auto pendingLeft = std::make_shared<int>(0);
+    OutboxEdit merge = runMerge(synced, updated, runPending, pendingLeft);
+    co_await store->updateOutbox(merge);
+    if (closed)
+        throw ClientClosedError();
+    result.pending = *pendingLeft;
+    co_return result;
 }
 
 QCoro::Task<QList<Json>> ApiClient::registrations()
 {
+    const std::shared_ptr<OfflineStore> store = m_offlineStore;
     const QString path = kRegistrationsPath + QStringLiteral("?page=1&itemsPerPage=50");
     const QString method = QStringLiteral("GET");
     const SendOptions options;
@@ -249,7 +268,7 @@ QCoro::Task<QList<Json>> ApiClient::registrations()
     // The document cached for this request predates whatever was registered on this device since:
     // the rows still waiting to be sent or to be decided are kept in the registration list, and
     // come first, as they do there once they are made.
-    const std::optional<Json> kept = co_await m_offlineStore->readCache(kRegistrationsPath);
+    const std::optional<Json> kept = co_await store->readCache(kRegistrationsPath);
     QList<Json> merged;
     QSet<QString> keptIds;
     for (const Json &row : kept ? objectRows(*kept) : QList<Json>()) {
@@ -273,6 +292,8 @@ QCoro::Task<QList<Json>> ApiClient::registrations()
 QCoro::Task<RegistrationSubmission> ApiClient::createRegistration(qint64 classId, std::optional<QString> classLabel,
                                                                   qint64 studentId, QString studentLabel, QString type)
 {
+    const QPointer<ApiClient> self(this);
+    const std::shared_ptr<OfflineStore> store = m_offlineStore;
     const QString date = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
     const QString key = co_await newIdempotencyKey();
 
@@ -294,14 +315,14 @@ QCoro::Task<RegistrationSubmission> ApiClient::createRegistration(qint64 classId
     options.body = body;
     options.idempotencyKey = key;
     const QString method = QStringLiteral("POST");
-    const Json answer = co_await send(method, kRegistrationsPath, options);
+    const Json answer = co_await ensureOpen(self).send(method, kRegistrationsPath, options);
 
     const Json data = objectOrEmpty(answer, "data");
     const bool queued = data.contains("queued") && data["queued"] == true;
     std::optional<Json> serverRow;
     if (!queued)
         serverRow = data;
-    co_await cacheRegistration(body, key, queued, serverRow);
+    co_await cacheRegistration(*store, body, key, queued, serverRow);
     co_return RegistrationSubmission{};
 }
 
@@ -319,9 +340,11 @@ QCoro::Task<QList<OfflineConflict>> ApiClient::registrationConflicts()
 
 QCoro::Task<> ApiClient::resolveRegistrationConflict(OfflineConflict conflict, RegistrationConflictStrategy strategy)
 {
+    const QPointer<ApiClient> self(this);
+    const std::shared_ptr<OfflineStore> store = m_offlineStore;
     // The journal also lists discipline records, payments and boarding records that name a pupil;
     // the registration resolution path would file any of them as a registration.
-    const QList<OfflineMutation> outbox = co_await m_offlineStore->readOutbox();
+    const QList<OfflineMutation> outbox = co_await store->readOutbox();
     bool registration = false;
     for (const OfflineMutation &entry : outbox) {
         if (entry.id == conflict.operationId)
@@ -352,15 +375,15 @@ QCoro::Task<> ApiClient::resolveRegistrationConflict(OfflineConflict conflict, R
     options.queueOnFailure = false;
     const QString method = QStringLiteral("POST");
     const QString path = kRegistrationsPath + u'/' + QString::number(registrationId) + QStringLiteral("/resolve-conflict");
-    const Json answer = co_await send(method, path, options);
+    const Json answer = co_await ensureOpen(self).send(method, path, options);
 
     const QString operationId = conflict.operationId;
     OutboxEdit withoutEntry = [operationId](QList<OfflineMutation> current) {
         current.removeIf([&operationId](const OfflineMutation &entry) { return entry.id == operationId; });
         return current;
     };
-    co_await m_offlineStore->updateOutbox(withoutEntry);
-    co_await m_offlineStore->markConflictResolved(operationId);
+    co_await store->updateOutbox(withoutEntry);
+    co_await store->markConflictResolved(operationId);
     const std::optional<Json> serverRow = objectOrEmpty(answer, "data");
-    co_await cacheRegistration(conflict.localPayload, operationId, false, serverRow);
+    co_await cacheRegistration(*store, conflict.localPayload, operationId, false, serverRow);
 }

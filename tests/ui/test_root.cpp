@@ -226,7 +226,8 @@ void RootTest::signInByCodeClosesBackToTheDashboard()
     r.server.answer("/api/auth/code",
                     FakeReply::ok(Json{{"access_token", "a"}, {"refresh_token", "r"},
                                        {"user", userData({QStringLiteral("ROLE_PARENT")})}}));
-    r.server.delay("/api/auth/code", 600);
+    // Long enough for the checks below to see the sign-in running on a loaded machine.
+    r.server.delay("/api/auth/code", 2500);
     QVERIFY(submitCode(r, QStringLiteral("p123456789")));
 
     // While the sign-in runs: the button is disabled and shows its indicator instead of its label.

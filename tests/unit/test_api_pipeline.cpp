@@ -72,6 +72,8 @@ private slots:
     void redirectToAnotherOriginLeaksNothing();
     void clientDestroyedDuringACall_data();
     void clientDestroyedDuringACall();
+    void clientDestroyedWhileTheStoreAnswers_data();
+    void clientDestroyedWhileTheStoreAnswers();
     void clientDestroyedWhileReadingItsSignIn_data();
     void clientDestroyedWhileReadingItsSignIn();
 };
@@ -779,6 +781,130 @@ void ApiPipelineTest::clientDestroyedDuringACall()
                  sent.header("Idempotency-Key").value_or(QByteArray()));
         QCOMPARE(outbox.first().body, (Json{{"amount", 1500}}));
     }
+}
+
+namespace {
+
+// Forwards to a real store; the answer cache's reads and the outbox's edits wait until opened,
+// so that a test can make the client go while a call waits on the store.
+class HeldStore final : public OfflineStore {
+public:
+    explicit HeldStore(std::shared_ptr<OfflineStore> inner) : m_inner(std::move(inner)) {}
+
+    int waiting = 0;
+    bool open = false;
+
+    QCoro::Task<QList<OfflineMutation>> readOutbox() override { return m_inner->readOutbox(); }
+    QCoro::Task<> writeOutbox(QList<OfflineMutation> mutations) override { return m_inner->writeOutbox(mutations); }
+    QCoro::Task<> updateOutbox(OutboxEdit edit) override
+    {
+        co_await held();
+        co_await m_inner->updateOutbox(edit);
+    }
+    QCoro::Task<std::optional<Json>> readCache(QString key) override
+    {
+        co_await held();
+        co_return co_await m_inner->readCache(key);
+    }
+    QCoro::Task<> writeCache(QString key, Json document) override { return m_inner->writeCache(key, document); }
+    QCoro::Task<> clearAll() override { return m_inner->clearAll(); }
+    QCoro::Task<> clearCache() override { return m_inner->clearCache(); }
+    QCoro::Task<> recordConflict(OfflineConflict conflict) override { return m_inner->recordConflict(conflict); }
+    QCoro::Task<QList<OfflineConflict>> readConflicts() override { return m_inner->readConflicts(); }
+    QCoro::Task<> markConflictResolved(QString operationId) override
+    {
+        return m_inner->markConflictResolved(operationId);
+    }
+
+private:
+    QCoro::Task<> held()
+    {
+        ++waiting;
+        for (int turn = 0; !open && turn < 1000; ++turn)
+            co_await QCoro::sleepFor(std::chrono::milliseconds(10));
+        --waiting;
+    }
+
+    std::shared_ptr<OfflineStore> m_inner;
+};
+
+OfflineMutation queuedRegistration(const QString &id)
+{
+    OfflineMutation mutation;
+    mutation.id = id;
+    mutation.method = QStringLiteral("POST");
+    mutation.path = QStringLiteral("/api/registrations");
+    mutation.body = Json{{"student_id", 4}, {"class_id", 2}};
+    mutation.createdAt = QDateTime::currentDateTime().addSecs(-60);
+    mutation.idempotencyKey = id;
+    return mutation;
+}
+
+} // namespace
+
+void ApiPipelineTest::clientDestroyedWhileTheStoreAnswers_data()
+{
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<QStringList>("outboxAfter");
+    QTest::newRow("read falling back to the cache") << "read" << QStringList();
+    QTest::newRow("change going into the outbox") << "change" << QStringList{QStringLiteral("payment")};
+    // The first change went out; the client goes while its registration is written to the cache.
+    QTest::newRow("replay") << "replay" << QStringList{QStringLiteral("op-2")};
+}
+
+// The application closes while a call waits on the database: the call ends without touching the
+// client that is gone, and the outbox keeps every change the server has not taken (and only those).
+void ApiPipelineTest::clientDestroyedWhileTheStoreAnswers()
+{
+    QFETCH(QString, call);
+    QFETCH(QStringList, outboxAfter);
+    ClientFixture f;
+    f.signIn(QStringLiteral("tok"));
+    auto held = std::make_shared<HeldStore>(f.store);
+    auto client = std::make_unique<ApiClient>(ApiClientOptions{f.server.baseUrl(), f.tokens, held, std::chrono::seconds(5)});
+    test::waitFor(f.store->writeCache(QStringLiteral("/api/students"), Json{{"data", Json::array()}}));
+    if (call == QLatin1String("replay")) {
+        test::waitFor(f.store->enqueue(queuedRegistration(QStringLiteral("op-1"))));
+        test::waitFor(f.store->enqueue(queuedRegistration(QStringLiteral("op-2"))));
+        f.server.answer("/api/registrations", FakeReply::ok(Json{{"id", 90}}));
+    } else {
+        f.server.goOffline();
+    }
+
+    auto outcome = std::make_shared<QString>();
+    auto run = [](ApiClient &c, QString kind, std::shared_ptr<QString> told) -> QCoro::Task<> {
+        try {
+            if (kind == QLatin1String("replay")) {
+                co_await c.syncPending();
+            } else {
+                ApiSendOptions options;
+                options.queueOnFailure = true;
+                const bool read = kind == QLatin1String("read");
+                if (!read)
+                    options.body = Json{{"amount", 1500}};
+                co_await Access::send(c, read ? QStringLiteral("GET") : QStringLiteral("POST"),
+                                      read ? QStringLiteral("/api/students") : QStringLiteral("/api/payments"),
+                                      options);
+            }
+            *told = QStringLiteral("answered");
+        } catch (const ClientClosedError &) {
+            *told = QStringLiteral("closed");
+        } catch (const std::exception &error) {
+            *told = QString::fromUtf8(error.what());
+        }
+    }(*client, call, outcome);
+    QTRY_COMPARE_WITH_TIMEOUT(held->waiting, 1, 5000);
+    client.reset();
+    held->open = true;
+    QTRY_VERIFY_WITH_TIMEOUT(run.isReady(), 5000);
+    QCOMPARE(*outcome, QStringLiteral("closed"));
+
+    QStringList kept;
+    for (const OfflineMutation &entry : test::waitFor(f.store->readOutbox()))
+        kept.append(entry.path == QLatin1String("/api/payments") ? QStringLiteral("payment") : entry.id);
+    QCOMPARE(kept, outboxAfter);
+    if (call == QLatin1String("replay"))
+        QCOMPARE(f.server.countTo("/api/registrations"), 1);
 }
 
 namespace {
