@@ -15,7 +15,9 @@
 #include <QtQuickControls2/QQuickStyle>
 #include <QtTest/QTest>
 
+#include <atomic>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -298,15 +300,18 @@ void QmlHarness::pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers)
 
 bool QmlHarness::waitForFrame(int timeoutMs)
 {
-    // The render thread emits frameSwapped. A signal spy on this stack would be called from that
-    // thread, and could post to itself after this function returned; a queued connection to an
-    // object of this thread is dropped safely when that object goes.
-    QObject receiver;
-    bool swapped = false;
-    QObject::connect(m_window.get(), &QQuickWindow::frameSwapped, &receiver, [&swapped] { swapped = true; },
-                     Qt::QueuedConnection);
+    // The render thread emits frameSwapped, frame after frame while anything animates. Nothing
+    // of this stack may receive it: a queued call posted to a receiver that is being destroyed
+    // lands in freed memory (the signal's sender posts it after letting go of the receiver's
+    // lock). The render thread only sets a flag that the call shares, and the connection goes
+    // before this returns.
+    const auto swapped = std::make_shared<std::atomic_bool>(false);
+    const QMetaObject::Connection link = QObject::connect(
+        m_window.get(), &QQuickWindow::frameSwapped, [swapped] { swapped->store(true); });
     m_window->update();
-    return QTest::qWaitFor([&swapped] { return swapped; }, timeoutMs);
+    const bool drawn = QTest::qWaitFor([&swapped] { return swapped->load(); }, timeoutMs);
+    QObject::disconnect(link);
+    return drawn;
 }
 
 QStringList QmlHarness::warnings()
