@@ -1,12 +1,19 @@
 // What a screen reader finds of the client: the host's window with the engine's view inside it,
 // the test module's scene in the view. Once through Qt's own accessibility interfaces in this
-// process, once through the platform's accessibility bus against the host program. The session
-// bus is the test's own: the screen reader is switched on there as a real one does, through the
+// process, once through the platform's accessibility bus against the host program; and the
+// client's own root inside a host window of this process, on the same bus. The session bus is
+// the test's own: the screen reader is switched on there as a real one does, through the
 // session's accessibility status, and every Qt program of the session then joins the bus.
 #include "engine_window.h"
+#include "host_window.h"
+#include "support/fake_server.h"
+#include "support/qml_harness.h"
+#include "support/root_fixture.h"
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
+#include <future>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
@@ -18,6 +25,7 @@
 #include <QtDBus/QDBusVariant>
 #include <QtGui/QAccessible>
 #include <QtGui/QGuiApplication>
+#include <QtQuick/QQuickWindow>
 #include <QtTest/QtTest>
 #include <utility>
 
@@ -121,7 +129,7 @@ public:
             [&](const Reference &node, const QString &path, int depth) {
                 const QString here = path + " / " + name(node);
                 nodes.append({roleName(node), name(node), here});
-                if (depth >= 12 || nodes.size() > 400)
+                if (depth >= 30 || nodes.size() > 600)
                     return;
                 for (const Reference &child : children(node))
                     visit(child, here, depth + 1);
@@ -185,6 +193,55 @@ private Q_SLOTS:
         QVERIFY(QFile::setPermissions(m_bundle + "/quill_mar",
                                       QFile::permissions(HOST_PATH) | QFileDevice::ExeOwner));
         QVERIFY(copyInto(TEST_MODULE_PATH, m_bundle + "/data/app.so"));
+    }
+
+    // First of the cases: the harness chooses the application's style, which Qt takes only before
+    // any view has imported the controls.
+    //
+    // The client's own root over a loopback server, inside the host's window, as a screen reader
+    // meets it on the bus. The root lives in this process, whose event loop must stay free to
+    // answer the reader: the reader asks from a thread of its own.
+    void screenReaderFindsTheClientOnTheBus() {
+        HostWindow host; // outlives the root: its window is the host's content until the end
+        RootFixture root;
+        root.server.answer("/api/me", FakeReply::json(401, Json::object()));
+        QVERIFY(root.create());
+        QTRY_VERIFY_WITH_TIMEOUT(root.harness.find(QStringLiteral("welcomeScreen")), kTimeoutMs);
+        QVERIFY(host.create(QStringLiteral("Quillmar"), QPoint(10, 10), QSize(1280, 720)));
+        host.setContentWindow(root.harness.window());
+        host.show();
+        QTRY_VERIFY_WITH_TIMEOUT(root.harness.window()->isExposed(), kTimeoutMs);
+
+        QDBusConnection bus = QDBusConnection::connectToBus(m_busAddress, "quillmar-atspi-root");
+        QVERIFY2(bus.isConnected(), qPrintable(bus.lastError().message()));
+        const AtSpiReader reader(bus);
+        const QString self = QGuiApplication::applicationDisplayName();
+        const auto readTree = [&reader, &self] {
+            const Reference registry{"org.a11y.atspi.Registry", "/org/a11y/atspi/accessible/root"};
+            for (const Reference &application : reader.children(registry)) {
+                if (reader.name(application) == self)
+                    return reader.walk(application);
+            }
+            return QList<Node>();
+        };
+
+        QList<Node> nodes;
+        QElapsedTimer clock;
+        clock.start();
+        while (!contains(nodes, "push button", "Commencer") && clock.elapsed() < kTimeoutMs) {
+            std::future<QList<Node>> pending = std::async(std::launch::async, readTree);
+            // Every call of the reader has its own time-out: the walk ends, answered or not.
+            while (pending.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+                QTest::qWait(20);
+            nodes = pending.get();
+            if (!contains(nodes, "push button", "Commencer"))
+                QTest::qWait(200);
+        }
+        const QString tree = describe(nodes);
+        QVERIFY2(nodes.size() > 1 && nodes.at(1).role == "frame" && nodes.at(1).name == "Quillmar",
+                 qPrintable(tree));
+        QVERIFY2(contains(nodes, "push button", "Commencer"), qPrintable(tree));
+        QmlHarness::verifyNoWarnings();
     }
 
     // From the application object down: the host's window by its title, then the scene's

@@ -124,6 +124,18 @@ void ScreenReaderTest::welcomeThenSignInAreNamed()
     };
     for (const auto &[role, name] : credentialMode)
         QVERIFY2(findNode(window, role, name), qPrintable(name + QLatin1Char('\n') + describe(window)));
+    // The password field is named by its label like its neighbours, in both echo modes, and the
+    // reader still learns that what it holds is hidden.
+    const QString passwordName = QStringLiteral("Mot de passe");
+    QAccessibleInterface *password = findNode(window, QAccessible::EditableText, passwordName);
+    QVERIFY2(password, qPrintable(describe(window)));
+    QVERIFY(password->state().passwordEdit);
+    QVERIFY(r.harness.click(r.harness.find(QStringLiteral("passwordVisibilityButton"))));
+    QTRY_VERIFY_WITH_TIMEOUT(!password->state().passwordEdit, 3000);
+    QCOMPARE(password->text(QAccessible::Name), passwordName);
+    QVERIFY(r.harness.click(r.harness.find(QStringLiteral("passwordVisibilityButton"))));
+    QTRY_VERIFY_WITH_TIMEOUT(password->state().passwordEdit, 3000);
+    QCOMPARE(password->text(QAccessible::Name), passwordName);
     // The field of the other mode is hidden once it has switched out, and so is it from the reader.
     QTRY_VERIFY_WITH_TIMEOUT(!findNode(window, QAccessible::EditableText, QStringLiteral("Code Quillmar")), 3000);
 }

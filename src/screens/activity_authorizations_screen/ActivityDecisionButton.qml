@@ -13,6 +13,9 @@ Button {
     property bool filled: true
     property bool busy: false
 
+    // The label is drawn by the content item; the reader asks the button itself.
+    Accessible.name: button.text
+
     readonly property color labelColor: filled ? "white" : Theme.scheme.primary
 
     implicitHeight: 44

@@ -59,6 +59,7 @@ Rectangle {
 
         ToolButton {
             objectName: "admissionMenuButton"
+            Accessible.name: "Actions de la demande"
             Layout.alignment: Qt.AlignVCenter
             enabled: !admission.busy
             contentItem: Item {

@@ -37,6 +37,8 @@ ColumnLayout {
 
     ItemDelegate {
         objectName: "followUpScheduleRow"
+        Accessible.name: "Date et heure"
+        Accessible.description: dialog.draft ? dialog.draft.scheduleText : ""
         Layout.fillWidth: true
         leftPadding: 0
         rightPadding: 0

@@ -34,14 +34,8 @@ Page {
             anchors.rightMargin: 16
             spacing: 4
 
-            ToolButton {
+            ScreenBackButton {
                 objectName: "admissionsBack"
-                visible: Navigation.canPop
-                contentItem: MaterialIcon {
-                    name: "arrow_back"
-                    color: Theme.titleText
-                }
-                onClicked: Navigation.pop()
             }
 
             Label {

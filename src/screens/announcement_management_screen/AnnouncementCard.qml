@@ -59,6 +59,7 @@ Rectangle {
         ToolButton {
             id: menuButton
             objectName: "announcementCardMenuButton"
+            Accessible.name: "Actions de l’annonce"
             visible: card.canManage
             Layout.alignment: Qt.AlignTop
             contentItem: MaterialIcon {

@@ -34,14 +34,8 @@ Page {
             anchors.rightMargin: 16
             spacing: 4
 
-            ToolButton {
+            ScreenBackButton {
                 objectName: "announcementsBack"
-                visible: Navigation.canPop
-                contentItem: MaterialIcon {
-                    name: "arrow_back"
-                    color: Theme.titleText
-                }
-                onClicked: Navigation.pop()
             }
 
             Label {
@@ -136,7 +130,9 @@ Page {
     }
 
     RoundButton {
+        id: publishButton
         objectName: "announcementsPublish"
+        text: "Publier"
         visible: announcementsState.canManage
         anchors.right: parent.right
         anchors.bottom: parent.bottom
@@ -156,7 +152,7 @@ Page {
             }
             Label {
                 anchors.verticalCenter: parent.verticalCenter
-                text: "Publier"
+                text: publishButton.text
                 color: "white"
                 font.family: Theme.fontFamily
                 font.weight: Font.DemiBold

@@ -42,14 +42,8 @@ Page {
                 Layout.rightMargin: 16
                 spacing: 4
 
-                ToolButton {
+                ScreenBackButton {
                     objectName: "canteenBack"
-                    visible: Navigation.canPop
-                    contentItem: MaterialIcon {
-                        name: "arrow_back"
-                        color: Theme.titleText
-                    }
-                    onClicked: Navigation.pop()
                 }
 
                 Label {

@@ -74,6 +74,8 @@ ColumnLayout {
 
             ItemDelegate {
                 objectName: "extracurricularStart"
+                Accessible.name: "Début"
+                Accessible.description: dialog.form ? dialog.form.startLabel : ""
                 Layout.fillWidth: true
                 leftPadding: 0
                 onClicked: if (dialog.form) dialog.form.pickDateTime()

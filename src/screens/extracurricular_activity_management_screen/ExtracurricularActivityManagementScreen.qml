@@ -34,15 +34,8 @@ Page {
             anchors.rightMargin: 8
             spacing: 4
 
-            ToolButton {
+            ScreenBackButton {
                 objectName: "extracurricularBack"
-                visible: Navigation.canPop
-                Accessible.name: "Retour"
-                contentItem: MaterialIcon {
-                    name: "arrow_back"
-                    color: Theme.titleText
-                }
-                onClicked: Navigation.pop()
             }
 
             Label {

@@ -24,6 +24,7 @@ ColumnLayout {
             required property var modelData
 
             objectName: "libraryAction_" + modelData.key
+            Accessible.name: modelData.label
             Layout.fillWidth: true
             implicitHeight: 56
             contentItem: RowLayout {

@@ -128,7 +128,9 @@ Rectangle {
         }
 
         Button {
+            id: submitButton
             objectName: "mobileMoneySubmit"
+            text: form.paymentState.submitting ? "Envoi en cours…" : "Payer avec MTN MoMo"
             Layout.fillWidth: true
             highlighted: true
             enabled: form.paymentState.canSubmit
@@ -158,7 +160,7 @@ Rectangle {
 
                 Label {
                     objectName: "mobileMoneySubmitText"
-                    text: form.paymentState.submitting ? "Envoi en cours…" : "Payer avec MTN MoMo"
+                    text: submitButton.text
                     color: "white"
                     font.family: Theme.fontFamily
                     font.pixelSize: 15

@@ -48,14 +48,8 @@ Page {
             anchors.rightMargin: 16
             spacing: 4
 
-            ToolButton {
+            ScreenBackButton {
                 objectName: "moduleListBack"
-                visible: Navigation.canPop
-                contentItem: MaterialIcon {
-                    name: "arrow_back"
-                    color: Theme.titleText
-                }
-                onClicked: Navigation.pop()
             }
 
             Label {
@@ -143,13 +137,15 @@ Page {
                     }
 
                     Button {
+                        id: wideMobileMoney
                         objectName: "moduleMobileMoneyWide"
+                        text: "MTN MoMo"
                         visible: listState.showsMobileMoney
                         flat: true
                         contentItem: Row {
                             spacing: 8
                             MaterialIcon { name: "phone_iphone"; size: 20; color: Theme.palette.primary; anchors.verticalCenter: parent.verticalCenter }
-                            Label { text: "MTN MoMo"; color: Theme.palette.primary; font.weight: Font.DemiBold; anchors.verticalCenter: parent.verticalCenter }
+                            Label { text: wideMobileMoney.text; color: Theme.palette.primary; font.weight: Font.DemiBold; anchors.verticalCenter: parent.verticalCenter }
                         }
                         background: Rectangle {
                             implicitHeight: 40
@@ -175,6 +171,7 @@ Page {
 
                 Button {
                     objectName: "moduleCreateNarrow"
+                    text: listState.createLabel
                     visible: !screen.wide && listState.canCreate
                     Layout.fillWidth: true
                     highlighted: true
@@ -193,7 +190,9 @@ Page {
                 }
 
                 Button {
+                    id: narrowPayButton
                     objectName: "moduleMobileMoneyNarrow"
+                    text: "Payer avec MTN MoMo"
                     visible: !screen.wide && listState.showsMobileMoney
                     Layout.fillWidth: true
                     highlighted: true
@@ -205,7 +204,7 @@ Page {
                             anchors.centerIn: parent
                             spacing: 8
                             MaterialIcon { name: "phone_iphone"; size: 20; color: "white"; anchors.verticalCenter: parent.verticalCenter }
-                            Label { text: "Payer avec MTN MoMo"; color: "white"; font.weight: Font.DemiBold; anchors.verticalCenter: parent.verticalCenter }
+                            Label { text: narrowPayButton.text; color: "white"; font.weight: Font.DemiBold; anchors.verticalCenter: parent.verticalCenter }
                         }
                     }
                     onClicked: listState.openMobileMoney()
@@ -326,7 +325,9 @@ Page {
     }
 
     RoundButton {
+        id: floatingAction
         objectName: "moduleFloatingAction"
+        text: listState.floatingAction === "broadcast" ? "Diffuser" : "Nouveau"
         visible: listState.floatingAction !== ""
         anchors.right: parent.right
         anchors.bottom: parent.bottom
@@ -346,7 +347,7 @@ Page {
             }
             Label {
                 anchors.verticalCenter: parent.verticalCenter
-                text: listState.floatingAction === "broadcast" ? "Diffuser" : "Nouveau"
+                text: floatingAction.text
                 color: "white"
                 font.family: Theme.fontFamily
                 font.weight: Font.DemiBold

@@ -41,6 +41,7 @@ Rectangle {
 
             ToolButton {
                 objectName: "orientationEditButton"
+                Accessible.name: "Modifier"
                 visible: card.canEdit
                 contentItem: MaterialIcon { name: "edit"; iconStyle: "outlined"; color: Theme.palette.primary }
                 onClicked: card.edit()

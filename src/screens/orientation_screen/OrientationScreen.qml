@@ -33,14 +33,8 @@ Page {
             anchors.rightMargin: 16
             spacing: 4
 
-            ToolButton {
+            ScreenBackButton {
                 objectName: "orientationBack"
-                visible: Navigation.canPop
-                contentItem: MaterialIcon {
-                    name: "arrow_back"
-                    color: Theme.titleText
-                }
-                onClicked: Navigation.pop()
             }
 
             Label {
@@ -143,7 +137,9 @@ Page {
     }
 
     RoundButton {
+        id: addButton
         objectName: "orientationAddButton"
+        text: "Dossier"
         visible: orientationState.canManage
         anchors.right: parent.right
         anchors.bottom: parent.bottom
@@ -163,7 +159,7 @@ Page {
             }
             Label {
                 anchors.verticalCenter: parent.verticalCenter
-                text: "Dossier"
+                text: addButton.text
                 color: "white"
                 font.family: Theme.fontFamily
                 font.weight: Font.DemiBold

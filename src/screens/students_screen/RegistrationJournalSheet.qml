@@ -47,6 +47,7 @@ Item {
                 enabled: !journal.loading
                 ToolTip.visible: hovered
                 ToolTip.text: "Actualiser"
+                Accessible.name: ToolTip.text
                 contentItem: MaterialIcon {
                     name: "refresh"
                     color: refreshButton.enabled ? Theme.titleText : Theme.mutedText

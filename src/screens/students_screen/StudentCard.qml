@@ -75,6 +75,7 @@ Rectangle {
             visible: card.canWrite
             ToolTip.visible: hovered
             ToolTip.text: "Inscrire"
+            Accessible.name: ToolTip.text
             contentItem: MaterialIcon { name: "how_to_reg"; iconStyle: "outlined"; color: card.primary }
             onClicked: card.register()
         }

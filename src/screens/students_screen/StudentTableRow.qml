@@ -52,6 +52,7 @@ Rectangle {
             objectName: "studentRegisterButton"
             ToolTip.visible: hovered
             ToolTip.text: "Inscrire"
+            Accessible.name: ToolTip.text
             contentItem: MaterialIcon { name: "how_to_reg"; iconStyle: "outlined"; color: Theme.palette.primary }
             onClicked: tableRow.register()
         }

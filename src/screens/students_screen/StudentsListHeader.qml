@@ -50,6 +50,7 @@ Item {
                 visible: header.listState.canWrite
                 ToolTip.visible: hovered
                 ToolTip.text: "Suivi des inscriptions hors ligne"
+                Accessible.name: ToolTip.text
                 contentItem: MaterialIcon {
                     name: "sync_problem"
                     iconStyle: "outlined"
@@ -83,6 +84,7 @@ Item {
             trailingItem: Component {
                 ToolButton {
                     objectName: "studentsSearchButton"
+                    Accessible.name: "Rechercher"
                     contentItem: MaterialIcon { name: "arrow_forward"; color: Theme.palette.primary }
                     onClicked: header.listState.load(1)
                 }

@@ -123,6 +123,7 @@ Page {
 
                     ToolButton {
                         objectName: "studentsPreviousPage"
+                        Accessible.name: "Page précédente"
                         enabled: studentsState.canGoPrevious
                         contentItem: MaterialIcon {
                             name: "chevron_left"
@@ -142,6 +143,7 @@ Page {
 
                     ToolButton {
                         objectName: "studentsNextPage"
+                        Accessible.name: "Page suivante"
                         enabled: studentsState.canGoNext
                         contentItem: MaterialIcon {
                             name: "chevron_right"

@@ -11,6 +11,9 @@ Button {
     property bool filled: false
     readonly property color ink: filled ? Theme.onButton : Theme.palette.primary
 
+    // The label is drawn by the content item; the reader asks the button itself.
+    Accessible.name: button.text
+
     implicitHeight: 44
     opacity: enabled ? 1 : 0.45
 

@@ -54,6 +54,8 @@ ColumnLayout {
 
         Switch {
             objectName: "teacherPresenceAutoCloseSwitch"
+            Accessible.name: "Suivre l’emploi du temps"
+            Accessible.description: "Clôture chaque séance à son heure de fin si aucun retour n’est pointé."
             checked: dialog.autoClose
             Material.accent: Theme.palette.primary
             onToggled: dialog.autoClose = checked

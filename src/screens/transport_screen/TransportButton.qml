@@ -12,6 +12,9 @@ Button {
     property string iconName
     property string kind: "filled"
 
+    // The label is drawn by the content item; the reader asks the button itself.
+    Accessible.name: button.text
+
     readonly property color ink: kind === "filled" ? Theme.scheme.onPrimary
                                  : kind === "tonal" ? Theme.scheme.onSecondaryContainer : Theme.scheme.primary
 

@@ -55,6 +55,7 @@ ColumnLayout {
 
             CheckBox {
                 objectName: "routeStopTick"
+                Accessible.name: parent.modelData.label
                 checked: parent.place > 0
                 onClicked: {
                     if (dialog.draft)

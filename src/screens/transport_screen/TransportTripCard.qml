@@ -33,6 +33,8 @@ Rectangle {
 
         ItemDelegate {
             objectName: "tripHeader"
+            Accessible.name: card.trip.title || ""
+            Accessible.description: [card.trip.schedule, card.trip.details].filter(Boolean).join(", ")
             Layout.fillWidth: true
             leftPadding: 16
             rightPadding: 16

@@ -67,6 +67,8 @@ ColumnLayout {
 
     ItemDelegate {
         objectName: "tripScheduleRow"
+        Accessible.name: "Date et heure"
+        Accessible.description: dialog.draft ? dialog.draft.scheduleText : ""
         Layout.fillWidth: true
         leftPadding: 0
         rightPadding: 0

@@ -59,7 +59,7 @@ ColumnLayout {
             enabled: calendar.canShowPrevious
             contentItem: MaterialIcon { name: "chevron_left"; color: parent.enabled ? Theme.titleText : Theme.mutedText }
             onClicked: calendar.showPrevious()
-            Accessible.name: "Previous month"
+            Accessible.name: "Mois précédent"
         }
 
         ToolButton {
@@ -67,7 +67,7 @@ ColumnLayout {
             enabled: calendar.canShowNext
             contentItem: MaterialIcon { name: "chevron_right"; color: parent.enabled ? Theme.titleText : Theme.mutedText }
             onClicked: calendar.showNext()
-            Accessible.name: "Next month"
+            Accessible.name: "Mois suivant"
         }
     }
 
@@ -104,6 +104,9 @@ ColumnLayout {
                 Layout.preferredHeight: 40
                 enabled: modelData.enabled
                 onClicked: calendar.select(modelData.iso)
+                // A blank cell before the first of the month is no control at all.
+                Accessible.name: modelData.day > 0 ? String(modelData.day) : ""
+                Accessible.ignored: modelData.day <= 0
 
                 background: Rectangle {
                     anchors.centerIn: parent

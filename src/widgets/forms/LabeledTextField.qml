@@ -65,6 +65,14 @@ ColumnLayout {
         // otherwise announce only the hint, or nothing. The message below goes with it.
         Accessible.name: field.label !== "" ? field.label : field.hint
         Accessible.description: field.errorText
+        // Qt Quick answers an empty name for any item whose passwordEdit flag is set, whatever
+        // name it was given, and the field sets that flag on itself in password mode: the password
+        // field alone would go unnamed. The reader still learns that the text is hidden, as the
+        // accessible state reads the echo mode itself, not this flag.
+        Accessible.onPasswordEditChanged: {
+            if (Accessible.passwordEdit)
+                Accessible.passwordEdit = false
+        }
 
         onTextEdited: {
             if (typeof field.formatter !== "function")

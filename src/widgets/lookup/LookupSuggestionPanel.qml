@@ -59,6 +59,7 @@ Popup {
             required property var modelData
 
             objectName: "lookupRow"
+            Accessible.name: panel.labels && row.modelData < panel.labels.length ? panel.labels[row.modelData] : ""
             width: ListView.view.width
             height: panel.rowHeight
             focusPolicy: Qt.NoFocus
