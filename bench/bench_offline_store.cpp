@@ -39,8 +39,9 @@ Json documentOfAbout(std::size_t bytes)
          {{"pagination", {{"page", 1}, {"total_pages", 3}, {"total_items", rows.size()}}}, {"revision", 7}}}};
 }
 
-// The same statements on a bare connection, kept prepared, with the store's pragmas and its sync
-// level for cache rows, and the same JSON coding: the least that the same work can cost.
+// The same statements on a bare connection, kept prepared, with the store's pragmas (its cache
+// rows are synced like every other commit) and the same JSON coding: the least that the same work
+// can cost.
 class BareCache {
 public:
     explicit BareCache(const QString &path)
@@ -68,7 +69,6 @@ public:
     {
         const QByteArray payload = json::dump(document);
         const std::string revision = json::dump(document["meta"]["revision"]).toStdString();
-        exec("PRAGMA synchronous = NORMAL");
         exec("BEGIN");
         sqlite3_bind_text(m_write, 1, key.data(), int(key.size()), SQLITE_STATIC);
         sqlite3_bind_text(m_write, 2, payload.constData(), int(payload.size()), SQLITE_STATIC);
@@ -78,7 +78,6 @@ public:
             qFatal("bare write failed: %s", sqlite3_errmsg(m_db));
         sqlite3_reset(m_write);
         exec("COMMIT");
-        exec("PRAGMA synchronous = FULL");
     }
 
     std::optional<Json> read(const std::string &key)

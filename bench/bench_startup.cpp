@@ -1,6 +1,7 @@
 // Start-up cost of the client: time from the process start to the first frame of the welcome
 // screen, and the memory in use then, against a minimal Qt Quick program that opens one window
-// with one text. Each program runs as a child process several times; the medians are compared.
+// with one text (minimal_window, beside this program, which links Qt alone). Each program runs as
+// a child process several times, in alternating order; the medians are compared.
 //
 //   bench_startup [runs]        (needs a display: xvfb-run -a bench/bench_startup)
 #include "app/quillmar_app_state.h"
@@ -16,7 +17,6 @@
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtGui/QGuiApplication>
-#include <QtQml/QQmlComponent>
 #include <QtQml/QQmlEngine>
 #include <QtQuick/QQuickItem>
 #include <QtQuick/QQuickWindow>
@@ -50,21 +50,6 @@ const QQuickItem *visibleItemNamed(const QQuickItem *item, const QString &name)
             return found;
     }
     return nullptr;
-}
-
-int runMinimal(int argc, char **argv)
-{
-    QGuiApplication application(argc, argv);
-    QQmlEngine engine;
-    QQuickWindow window;
-    window.resize(1280, 720);
-    QQmlComponent component(&engine);
-    component.setData("import QtQuick\nText { text: \"Quillmar\" }\n", QUrl());
-    auto *text = qobject_cast<QQuickItem *>(component.create());
-    text->setParentItem(window.contentItem());
-    reportFirstFrame(&window, [] { return true; });
-    window.show();
-    return QGuiApplication::exec();
 }
 
 int runClient(int argc, char **argv)
@@ -103,7 +88,11 @@ struct Sample {
 
 bool sample(const QString &mode, Sample &out)
 {
-    const std::optional<bench::ChildReport> report = bench::runChild({QStringLiteral("--child"), mode}, "frame", 30000);
+    const bool minimal = mode == QLatin1String("minimal");
+    const QString program =
+        minimal ? QCoreApplication::applicationDirPath() + QStringLiteral("/minimal_window") : QString();
+    const QStringList arguments = minimal ? QStringList() : QStringList{QStringLiteral("--child"), mode};
+    const std::optional<bench::ChildReport> report = bench::runChild(arguments, "frame", 30000, program);
     if (!report || report->fields.isEmpty())
         return false;
     out.ms = report->elapsedMs;
@@ -155,8 +144,6 @@ int main(int argc, char **argv)
 {
     if (argc == 3 && QByteArray(argv[1]) == "--child") {
         int childArgc = 1;
-        if (QByteArray(argv[2]) == "minimal")
-            return runMinimal(childArgc, argv);
         return runClient(childArgc, argv);
     }
     return runBenchmark(argc, argv);

@@ -35,15 +35,16 @@ struct ChildReport {
     QList<QByteArray> fields; // the report line's words after its tag
 };
 
-// Runs this program with `arguments` and waits, at most `timeoutMs` between outputs, for the
-// line that starts with `tag`; none when the child ends or falls silent first.
-inline std::optional<ChildReport> runChild(const QStringList &arguments, const QByteArray &tag, int timeoutMs)
+// Runs `program` (this program when empty) with `arguments` and waits, at most `timeoutMs` between
+// outputs, for the line that starts with `tag`; none when the child ends or falls silent first.
+inline std::optional<ChildReport> runChild(const QStringList &arguments, const QByteArray &tag, int timeoutMs,
+                                           const QString &program = {})
 {
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QElapsedTimer clock;
     clock.start();
-    child.start(QCoreApplication::applicationFilePath(), arguments);
+    child.start(program.isEmpty() ? QCoreApplication::applicationFilePath() : program, arguments);
     while (child.waitForReadyRead(timeoutMs)) {
         while (child.canReadLine()) {
             QList<QByteArray> fields = child.readLine().trimmed().split(' ');

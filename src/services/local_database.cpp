@@ -14,6 +14,7 @@
 #include <qcoro/qcorofuture.h>
 
 #include <atomic>
+#include <bit>
 #include <condition_variable>
 #include <deque>
 #include <map>
@@ -50,18 +51,19 @@ QString quoted(const char *name)
     return QLatin1Char('"') + QLatin1String(name) + QLatin1Char('"');
 }
 
-QString columnList(const TableSpec &table)
+// A column as the select reads it: UTF-8 text as its bytes (old rows and new alike are TEXT).
+QString selected(const ColumnSpec &column)
 {
-    QStringList names;
-    for (int i = 0; i < table.columnCount; ++i)
-        names.append(quoted(table.column(i).name));
-    return names.join(QStringLiteral(", "));
+    if (column.kind == ColumnKind::Utf8)
+        return QStringLiteral("CAST(%1 AS BLOB)").arg(quoted(column.name));
+    return quoted(column.name);
 }
 
-QString placeholders(qsizetype count)
+// The value bound for a column: UTF-8 bytes are stored as the TEXT they are, never as a BLOB, so
+// that the file reads the same to every version and tool.
+QString placeholder(const ColumnSpec &column)
 {
-    QStringList marks(count, QStringLiteral("?"));
-    return marks.join(QStringLiteral(", "));
+    return column.kind == ColumnKind::Utf8 ? QStringLiteral("CAST(? AS TEXT)") : QStringLiteral("?");
 }
 
 // The process sets SQLite's temporary folder once, before its first opening.
@@ -98,6 +100,48 @@ void prepareFile(const QString &path)
 #endif
 }
 
+enum class Statement : quint32 { Select, Insert, Upsert, Update, Delete };
+
+// Column sets are bit masks in the shape's code.
+constexpr int kMaxColumns = 16;
+
+quint32 bit(int column)
+{
+    return quint32(1) << column;
+}
+
+// The place of a present column among the bound values: the present columns go in column order.
+int positionIn(quint32 columns, int column)
+{
+    return std::popcount(columns & (bit(column) - 1));
+}
+
+// What a statement does to which columns: the key of its prepared form. It is made of indexes
+// alone, so that finding the prepared statement of a call builds no text.
+struct Shape {
+    const TableSpec *table = nullptr;
+    quint32 code = 0;
+
+    bool operator==(const Shape &other) const = default;
+};
+
+size_t qHash(const Shape &shape, size_t seed = 0)
+{
+    return qHashMulti(seed, quintptr(shape.table), shape.code);
+}
+
+// `where` and `order` are column indexes, or -1 for none.
+Shape shapeOf(const TableSpec &table, Statement kind, quint32 columns = 0, int where = -1, int order = -1,
+              bool descending = false)
+{
+    if (table.columnCount > kMaxColumns)
+        throw LocalDatabaseError(
+            QStringLiteral("the table \"%1\" has more columns than a statement key holds")
+                .arg(QLatin1String(table.name)));
+    return {&table, quint32(kind) | quint32(where + 1) << 3 | quint32(order + 1) << 8 |
+                        quint32(descending ? 1 : 0) << 13 | columns << 14};
+}
+
 } // namespace
 
 // The worker thread's side of one file: the Qt SQL connection and its prepared statements.
@@ -106,33 +150,30 @@ struct Connection {
     QString path;
     QSqlDatabase database;
     bool ready = false;
-    QHash<QString, std::shared_ptr<QSqlQuery>> statements;
+    QHash<Shape, std::shared_ptr<QSqlQuery>> statements;
 
-    // A prepared statement, kept for the life of the connection: the store repeats a handful.
-    QSqlQuery &prepared(const QString &sql)
+    // The statement of this shape, prepared on first use from the text that `sql` returns, then
+    // kept for the life of the connection: the store repeats a handful of shapes.
+    template <typename Text> QSqlQuery &prepared(const Shape &shape, Text &&sql)
     {
-        auto found = statements.constFind(sql);
+        auto found = statements.constFind(shape);
         if (found != statements.constEnd())
             return **found;
         auto query = std::make_shared<QSqlQuery>(database);
         query->setForwardOnly(true);
-        if (!query->prepare(sql))
+        if (!query->prepare(sql()))
             fail(QStringLiteral("cannot prepare statement"), query->lastError());
-        statements.insert(sql, query);
+        statements.insert(shape, query);
         return *query;
     }
 
-    QSqlQuery &execute(const QString &sql, const QVariantList &values)
+    static void execute(QSqlQuery &query)
     {
-        QSqlQuery &query = prepared(sql);
-        for (int i = 0; i < values.size(); ++i)
-            query.bindValue(i, values[i]);
         if (!query.exec()) {
             const QSqlError error = query.lastError();
             query.finish();
             fail(QStringLiteral("statement failed"), error);
         }
-        return query;
     }
 
     // Statements that are not worth keeping (pragmas, schema).
@@ -342,19 +383,29 @@ using namespace local_db;
 QList<RawRow> LocalDatabaseExecutor::selectRows(const TableSpec &table, const std::optional<Condition> &where,
                                                 const std::optional<Ordering> &order)
 {
-    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(columnList(table), quoted(table.name));
-    QVariantList values;
-    if (where) {
-        sql += QStringLiteral(" WHERE %1 = ?").arg(quoted(table.column(where->column).name));
-        values.append(where->value);
-    }
-    if (order) {
-        // Ties come in insertion order, so that equal times keep the order they were written in.
-        sql += QStringLiteral(" ORDER BY %1 %2, rowid ASC")
-                   .arg(quoted(table.column(order->column).name),
-                        order->descending ? QStringLiteral("DESC") : QStringLiteral("ASC"));
-    }
-    QSqlQuery &query = m_connection.execute(sql, values);
+    const Shape shape = shapeOf(table, Statement::Select, 0, where ? where->column : -1,
+                                order ? order->column : -1, order && order->descending);
+    QSqlQuery &query = m_connection.prepared(shape, [&] {
+        QStringList columns;
+        for (int i = 0; i < table.columnCount; ++i)
+            columns.append(selected(table.column(i)));
+        QString sql =
+            QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QStringLiteral(", ")), quoted(table.name));
+        if (where) {
+            const ColumnSpec &column = table.column(where->column);
+            sql += QStringLiteral(" WHERE %1 = %2").arg(quoted(column.name), placeholder(column));
+        }
+        if (order) {
+            // Ties come in insertion order, so that equal times keep the order they were written in.
+            sql += QStringLiteral(" ORDER BY %1 %2, rowid ASC")
+                       .arg(quoted(table.column(order->column).name),
+                            order->descending ? QStringLiteral("DESC") : QStringLiteral("ASC"));
+        }
+        return sql;
+    });
+    if (where)
+        query.bindValue(0, where->value);
+    Connection::execute(query);
     QList<RawRow> rows;
     while (query.next()) {
         RawRow row;
@@ -367,36 +418,63 @@ QList<RawRow> LocalDatabaseExecutor::selectRows(const TableSpec &table, const st
     return rows;
 }
 
+namespace {
+
+// The present columns of a write as a mask; a column given twice is refused.
+quint32 columnsOf(const TableSpec &table, const ColumnValues &values)
+{
+    quint32 columns = 0;
+    for (const auto &[index, value] : values) {
+        if (index < 0 || index >= table.columnCount || (columns & bit(index)))
+            throw LocalDatabaseError(
+                QStringLiteral("write to \"%1\" refused: column %2 is unknown or given twice")
+                    .arg(QLatin1String(table.name))
+                    .arg(index));
+        columns |= bit(index);
+    }
+    return columns;
+}
+
+} // namespace
+
 void LocalDatabaseExecutor::insertRow(const TableSpec &table, const ColumnValues &values, bool upsert)
 {
-    QList<bool> present(table.columnCount, false);
-    for (const auto &[index, value] : values)
-        present[index] = true;
+    const quint32 present = columnsOf(table, values);
     for (int i = 0; i < table.columnCount; ++i) {
         const ColumnSpec &column = table.column(i);
-        if (!present[i] && !column.nullable && !column.defaultLiteral)
+        if (!(present & bit(i)) && !column.nullable && !column.defaultLiteral)
             throw LocalDatabaseError(
                 QStringLiteral("insert into \"%1\" refused: the required column \"%2\" is absent")
                     .arg(QLatin1String(table.name), QLatin1String(column.name)));
     }
-    QStringList names;
-    QStringList updates;
-    QVariantList bound;
-    for (const auto &[index, value] : values) {
-        const QString name = quoted(table.column(index).name);
-        names.append(name);
-        bound.append(value);
-        if (index != table.primaryKey)
-            updates.append(QStringLiteral("%1 = excluded.%1").arg(name));
-    }
-    QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                      .arg(quoted(table.name), names.join(QStringLiteral(", ")), placeholders(names.size()));
-    if (upsert) {
-        sql += QStringLiteral(" ON CONFLICT(%1) DO ").arg(quoted(table.column(table.primaryKey).name));
-        sql += updates.isEmpty() ? QStringLiteral("NOTHING")
-                                 : QStringLiteral("UPDATE SET ") + updates.join(QStringLiteral(", "));
-    }
-    m_connection.execute(sql, bound).finish();
+    const Shape shape = shapeOf(table, upsert ? Statement::Upsert : Statement::Insert, present);
+    QSqlQuery &query = m_connection.prepared(shape, [&] {
+        QStringList names;
+        QStringList marks;
+        QStringList updates;
+        for (int i = 0; i < table.columnCount; ++i) {
+            if (!(present & bit(i)))
+                continue;
+            const QString name = quoted(table.column(i).name);
+            names.append(name);
+            marks.append(placeholder(table.column(i)));
+            if (i != table.primaryKey)
+                updates.append(QStringLiteral("%1 = excluded.%1").arg(name));
+        }
+        QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                          .arg(quoted(table.name), names.join(QStringLiteral(", ")),
+                               marks.join(QStringLiteral(", ")));
+        if (upsert) {
+            sql += QStringLiteral(" ON CONFLICT(%1) DO ").arg(quoted(table.column(table.primaryKey).name));
+            sql += updates.isEmpty() ? QStringLiteral("NOTHING")
+                                     : QStringLiteral("UPDATE SET ") + updates.join(QStringLiteral(", "));
+        }
+        return sql;
+    });
+    for (const auto &[index, value] : values)
+        query.bindValue(positionIn(present, index), value);
+    Connection::execute(query);
+    query.finish();
 }
 
 int LocalDatabaseExecutor::updateRows(const TableSpec &table, const Condition &where,
@@ -404,17 +482,23 @@ int LocalDatabaseExecutor::updateRows(const TableSpec &table, const Condition &w
 {
     if (values.isEmpty())
         return 0;
-    QStringList sets;
-    QVariantList bound;
-    for (const auto &[index, value] : values) {
-        sets.append(QStringLiteral("%1 = ?").arg(quoted(table.column(index).name)));
-        bound.append(value);
-    }
-    bound.append(where.value);
-    const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-                            .arg(quoted(table.name), sets.join(QStringLiteral(", ")),
-                                 quoted(table.column(where.column).name));
-    QSqlQuery &query = m_connection.execute(sql, bound);
+    const quint32 present = columnsOf(table, values);
+    const Shape shape = shapeOf(table, Statement::Update, present, where.column);
+    QSqlQuery &query = m_connection.prepared(shape, [&] {
+        QStringList sets;
+        for (int i = 0; i < table.columnCount; ++i) {
+            const ColumnSpec &column = table.column(i);
+            if (present & bit(i))
+                sets.append(QStringLiteral("%1 = %2").arg(quoted(column.name), placeholder(column)));
+        }
+        const ColumnSpec &key = table.column(where.column);
+        return QStringLiteral("UPDATE %1 SET %2 WHERE %3 = %4")
+            .arg(quoted(table.name), sets.join(QStringLiteral(", ")), quoted(key.name), placeholder(key));
+    });
+    for (const auto &[index, value] : values)
+        query.bindValue(positionIn(present, index), value);
+    query.bindValue(int(values.size()), where.value);
+    Connection::execute(query);
     const int changed = query.numRowsAffected();
     query.finish();
     return changed;
@@ -422,7 +506,11 @@ int LocalDatabaseExecutor::updateRows(const TableSpec &table, const Condition &w
 
 void LocalDatabaseExecutor::deleteRows(const TableSpec &table)
 {
-    m_connection.execute(QStringLiteral("DELETE FROM %1").arg(quoted(table.name)), {}).finish();
+    QSqlQuery &query = m_connection.prepared(shapeOf(table, Statement::Delete), [&] {
+        return QStringLiteral("DELETE FROM %1").arg(quoted(table.name));
+    });
+    Connection::execute(query);
+    query.finish();
 }
 
 // ---- database ----

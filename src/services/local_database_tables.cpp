@@ -11,7 +11,7 @@ namespace {
 
 constexpr ColumnSpec kCachedDocumentsColumns[] = {
     {"cache_key", ColumnKind::Text, false, nullptr, nullptr},
-    {"payload", ColumnKind::Text, false, nullptr, nullptr},
+    {"payload", ColumnKind::Utf8, false, nullptr, nullptr},
     {"revision", ColumnKind::Text, true, nullptr, nullptr},
     {"fetched_at", ColumnKind::DateTime, false, nullptr, nullptr},
 };
@@ -47,7 +47,7 @@ QString quoted(const char *name)
 
 const char *sqlType(ColumnKind kind)
 {
-    return kind == ColumnKind::Text ? "TEXT" : "INTEGER";
+    return kind == ColumnKind::Text || kind == ColumnKind::Utf8 ? "TEXT" : "INTEGER";
 }
 
 // Present columns go out in column order, whatever order the fields were filled in.
@@ -90,6 +90,10 @@ template <typename T> QString text(const std::optional<T> &value)
 QString text(const QString &value)
 {
     return value;
+}
+QString text(const QByteArray &value)
+{
+    return QString::fromUtf8(value);
 }
 QString text(const QDateTime &value)
 {
@@ -163,6 +167,12 @@ QVariant sqlValue(const QString &text)
     return QVariant(text.isNull() ? QString(QLatin1String("")) : text);
 }
 
+QVariant sqlValue(const QByteArray &utf8)
+{
+    // Like text: a null array would be bound as NULL.
+    return QVariant(utf8.isNull() ? QByteArray("") : utf8);
+}
+
 QVariant sqlValue(qint64 number)
 {
     return QVariant(number);
@@ -184,6 +194,14 @@ QVariant sqlValue(const QDateTime &time)
 QString textFrom(const QVariant &value)
 {
     return value.toString();
+}
+
+QByteArray utf8From(const QVariant &value)
+{
+    // The select reads these columns as bytes; text (a value read some other way) is encoded back.
+    if (value.typeId() == QMetaType::QByteArray)
+        return value.toByteArray();
+    return value.toString().toUtf8();
 }
 
 qint64 integerFrom(const QVariant &value)
@@ -214,7 +232,7 @@ const TableSpec &CachedDocumentsTable::spec()
 
 CachedDocument CachedDocumentsTable::fromRow(const RawRow &v)
 {
-    return {textFrom(v[0]), textFrom(v[1]), nullableFrom(v[2], textFrom), dateTimeFrom(v[3])};
+    return {textFrom(v[0]), utf8From(v[1]), nullableFrom(v[2], textFrom), dateTimeFrom(v[3])};
 }
 
 const TableSpec &OutboxOperationsTable::spec()
@@ -300,7 +318,7 @@ ColumnValues SyncConflictsCompanion::toColumns() const
 Json CachedDocument::toJson() const
 {
     return Json{{"cacheKey", json::toStd(cacheKey)},
-                {"payload", json::toStd(payload)},
+                {"payload", payload.toStdString()},
                 {"revision", jsonText(revision)},
                 {"fetchedAt", fetchedAt.toMSecsSinceEpoch()}};
 }
@@ -376,7 +394,7 @@ QDebug operator<<(QDebug debug, const CachedDocument &r)
 {
     return describe(debug, "CachedDocument",
                     {{"cacheKey", r.cacheKey},
-                     {"payload", r.payload},
+                     {"payload", text(r.payload)},
                      {"revision", text(r.revision)},
                      {"fetchedAt", text(r.fetchedAt)}});
 }

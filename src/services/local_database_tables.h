@@ -6,6 +6,7 @@
 #include "quillmar_export.h"
 #include "services/json.h"
 
+#include <QtCore/QByteArray>
 #include <QtCore/QDateTime>
 #include <QtCore/QList>
 #include <QtCore/QString>
@@ -18,7 +19,10 @@ class QDebug;
 
 namespace local_db {
 
-enum class ColumnKind { Text, Integer, DateTime, Boolean };
+// Utf8 is TEXT in the file, like Text, but travels as the UTF-8 bytes SQLite stores: bound and read
+// as QByteArray, so a large JSON document is never widened to UTF-16 and back on its way. Rows
+// keep the text type whoever wrote them.
+enum class ColumnKind { Text, Utf8, Integer, DateTime, Boolean };
 
 struct ColumnSpec {
     const char *name;
@@ -39,9 +43,10 @@ struct TableSpec {
     QUILLMAR_EXPORT QString createStatement() const;
 };
 
-// The values bound for SQL: text as QString, integers, dates (whole seconds) and booleans (0/1)
-// as qint64, NULL as an invalid QVariant.
+// The values bound for SQL: text as QString, UTF-8 text as QByteArray, integers, dates (whole
+// seconds) and booleans (0/1) as qint64, NULL as an invalid QVariant.
 QUILLMAR_EXPORT QVariant sqlValue(const QString &text);
+QUILLMAR_EXPORT QVariant sqlValue(const QByteArray &utf8);
 QUILLMAR_EXPORT QVariant sqlValue(qint64 number);
 QUILLMAR_EXPORT QVariant sqlValue(bool flag);
 QUILLMAR_EXPORT QVariant sqlValue(const QDateTime &time); // throws LocalDatabaseError when invalid
@@ -52,6 +57,7 @@ template <typename T> QVariant sqlValue(const std::optional<T> &value)
 
 // One column of a row as read from SQLite, in the row record's types.
 QUILLMAR_EXPORT QString textFrom(const QVariant &value);
+QUILLMAR_EXPORT QByteArray utf8From(const QVariant &value);
 QUILLMAR_EXPORT qint64 integerFrom(const QVariant &value);
 QUILLMAR_EXPORT QDateTime dateTimeFrom(const QVariant &value); // local time
 QUILLMAR_EXPORT bool booleanFrom(const QVariant &value);
@@ -119,7 +125,7 @@ using RawRow = QVariantList; // one value per column, in column order
 
 struct QUILLMAR_EXPORT CachedDocument {
     QString cacheKey;
-    QString payload;
+    QByteArray payload; // the JSON text, UTF-8
     std::optional<QString> revision;
     QDateTime fetchedAt;
 
@@ -130,7 +136,7 @@ struct QUILLMAR_EXPORT CachedDocument {
 struct QUILLMAR_EXPORT CachedDocumentsCompanion {
     local_db::ColumnValue<qint64> rowId{};
     local_db::ColumnValue<QString> cacheKey{};
-    local_db::ColumnValue<QString> payload{};
+    local_db::ColumnValue<QByteArray> payload{};
     local_db::ColumnValue<std::optional<QString>> revision{};
     local_db::ColumnValue<QDateTime> fetchedAt{};
 
@@ -144,7 +150,7 @@ struct QUILLMAR_EXPORT CachedDocumentsTable {
     using Key = QString;
 
     static constexpr local_db::Column<QString> cacheKey{0};
-    static constexpr local_db::Column<QString> payload{1};
+    static constexpr local_db::Column<QByteArray> payload{1};
     static constexpr local_db::Column<std::optional<QString>> revision{2};
     static constexpr local_db::Column<QDateTime> fetchedAt{3};
 

@@ -273,7 +273,7 @@ QCoro::Task<std::optional<Json>> SqliteOfflineStore::readCache(QString key)
     const std::optional<CachedDocument> row = co_await m_database->selectByKey<Cache>(std::move(key));
     if (!row)
         co_return std::nullopt;
-    std::optional<Json> document = json::parse(row->payload.toUtf8());
+    std::optional<Json> document = json::parse(row->payload);
     if (!document || !document->is_object())
         co_return std::nullopt;
     co_return document;
@@ -286,7 +286,7 @@ QCoro::Task<> SqliteOfflineStore::writeCache(QString key, Json document)
     // Arguments of a co_await are built beforehand: GCC 12 destroys braced and lambda temporaries
     // of a co_await expression twice.
     CachedDocumentsCompanion write{.cacheKey = std::move(key),
-                                   .payload = encode(document),
+                                   .payload = json::dump(document),
                                    .revision = revision,
                                    .fetchedAt = QDateTime::currentDateTime()};
     co_await m_database->insertOrUpdate<Cache>(std::move(write));

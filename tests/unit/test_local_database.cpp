@@ -42,10 +42,16 @@ public:
         QSqlDatabase::removeDatabase(m_name);
     }
 
-    bool exec(const QString &sql)
+    bool exec(const QString &sql, const QVariantList &values = {})
     {
         QSqlQuery query(m_db);
-        return query.exec(sql);
+        if (values.isEmpty())
+            return query.exec(sql);
+        if (!query.prepare(sql))
+            return false;
+        for (int i = 0; i < values.size(); ++i)
+            query.bindValue(i, values[i]);
+        return query.exec();
     }
 
     QVariantList rows(const QString &sql, int column = 0)
@@ -293,7 +299,7 @@ private slots:
         QFETCH(QString, column);
         QuillmarLocalDatabase db(m_dir->path());
         CachedDocumentsCompanion document{.cacheKey = QStringLiteral("/api/x"),
-                                          .payload = QStringLiteral("{}"),
+                                          .payload = QByteArray("{}"),
                                           .revision = local_db::nullValue<QString>(),
                                           .fetchedAt = at(9, 0, 0)};
         OutboxOperationsCompanion operation = fullOperation(QStringLiteral("op"), at(9, 0, 0));
@@ -375,7 +381,7 @@ private slots:
 
         const auto document = [](local_db::ColumnValue<std::optional<QString>> revision) {
             return CachedDocumentsCompanion{.cacheKey = QStringLiteral("/api/x"),
-                                            .payload = QStringLiteral("{}"),
+                                            .payload = QByteArray("{}"),
                                             .revision = revision,
                                             .fetchedAt = at(9, 0, 0)};
         };
@@ -473,6 +479,48 @@ private slots:
         QCOMPARE(test::waitFor(db.selectByKey<Outbox>(QStringLiteral("a")))->method, QStringLiteral("PATCH"));
     }
 
+    // The answer cache's payload travels as UTF-8 bytes yet stays TEXT in the file: what this
+    // version writes reads the same to an earlier one (and to any SQLite tool), and rows that an
+    // earlier version wrote, binding a QString, read back byte for byte.
+    void utf8PayloadStaysTextBothWays()
+    {
+        const QByteArray accented =
+            QStringLiteral(R"({"nom":"Élève Kouassi","montant":"25 000 FCFA","note":"très bien"})").toUtf8();
+        QuillmarLocalDatabase db(m_dir->path());
+        test::waitFor(db.insertOrUpdate<Cache>({.cacheKey = QStringLiteral("/api/new"),
+                                                .payload = accented,
+                                                .revision = local_db::nullValue<QString>(),
+                                                .fetchedAt = at(9, 0, 0)}));
+        test::waitFor(db.insertOrUpdate<Cache>({.cacheKey = QStringLiteral("/api/updated"),
+                                                .payload = QByteArray("{}"),
+                                                .fetchedAt = at(9, 0, 0)}));
+        test::waitFor(db.update<Cache>(Cache::cacheKey.equals(QStringLiteral("/api/updated")),
+                                       {.payload = accented}));
+
+        RawFile file(db.filePath());
+        QCOMPARE(file.rows(QStringLiteral("SELECT typeof(payload) FROM cached_documents ORDER BY cache_key")),
+                 QVariantList({QStringLiteral("text"), QStringLiteral("text")}));
+        // An earlier version read the column as text.
+        QCOMPARE(file.value(QStringLiteral("SELECT payload FROM cached_documents WHERE cache_key = '/api/new'"))
+                     .toString(),
+                 QString::fromUtf8(accented));
+
+        const QString insert =
+            QStringLiteral("INSERT INTO cached_documents (cache_key, payload, fetched_at) VALUES (?, ?, 0)");
+        QVERIFY(file.exec(insert, {QStringLiteral("/api/old"), QString::fromUtf8(accented)}));
+        QVERIFY(file.exec(insert, {QStringLiteral("/api/blob"), accented}));
+        QCOMPARE(file.value(QStringLiteral("SELECT typeof(payload) FROM cached_documents WHERE cache_key = "
+                                           "'/api/old'")),
+                 QVariant(QStringLiteral("text")));
+        for (const char *key : {"/api/new", "/api/updated", "/api/old", "/api/blob"}) {
+            const auto row = test::waitFor(db.selectByKey<Cache>(QString::fromLatin1(key)));
+            QVERIFY2(row, key);
+            QCOMPARE(row->payload, accented);
+        }
+        // A filter on the column compares text with text.
+        QCOMPARE(test::waitFor(db.select<Cache>(Cache::payload.equals(accented))).size(), 3);
+    }
+
     void writeRecordsCompareHashAndDescribeTheirColumns()
     {
         const CachedDocumentsCompanion absent{.cacheKey = QStringLiteral("k")};
@@ -489,7 +537,7 @@ private slots:
         QCOMPARE(text.trimmed(),
                  QStringLiteral("CachedDocumentsCompanion(cacheKey: Value(k), payload: absent, "
                                 "revision: Value(null), fetchedAt: absent)"));
-        const CachedDocument row{QStringLiteral("k"), QStringLiteral("{}"), std::nullopt, at(9, 0, 0)};
+        const CachedDocument row{QStringLiteral("k"), QByteArray("{}"), std::nullopt, at(9, 0, 0)};
         QCOMPARE(qHash(row), qHash(CachedDocument(row)));
         QCOMPARE(row.toJson().dump(),
                  std::string(R"({"cacheKey":"k","payload":"{}","revision":null,"fetchedAt":)") +

@@ -4,6 +4,8 @@
 
 #include <QtCore/QSemaphore>
 #include <QtCore/QTemporaryDir>
+#include <QtSql/QSqlDatabase>
+#include <QtSql/QSqlQuery>
 #include <QtTest/QtTest>
 
 #include <qcoro/qcorotask.h>
@@ -299,13 +301,43 @@ private slots:
         test::waitFor(m_store->writeCache(QStringLiteral("/api/array"), Json::array({1, 2})));
         test::waitFor(m_store->writeCache(QStringLiteral("/api/broken"), Json::object()));
         test::waitFor(m_store->database().update<Cache>(Cache::cacheKey.equals(QStringLiteral("/api/broken")),
-                                                        {.payload = QStringLiteral("{\"data\":")}));
+                                                        {.payload = QByteArray("{\"data\":")}));
 
         QCOMPARE(test::waitFor(m_store->readCache(QStringLiteral("/api/object"))),
                  std::optional<Json>(Json{{"data", 1}}));
         QCOMPARE(test::waitFor(m_store->readCache(QStringLiteral("/api/array"))), std::nullopt);
         QCOMPARE(test::waitFor(m_store->readCache(QStringLiteral("/api/broken"))), std::nullopt);
         QCOMPARE(test::waitFor(m_store->readCache(QStringLiteral("/api/never"))), std::nullopt);
+    }
+
+    // Rows an earlier version wrote (the JSON bound as a QString) are read as before, and a row
+    // written now reads the same to that version: TEXT holding the compact JSON, accents intact.
+    void cacheReadsRowsOfEarlierVersionsAndWritesRowsTheyRead()
+    {
+        const Json document{{"data", {{"nom", "Adjoua Bédié"}, {"solde", "15 000 FCFA"}}},
+                            {"meta", {{"revision", 3}}}};
+        test::waitFor(m_store->writeCache(QStringLiteral("/api/new"), document));
+        {
+            QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("earlier"));
+            raw.setDatabaseName(m_store->database().filePath());
+            QVERIFY(raw.open());
+            QSqlQuery query(raw);
+            QVERIFY(query.prepare(QStringLiteral(
+                "INSERT INTO cached_documents (cache_key, payload, revision, fetched_at) VALUES (?, ?, '3', 0)")));
+            query.bindValue(0, QStringLiteral("/api/old"));
+            query.bindValue(1, QString::fromUtf8(json::dump(document)));
+            QVERIFY(query.exec());
+            QVERIFY(query.exec(QStringLiteral("SELECT typeof(payload), payload FROM cached_documents "
+                                              "WHERE cache_key = '/api/new'")));
+            QVERIFY(query.next());
+            QCOMPARE(query.value(0).toString(), QStringLiteral("text"));
+            QCOMPARE(json::parse(query.value(1).toString().toUtf8()), std::optional<Json>(document));
+            query.finish();
+            raw.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("earlier"));
+        QCOMPARE(test::waitFor(m_store->readCache(QStringLiteral("/api/old"))), std::optional<Json>(document));
+        QCOMPARE(test::waitFor(m_store->readCache(QStringLiteral("/api/new"))), std::optional<Json>(document));
     }
 
     void cacheRefusesAMetaThatIsNotAnObject()
