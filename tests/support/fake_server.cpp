@@ -190,6 +190,18 @@ void FakeServer::delay(const QString &path, int delayMs)
     m_delays.insert(path, delayMs);
 }
 
+void FakeServer::hold(const QString &path)
+{
+    m_holding.insert(path, {});
+}
+
+void FakeServer::release(const QString &path)
+{
+    const QList<QPair<QPointer<QTcpSocket>, FakeReply>> waiting = m_holding.take(path);
+    for (const auto &[socket, reply] : waiting)
+        deliver(socket, reply);
+}
+
 void FakeServer::closeWithoutAnswer(const QString &path)
 {
     answer(path, FakeReply::close());
@@ -200,6 +212,8 @@ void FakeServer::clearScenarios()
     m_persistent.clear();
     m_oneShot.clear();
     m_delays.clear();
+    for (const QString &path : m_holding.keys())
+        release(path);
 }
 
 void FakeServer::goOffline()
@@ -251,7 +265,9 @@ bool FakeServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *so
         reply.delayMs = std::max(reply.delayMs, *it);
 
     QPointer<QTcpSocket> guarded(socket);
-    if (reply.delayMs > 0)
+    if (const auto held = m_holding.find(recorded.path); held != m_holding.end())
+        held->append({guarded, reply});
+    else if (reply.delayMs > 0)
         QTimer::singleShot(reply.delayMs, this, [this, guarded, reply] { deliver(guarded, reply); });
     else
         deliver(guarded, reply);

@@ -84,6 +84,10 @@ public:
     void answerNext(const QString &path, FakeReply reply);
     void failNext(const QString &path, int status, const Json &document = Json::object());
     void delay(const QString &path, int delayMs);
+    // Requests to `path` wait unanswered until release(path): a test's "while it loads" lasts as
+    // long as the test needs, however slow the machine.
+    void hold(const QString &path);
+    void release(const QString &path);
     void closeWithoutAnswer(const QString &path);
     void clearScenarios();
 
@@ -116,6 +120,7 @@ private:
     QHash<QString, int> m_delays;
     QList<RecordedRequest> m_requests;
     QList<QPointer<QTcpSocket>> m_held; // connections kept open without an answer
+    QHash<QString, QList<QPair<QPointer<QTcpSocket>, FakeReply>>> m_holding; // by held path
     quint16 m_port = 0;
     bool m_online = false;
 };

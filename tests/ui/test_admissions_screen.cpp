@@ -181,8 +181,7 @@ void AdmissionsScreenTest::cleanup()
 void AdmissionsScreenTest::spinnerAloneWhileLoading()
 {
     ScreenFixture f;
-    // Long enough to outlast the first frame on a busy machine.
-    f.server().delay(kPath, 2500);
+    f.server().hold(kPath);
     f.screen = f.harness.createScreen(QStringLiteral("AdmissionsManagementScreen"),
                                       {{QStringLiteral("session"), QVariant::fromValue(&f.s.session)}});
     QVERIFY(f.screen);
@@ -192,6 +191,7 @@ void AdmissionsScreenTest::spinnerAloneWhileLoading()
     QVERIFY(!f.shown(QStringLiteral("admissionsChip_all")));
     QVERIFY(f.texts(QStringLiteral("admissionTitle")).isEmpty());
 
+    f.server().release(kPath);
     f.state = f.harness.find<AdmissionsManagementScreenState>(QStringLiteral("admissionsState"));
     QVERIFY(f.waitIdle());
     QVERIFY(!f.shown(QStringLiteral("admissionsSpinner")));

@@ -192,7 +192,7 @@ void AnnouncementsScreenTest::cardsAndActionsByRole()
 void AnnouncementsScreenTest::spinnerReplacesTheListWhileLoading()
 {
     ScreenFixture f;
-    f.server().delay(kList, 2500); // long enough to outlast the first frame on a busy machine
+    f.server().hold(kList);
     SnackBars::instance()->dismiss();
     f.screen = f.harness.createScreen(QStringLiteral("AnnouncementManagementScreen"),
                                       {{QStringLiteral("session"), QVariant::fromValue(&f.s.session)}});
@@ -203,6 +203,7 @@ void AnnouncementsScreenTest::spinnerReplacesTheListWhileLoading()
     QVERIFY(f.shown("announcementsSpinner"));
     QVERIFY(!f.shown("announcementsList"));
     QVERIFY(f.shown("announcementsPublish")); // managers may publish during a load
+    f.server().release(kList);
     QVERIFY(f.waitIdle());
     QVERIFY(!f.shown("announcementsSpinner"));
     QTRY_COMPARE(f.visible("announcementCard").size(), 2);

@@ -241,8 +241,7 @@ void OrientationScreenTest::cardsShowOnlyLinesWithText() {
 
 void OrientationScreenTest::emptyListAndFailedLoad() {
     ScreenFixture f({QStringLiteral("ROLE_PARENT")}, Json::array());
-    // Long enough to outlast the first frame on a busy machine.
-    f.server().delay(kRecords, 2500);
+    f.server().hold(kRecords);
     QVERIFY(f.harness.createScreen(QStringLiteral("OrientationScreen"),
                                    {{QStringLiteral("session"), QVariant::fromValue(&f.s.session)}}));
     f.state = f.harness.find<OrientationScreenState>(QStringLiteral("orientationState"));
@@ -251,6 +250,7 @@ void OrientationScreenTest::emptyListAndFailedLoad() {
     QVERIFY(f.shown("orientationSpinner"));
     QVERIFY(!f.shown("orientationIntro"));
     QVERIFY(!f.shown("orientationEmpty"));
+    f.server().release(kRecords);
     QVERIFY(f.waitIdle());
     QVERIFY(!f.shown("orientationSpinner"));
     QVERIFY(f.shown("orientationEmpty"));

@@ -226,8 +226,7 @@ void RootTest::signInByCodeClosesBackToTheDashboard()
     r.server.answer("/api/auth/code",
                     FakeReply::ok(Json{{"access_token", "a"}, {"refresh_token", "r"},
                                        {"user", userData({QStringLiteral("ROLE_PARENT")})}}));
-    // Long enough for the checks below to see the sign-in running on a loaded machine.
-    r.server.delay("/api/auth/code", 2500);
+    r.server.hold("/api/auth/code");
     QVERIFY(submitCode(r, QStringLiteral("p123456789")));
 
     // While the sign-in runs: the button is disabled and shows its indicator instead of its label.
@@ -236,6 +235,7 @@ void RootTest::signInByCodeClosesBackToTheDashboard()
     QVERIFY(r.harness.find(QStringLiteral("submitBusyIndicator"))->isVisible());
     QVERIFY(!r.harness.find(QStringLiteral("submitLabelRow"))->isVisible());
     QTRY_COMPARE_WITH_TIMEOUT(r.server.countTo("/api/auth/code"), 1, 2000);
+    r.server.release("/api/auth/code");
 
     QTRY_COMPARE_WITH_TIMEOUT(r.home(), QuillmarAppState::Home::Dashboard, 5000);
     QTRY_COMPARE_WITH_TIMEOUT(r.harness.find<QObject>(QStringLiteral("rootNavigator"))->property("depth").toInt(), 1, 3000);
