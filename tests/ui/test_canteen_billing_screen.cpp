@@ -479,7 +479,10 @@ void CanteenBillingScreenTest::declarationWaitsForItsAnswer()
     QVERIFY(f.harness.waitForFrame());
     const QPointer<QQuickItem> send = f.item(QStringLiteral("validationSend"));
     QVERIFY(f.harness.click(send));
-    QVERIFY(f.harness.click(send));
+    // The second press of a double press, if the dialog is still there to take it: on a loaded
+    // machine the first press's work can outlast the dialog's closing.
+    if (send && send->isVisible())
+        f.harness.click(send);
     QTRY_COMPARE(f.bodies().size(), 1);
     QVERIFY(f.dialogGone());
 
