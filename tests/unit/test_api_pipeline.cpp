@@ -4,6 +4,7 @@
 #include "support/api_client_test_access.h"
 #include "support/api_failure.h"
 #include "support/client_fixture.h"
+#include "support/forwarding_offline_store.h"
 #include "support/memory_protected_storage.h"
 #include "services/detached_task.h"
 #include "services/local_database.h"
@@ -787,33 +788,22 @@ namespace {
 
 // Forwards to a real store; the answer cache's reads and the outbox's edits wait until opened,
 // so that a test can make the client go while a call waits on the store.
-class HeldStore final : public OfflineStore {
+class HeldStore final : public ForwardingOfflineStore {
 public:
-    explicit HeldStore(std::shared_ptr<OfflineStore> inner) : m_inner(std::move(inner)) {}
+    using ForwardingOfflineStore::ForwardingOfflineStore;
 
     int waiting = 0;
     bool open = false;
 
-    QCoro::Task<QList<OfflineMutation>> readOutbox() override { return m_inner->readOutbox(); }
-    QCoro::Task<> writeOutbox(QList<OfflineMutation> mutations) override { return m_inner->writeOutbox(mutations); }
     QCoro::Task<> updateOutbox(OutboxEdit edit) override
     {
         co_await held();
-        co_await m_inner->updateOutbox(edit);
+        co_await inner().updateOutbox(std::move(edit));
     }
     QCoro::Task<std::optional<Json>> readCache(QString key) override
     {
         co_await held();
-        co_return co_await m_inner->readCache(key);
-    }
-    QCoro::Task<> writeCache(QString key, Json document) override { return m_inner->writeCache(key, document); }
-    QCoro::Task<> clearAll() override { return m_inner->clearAll(); }
-    QCoro::Task<> clearCache() override { return m_inner->clearCache(); }
-    QCoro::Task<> recordConflict(OfflineConflict conflict) override { return m_inner->recordConflict(conflict); }
-    QCoro::Task<QList<OfflineConflict>> readConflicts() override { return m_inner->readConflicts(); }
-    QCoro::Task<> markConflictResolved(QString operationId) override
-    {
-        return m_inner->markConflictResolved(operationId);
+        co_return co_await inner().readCache(std::move(key));
     }
 
 private:
@@ -824,8 +814,6 @@ private:
             co_await QCoro::sleepFor(std::chrono::milliseconds(10));
         --waiting;
     }
-
-    std::shared_ptr<OfflineStore> m_inner;
 };
 
 OfflineMutation queuedRegistration(const QString &id)

@@ -9,6 +9,7 @@
 #include "services/push_notification_service.h"
 #include "support/client_fixture.h"
 #include "support/fake_local_notification_service.h"
+#include "support/forwarding_offline_store.h"
 #include "support/fake_push_messaging_client.h"
 #include "support/wait_for.h"
 
@@ -33,9 +34,9 @@ QCoro::Task<> failAfter(std::chrono::milliseconds wait, int kind)
 }
 
 // The local database, except that its next reading of the outbox fails as a failing disk would.
-class FailingOnceStore final : public OfflineStore {
+class FailingOnceStore final : public ForwardingOfflineStore {
 public:
-    explicit FailingOnceStore(std::shared_ptr<OfflineStore> inner) : m_inner(std::move(inner)) {}
+    using ForwardingOfflineStore::ForwardingOfflineStore;
 
     bool failNextRead = false;
 
@@ -43,23 +44,8 @@ public:
     {
         if (std::exchange(failNextRead, false))
             throw std::runtime_error("disk I/O error");
-        return m_inner->readOutbox();
+        return inner().readOutbox();
     }
-    QCoro::Task<> writeOutbox(QList<OfflineMutation> mutations) override { return m_inner->writeOutbox(mutations); }
-    QCoro::Task<> updateOutbox(OutboxEdit edit) override { return m_inner->updateOutbox(edit); }
-    QCoro::Task<std::optional<Json>> readCache(QString key) override { return m_inner->readCache(key); }
-    QCoro::Task<> writeCache(QString key, Json document) override { return m_inner->writeCache(key, document); }
-    QCoro::Task<> clearAll() override { return m_inner->clearAll(); }
-    QCoro::Task<> clearCache() override { return m_inner->clearCache(); }
-    QCoro::Task<> recordConflict(OfflineConflict conflict) override { return m_inner->recordConflict(conflict); }
-    QCoro::Task<QList<OfflineConflict>> readConflicts() override { return m_inner->readConflicts(); }
-    QCoro::Task<> markConflictResolved(QString operationId) override
-    {
-        return m_inner->markConflictResolved(operationId);
-    }
-
-private:
-    std::shared_ptr<OfflineStore> m_inner;
 };
 
 } // namespace
