@@ -6,11 +6,13 @@
 #include "services/secure_token_store.h"
 #include "services/sign_in_refusals.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QFuture>
 #include <QtCore/QLoggingCategory>
 #include <QtCore/QPointer>
 #include <QtCore/QPromise>
 #include <QtCore/QRandomGenerator>
+#include <QtCore/QTimer>
 #include <QtCore/QUrl>
 #include <QtCore/QUrlQuery>
 #include <QtNetwork/QNetworkAccessManager>
@@ -20,7 +22,6 @@
 #include <QtNetwork/QNetworkRequest>
 
 #include <qcoro/qcorofuture.h>
-#include <qcoro/qcoronetworkreply.h>
 
 #include <array>
 
@@ -49,6 +50,58 @@ struct ReplyDeleter {
     }
 };
 using OwnedReply = std::unique_ptr<QNetworkReply, ReplyDeleter>;
+
+// Waits for a reply's end or for the deadline, whichever comes first, and resumes the waiting call
+// exactly once, from the event loop. What the reply's and the timer's handlers share is held by
+// them, not by the waiting frame: a reply that ends just as the deadline passes (both handlers
+// already under way) finds the wait already answered and touches nothing that is gone. The
+// library's own wait with a time-out keeps a pointer into the waiting frame in a queued call, which
+// a late end of the reply then runs on freed memory.
+class ReplyEnd {
+public:
+    ReplyEnd(QNetworkReply *reply, std::chrono::milliseconds within)
+        : m_reply(reply)
+        , m_within(within)
+    {
+    }
+
+    bool await_ready() const { return m_reply->isFinished(); }
+
+    void await_suspend(std::coroutine_handle<> waiter)
+    {
+        m_state->waiter = waiter;
+        const auto answer = [state = m_state](bool finished) {
+            if (std::exchange(state->answered, true))
+                return;
+            state->finished = finished;
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [state] { state->waiter.resume(); }, Qt::QueuedConnection);
+        };
+        QObject::connect(m_reply, &QNetworkReply::finished, m_reply, [answer] { answer(true); });
+        m_timer = std::make_unique<QTimer>();
+        m_timer->setSingleShot(true);
+        QObject::connect(m_timer.get(), &QTimer::timeout, m_timer.get(), [answer] { answer(false); });
+        m_timer->start(m_within);
+    }
+
+    bool await_resume()
+    {
+        m_timer.reset();
+        return !m_state->waiter || m_state->finished;
+    }
+
+private:
+    struct State {
+        std::coroutine_handle<> waiter;
+        bool answered = false;
+        bool finished = false;
+    };
+
+    QNetworkReply *m_reply;
+    std::chrono::milliseconds m_within;
+    std::shared_ptr<State> m_state = std::make_shared<State>();
+    std::unique_ptr<QTimer> m_timer;
+};
 
 } // namespace
 
@@ -359,7 +412,7 @@ QCoro::Task<ApiClient::Answer> ApiClient::exchange(QByteArray method, QString pa
         QObject::connect(raw, &QNetworkReply::readyRead, raw, checkSize);
 
         const auto remaining = duration_cast<milliseconds>(deadline - steady_clock::now());
-        const bool finished = remaining.count() > 0 && co_await qCoro(raw).waitForFinished(remaining);
+        const bool finished = remaining.count() > 0 && co_await ReplyEnd(raw, remaining);
         if (!self)
             throw ClientClosedError();
         if (!finished) {
