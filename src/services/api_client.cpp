@@ -1,5 +1,6 @@
 #include "services/api_client.h"
 
+#include "services/api_answer.h"
 #include "services/api_client_open.h"
 #include "services/api_exception.h"
 #include "services/offline_store.h"
@@ -209,6 +210,16 @@ QString jsonScalarText(const Json &value)
 }
 
 } // namespace
+
+MutationOutcome MutationOutcome::of(const Json &answer)
+{
+    MutationOutcome outcome;
+    outcome.answer = answer;
+    outcome.queued = api_answer::wasQueued(answer);
+    if (outcome.queued)
+        outcome.outboxKey = json::stringMember(api_answer::dataObject(answer), "offline_operation_id");
+    return outcome;
+}
 
 ApiClient::ApiClient(QObject *parent)
     : ApiClient(ApiClientOptions{QStringLiteral(QUILLMAR_API_BASE_URL), SecureTokenStore::shared(),

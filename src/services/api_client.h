@@ -42,6 +42,17 @@ struct ApiSendOptions {
     bool retryOnUnauthorized = true;
 };
 
+// What became of one change, read from that change's own answer: sent, with the server's answer,
+// or kept in the outbox under its key. lastResponseOffline cannot tell a caller this: any other
+// request that ends meanwhile sets it anew.
+struct QUILLMAR_EXPORT MutationOutcome {
+    bool queued = false;
+    std::optional<QString> outboxKey; // the outbox entry's id, only when queued
+    Json answer;                      // the server's answer, or the synthetic one of the outbox
+
+    static MutationOutcome of(const Json &answer);
+};
+
 // The application's one REST client. Every call goes through one pipeline: keys and headers,
 // bearer token and establishment, a bound on the whole answer, the offline fallback, one token
 // refresh and retry on 401, the answer cache, decoding and error mapping.
@@ -168,8 +179,8 @@ public:
                                              qint64 studentId);
     QCoro::Task<Json> canteenOverview();
     QCoro::Task<Json> canteenRecords();
-    // Queued when offline; lastResponseOffline tells the caller so.
-    QCoro::Task<> manageCanteen(Json body);
+    // Queued when the server cannot be reached; the outcome says which.
+    QCoro::Task<MutationOutcome> manageCanteen(Json body);
     QCoro::Task<Json> canteenBilling();
     QCoro::Task<Json> manageCanteenBilling(Json body);
     QCoro::Task<Json> libraryOverview();
@@ -200,6 +211,7 @@ public:
     // and never sent again; a lost sign-in ends the run.
     QCoro::Task<OfflineSyncResult> syncPending();
     QCoro::Task<QList<Json>> registrations();
+    // Queued when the server cannot be reached; the submission says which.
     QCoro::Task<RegistrationSubmission> createRegistration(qint64 classId, std::optional<QString> classLabel,
                                                            qint64 studentId, QString studentLabel, QString type);
     // Unresolved conflicts whose queued body names a pupil, newest first.

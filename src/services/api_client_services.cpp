@@ -174,7 +174,7 @@ QCoro::Task<Json> ApiClient::canteenRecords()
     co_return dataObject(document);
 }
 
-QCoro::Task<> ApiClient::manageCanteen(Json body)
+QCoro::Task<MutationOutcome> ApiClient::manageCanteen(Json body)
 {
     const QPointer<ApiClient> self(this);
     const QString key = co_await newIdempotencyKey();
@@ -182,7 +182,8 @@ QCoro::Task<> ApiClient::manageCanteen(Json body)
     options.body = std::move(body);
     options.idempotencyKey = key;
     const QString path = QStringLiteral("/api/canteen");
-    co_await ensureOpen(self).send(kPost, path, options);
+    const Json document = co_await ensureOpen(self).send(kPost, path, options);
+    co_return MutationOutcome::of(document);
 }
 
 QCoro::Task<Json> ApiClient::canteenBilling()

@@ -317,13 +317,14 @@ QCoro::Task<RegistrationSubmission> ApiClient::createRegistration(qint64 classId
     const QString method = QStringLiteral("POST");
     const Json answer = co_await ensureOpen(self).send(method, kRegistrationsPath, options);
 
-    const Json data = objectOrEmpty(answer, "data");
-    const bool queued = data.contains("queued") && data["queued"] == true;
+    // Told from this answer alone: another request ending while the row is cached would have
+    // changed lastResponseOffline by the time the caller looked.
+    const MutationOutcome outcome = MutationOutcome::of(answer);
     std::optional<Json> serverRow;
-    if (!queued)
-        serverRow = data;
-    co_await cacheRegistration(*store, body, key, queued, serverRow);
-    co_return RegistrationSubmission{};
+    if (!outcome.queued)
+        serverRow = objectOrEmpty(answer, "data");
+    co_await cacheRegistration(*store, body, key, outcome.queued, serverRow);
+    co_return RegistrationSubmission{outcome.queued, outcome.outboxKey.value_or(key)};
 }
 
 QCoro::Task<QList<OfflineConflict>> ApiClient::registrationConflicts()

@@ -21,6 +21,9 @@ private:
     Value m_value;
 };
 
-// The outcome of creating a registration. It carries nothing: whether it was queued is read from
-// ApiClient::lastResponseOffline.
-struct QUILLMAR_EXPORT RegistrationSubmission {};
+// What became of one registration, read from its own answer: the client's operation id sent with
+// it, which is also its outbox key when it could not be sent and waits in the outbox.
+struct QUILLMAR_EXPORT RegistrationSubmission {
+    bool queued = false;
+    QString operationId;
+};

@@ -2,12 +2,17 @@
 // search and class filter, registration online and offline, the new-pupil sheet and the journal.
 #include "screens/common/screen_components.h"
 #include "screens/students_screen/students_screen_state.h"
+#include "services/api_client.h"
 #include "services/detached_task.h"
+#include "services/local_database.h"
 #include "support/qml_harness.h"
 #include "support/session_fixture.h"
+#include "support/wait_for.h"
 #include "widgets/dialogs/dialogs.h"
 #include "widgets/snack_bars/snack_bars.h"
 
+#include <QtCore/QScopeGuard>
+#include <QtCore/QSemaphore>
 #include <QtCore/QUrlQuery>
 #include <QtTest/QtTest>
 
@@ -165,6 +170,7 @@ private slots:
     void failedLoadForAnotherFilterShowsNoneOfTheOldRows();
     void registration_data();
     void registration();
+    void queuedRegistrationStaysToldQueuedWhenAReadEndsAfterIt();
     void registrationWithoutAnyClassCannotBeSaved();
     void addWithoutClassAsksAgainAndOpensNothing();
     void formChecksFieldsBeforeSending();
@@ -416,6 +422,57 @@ void StudentsScreenTest::registration()
     } else {
         QCOMPARE(f.s.session.api().lastResponseOffline(), true);
     }
+}
+
+// The registration goes to the outbox; while its local row is still being written, a read on
+// another path is answered by the server, which tells the client it is online again. The pupil's
+// registration is still the one waiting in the outbox, and the message must say so.
+void StudentsScreenTest::queuedRegistrationStaysToldQueuedWhenAReadEndsAfterIt()
+{
+    ScreenFixture f;
+    QVERIFY(f.open());
+    QTRY_COMPARE(f.visibleCount("studentRegisterButton"), 3);
+    ApiClient &api = f.s.session.api();
+    const QString readPath = QStringLiteral("/api/dashboard");
+    f.server().closeWithoutAnswer(QStringLiteral("/api/registrations"));
+    f.server().hold(readPath);
+    const int reads = f.server().countTo(readPath);
+    QCoro::Task<DashboardData> read = api.dashboard();
+    QTRY_COMPARE(f.server().countTo(readPath), reads + 1);
+
+    // Once the registration is in the outbox, the database worker is held: the registration's row
+    // in the local list, and so the end of the call, waits behind it.
+    const auto gate = std::make_shared<QSemaphore>();
+    std::optional<QCoro::Task<>> busyWorker;
+    const auto freeWorker = qScopeGuard([gate] { gate->release(); });
+    QTimer safety; // a fault fails the checks below instead of hanging the worker
+    safety.setSingleShot(true);
+    QObject::connect(&safety, &QTimer::timeout, [gate] { gate->release(); });
+    safety.start(10000);
+    const QMetaObject::Connection watch =
+        QObject::connect(&api, &ApiClient::lastResponseOfflineChanged, [&] {
+            if (api.lastResponseOffline() && !busyWorker)
+                busyWorker.emplace(
+                    f.s.fixture.store->database().transaction([gate](LocalDatabaseExecutor &) { gate->acquire(); }));
+        });
+    const auto unwatch = qScopeGuard([watch] { QObject::disconnect(watch); });
+
+    QVERIFY(f.harness.click(f.registerButtonOf(QStringLiteral("Eleve1 Awa"))));
+    QTRY_VERIFY(f.item("registrationSaveButton"));
+    QVERIFY(f.harness.click(f.item("registrationSaveButton")));
+    QTRY_VERIFY(busyWorker.has_value());
+    QVERIFY(SnackBars::instance()->current().isEmpty());
+
+    f.server().release(readPath);
+    QTRY_VERIFY(!api.lastResponseOffline());
+    gate->release();
+    QTRY_VERIFY(!SnackBars::instance()->current().isEmpty());
+    QCOMPARE(SnackBars::instance()->current(),
+             QStringLiteral("Inscription enregistrée hors ligne : synchronisation en attente."));
+    test::waitFor(std::move(*busyWorker));
+    test::waitFor(std::move(read));
+    QCOMPARE(test::waitFor(f.s.fixture.store->readOutbox()).size(), 1);
+    QVERIFY(f.waitIdle());
 }
 
 void StudentsScreenTest::registrationWithoutAnyClassCannotBeSaved()

@@ -126,6 +126,7 @@ private slots:
     void changes_data();
     void changes();
     void tripChangesGiveQueuedFlag();
+    void canteenChangeTellsItsOwnOutcome();
     void routeWithoutStops();
     void driverWithoutUser();
     void infirmaryVisitBlankTexts();
@@ -280,6 +281,24 @@ void ApiServicesTest::tripChangesGiveQueuedFlag()
     QVERIFY(test::waitFor(f.client->createTransportTrip(QStringLiteral("retour"), 1, 2, at, 3)));
     QCOMPARE(outbox(f).size(), 3);
     QCOMPARE(outbox(f).last().body["scheduled_at"], Json("2026-03-02T07:00:00.000"));
+}
+
+void ApiServicesTest::canteenChangeTellsItsOwnOutcome()
+{
+    Signed f;
+    const Json body{{"action", "save"}, {"id", 4}};
+    f.server.answer("/api/canteen", FakeReply::ok(Json{{"id", 12}}));
+    const MutationOutcome sent = test::waitFor(f.client->manageCanteen(body));
+    QVERIFY(!sent.queued);
+    QVERIFY(!sent.outboxKey);
+    QCOMPARE(sent.answer["data"], (Json{{"id", 12}}));
+
+    f.server.closeWithoutAnswer("/api/canteen");
+    const MutationOutcome kept = test::waitFor(f.client->manageCanteen(body));
+    QVERIFY(kept.queued);
+    const QList<OfflineMutation> entries = outbox(f);
+    QCOMPARE(entries.size(), 1);
+    QCOMPARE(kept.outboxKey, std::optional<QString>(entries.first().id));
 }
 
 void ApiServicesTest::routeWithoutStops()

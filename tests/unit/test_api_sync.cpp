@@ -313,13 +313,15 @@ void ApiSyncTest::offlineRegistrationIsCachedAsPending()
     ClientFixture f;
     f.signIn();
     f.server.goOffline();
-    test::waitFor(f.client->createRegistration(2, QStringLiteral("  6e A "), 4, QStringLiteral("   "),
-                                               QStringLiteral("inscription")));
+    const RegistrationSubmission submission = test::waitFor(f.client->createRegistration(
+        2, QStringLiteral("  6e A "), 4, QStringLiteral("   "), QStringLiteral("inscription")));
     QVERIFY(f.client->lastResponseOffline());
 
     const auto queued = outbox(f);
     QCOMPARE(queued.size(), 1);
     const QString op = queued[0].id;
+    QVERIFY(submission.queued);
+    QCOMPARE(submission.operationId, op);
     const Json &body = queued[0].body;
     QStringList keys;
     for (const auto &item : body.items())
@@ -371,11 +373,14 @@ void ApiSyncTest::onlineRegistrationIsCachedAsSynced()
     ClientFixture f;
     f.signIn();
     f.server.routeJson("POST", "/api/registrations", 201, Json{{"data", data}});
-    test::waitFor(f.client->createRegistration(2, std::nullopt, 4, QStringLiteral(" Awa "), QStringLiteral("inscription")));
+    const RegistrationSubmission submission = test::waitFor(
+        f.client->createRegistration(2, std::nullopt, 4, QStringLiteral(" Awa "), QStringLiteral("inscription")));
 
     QVERIFY(!f.client->lastResponseOffline());
+    QVERIFY(!submission.queued);
     QVERIFY(outbox(f).isEmpty());
     const RecordedRequest sent = f.server.requestsTo("/api/registrations").value(0);
+    QCOMPARE(submission.operationId, QString::fromStdString(sent.json()["client_operation_id"].get<std::string>()));
     QCOMPARE(sent.header("Idempotency-Key").value_or(""), QByteArray::fromStdString(sent.json()["client_operation_id"].get<std::string>()));
     QCOMPARE(sent.json()["client_display_student"].get<std::string>(), std::string("Awa"));
     QVERIFY(!sent.json().contains("client_display_class"));

@@ -209,7 +209,7 @@ QCoro::Task<> CanteenManagementScreenState::submitFlow(QPointer<CanteenFormState
             self->setSubmitting(false);
     });
     try {
-        QCoro::Task<> request = session->api().manageCanteen(std::move(*body));
+        QCoro::Task<MutationOutcome> request = session->api().manageCanteen(std::move(*body));
         co_await std::move(request);
     } catch (const ApiException &failure) {
         // The form stays open with what was entered, to be corrected and sent again.

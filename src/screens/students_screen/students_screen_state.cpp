@@ -255,10 +255,14 @@ QCoro::Task<> StudentsScreenState::registerFlow(StudentSummary student)
     const QString type = record_fields::textOr(choice, "type", students::kInscription) == students::kReinscription
         ? students::kReinscription
         : students::kInscription;
+    RegistrationSubmission submission;
     try {
         const std::optional<QString> classLabel = students::classLabelFor(*classId, m_classes);
         const QString studentLabel = student.fullName();
-        co_await session->api().createRegistration(*classId, classLabel, student.id, studentLabel, type);
+        // Named first: temporaries inside a co_await expression are destroyed twice by GCC 12.
+        QCoro::Task<RegistrationSubmission> request =
+            session->api().createRegistration(*classId, classLabel, student.id, studentLabel, type);
+        submission = co_await std::move(request);
     } catch (const ApiException &failure) {
         if (self)
             showSnackBar(failure.message());
@@ -266,7 +270,9 @@ QCoro::Task<> StudentsScreenState::registerFlow(StudentSummary student)
     }
     if (!self || !session)
         co_return;
-    showSnackBar(students::registrationSavedText(type, session->api().lastResponseOffline()));
+    // Whether this registration waits in the outbox is its own answer's to tell: the client's shared
+    // offline flag may already speak of a request that ended after it.
+    showSnackBar(students::registrationSavedText(type, submission.queued));
     co_await reload();
 }
 
