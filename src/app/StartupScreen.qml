@@ -35,7 +35,7 @@ Item {
         Accessible.name: progressText.visible ? progressText.text : "Chargement"
     }
 
-    Text {
+    ScreenText {
         id: progressText
         objectName: "startupProgressText"
         anchors.top: spinner.bottom
@@ -46,7 +46,5 @@ Item {
         color: Theme.mutedText
         font.family: Theme.fontFamily
         font.pixelSize: 15
-        Accessible.role: Accessible.StaticText
-        Accessible.name: text
     }
 }

@@ -56,6 +56,8 @@ Button {
                 font: button.font
                 color: "white"
                 anchors.verticalCenter: parent.verticalCenter
+                // Read out as the name of the button it draws.
+                Accessible.ignored: true
             }
 
             MaterialIcon {

@@ -4,6 +4,11 @@
 //
 // Every button of those files can be named by a screen reader: a button drawn with an icon or a
 // custom content item announces nothing unless it carries a text or an accessible name itself.
+//
+// Every plain text of those files is read too, or said on purpose to be nothing to read: this Qt
+// hands a Text to no screen reader unless it carries a role and a name of its own, so a title or an
+// error message drawn with it would be silent. ScreenText carries both; a text that only draws a
+// control's own label, or a glyph, is marked ignored.
 #include "support/qml_harness.h"
 
 #include <QtCore/QDirIterator>
@@ -54,6 +59,24 @@ QString blankStringsAndComments(const QString &source)
     return out;
 }
 
+// What a block opened just before `from` says at its own level: the text of its nested blocks
+// (content items, handlers, children) left out.
+QString ownLevelOf(const QString &code, qsizetype from)
+{
+    QString ownLevel;
+    int depth = 1;
+    for (qsizetype i = from; i < code.size() && depth > 0; ++i) {
+        const QChar c = code[i];
+        if (c == QLatin1Char('{'))
+            ++depth;
+        else if (c == QLatin1Char('}'))
+            --depth;
+        else if (depth == 1)
+            ownLevel.append(c);
+    }
+    return ownLevel;
+}
+
 // "line: Type" for each block of a Qt Quick Controls button type whose own level (not its
 // content item, not its handlers) sets neither `text` nor `Accessible.name`.
 QStringList unnamedButtons(const QString &source)
@@ -67,21 +90,30 @@ QStringList unnamedButtons(const QString &source)
     QStringList gaps;
     for (auto match = start.globalMatch(code); match.hasNext();) {
         const QRegularExpressionMatch block = match.next();
-        QString ownLevel;
-        int depth = 1;
-        for (qsizetype i = block.capturedEnd(); i < code.size() && depth > 0; ++i) {
-            const QChar c = code[i];
-            if (c == QLatin1Char('{'))
-                ++depth;
-            else if (c == QLatin1Char('}'))
-                --depth;
-            else if (depth == 1)
-                ownLevel.append(c);
-        }
+        const QString ownLevel = ownLevelOf(code, block.capturedEnd());
         if (!named.match(ownLevel).hasMatch()) {
             const qsizetype line = code.left(block.capturedStart()).count(QLatin1Char('\n')) + 1;
             gaps << QStringLiteral("%1: %2").arg(line).arg(block.captured(1));
         }
+    }
+    return gaps;
+}
+
+// "line" for each block of a Text whose own level is neither named (a role and a name) nor ignored.
+QStringList unreadTexts(const QString &source)
+{
+    static const QRegularExpression start(QStringLiteral(R"((?<![\w.])(?:\w+\.)?Text\s*\{)"));
+    static const QRegularExpression role(QStringLiteral(R"((?:^|[\n;])\s*Accessible\.role\s*:)"));
+    static const QRegularExpression name(QStringLiteral(R"((?:^|[\n;])\s*Accessible\.name\s*:)"));
+    static const QRegularExpression ignored(QStringLiteral(R"((?:^|[\n;])\s*Accessible\.ignored\s*:)"));
+    const QString code = blankStringsAndComments(source);
+    QStringList gaps;
+    for (auto match = start.globalMatch(code); match.hasNext();) {
+        const QRegularExpressionMatch block = match.next();
+        const QString ownLevel = ownLevelOf(code, block.capturedEnd());
+        const bool read = role.match(ownLevel).hasMatch() && name.match(ownLevel).hasMatch();
+        if (!read && !ignored.match(ownLevel).hasMatch())
+            gaps << QString::number(code.left(block.capturedStart()).count(QLatin1Char('\n')) + 1);
     }
     return gaps;
 }
@@ -110,6 +142,10 @@ private slots:
     void unnamedButtonsAreFound();
     void everyButtonIsNamed_data() { everyFileCompiles_data(); }
     void everyButtonIsNamed();
+    void unreadTextsAreFound_data();
+    void unreadTextsAreFound();
+    void everyTextIsReadOrIgnored_data() { everyFileCompiles_data(); }
+    void everyTextIsReadOrIgnored();
 
 private:
     std::unique_ptr<QmlHarness> m_harness;
@@ -171,6 +207,53 @@ void TestQmlFiles::everyButtonIsNamed()
     QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(path));
     const QStringList gaps = unnamedButtons(QString::fromUtf8(file.readAll()));
     QVERIFY2(gaps.isEmpty(), qPrintable(QStringLiteral("button without text or Accessible.name in %1 at line %2")
+                                            .arg(path, gaps.join(QStringLiteral(", line ")))));
+}
+
+void TestQmlFiles::unreadTextsAreFound_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QStringList>("gaps");
+    QTest::newRow("named")
+        << QStringLiteral("Text {\n    text: \"Titre\"\n    Accessible.role: Accessible.StaticText\n    Accessible.name: text\n}")
+        << QStringList();
+    QTest::newRow("ignored") << QStringLiteral("Text { text: \"home\"; Accessible.ignored: true }") << QStringList();
+    QTest::newRow("plain") << QStringLiteral("Column {\n    Text {\n        text: \"Aucun élève\"\n    }\n}")
+                           << QStringList{QStringLiteral("2")};
+    QTest::newRow("qualified") << QStringLiteral("QQ.Text { text: \"A\" }") << QStringList{QStringLiteral("1")};
+    // A role alone reads out nothing, and a name alone is no text to the reader.
+    QTest::newRow("role without name") << QStringLiteral("Text { Accessible.role: Accessible.StaticText }")
+                                       << QStringList{QStringLiteral("1")};
+    QTest::newRow("name without role") << QStringLiteral("Text { Accessible.name: text }") << QStringList{QStringLiteral("1")};
+    // What a child or a handler says is not the text's own.
+    QTest::newRow("inner lines")
+        << QStringLiteral("Text {\n    Behavior on color { Accessible.ignored: true }\n    onTextChanged: { Accessible.name = text }\n}")
+        << QStringList{QStringLiteral("1")};
+    QTest::newRow("nested, outer ignored")
+        << QStringLiteral("Text {\n    Accessible.ignored: true\n    Text {\n        text: \"B\"\n    }\n}")
+        << QStringList{QStringLiteral("3")};
+    QTest::newRow("comment and string")
+        << QStringLiteral("Text { // Accessible.ignored: true\n    objectName: \"Accessible.name: x; Accessible.role: y\"\n}")
+        << QStringList{QStringLiteral("1")};
+    QTest::newRow("not a text")
+        << QStringLiteral("TextField { }\nScreenText { }\nTextEdit { }\nLabel { wrapMode: Text.WordWrap }")
+        << QStringList();
+}
+
+void TestQmlFiles::unreadTextsAreFound()
+{
+    QFETCH(QString, source);
+    QFETCH(QStringList, gaps);
+    QCOMPARE(unreadTexts(source), gaps);
+}
+
+void TestQmlFiles::everyTextIsReadOrIgnored()
+{
+    QFETCH(QString, path);
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(path));
+    const QStringList gaps = unreadTexts(QString::fromUtf8(file.readAll()));
+    QVERIFY2(gaps.isEmpty(), qPrintable(QStringLiteral("Text neither read (Accessible.role and .name) nor ignored in %1 at line %2")
                                             .arg(path, gaps.join(QStringLiteral(", line ")))));
 }
 

@@ -1,6 +1,6 @@
-// What a screen reader finds of the signed-out client: the real root over a loopback server,
-// walked through Qt's accessibility interfaces from the window down, the way the platform's
-// bridge walks it.
+// What a screen reader finds of the client, signed out and signed in: the real root over a
+// loopback server, walked through Qt's accessibility interfaces from the window down, the way the
+// platform's bridge walks it.
 #include "app/quillmar_app_state.h"
 #include "services/api_client.h"
 #include "services/offline_store.h"
@@ -9,12 +9,14 @@
 #include "support/memory_protected_storage.h"
 #include "support/qml_harness.h"
 #include "support/root_fixture.h"
+#include "support/wait_for.h"
 
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QAccessible>
 #include <QtQml/QQmlComponent>
 #include <QtQml/QQmlEngine>
+#include <QtQuick/QQuickItem>
 #include <QtQuick/QQuickWindow>
 #include <QtTest/QtTest>
 
@@ -62,6 +64,60 @@ QAccessibleInterface *findNode(QAccessibleInterface *node, QAccessible::Role rol
     return nullptr;
 }
 
+bool isWithin(QObject *object, const QList<QQuickItem *> &parts)
+{
+    for (auto *item = qobject_cast<QQuickItem *>(object); item; item = item->parentItem()) {
+        if (parts.contains(item))
+            return true;
+    }
+    return false;
+}
+
+// The visible texts under `node`, outside `skipped`, that a reader would announce as nothing, and
+// those that repeat the name of a node above them (a control's own label read a second time), with
+// the names above.
+QStringList silentOrRepeatedTexts(QAccessibleInterface *node, const QList<QQuickItem *> &skipped = {},
+                                  const QStringList &above = {}, int depth = 0)
+{
+    if (node->state().invisible || isWithin(node->object(), skipped))
+        return {};
+    const QString name = node->text(QAccessible::Name);
+    QStringList found;
+    if (node->role() == QAccessible::StaticText && (name.isEmpty() || above.contains(name)))
+        found << (above.join(QStringLiteral(" / ")) + QStringLiteral(" / \"") + name + QLatin1Char('"'));
+    const QStringList here = name.isEmpty() ? above : above + QStringList{name};
+    for (int i = 0; depth < 30 && i < node->childCount(); ++i) {
+        if (QAccessibleInterface *child = node->child(i))
+            found << silentOrRepeatedTexts(child, skipped, here, depth + 1);
+    }
+    return found;
+}
+
+// The platform's bridge comes up at its first question: asking the accessibility bus's address
+// starts it, without telling the session that a screen reader runs. Once up it stays up.
+void startReaderBridge()
+{
+    if (QAccessible::isActive())
+        return;
+    QProcess ask;
+    ask.start(QStringLiteral("dbus-send"),
+              {QStringLiteral("--session"), QStringLiteral("--print-reply"), QStringLiteral("--dest=org.a11y.Bus"),
+               QStringLiteral("/org/a11y/bus"), QStringLiteral("org.a11y.Bus.GetAddress")});
+    QVERIFY(ask.waitForFinished(20000));
+    QVERIFY2(ask.exitCode() == 0, ask.readAllStandardError().constData());
+    QTRY_VERIFY_WITH_TIMEOUT(QAccessible::isActive(), 20000);
+}
+
+Json adminUser()
+{
+    return Json{{"id", 7},
+                {"identifier", "awa@ecole.test"},
+                {"first_name", "Awa"},
+                {"roles", {"ROLE_ADMIN"}},
+                {"establishment", {{"id", 5}, {"name", "École Les Palmiers"}}},
+                {"establishments", {{{"id", 5}, {"name", "École Les Palmiers"}}}}};
+}
+
 } // namespace
 
 class ScreenReaderTest : public QObject {
@@ -70,6 +126,7 @@ class ScreenReaderTest : public QObject {
 private slots:
     void cleanup() { QmlHarness::verifyNoWarnings(); }
     void welcomeThenSignInAreNamed();
+    void signedInDashboardIsRead();
 };
 
 void ScreenReaderTest::welcomeThenSignInAreNamed()
@@ -80,16 +137,9 @@ void ScreenReaderTest::welcomeThenSignInAreNamed()
     QTRY_VERIFY_WITH_TIMEOUT(r.harness.find(QStringLiteral("welcomeScreen")), 5000);
     // As in the application, the screen reader's bridge comes up after the first page is built.
     QVERIFY(kAccessibilityAlwaysOn);
-    // The bridge starts watching for the accessibility bus at its first question; asking
-    // the bus's address starts it, without telling the session that a screen reader runs.
     QVERIFY(!QAccessible::isActive());
-    QProcess ask;
-    ask.start(QStringLiteral("dbus-send"),
-              {QStringLiteral("--session"), QStringLiteral("--print-reply"), QStringLiteral("--dest=org.a11y.Bus"),
-               QStringLiteral("/org/a11y/bus"), QStringLiteral("org.a11y.Bus.GetAddress")});
-    QVERIFY(ask.waitForFinished(20000));
-    QVERIFY2(ask.exitCode() == 0, ask.readAllStandardError().constData());
-    QTRY_VERIFY_WITH_TIMEOUT(QAccessible::isActive(), 20000);
+    startReaderBridge();
+    QVERIFY(QAccessible::isActive());
     QAccessibleInterface *window = QAccessible::queryAccessibleInterface(r.harness.window());
     QVERIFY(window);
     QCOMPARE(window->role(), QAccessible::Window);
@@ -100,6 +150,8 @@ void ScreenReaderTest::welcomeThenSignInAreNamed()
     QVERIFY2(findNode(window, QAccessible::StaticText,
                       QStringLiteral("Élèves, enseignants, présences et finances réunis dans une seule application.")),
              qPrintable(describe(window)));
+    QVERIFY2(findNode(window, QAccessible::StaticText, QStringLiteral("ÉCOLE")), qPrintable(describe(window)));
+    QCOMPARE(silentOrRepeatedTexts(window), QStringList());
 
     QVERIFY(r.harness.click(r.harness.find(QStringLiteral("startButton"))));
     QObject *navigator = r.harness.find<QObject>(QStringLiteral("rootNavigator"));
@@ -112,9 +164,16 @@ void ScreenReaderTest::welcomeThenSignInAreNamed()
         {QAccessible::Button, QStringLiteral("Administration")},
         {QAccessible::EditableText, QStringLiteral("Code Quillmar")},
         {QAccessible::Button, QStringLiteral("Acceder a mon espace")},
+        {QAccessible::StaticText, QStringLiteral("Toute votre école,\nun seul espace.")},
+        {QAccessible::StaticText, QStringLiteral("Multi-établissements")},
+        {QAccessible::StaticText, QStringLiteral("1 248")},
+        {QAccessible::StaticText, QStringLiteral("Élèves suivis")},
+        {QAccessible::StaticText, QStringLiteral("Votre établissement reste maître de ses données.")},
     };
     for (const auto &[role, name] : codeMode)
         QVERIFY2(findNode(window, role, name), qPrintable(name + QLatin1Char('\n') + describe(window)));
+    // The mode buttons and the submit button draw their labels themselves: each is read once.
+    QCOMPARE(silentOrRepeatedTexts(window), QStringList());
 
     QVERIFY(r.harness.click(r.harness.find(QStringLiteral("modeCredentials"))));
     QTRY_VERIFY_WITH_TIMEOUT(findNode(window, QAccessible::EditableText, QStringLiteral("Adresse e-mail")), 3000);
@@ -138,6 +197,59 @@ void ScreenReaderTest::welcomeThenSignInAreNamed()
     QCOMPARE(password->text(QAccessible::Name), passwordName);
     // The field of the other mode is hidden once it has switched out, and so is it from the reader.
     QTRY_VERIFY_WITH_TIMEOUT(!findNode(window, QAccessible::EditableText, QStringLiteral("Code Quillmar")), 3000);
+}
+
+void ScreenReaderTest::signedInDashboardIsRead()
+{
+    Root r;
+    test::waitFor(r.tokens->saveTokens(QStringLiteral("acc"), QStringLiteral("ref")));
+    r.server.answer("/api/me", FakeReply::ok(Json{{"user", adminUser()}}));
+    r.server.answer("/api/dashboard", FakeReply::ok(Json{{"metrics", {{"students", 12}}}}));
+    r.server.answer("/api/devices", FakeReply::ok(Json::object()));
+    QVERIFY(r.create());
+    QTRY_VERIFY_WITH_TIMEOUT(r.harness.find(QStringLiteral("dashboardScreen")), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(r.harness.find(QStringLiteral("statValue")), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(r.harness.find(QStringLiteral("statValue"))->property("shown").toString(),
+                              QStringLiteral("12"), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!r.harness.find(QStringLiteral("statValue"))->property("animating").toBool(), 5000);
+    startReaderBridge();
+    QVERIFY(QAccessible::isActive());
+    QAccessibleInterface *window = QAccessible::queryAccessibleInterface(r.harness.window());
+    QVERIFY(window);
+
+    // The wide layout: the sidebar beside the home tab.
+    const QString title = r.harness.find(QStringLiteral("dashboardTitle"))->property("text").toString();
+    const QString greeting = r.harness.find(QStringLiteral("homeGreeting"))->property("text").toString();
+    QVERIFY(!title.isEmpty() && !greeting.isEmpty());
+    QObject *firstAction = r.harness.find(QStringLiteral("quickAction0"));
+    QVERIFY(firstAction);
+    const QString actionLabel = firstAction->property("label").toString();
+    QVERIFY(!actionLabel.isEmpty());
+    const QList<std::pair<QAccessible::Role, QString>> dashboard{
+        {QAccessible::StaticText, title},
+        {QAccessible::StaticText, QStringLiteral("École Les Palmiers")},
+        {QAccessible::StaticText, QStringLiteral("Espace établissement")},
+        {QAccessible::StaticText, QStringLiteral("NAVIGATION")},
+        {QAccessible::StaticText, greeting},
+        {QAccessible::StaticText, QStringLiteral("Vue d’ensemble")},
+        {QAccessible::StaticText, QStringLiteral("12")},
+        {QAccessible::StaticText, QStringLiteral("Élèves")},
+        {QAccessible::StaticText, QStringLiteral("Actions rapides")},
+        {QAccessible::Button, QStringLiteral("Compte")},
+        {QAccessible::Button, QStringLiteral("Se déconnecter")},
+        {QAccessible::Button, actionLabel},
+    };
+    // The title fades in whenever it changes.
+    QTRY_VERIFY_WITH_TIMEOUT(findNode(window, QAccessible::StaticText, title), 5000);
+    for (const auto &[role, name] : dashboard)
+        QVERIFY2(findNode(window, role, name), qPrintable(name + QLatin1Char('\n') + describe(window)));
+    // The sidebar's buttons, the quick actions and the account button's initials are read once,
+    // as the buttons' names. The other tabs' pages are built beside the home, out of sight.
+    QList<QQuickItem *> otherTabs;
+    for (int tab = 1; tab <= 3; ++tab)
+        otherTabs << r.harness.find(QStringLiteral("dashboardTabPage%1").arg(tab));
+    QVERIFY(!otherTabs.contains(nullptr));
+    QCOMPARE(silentOrRepeatedTexts(window, otherTabs), QStringList());
 }
 
 QTEST_MAIN(ScreenReaderTest)

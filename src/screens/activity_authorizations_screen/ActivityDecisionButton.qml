@@ -79,6 +79,8 @@ Button {
                 text: button.text
                 font: button.font
                 color: button.labelColor
+                // Read out as the name of the button it draws.
+                Accessible.ignored: true
             }
         }
     }

@@ -65,6 +65,8 @@ Rectangle {
                         font.pixelSize: 12
                         font.weight: index === bar.currentIndex ? Theme.navigationSelectedLabelWeight
                                                                 : Theme.navigationLabelWeight
+                        // Read out as the tab's own name.
+                        Accessible.ignored: true
                     }
                 }
             }

@@ -77,7 +77,7 @@ Item {
                             Layout.fillWidth: true
                             spacing: 4
 
-                            Text {
+                            ScreenText {
                                 width: parent.width
                                 text: home.user ? home.user.profileLabel : ""
                                 color: Theme.palette.primary
@@ -86,7 +86,7 @@ Item {
                                 font.weight: Font.DemiBold
                             }
 
-                            Text {
+                            ScreenText {
                                 objectName: "homeGreeting"
                                 width: parent.width
                                 // Read through home.user so that the greeting follows a new
@@ -99,7 +99,7 @@ Item {
                                 wrapMode: Text.WordWrap
                             }
 
-                            Text {
+                            ScreenText {
                                 objectName: "homeEstablishmentLine"
                                 width: parent.width
                                 text: homeState.establishmentLine
@@ -141,7 +141,7 @@ Item {
             RowLayout {
                 width: content.width
 
-                Text {
+                ScreenText {
                     Layout.fillWidth: true
                     text: "Vue d’ensemble"
                     font: Theme.titleLarge.font
@@ -159,7 +159,7 @@ Item {
                         color: Theme.mutedText
                     }
 
-                    Text {
+                    ScreenText {
                         anchors.verticalCenter: parent.verticalCenter
                         text: homeState.unreadNotifications
                         color: Theme.titleText
@@ -190,7 +190,7 @@ Item {
                 }
             }
 
-            Text {
+            ScreenText {
                 text: "Actions rapides"
                 font: Theme.titleLarge.font
                 color: Theme.titleLarge.color

@@ -64,7 +64,7 @@ Page {
                 Layout.fillHeight: true
                 clip: true
 
-                Text {
+                ScreenText {
                     id: titleText
                     objectName: "dashboardTitle"
                     width: parent.width
@@ -130,6 +130,8 @@ Page {
                         color: "white"
                         font.family: Theme.fontFamily
                         font.weight: Font.ExtraBold
+                        // The user's initials, on the button named "Compte".
+                        Accessible.ignored: true
                     }
                 }
 
@@ -199,6 +201,8 @@ Page {
                                         color: modelData.kind === "header" ? Theme.mutedText : Theme.titleText
                                         font.family: Theme.fontFamily
                                         font.pixelSize: 14
+                                        // Read out as the entry's own name.
+                                        Accessible.ignored: true
                                     }
                                 }
                             }

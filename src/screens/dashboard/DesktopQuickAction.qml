@@ -57,6 +57,8 @@ AbstractButton {
             minimumPixelSize: 10
             verticalAlignment: Text.AlignVCenter
             elide: Text.ElideRight
+            // Read out as the card's own name.
+            Accessible.ignored: true
         }
 
         MaterialIcon {

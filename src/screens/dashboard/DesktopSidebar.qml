@@ -39,7 +39,7 @@ Rectangle {
             Column {
                 Layout.fillWidth: true
 
-                Text {
+                ScreenText {
                     objectName: "sidebarEstablishmentName"
                     width: parent.width
                     text: sidebar.user && sidebar.user.establishment ? sidebar.user.establishment.name : "Quillmar"
@@ -51,7 +51,7 @@ Rectangle {
                     maximumLineCount: 1
                 }
 
-                Text {
+                ScreenText {
                     text: "Espace établissement"
                     color: "#91A2B4"
                     font.family: Theme.fontFamily
@@ -89,13 +89,15 @@ Rectangle {
                         color: "white"
                         font.family: Theme.fontFamily
                         font.weight: Font.ExtraBold
+                        // The user's initials, beside the full name read below.
+                        Accessible.ignored: true
                     }
                 }
 
                 Column {
                     Layout.fillWidth: true
 
-                    Text {
+                    ScreenText {
                         width: parent.width
                         text: sidebar.user ? sidebar.user.displayName : ""
                         color: "white"
@@ -105,7 +107,7 @@ Rectangle {
                         maximumLineCount: 1
                     }
 
-                    Text {
+                    ScreenText {
                         width: parent.width
                         text: sidebar.user ? sidebar.user.profileLabel : ""
                         color: "#91A2B4"

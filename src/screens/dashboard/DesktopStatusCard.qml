@@ -25,7 +25,7 @@ Rectangle {
             color: card.look.offline ? "#8A5A00" : "#2BAA78"
         }
 
-        Text {
+        ScreenText {
             objectName: "desktopStatusText"
             width: Math.min(implicitWidth, 260 - 28 - 28)
             anchors.verticalCenter: parent.verticalCenter

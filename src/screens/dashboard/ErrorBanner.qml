@@ -24,7 +24,7 @@ Rectangle {
             color: "#B42318"
         }
 
-        Text {
+        ScreenText {
             objectName: "errorBannerText"
             width: row.width - 30
             text: banner.message

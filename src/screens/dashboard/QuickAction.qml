@@ -41,6 +41,8 @@ AbstractButton {
             font.weight: Font.DemiBold
             elide: Text.ElideRight
             maximumLineCount: 1
+            // Read out as the tile's own name.
+            Accessible.ignored: true
         }
     }
 }

@@ -41,6 +41,8 @@ AbstractButton {
             wrapMode: Text.WordWrap
             maximumLineCount: 2
             elide: Text.ElideRight
+            // Read out as the name of the button it draws.
+            Accessible.ignored: true
         }
     }
 }

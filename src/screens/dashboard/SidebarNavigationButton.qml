@@ -40,6 +40,8 @@ AbstractButton {
             font.family: Theme.fontFamily
             font.pixelSize: 14
             font.weight: button.selected ? Font.ExtraBold : Font.DemiBold
+            // Read out as the name of the button it draws.
+            Accessible.ignored: true
         }
     }
 }

@@ -1,7 +1,7 @@
 import QtQuick
 import Quillmar
 
-Text {
+ScreenText {
     property string label
 
     text: label.toUpperCase()

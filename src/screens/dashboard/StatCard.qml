@@ -31,7 +31,7 @@ Rectangle {
             font.weight: Font.Black
         }
 
-        Text {
+        ScreenText {
             objectName: "statLabel"
             width: parent.width
             text: card.label

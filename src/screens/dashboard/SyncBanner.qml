@@ -47,7 +47,7 @@ Rectangle {
             color: "#8A5A00"
         }
 
-        Text {
+        ScreenText {
             id: label
             objectName: "syncBannerText"
             Layout.fillWidth: true

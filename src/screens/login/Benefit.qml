@@ -14,7 +14,7 @@ Row {
         color: "#F3B544"
     }
 
-    Text {
+    ScreenText {
         width: benefit.width - 30
         text: benefit.text
         color: "white"

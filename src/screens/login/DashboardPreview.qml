@@ -43,7 +43,7 @@ Rectangle {
                 color: "#F3B544"
             }
 
-            Text {
+            ScreenText {
                 width: parent.width - 28
                 text: "Synchronisation instantanée entre le web, le mobile et le desktop"
                 color: "white"

@@ -24,15 +24,13 @@ Rectangle {
             color: box.iconColor
         }
 
-        Text {
+        ScreenText {
             width: row.width - 30
             text: box.text
             color: "#18213A"
             font.family: Theme.fontFamily
             font.pixelSize: 14
             wrapMode: Text.WordWrap
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
         }
     }
 }

@@ -78,7 +78,7 @@ Rectangle {
             }
         }
 
-        Text {
+        ScreenText {
             Layout.fillWidth: true
             text: "Bienvenue sur Quillmar"
             font.family: Theme.headlineMedium.font.family
@@ -86,11 +86,9 @@ Rectangle {
             font.pixelSize: 28
             color: "#12213C"
             wrapMode: Text.WordWrap
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
         }
 
-        Text {
+        ScreenText {
             Layout.fillWidth: true
             text: "Connectez-vous à votre espace scolaire sécurisé."
             color: "#69738D"
@@ -99,8 +97,6 @@ Rectangle {
             // is 4/3 of a pixel at the logical 96 dots per inch that views are laid out in.
             font.pointSize: 15.5 * 0.75
             wrapMode: Text.WordWrap
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
         }
 
         // Why the sign-in came back by itself (the server ended the session): said in the card,
@@ -344,6 +340,8 @@ Rectangle {
                         elide: Text.ElideRight
                         maximumLineCount: 1
                         anchors.verticalCenter: parent.verticalCenter
+                        // Read out as the name of the button it draws.
+                        Accessible.ignored: true
                     }
 
                     MaterialIcon {
@@ -368,14 +366,12 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
             }
 
-            Text {
+            ScreenText {
                 objectName: "loginFooter"
                 text: "  Connexion chiffrée  •  " + card.session.apiBaseUrl
                 color: "#69738D"
                 font.family: Theme.fontFamily
                 font.pixelSize: 11
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
             }
         }
     }

@@ -53,7 +53,7 @@ Item {
                 implicitWidth: pill.implicitWidth + 28
                 implicitHeight: pill.implicitHeight + 14
 
-                Text {
+                ScreenText {
                     id: pill
                     anchors.centerIn: parent
                     text: "WEB  •  MOBILE  •  TEMPS RÉEL"
@@ -64,7 +64,7 @@ Item {
                 }
             }
 
-            Text {
+            ScreenText {
                 Layout.fillWidth: true
                 text: "Toute votre école,\nun seul espace."
                 color: "white"
@@ -74,7 +74,7 @@ Item {
                 wrapMode: Text.WordWrap
             }
 
-            Text {
+            ScreenText {
                 Layout.fillWidth: true
                 text: "Présences, notes, finances et communication réunies dans une expérience simple et sécurisée."
                 color: "#C9D3E6"
@@ -116,7 +116,7 @@ Item {
                     color: "#C9D3E6"
                 }
 
-                Text {
+                ScreenText {
                     Layout.fillWidth: true
                     text: "Votre établissement reste maître de ses données."
                     color: "#C9D3E6"

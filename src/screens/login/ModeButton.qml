@@ -44,6 +44,8 @@ AbstractButton {
                 font.pixelSize: 14
                 font.weight: button.selected ? Font.ExtraBold : Font.DemiBold
                 anchors.verticalCenter: parent.verticalCenter
+                // Read out as the name of the button it draws.
+                Accessible.ignored: true
             }
         }
     }

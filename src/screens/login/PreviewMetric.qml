@@ -16,7 +16,7 @@ Column {
         color: "#F3B544"
     }
 
-    Text {
+    ScreenText {
         text: metric.figure
         color: "white"
         font.family: Theme.fontFamily
@@ -24,7 +24,7 @@ Column {
         font.weight: Font.Black
     }
 
-    Text {
+    ScreenText {
         text: metric.label
         color: "#C9D3E6"
         font.family: Theme.fontFamily

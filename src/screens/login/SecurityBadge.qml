@@ -19,7 +19,7 @@ Rectangle {
             color: "#16734F"
         }
 
-        Text {
+        ScreenText {
             text: "Sécurisé"
             color: "#16734F"
             font.family: Theme.fontFamily

@@ -51,7 +51,7 @@ Item {
             Accessible.name: "Tout sélectionner"
         }
 
-        Text {
+        ScreenText {
             Layout.preferredWidth: header.titleColumn
             text: "Élément"
             color: Theme.titleText
@@ -60,7 +60,7 @@ Item {
             font.weight: Font.Bold
         }
 
-        Text {
+        ScreenText {
             Layout.preferredWidth: header.detailsColumn
             text: "Détails"
             color: Theme.titleText
@@ -69,7 +69,7 @@ Item {
             font.weight: Font.Bold
         }
 
-        Text {
+        ScreenText {
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignRight
             text: "Valeur / statut"

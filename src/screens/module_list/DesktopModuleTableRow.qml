@@ -89,9 +89,11 @@ AbstractButton {
                 wrapMode: Text.Wrap
                 maximumLineCount: 2
                 elide: Text.ElideRight
+                // Read out as the row's own name.
+                Accessible.ignored: true
             }
 
-            Text {
+            ScreenText {
                 objectName: "tableDetails"
                 Layout.preferredWidth: tableRow.detailsColumn
                 Layout.maximumWidth: tableRow.detailsColumn
@@ -104,7 +106,7 @@ AbstractButton {
                 elide: Text.ElideRight
             }
 
-            Text {
+            ScreenText {
                 objectName: "tableValue"
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignRight

@@ -78,9 +78,11 @@ AbstractButton {
                 font.pixelSize: 16
                 font.weight: Font.Bold
                 wrapMode: Text.Wrap
+                // Read out as the card's own name.
+                Accessible.ignored: true
             }
 
-            Text {
+            ScreenText {
                 objectName: "recordDetails"
                 Layout.fillWidth: true
                 text: card.details
@@ -93,7 +95,7 @@ AbstractButton {
             }
         }
 
-        Text {
+        ScreenText {
             objectName: "recordValue"
             Layout.alignment: Qt.AlignVCenter
             visible: card.hasValue

@@ -57,9 +57,11 @@ AbstractButton {
             wrapMode: Text.Wrap
             maximumLineCount: 2
             elide: Text.ElideRight
+            // Read out as the tile's own name.
+            Accessible.ignored: true
         }
 
-        Text {
+        ScreenText {
             Layout.fillWidth: true
             text: tile.subtitle
             color: Theme.mutedText

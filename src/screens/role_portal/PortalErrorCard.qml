@@ -28,7 +28,7 @@ Rectangle {
             color: "#B42318"
         }
 
-        Text {
+        ScreenText {
             objectName: "portalErrorMessage"
             Layout.fillWidth: true
             text: card.message

@@ -52,7 +52,7 @@ Rectangle {
             Layout.fillWidth: true
             spacing: 4
 
-            Text {
+            ScreenText {
                 objectName: "portalTitle"
                 width: parent.width
                 text: header.title
@@ -63,7 +63,7 @@ Rectangle {
                 wrapMode: Text.WordWrap
             }
 
-            Text {
+            ScreenText {
                 objectName: "portalHeaderText"
                 width: parent.width
                 text: header.text

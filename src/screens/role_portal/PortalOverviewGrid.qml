@@ -50,7 +50,7 @@ Grid {
                         font.weight: Font.Black
                     }
 
-                    Text {
+                    ScreenText {
                         objectName: "portalCounterLabel"
                         width: parent.width
                         text: tile.counter ? tile.counter.label : ""

@@ -52,6 +52,8 @@ Column {
                     font.family: Theme.fontFamily
                     font.pixelSize: 14
                     font.weight: Font.Medium
+                    // Read out as the chip's own name.
+                    Accessible.ignored: true
                 }
             }
         }
@@ -66,7 +68,7 @@ Column {
         }
     }
 
-    Text {
+    ScreenText {
         text: "Accès rapides"
         color: Theme.titleText
         font.family: Theme.fontFamily

@@ -38,7 +38,7 @@ Item {
             Layout.fillWidth: true
             spacing: 2
 
-            Text {
+            ScreenText {
                 objectName: "portalRowTitle"
                 width: parent.width
                 text: row.title
@@ -49,7 +49,7 @@ Item {
                 elide: Text.ElideRight
             }
 
-            Text {
+            ScreenText {
                 objectName: "portalRowSubtitle"
                 width: parent.width
                 text: row.subtitle
@@ -62,7 +62,7 @@ Item {
             }
         }
 
-        Text {
+        ScreenText {
             visible: row.hasTrailing
             Layout.alignment: Qt.AlignVCenter
             text: row.trailing

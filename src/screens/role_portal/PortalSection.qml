@@ -31,7 +31,7 @@ Column {
             Layout.fillWidth: true
             spacing: 2
 
-            Text {
+            ScreenText {
                 objectName: "portalSectionTitle"
                 width: parent.width
                 text: section.model.title || ""
@@ -42,7 +42,7 @@ Column {
                 elide: Text.ElideRight
             }
 
-            Text {
+            ScreenText {
                 visible: text !== ""
                 width: parent.width
                 text: section.model.caption || ""
@@ -75,7 +75,7 @@ Column {
             topPadding: 6
             bottomPadding: 6
 
-            Text {
+            ScreenText {
                 objectName: "portalSectionEmpty"
                 visible: section.model.empty === true
                 x: 14

@@ -56,6 +56,8 @@ Column {
                         font.family: Theme.fontFamily
                         font.pixelSize: 11
                         font.weight: Font.Bold
+                        // The child's initials, beside the full name the chip is named by.
+                        Accessible.ignored: true
                     }
                 }
 
@@ -66,6 +68,8 @@ Column {
                     font.family: Theme.fontFamily
                     font.pixelSize: 14
                     font.weight: Font.Medium
+                    // Read out as the chip's own name.
+                    Accessible.ignored: true
                 }
             }
         }
@@ -80,7 +84,7 @@ Column {
         }
     }
 
-    Text {
+    ScreenText {
         text: "Enfant suivi"
         color: Theme.titleText
         font.family: Theme.fontFamily

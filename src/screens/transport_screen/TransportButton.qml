@@ -69,6 +69,8 @@ Button {
                 text: button.text
                 font: button.font
                 color: button.ink
+                // Read out as the name of the button it draws.
+                Accessible.ignored: true
             }
         }
     }

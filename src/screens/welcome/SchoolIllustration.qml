@@ -27,7 +27,7 @@ DiagonalGradientPanel {
                 color: "#3157D5"
             }
 
-            Text {
+            ScreenText {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: "ÉCOLE"
                 color: "#18213A"

@@ -38,18 +38,16 @@ Page {
                 height: 260
             }
 
-            Text {
+            ScreenText {
                 objectName: "welcomeHeadline"
                 width: parent.width
                 text: "Votre école,\nsimplement pilotée."
                 font: Theme.displaySmall.font
                 color: Theme.displaySmall.color
                 wrapMode: Text.WordWrap
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
             }
 
-            Text {
+            ScreenText {
                 objectName: "welcomeSubtitle"
                 width: parent.width
                 text: "Élèves, enseignants, présences et finances réunis dans une seule application."
@@ -58,8 +56,6 @@ Page {
                 font.pixelSize: 16
                 lineHeight: 1.5
                 wrapMode: Text.WordWrap
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
             }
 
             ElevatedButton {

@@ -29,5 +29,7 @@ Row {
         font.family: "Roboto"
         font.pixelSize: 22
         font.weight: Font.Black
+        // The icon beside it is named "Quillmar" already; this would read its colour markup too.
+        Accessible.ignored: true
     }
 }

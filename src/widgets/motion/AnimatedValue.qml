@@ -46,6 +46,8 @@ Item {
         visible: switcher.running
         opacity: Math.max(0, Math.min(1, root.m_out))
         scale: 0.92 + 0.08 * root.m_out
+        // The value being replaced, gone in a moment: only the new one is read.
+        Accessible.ignored: true
     }
 
     Text {
@@ -58,6 +60,8 @@ Item {
         color: root.color
         opacity: Math.max(0, Math.min(1, root.m_in))
         scale: 0.92 + 0.08 * root.m_in
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
     }
 
     ParallelAnimation {

@@ -1,0 +1,9 @@
+import QtQuick
+
+// A text the user reads, which a screen reader reads too: this Qt hands a plain Text to no reader
+// unless it carries a role and a name of its own. Used in place of Text wherever words are shown;
+// a text that only draws a control's own label, named by the control, stays a Text marked ignored.
+Text {
+    Accessible.role: Accessible.StaticText
+    Accessible.name: text
+}
