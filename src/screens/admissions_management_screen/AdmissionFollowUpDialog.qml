@@ -59,6 +59,8 @@ ColumnLayout {
                     text: "Date et heure"
                     color: Theme.titleText
                     font.pixelSize: 15
+                    // Read out as the name or description of the row it draws.
+                    Accessible.ignored: true
                 }
 
                 Label {
@@ -67,6 +69,8 @@ ColumnLayout {
                     text: dialog.draft ? dialog.draft.scheduleText : ""
                     color: Theme.mutedText
                     font.pixelSize: 14
+                    // Read out as the name or description of the row it draws.
+                    Accessible.ignored: true
                 }
             }
 

@@ -157,6 +157,8 @@ Page {
                 font.family: Theme.fontFamily
                 font.weight: Font.DemiBold
                 font.pixelSize: 15
+                // Read out as the name of the button it draws.
+                Accessible.ignored: true
             }
         }
         onClicked: announcementsState.openForm(-1)

@@ -197,6 +197,8 @@ Page {
                 font.family: Theme.fontFamily
                 font.weight: Font.DemiBold
                 font.pixelSize: 15
+                // Read out as the name of the button it draws.
+                Accessible.ignored: true
             }
         }
         onClicked: billingState.generateMonth()

@@ -69,6 +69,8 @@ Item {
                     text: validate.text
                     font: validate.font
                     color: validate.Material.primaryHighlightedTextColor
+                    // Read out as the name of the button it draws.
+                    Accessible.ignored: true
                 }
 
                 CircularProgress {

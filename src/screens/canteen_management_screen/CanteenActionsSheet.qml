@@ -39,6 +39,8 @@ ColumnLayout {
                     color: Theme.titleText
                     font.family: Theme.fontFamily
                     font.pixelSize: 15
+                    // Read out as the name of the entry it draws.
+                    Accessible.ignored: true
                 }
             }
             onClicked: Dialogs.close(entry.modelData.form)

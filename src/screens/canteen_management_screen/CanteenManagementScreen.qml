@@ -79,6 +79,8 @@ Page {
                             color: "white"
                             font.family: Theme.fontFamily
                             font.weight: Font.DemiBold
+                            // Read out as the name of the button it draws.
+                            Accessible.ignored: true
                         }
                     }
                     onClicked: canteenState.showActions()
@@ -205,6 +207,8 @@ Page {
                 font.family: Theme.fontFamily
                 font.weight: Font.DemiBold
                 font.pixelSize: 15
+                // Read out as the name of the button it draws.
+                Accessible.ignored: true
             }
         }
         onClicked: canteenState.showActions()

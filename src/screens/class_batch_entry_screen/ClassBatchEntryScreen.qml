@@ -244,6 +244,8 @@ Page {
                         font.weight: Font.DemiBold
                         color: saveButton.enabled ? saveButton.Material.primaryHighlightedTextColor
                                                   : saveButton.Material.hintTextColor
+                        // Read out as the name of the button it draws.
+                        Accessible.ignored: true
                     }
                 }
             }

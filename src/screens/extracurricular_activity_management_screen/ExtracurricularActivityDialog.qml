@@ -91,6 +91,8 @@ ColumnLayout {
                             color: Theme.titleText
                             font.family: Theme.fontFamily
                             font.pixelSize: 15
+                            // Read out as the name or description of the row it draws.
+                            Accessible.ignored: true
                         }
 
                         Label {
@@ -99,6 +101,8 @@ ColumnLayout {
                             color: Theme.mutedText
                             font.family: Theme.fontFamily
                             font.pixelSize: 14
+                            // Read out as the name or description of the row it draws.
+                            Accessible.ignored: true
                         }
                     }
 
@@ -211,6 +215,8 @@ ColumnLayout {
                     text: saveButton.text
                     font: saveButton.font
                     color: saveButton.Material.primaryHighlightedTextColor
+                    // Read out as the name of the button it draws.
+                    Accessible.ignored: true
                 }
 
                 CircularProgress {

@@ -26,6 +26,8 @@ Button {
             text: button.text
             font: button.font
             color: button.Material.primaryHighlightedTextColor
+            // Read out as the name of the button it draws.
+            Accessible.ignored: true
         }
 
         CircularProgress {

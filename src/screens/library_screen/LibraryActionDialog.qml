@@ -161,6 +161,8 @@ ColumnLayout {
                     text: saveButton.text
                     font: saveButton.font
                     color: saveButton.Material.primaryHighlightedTextColor
+                    // Read out as the name of the button it draws.
+                    Accessible.ignored: true
                 }
 
                 CircularProgress {

@@ -40,6 +40,8 @@ ColumnLayout {
                     color: Theme.titleText
                     font.family: Theme.fontFamily
                     font.pixelSize: 16
+                    // Read out as the name of the entry it draws.
+                    Accessible.ignored: true
                 }
             }
             onClicked: Dialogs.close(modelData.key)

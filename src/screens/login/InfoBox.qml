@@ -7,6 +7,9 @@ Rectangle {
     property string text
     property string iconName
     property color iconColor: "#3157D5"
+    // Set where the box carries its text as its own accessible name (an alert): the text inside
+    // is then not read a second time.
+    property bool namedByText: false
 
     radius: 16
     implicitHeight: row.implicitHeight + 24
@@ -31,6 +34,7 @@ Rectangle {
             font.family: Theme.fontFamily
             font.pixelSize: 14
             wrapMode: Text.WordWrap
+            Accessible.ignored: box.namedByText
         }
     }
 }

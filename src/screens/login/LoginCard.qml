@@ -109,6 +109,7 @@ Rectangle {
             iconName: "lock"
             iconColor: "#9A6200"
             text: card.notice
+            namedByText: true
             Accessible.role: Accessible.AlertMessage
             Accessible.name: text
         }

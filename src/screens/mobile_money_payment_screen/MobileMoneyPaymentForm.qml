@@ -165,6 +165,8 @@ Rectangle {
                     font.family: Theme.fontFamily
                     font.pixelSize: 15
                     font.weight: Font.DemiBold
+                    // Read out as the name of the button it draws.
+                    Accessible.ignored: true
                 }
 
                 Item { Layout.fillWidth: true }

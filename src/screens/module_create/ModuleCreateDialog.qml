@@ -124,6 +124,8 @@ ColumnLayout {
                     font: saveButton.font
                     color: saveButton.enabled ? saveButton.Material.primaryHighlightedTextColor
                                               : saveButton.Material.hintTextColor
+                    // Read out as the name of the button it draws.
+                    Accessible.ignored: true
                 }
 
                 CircularProgress {

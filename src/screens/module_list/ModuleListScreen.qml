@@ -131,7 +131,14 @@ Page {
                         contentItem: Row {
                             spacing: 8
                             MaterialIcon { name: "add"; size: 20; color: "white"; anchors.verticalCenter: parent.verticalCenter }
-                            Label { text: listState.createLabel; color: "white"; font.weight: Font.DemiBold; anchors.verticalCenter: parent.verticalCenter }
+                            Label {
+                                text: listState.createLabel
+                                color: "white"
+                                font.weight: Font.DemiBold
+                                anchors.verticalCenter: parent.verticalCenter
+                                // Read out as the name of the button it draws.
+                                Accessible.ignored: true
+                            }
                         }
                         onClicked: listState.createRecord()
                     }
@@ -145,7 +152,14 @@ Page {
                         contentItem: Row {
                             spacing: 8
                             MaterialIcon { name: "phone_iphone"; size: 20; color: Theme.palette.primary; anchors.verticalCenter: parent.verticalCenter }
-                            Label { text: wideMobileMoney.text; color: Theme.palette.primary; font.weight: Font.DemiBold; anchors.verticalCenter: parent.verticalCenter }
+                            Label {
+                                text: wideMobileMoney.text
+                                color: Theme.palette.primary
+                                font.weight: Font.DemiBold
+                                anchors.verticalCenter: parent.verticalCenter
+                                // Read out as the name of the button it draws.
+                                Accessible.ignored: true
+                            }
                         }
                         background: Rectangle {
                             implicitHeight: 40
@@ -183,7 +197,14 @@ Page {
                             anchors.centerIn: parent
                             spacing: 8
                             MaterialIcon { name: "add"; size: 20; color: "white"; anchors.verticalCenter: parent.verticalCenter }
-                            Label { text: listState.createLabel; color: "white"; font.weight: Font.DemiBold; anchors.verticalCenter: parent.verticalCenter }
+                            Label {
+                                text: listState.createLabel
+                                color: "white"
+                                font.weight: Font.DemiBold
+                                anchors.verticalCenter: parent.verticalCenter
+                                // Read out as the name of the button it draws.
+                                Accessible.ignored: true
+                            }
                         }
                     }
                     onClicked: listState.createRecord()
@@ -204,7 +225,14 @@ Page {
                             anchors.centerIn: parent
                             spacing: 8
                             MaterialIcon { name: "phone_iphone"; size: 20; color: "white"; anchors.verticalCenter: parent.verticalCenter }
-                            Label { text: narrowPayButton.text; color: "white"; font.weight: Font.DemiBold; anchors.verticalCenter: parent.verticalCenter }
+                            Label {
+                                text: narrowPayButton.text
+                                color: "white"
+                                font.weight: Font.DemiBold
+                                anchors.verticalCenter: parent.verticalCenter
+                                // Read out as the name of the button it draws.
+                                Accessible.ignored: true
+                            }
                         }
                     }
                     onClicked: listState.openMobileMoney()
@@ -352,6 +380,8 @@ Page {
                 font.family: Theme.fontFamily
                 font.weight: Font.DemiBold
                 font.pixelSize: 15
+                // Read out as the name of the button it draws.
+                Accessible.ignored: true
             }
         }
         onClicked: listState.floatingAction === "broadcast" ? listState.composeNotification()

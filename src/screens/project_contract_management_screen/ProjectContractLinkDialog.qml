@@ -67,6 +67,8 @@ ColumnLayout {
                     color: "white"
                     font.family: Theme.fontFamily
                     font.weight: Font.DemiBold
+                    // Read out as the name of the button it draws.
+                    Accessible.ignored: true
                 }
             }
             onClicked: if (dialog.contracts) dialog.contracts.openLink(dialog.url)

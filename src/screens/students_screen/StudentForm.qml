@@ -146,6 +146,8 @@ Flickable {
                     text: createButton.text
                     font: createButton.font
                     color: createButton.Material.primaryHighlightedTextColor
+                    // Read out as the name of the button it draws.
+                    Accessible.ignored: true
                 }
 
                 CircularProgress {

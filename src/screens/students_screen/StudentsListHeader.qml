@@ -68,7 +68,14 @@ Item {
                 contentItem: Row {
                     spacing: 8
                     MaterialIcon { name: "person_add"; size: 20; color: "white"; anchors.verticalCenter: parent.verticalCenter }
-                    Label { text: addButton.text; color: "white"; font.weight: Font.DemiBold; anchors.verticalCenter: parent.verticalCenter }
+                    Label {
+                        text: addButton.text
+                        color: "white"
+                        font.weight: Font.DemiBold
+                        anchors.verticalCenter: parent.verticalCenter
+                        // Read out as the name of the button it draws.
+                        Accessible.ignored: true
+                    }
                 }
                 onClicked: header.listState.createStudent()
             }

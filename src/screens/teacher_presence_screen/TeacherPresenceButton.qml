@@ -41,6 +41,8 @@ Button {
                 font.family: Theme.fontFamily
                 font.pixelSize: 14
                 font.weight: Font.DemiBold
+                // Read out as the name of the button it draws.
+                Accessible.ignored: true
             }
         }
     }

@@ -74,6 +74,8 @@ Rectangle {
                         font.family: Theme.fontFamily
                         font.pixelSize: 16
                         font.weight: Font.DemiBold
+                        // Read out as the name or description of the row it draws.
+                        Accessible.ignored: true
                     }
 
                     Label {
@@ -84,6 +86,8 @@ Rectangle {
                         color: Theme.mutedText
                         font.family: Theme.fontFamily
                         font.pixelSize: 13
+                        // Read out as the name or description of the row it draws.
+                        Accessible.ignored: true
                     }
 
                     Label {
@@ -94,6 +98,8 @@ Rectangle {
                         color: Theme.mutedText
                         font.family: Theme.fontFamily
                         font.pixelSize: 13
+                        // Read out as the name or description of the row it draws.
+                        Accessible.ignored: true
                     }
                 }
 

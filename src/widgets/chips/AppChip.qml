@@ -49,6 +49,8 @@ Control {
                 font.pixelSize: 14
                 font.weight: Font.Medium
                 color: chip.selected ? Theme.palette.onContainer : Theme.titleText
+                // Read out as the name of the chip it draws.
+                Accessible.ignored: true
             }
         }
     }

@@ -88,6 +88,8 @@ Popup {
                     font.family: Theme.fontFamily
                     font.pixelSize: 14
                     color: Theme.titleText
+                    // Read out as the name of the suggestion it draws.
+                    Accessible.ignored: true
                 }
             }
         }
