@@ -5,6 +5,7 @@
 #include "services/api_client.h"
 #include "services/offline_store.h"
 #include "services/secure_token_store.h"
+#include "support/fake_api.h"
 #include "support/fake_server.h"
 #include "support/memory_protected_storage.h"
 #include "support/qml_harness.h"
@@ -93,6 +94,30 @@ QStringList silentOrRepeatedTexts(QAccessibleInterface *node, const QList<QQuick
     return found;
 }
 
+// Whether every state under `page` that loads has its answer.
+bool settled(QObject *page)
+{
+    for (QObject *child : page->findChildren<QObject *>()) {
+        const QVariant loading = child->property("loading");
+        if (loading.isValid() && loading.toBool())
+            return false;
+    }
+    return true;
+}
+
+// How many visible texts a reader finds under `node` that `part` draws.
+int textsWithin(QAccessibleInterface *node, QQuickItem *part, int depth = 0)
+{
+    if (node->state().invisible)
+        return 0;
+    int count = node->role() == QAccessible::StaticText && isWithin(node->object(), {part}) ? 1 : 0;
+    for (int i = 0; depth < 30 && i < node->childCount(); ++i) {
+        if (QAccessibleInterface *child = node->child(i))
+            count += textsWithin(child, part, depth + 1);
+    }
+    return count;
+}
+
 // The platform's bridge comes up at its first question: asking the accessibility bus's address
 // starts it, without telling the session that a screen reader runs. Once up it stays up.
 void startReaderBridge()
@@ -127,6 +152,7 @@ private slots:
     void cleanup() { QmlHarness::verifyNoWarnings(); }
     void welcomeThenSignInAreNamed();
     void signedInDashboardIsRead();
+    void dashboardTabsAreRead();
 };
 
 void ScreenReaderTest::welcomeThenSignInAreNamed()
@@ -250,6 +276,52 @@ void ScreenReaderTest::signedInDashboardIsRead()
         otherTabs << r.harness.find(QStringLiteral("dashboardTabPage%1").arg(tab));
     QVERIFY(!otherTabs.contains(nullptr));
     QCOMPARE(silentOrRepeatedTexts(window, otherTabs), QStringList());
+}
+
+void ScreenReaderTest::dashboardTabsAreRead()
+{
+    Root r;
+    FakeApi api(r.server);
+    const FakeTokens tokens = api.signIn(QStringLiteral("ROLE_ADMIN"));
+    test::waitFor(r.tokens->saveTokens(tokens.access, tokens.refresh));
+    QVERIFY(r.create());
+    QTRY_VERIFY_WITH_TIMEOUT(r.harness.find(QStringLiteral("dashboardScreen")), 5000);
+    startReaderBridge();
+    QAccessibleInterface *window = QAccessible::queryAccessibleInterface(r.harness.window());
+    QVERIFY(window);
+
+    QList<QQuickItem *> pages{r.harness.find(QStringLiteral("dashboardHomePage"))};
+    for (int tab = 1; tab <= 3; ++tab)
+        pages << r.harness.find(QStringLiteral("dashboardTabPage%1").arg(tab));
+    QVERIFY(!pages.contains(nullptr));
+    auto *swipe = r.harness.find(QStringLiteral("dashboardPages"));
+    QVERIFY(swipe);
+    auto *list = swipe->property("contentItem").value<QQuickItem *>();
+    QVERIFY(list);
+    // The navigator ignores presses while the page slides in.
+    QObject *navigator = r.harness.find<QObject>(QStringLiteral("rootNavigator"));
+    QTRY_VERIFY_WITH_TIMEOUT(!navigator->property("busy").toBool(), 5000);
+    // Each tab in turn, once its records are in and it has slid into view; the pages beside it
+    // are out of sight.
+    for (int tab = 1; tab <= 3; ++tab) {
+        QVERIFY(QMetaObject::invokeMethod(r.harness.find(QStringLiteral("dashboardScreen")), "selectTab",
+                                          Q_ARG(QVariant, QVariant(tab))));
+        QQuickItem *host = pages.at(tab);
+        QTRY_VERIFY_WITH_TIMEOUT(host->property("page").value<QQuickItem *>(), 5000);
+        auto *page = host->property("page").value<QQuickItem *>();
+        QTRY_VERIFY_WITH_TIMEOUT(settled(page), 15000);
+        QTRY_VERIFY2_WITH_TIMEOUT(swipe->property("currentIndex").toInt() == tab &&
+                                      qAbs(host->mapToItem(list, QPointF()).x()) < 1,
+                                  qPrintable(QStringLiteral("tab %1 at %2, shown %3")
+                                                 .arg(tab)
+                                                 .arg(host->mapToItem(list, QPointF()).x())
+                                                 .arg(swipe->property("currentIndex").toInt())),
+                                  5000);
+        QVERIFY2(textsWithin(window, page) > 0, qPrintable(describe(window)));
+        QList<QQuickItem *> others = pages;
+        others.removeAt(tab);
+        QCOMPARE(silentOrRepeatedTexts(window, others), QStringList());
+    }
 }
 
 QTEST_MAIN(ScreenReaderTest)
