@@ -200,6 +200,11 @@ void ScreenReaderTest::welcomeThenSignInAreNamed()
         QVERIFY2(findNode(window, role, name), qPrintable(name + QLatin1Char('\n') + describe(window)));
     // The mode buttons and the submit button draw their labels themselves: each is read once.
     QCOMPARE(silentOrRepeatedTexts(window), QStringList());
+    // Why the sign-in came back by itself is an alert, read once as the alert's own name.
+    const QString notice = QStringLiteral("Votre session a pris fin.");
+    QVERIFY(r.harness.find(QStringLiteral("loginScreen"))->setProperty("notice", notice));
+    QTRY_VERIFY_WITH_TIMEOUT(findNode(window, QAccessible::AlertMessage, notice), 3000);
+    QCOMPARE(silentOrRepeatedTexts(window), QStringList());
 
     QVERIFY(r.harness.click(r.harness.find(QStringLiteral("modeCredentials"))));
     QTRY_VERIFY_WITH_TIMEOUT(findNode(window, QAccessible::EditableText, QStringLiteral("Adresse e-mail")), 3000);
