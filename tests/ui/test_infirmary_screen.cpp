@@ -102,6 +102,8 @@ private slots:
     void protocolSendsTheTextsAsTypedAndDoesNotReload();
     void secondPressWhileSavingSendsNothing_data();
     void secondPressWhileSavingSendsNothing();
+    void doublePressOpensOneDialog_data();
+    void doublePressOpensOneDialog();
 };
 
 void InfirmaryScreenTest::cleanup()
@@ -378,6 +380,33 @@ void InfirmaryScreenTest::secondPressWhileSavingSendsNothing()
     QTest::qWait(150);
     QCOMPARE(f.bodies(path).size(), 1);
     QVERIFY(f.waitIdle());
+}
+
+
+void InfirmaryScreenTest::doublePressOpensOneDialog_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("dialog");
+    QTest::newRow("visit") << "infirmaryVisitButton" << "infirmaryVisitDialog";
+    QTest::newRow("protocol") << "infirmaryProtocolAction" << "infirmaryProtocolDialog";
+}
+
+// The dialog waits for the pupils' list: a second press meanwhile opens no second dialog.
+void InfirmaryScreenTest::doublePressOpensOneDialog()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, dialog);
+    ScreenFixture f;
+    QVERIFY(f.open());
+    f.server().hold(kStudents);
+    QVERIFY(f.harness.click(f.item(qPrintable(button))));
+    QTRY_COMPARE(f.server().countTo(kStudents), 1);
+    QVERIFY(f.harness.click(f.item(qPrintable(button))));
+    f.server().release(kStudents);
+    QTRY_VERIFY(f.harness.find(dialog));
+    QTest::qWait(300);
+    QCOMPARE(Dialogs::instance()->openCount(), 1);
+    QCOMPARE(f.server().countTo(kStudents), 1);
 }
 
 QTEST_MAIN(InfirmaryScreenTest)

@@ -12,6 +12,8 @@
 #include "services/detached_task.h"
 #include "widgets/snack_bars/snack_bars.h"
 
+#include <QtCore/QScopeGuard>
+
 namespace {
 
 bool isTrue(const QVariant &result)
@@ -110,8 +112,14 @@ QCoro::Task<bool> InfirmaryScreenState::runDialog(bool visit)
 {
     const QPointer<InfirmaryScreenState> self(this);
     const QPointer<SessionController> session = m_session;
-    if (!session)
+    // A second press while the pupils load or the dialog is open would stack a second dialog.
+    if (!session || m_dialogRunning)
         co_return false;
+    m_dialogRunning = true;
+    const auto running = qScopeGuard([self] {
+        if (self)
+            self->m_dialogRunning = false;
+    });
     QList<StudentSummary> students;
     try {
         QCoro::Task<QList<StudentSummary>> fetching = session->api().infirmaryStudents();

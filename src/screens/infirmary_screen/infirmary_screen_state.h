@@ -79,6 +79,7 @@ private:
     QPointer<SessionController> m_session;
     screens::LoadTracker *m_loads = nullptr;
     bool m_loading = true;
+    bool m_dialogRunning = false; // one visit or protocol dialog at a time
     std::optional<QString> m_error;
     QList<Json> m_visits;
 };
