@@ -175,7 +175,7 @@ Page {
                     visible: !screen.wide && listState.canCreate
                     Layout.fillWidth: true
                     highlighted: true
-                    contentItem: Item {
+                    contentItem: Item { // qmllint disable deferred-property-id
                         implicitHeight: narrowCreate.implicitHeight
                         implicitWidth: narrowCreate.implicitWidth
                         Row {
@@ -196,7 +196,7 @@ Page {
                     visible: !screen.wide && listState.showsMobileMoney
                     Layout.fillWidth: true
                     highlighted: true
-                    contentItem: Item {
+                    contentItem: Item { // qmllint disable deferred-property-id
                         implicitHeight: narrowPay.implicitHeight
                         implicitWidth: narrowPay.implicitWidth
                         Row {
@@ -273,7 +273,7 @@ Page {
 
             x: screen.sidePadding
             width: list.innerWidth
-            implicitHeight: loader.item ? loader.item.implicitHeight : 0
+            implicitHeight: loader.item ? loader.item.implicitHeight : 0 // qmllint disable type
             height: implicitHeight
 
             Loader {
