@@ -37,7 +37,7 @@ Control {
     background: Rectangle {
         color: Theme.pageBackground
     }
-    contentItem: Item {
+    contentItem: Item { // qmllint disable deferred-property-id
         id: holder
     }
 }

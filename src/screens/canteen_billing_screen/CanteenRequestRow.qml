@@ -58,7 +58,7 @@ Item {
             text: "Valider"
             highlighted: true
             onClicked: item.validateRequested()
-            contentItem: Item {
+            contentItem: Item { // qmllint disable deferred-property-id
                 implicitWidth: validateLabel.implicitWidth
                 implicitHeight: validateLabel.implicitHeight
 

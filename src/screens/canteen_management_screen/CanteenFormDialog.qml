@@ -56,7 +56,7 @@ ColumnLayout {
             highlighted: true
             enabled: dialog.form ? dialog.form.canSave : false
             onClicked: dialog.form.save()
-            contentItem: Item {
+            contentItem: Item { // qmllint disable deferred-property-id
                 implicitWidth: saveLabel.implicitWidth
                 implicitHeight: saveLabel.implicitHeight
 

@@ -46,7 +46,7 @@ ColumnLayout {
             text: modelData
             highlighted: box.highlightedIndex === index
             contentItem: Label {
-                text: parent.text
+                text: parent.text // qmllint disable type
                 elide: Text.ElideRight
                 verticalAlignment: Text.AlignVCenter
             }

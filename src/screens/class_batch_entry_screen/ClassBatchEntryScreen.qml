@@ -206,7 +206,7 @@ Page {
             text: entryState.saveLabel
             onClicked: entryState.save()
 
-            contentItem: Item {
+            contentItem: Item { // qmllint disable deferred-property-id
                 implicitWidth: saveRow.implicitWidth
                 implicitHeight: saveRow.implicitHeight
 

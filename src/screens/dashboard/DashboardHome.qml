@@ -244,9 +244,9 @@ Item {
                             delay: 65 * (parent.index + 1)
 
                             QuickAction {
-                                objectName: "quickAction" + entrance.parent.index
-                                label: entrance.parent.modelData.label
-                                iconName: entrance.parent.modelData.icon
+                                objectName: "quickAction" + entrance.parent.index // qmllint disable type
+                                label: entrance.parent.modelData.label // qmllint disable type
+                                iconName: entrance.parent.modelData.icon // qmllint disable type
                                 onClicked: home.run(entrance.parent.modelData)
                             }
                         }

@@ -22,7 +22,7 @@ Page {
 
     function openModule(key) {
         const route = dashboardState.moduleRoute(key)
-        if (!route.component)
+        if (!route.component) // qmllint disable type
             return
         Navigation.push(route.component, Object.assign({ "session": screen.session }, route.properties))
     }
@@ -97,15 +97,15 @@ Page {
             ToolButton {
                 id: syncButton
                 objectName: "syncButton"
-                enabled: dashboardState.syncButton.enabled
+                enabled: dashboardState.syncButton.enabled // qmllint disable type
                 ToolTip.visible: hovered
-                ToolTip.text: dashboardState.syncButton.text
-                Accessible.name: dashboardState.syncButton.text
+                ToolTip.text: dashboardState.syncButton.text // qmllint disable type
+                Accessible.name: dashboardState.syncButton.text // qmllint disable type
                 onClicked: dashboardState.refresh()
 
                 contentItem: MaterialIcon {
                     objectName: "syncButtonIcon"
-                    name: dashboardState.syncButton.icon
+                    name: dashboardState.syncButton.icon // qmllint disable type
                     color: syncButton.enabled ? Theme.titleText : Theme.mutedText
                 }
             }
@@ -167,14 +167,14 @@ Page {
                             text: modelData.text
                             onTriggered: dashboardState.chooseAccountEntry(modelData.value)
 
-                            contentItem: Item {
+                            contentItem: Item { // qmllint disable deferred-property-id
                                 // As wide as its icon and text, so that the menu is as wide as its
                                 // longest establishment name.
                                 implicitWidth: entryRow.implicitWidth
                                 implicitHeight: entryRow.implicitHeight
 
                                 Rectangle {
-                                    visible: parent.parent.divider
+                                    visible: parent.parent.divider // qmllint disable type
                                     anchors.verticalCenter: parent.verticalCenter
                                     width: parent.width
                                     height: 1
@@ -183,7 +183,7 @@ Page {
 
                                 Row {
                                     id: entryRow
-                                    visible: !parent.parent.divider
+                                    visible: !parent.parent.divider // qmllint disable type
                                     anchors.verticalCenter: parent.verticalCenter
                                     spacing: 12
 

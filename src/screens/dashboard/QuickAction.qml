@@ -13,7 +13,7 @@ AbstractButton {
     implicitHeight: column.implicitHeight
     Accessible.name: label
 
-    contentItem: Column {
+    contentItem: Column { // qmllint disable deferred-property-id
         id: column
         spacing: 6
 

@@ -18,7 +18,7 @@ AbstractButton {
         opacity: button.enabled ? 1 : 0.6
     }
 
-    contentItem: Row {
+    contentItem: Row { // qmllint disable deferred-property-id
         leftPadding: 12
         spacing: 12
 

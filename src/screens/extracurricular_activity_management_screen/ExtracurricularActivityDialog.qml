@@ -204,7 +204,7 @@ ColumnLayout {
             Accessible.name: text
             onClicked: if (dialog.form) dialog.form.save()
 
-            contentItem: Item {
+            contentItem: Item { // qmllint disable deferred-property-id
                 implicitWidth: saveLabel.implicitWidth
                 implicitHeight: saveLabel.implicitHeight
 

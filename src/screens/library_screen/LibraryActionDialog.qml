@@ -150,7 +150,7 @@ ColumnLayout {
             Accessible.name: text
             onClicked: dialogState.save(first.text, second.text, third.text)
 
-            contentItem: Item {
+            contentItem: Item { // qmllint disable deferred-property-id
                 implicitWidth: saveLabel.implicitWidth
                 implicitHeight: saveLabel.implicitHeight
 

@@ -310,7 +310,7 @@ Rectangle {
                 }
             }
 
-            contentItem: Item {
+            contentItem: Item { // qmllint disable deferred-property-id
                 id: submitContent
                 implicitHeight: 24
 

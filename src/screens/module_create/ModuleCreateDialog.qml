@@ -28,7 +28,7 @@ ColumnLayout {
     // The texts of the form's text fields by slot ({first, second, ...}).
     function formTexts() {
         var texts = {}
-        var fields = formLoader.item ? formLoader.item.fields() : []
+        var fields = formLoader.item ? formLoader.item.fields() : [] // qmllint disable type
         for (var i = 0; i < fields.length; ++i) {
             if (fields[i].slot)
                 texts[fields[i].slot] = fields[i].text
@@ -37,7 +37,7 @@ ColumnLayout {
     }
 
     function submit() {
-        if (!createState.canSave || !formLoader.item || !formLoader.item.validate())
+        if (!createState.canSave || !formLoader.item || !formLoader.item.validate()) // qmllint disable type
             return
         createState.save(formTexts())
     }
@@ -112,7 +112,7 @@ ColumnLayout {
             enabled: createState.canSave
             onClicked: dialog.submit()
 
-            contentItem: Item {
+            contentItem: Item { // qmllint disable deferred-property-id
                 implicitWidth: saveLabel.implicitWidth
                 implicitHeight: saveLabel.implicitHeight
 

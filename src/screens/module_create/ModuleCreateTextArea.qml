@@ -20,7 +20,7 @@ ColumnLayout {
     spacing: 6
 
     function validate() {
-        var message = typeof validator === "function" ? validator(area.text) : ""
+        var message = typeof validator === "function" ? validator(area.text) : "" // qmllint disable type
         errorText = message ? message : ""
         return errorText === ""
     }

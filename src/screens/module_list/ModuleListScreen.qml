@@ -189,7 +189,7 @@ Page {
                     visible: !screen.wide && listState.canCreate
                     Layout.fillWidth: true
                     highlighted: true
-                    contentItem: Item {
+                    contentItem: Item { // qmllint disable deferred-property-id
                         implicitHeight: narrowCreate.implicitHeight
                         implicitWidth: narrowCreate.implicitWidth
                         Row {
@@ -217,7 +217,7 @@ Page {
                     visible: !screen.wide && listState.showsMobileMoney
                     Layout.fillWidth: true
                     highlighted: true
-                    contentItem: Item {
+                    contentItem: Item { // qmllint disable deferred-property-id
                         implicitHeight: narrowPay.implicitHeight
                         implicitWidth: narrowPay.implicitWidth
                         Row {
@@ -301,7 +301,7 @@ Page {
 
             x: screen.sidePadding
             width: list.innerWidth
-            implicitHeight: loader.item ? loader.item.implicitHeight : 0
+            implicitHeight: loader.item ? loader.item.implicitHeight : 0 // qmllint disable type
             height: implicitHeight
 
             Loader {

@@ -44,7 +44,7 @@ AbstractButton {
         }
     }
 
-    contentItem: RowLayout {
+    contentItem: RowLayout { // qmllint disable deferred-property-id
         id: row
         spacing: 16
 

@@ -17,7 +17,7 @@ Flickable {
     property var record: null
 
     // Keeps the fields above an on-screen keyboard where the platform has one.
-    readonly property real keyboardHeight: Qt.inputMethod.visible ? Qt.inputMethod.keyboardRectangle.height : 0
+    readonly property real keyboardHeight: Qt.inputMethod.visible ? Qt.inputMethod.keyboardRectangle.height : 0 // qmllint disable type
 
     implicitWidth: 560
     implicitHeight: column.implicitHeight + keyboardHeight

@@ -9,7 +9,7 @@ Item {
     property var notesView: null
 
     objectName: "portalParentNotes"
-    implicitHeight: loader.item ? loader.item.implicitHeight + 8 : 0
+    implicitHeight: loader.item ? loader.item.implicitHeight + 8 : 0 // qmllint disable type
 
     Loader {
         id: loader

@@ -35,7 +35,7 @@ Column {
             border.color: Theme.fieldBorder
         }
 
-        contentItem: Item {
+        contentItem: Item { // qmllint disable deferred-property-id
             Row {
                 id: chipRow
 

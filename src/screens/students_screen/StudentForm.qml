@@ -135,7 +135,7 @@ Flickable {
             enabled: !formState.saving
             onClicked: form.submit()
 
-            contentItem: Item {
+            contentItem: Item { // qmllint disable deferred-property-id
                 implicitWidth: createLabel.implicitWidth
                 implicitHeight: createLabel.implicitHeight
 

@@ -74,7 +74,7 @@ Page {
 
                 x: screen.sidePadding
                 width: list.innerWidth
-                implicitHeight: loader.item ? loader.item.implicitHeight : 0
+                implicitHeight: loader.item ? loader.item.implicitHeight : 0 // qmllint disable type
                 height: implicitHeight
 
                 Loader {

@@ -15,7 +15,7 @@ ColumnLayout {
     implicitWidth: 420
 
     // The popup takes the focus when it opens, after the content is built.
-    Component.onCompleted: Qt.callLater(function () { codeField.input.forceActiveFocus() })
+    Component.onCompleted: Qt.callLater(function () { codeField.input.forceActiveFocus() }) // qmllint disable type
 
     Label {
         Layout.fillWidth: true

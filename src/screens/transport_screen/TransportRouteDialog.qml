@@ -82,7 +82,7 @@ ColumnLayout {
                 Label {
                     objectName: "routeStopPlace"
                     anchors.centerIn: parent
-                    text: String(parent.parent.place)
+                    text: String(parent.parent.place) // qmllint disable type
                     color: Theme.scheme.onPrimaryContainer
                     font.pixelSize: 12
                     font.weight: Font.Bold

@@ -28,7 +28,7 @@ Control {
         border.color: Theme.fieldBorder
     }
 
-    contentItem: Item {
+    contentItem: Item { // qmllint disable deferred-property-id
         Row {
             id: row
 

@@ -12,7 +12,7 @@ Item {
     property real size: 39
     readonly property string identity: EstablishmentLogoTexts.identity(establishment)
     // The identity drawn by the tile in front, for tests.
-    readonly property string shownIdentity: front ? front.identity : ""
+    readonly property string shownIdentity: front ? front.identity : "" // qmllint disable type
 
     property Item front: null
 
@@ -57,7 +57,7 @@ Item {
     Component.onCompleted: show()
 
     function show() {
-        if (front && front.identity === identity)
+        if (front && front.identity === identity) // qmllint disable type
             return
         var previous = front
         front = logoContent.createObject(contentArea, {

@@ -29,7 +29,7 @@ ColumnLayout {
     spacing: 6
 
     function validate() {
-        var message = typeof validator === "function" ? validator(input.text) : ""
+        var message = typeof validator === "function" ? validator(input.text) : "" // qmllint disable type
         errorText = message ? message : ""
         return errorText === ""
     }
@@ -77,7 +77,7 @@ ColumnLayout {
         onTextEdited: {
             if (typeof field.formatter !== "function")
                 return
-            var formatted = field.formatter(text)
+            var formatted = field.formatter(text) // qmllint disable type
             if (formatted !== text)
                 text = formatted
             cursorPosition = text.length

@@ -25,7 +25,7 @@ LabeledTextField {
     }
 
     function labelOf(option) {
-        var text = typeof optionLabel === "function" ? optionLabel(option) : option
+        var text = typeof optionLabel === "function" ? optionLabel(option) : option // qmllint disable type
         return text === undefined || text === null ? "" : String(text)
     }
 

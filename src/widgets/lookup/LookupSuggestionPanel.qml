@@ -46,7 +46,7 @@ Popup {
 
     height: Math.min(count * rowHeight + topPadding + bottomPadding, spaceBelow)
 
-    contentItem: ListView {
+    contentItem: ListView { // qmllint disable deferred-property-id
         objectName: "lookupSuggestions"
         clip: true
         model: panel.indices
