@@ -78,15 +78,14 @@ int main(int argc, char **argv)
         return FakeReply::json(200, {{"data", {{"metrics", metrics}}}, {"meta", {{"revision", served}}}});
     });
 
-    QTemporaryDir folder(argc > 1 ? QString::fromLocal8Bit(argv[1]) + QStringLiteral("/bench-XXXXXX")
-                                  : QString());
+    QTemporaryDir folder(argc > 1 ? QString::fromLocal8Bit(argv[1]) + QStringLiteral("/bench-XXXXXX") : QString());
     if (!folder.isValid()) {
         std::fprintf(stderr, "no folder for the database and the protected storage\n");
         return 1;
     }
     const QString storageFolder = folder.path() + QStringLiteral("/protected");
-    auto storage = std::make_shared<EncryptedFileStorage>(storageFolder,
-                                                          std::make_shared<SecretServiceKeyVault>(storageFolder));
+    auto storage =
+        std::make_shared<EncryptedFileStorage>(storageFolder, std::make_shared<SecretServiceKeyVault>(storageFolder));
     auto tokens = std::make_shared<SecureTokenStore>(storage);
     try {
         test::waitFor(tokens->saveTokens(QStringLiteral("bench-token"), QStringLiteral("bench-refresh")));
@@ -130,7 +129,7 @@ int main(int argc, char **argv)
                 "ratio %.2fx, per-round ratios %.2f-%.2f (quartiles)\n",
                 kRounds, kPerRound, c.reference, c.ours, c.ratio, c.spreadLow, c.spreadHigh);
     bench::reportGoal("signed-in GET <= 1.25x a bare GET",
-                      QByteArray::number(c.ours, 'f', 0) + " vs " + QByteArray::number(c.reference, 'f', 0) + " us",
-                      c, 1.25);
+                      QByteArray::number(c.ours, 'f', 0) + " vs " + QByteArray::number(c.reference, 'f', 0) + " us", c,
+                      1.25);
     return 0;
 }

@@ -33,10 +33,9 @@ Json documentOfAbout(std::size_t bytes)
                             {"last_name", "Nom de famille " + std::to_string(i)},
                             {"first_name", "Prénom"},
                             {"class", {{"id", i % 12}, {"name", "6e A"}}}});
-    return Json{
-        {"data", rows},
-        {"meta",
-         {{"pagination", {{"page", 1}, {"total_pages", 3}, {"total_items", rows.size()}}}, {"revision", 7}}}};
+    return Json{{"data", rows},
+                {"meta",
+                 {{"pagination", {{"page", 1}, {"total_pages", 3}, {"total_items", rows.size()}}}, {"revision", 7}}}};
 }
 
 // The same statements on a bare connection, kept prepared, with the store's pragmas (its cache
@@ -46,8 +45,8 @@ class BareCache {
 public:
     explicit BareCache(const QString &path)
     {
-        if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                            nullptr) != SQLITE_OK)
+        if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+            SQLITE_OK)
             qFatal("cannot open %s", qPrintable(path));
         exec("PRAGMA journal_mode = WAL");
         exec("PRAGMA synchronous = FULL");
@@ -170,8 +169,8 @@ void benchCache(const QString &folder)
                 "an empty job's round trip to the worker %.1f us\n",
                 c.ours, c.reference, c.ratio, c.spreadLow, c.spreadHigh, bench::median(hops));
     bench::reportGoal("cache write + read of 20 KB <= 2x bare sqlite3",
-                      QByteArray::number(c.ours, 'f', 0) + " vs " + QByteArray::number(c.reference, 'f', 0) + " us",
-                      c, 2.0);
+                      QByteArray::number(c.ours, 'f', 0) + " vs " + QByteArray::number(c.reference, 'f', 0) + " us", c,
+                      2.0);
 }
 
 // Queues 1,000 changes one after another and compares the time of the second 500 with the

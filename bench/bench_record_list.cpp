@@ -65,11 +65,13 @@ int runChild(int argc, char **argv, int records, int width)
                                                {QStringLiteral("moduleKey"), QStringLiteral("sanctions")}});
     if (!screen)
         return 2;
-    const bool shown = QTest::qWaitFor([&] { return rowViews(harness.window()->contentItem(), rowName, true) > 0; }, 60000);
+    const bool shown =
+        QTest::qWaitFor([&] { return rowViews(harness.window()->contentItem(), rowName, true) > 0; }, 60000);
     if (!shown || !harness.waitForFrame())
         return 3;
     const double ms = double(clock.nsecsElapsed()) / 1e6;
-    std::printf("list %.1f %ld %d\n", ms, bench::residentKiB() - before, rowViews(harness.window()->contentItem(), rowName, false));
+    std::printf("list %.1f %ld %d\n", ms, bench::residentKiB() - before,
+                rowViews(harness.window()->contentItem(), rowName, false));
     std::fflush(stdout);
     return 0;
 }
@@ -82,8 +84,8 @@ struct Sample {
 
 bool sample(int records, int width, Sample &out)
 {
-    const std::optional<bench::ChildReport> report = bench::runChild(
-        {QStringLiteral("--child"), QString::number(records), QString::number(width)}, "list", 90000);
+    const std::optional<bench::ChildReport> report =
+        bench::runChild({QStringLiteral("--child"), QString::number(records), QString::number(width)}, "list", 90000);
     if (!report || report->fields.size() != 3)
         return false;
     out.ms = report->fields[0].toDouble();

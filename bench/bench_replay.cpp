@@ -31,7 +31,7 @@ const QString kPath = QStringLiteral("/api/notes");
 
 Json bodyOf(int i)
 {
-    return Json{{"student_id", 100 + i % 30}, {"subject_id", 1 + i % 6}, {"score", 10 + i % 10},
+    return Json{{"student_id", 100 + i % 30},      {"subject_id", 1 + i % 6}, {"score", 10 + i % 10},
                 {"evaluation_date", "2026-03-02"}, {"period", "Trimestre 2"}, {"comment", "Bon travail"}};
 }
 

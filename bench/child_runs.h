@@ -109,8 +109,8 @@ inline Comparison compare(const QList<double> &ours, const QList<double> &refere
 // Tab-separated, so that the texts may hold spaces.
 inline void reportGoal(const char *goal, const QByteArray &measured, const Comparison &c, double limit)
 {
-    std::printf("GOAL\t%s\t%s\t%.2f\t%.2f-%.2f\t%s\n", goal, measured.constData(), c.ratio, c.spreadLow,
-                c.spreadHigh, c.ratio <= limit ? "met" : "missed");
+    std::printf("GOAL\t%s\t%s\t%.2f\t%.2f-%.2f\t%s\n", goal, measured.constData(), c.ratio, c.spreadLow, c.spreadHigh,
+                c.ratio <= limit ? "met" : "missed");
     std::fflush(stdout);
 }
 

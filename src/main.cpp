@@ -1,8 +1,8 @@
 // The application module's entry: the engine calls it once the view exists.
-#include "module_binding.h"
-#include "quillmar_engine/module_abi.h"
 #include "app/app_locale.h"
 #include "app/root_view.h"
+#include "module_binding.h"
+#include "quillmar_engine/module_abi.h"
 #include "quillmar_export.h"
 #include "services/detached_task.h"
 #include "services/push_notification_service.h"

@@ -17,18 +17,21 @@ using Bytes = std::vector<std::uint8_t>;
 
 int failures = 0;
 
-void check(bool condition, const std::string &what) {
+void check(bool condition, const std::string &what)
+{
     if (!condition) {
         std::printf("FAIL: %s\n", what.c_str());
         ++failures;
     }
 }
 
-bool allZero(const Bytes &bytes) {
+bool allZero(const Bytes &bytes)
+{
     return std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b == 0; });
 }
 
-void checkKnownAnswer(const AesGcmVector &vector) {
+void checkKnownAnswer(const AesGcmVector &vector)
+{
     const Bytes key = fromHex(vector.key), nonce = fromHex(vector.nonce), aad = fromHex(vector.aad);
     const Bytes plain = fromHex(vector.plain);
     Bytes cipher(plain.size()), tag(aes_gcm::kTagSize);
@@ -48,7 +51,8 @@ struct Sealed {
     Bytes key, nonce, aad, cipher, tag;
 };
 
-void checkRefused(const char *what, const std::function<void(Sealed &)> &alter) {
+void checkRefused(const char *what, const std::function<void(Sealed &)> &alter)
+{
     const AesGcmVector &vector = kAesGcmVectors[2];
     Sealed s{fromHex(vector.key), fromHex(vector.nonce), fromHex(vector.aad), fromHex(vector.cipher),
              fromHex(vector.tag)};
@@ -63,7 +67,8 @@ void checkRefused(const char *what, const std::function<void(Sealed &)> &alter) 
 }
 
 void checkSizeError(const char *what, std::size_t keySize, std::size_t nonceSize, std::size_t tagSize,
-                    std::size_t outputSize) {
+                    std::size_t outputSize)
+{
     const Bytes key(keySize, 1), nonce(nonceSize, 2), text(4, 3);
     Bytes out(outputSize), tag(tagSize);
     bool sealThrew = false, openThrew = false;
@@ -82,7 +87,8 @@ void checkSizeError(const char *what, std::size_t keySize, std::size_t nonceSize
 
 } // namespace
 
-int main() {
+int main()
+{
     for (const AesGcmVector &vector : kAesGcmVectors)
         checkKnownAnswer(vector);
 

@@ -13,30 +13,34 @@ namespace {
 
 int failures = 0;
 
-void check(bool condition, const char *what) {
+void check(bool condition, const char *what)
+{
     if (!condition) {
         std::printf("FAIL: %s\n", what);
         ++failures;
     }
 }
 
-std::filesystem::path makeScratchFolder() {
+std::filesystem::path makeScratchFolder()
+{
     const auto base = std::filesystem::temp_directory_path();
-    const auto name = L"quillmar-dpapi-check-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                      std::to_wstring(GetTickCount64());
+    const auto name =
+        L"quillmar-dpapi-check-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(GetTickCount64());
     const auto folder = base / name;
     std::filesystem::create_directories(folder);
     return folder;
 }
 
-KeyBytes sampleKey() {
+KeyBytes sampleKey()
+{
     KeyBytes key(32);
     for (std::size_t i = 0; i < key.size(); ++i)
         key[i] = static_cast<std::uint8_t>(i * 37 + 11);
     return key;
 }
 
-template <typename Action> bool throwsVaultError(Action action) {
+template <typename Action> bool throwsVaultError(Action action)
+{
     try {
         action();
     } catch (const KeyVaultError &) {
@@ -45,7 +49,8 @@ template <typename Action> bool throwsVaultError(Action action) {
     return false;
 }
 
-void run(const std::filesystem::path &folder) {
+void run(const std::filesystem::path &folder)
+{
     DpapiKeyVault vault(folder / L"nested");
     check(!vault.loadKey().has_value(), "a vault never written reads as none");
 
@@ -57,8 +62,7 @@ void run(const std::filesystem::path &folder) {
     std::ifstream blob(vault.blobPath(), std::ios::binary);
     const std::string sealed((std::istreambuf_iterator<char>(blob)), std::istreambuf_iterator<char>());
     blob.close();
-    check(sealed.find(std::string(key.begin(), key.end())) == std::string::npos,
-          "the key is not in the clear");
+    check(sealed.find(std::string(key.begin(), key.end())) == std::string::npos, "the key is not in the clear");
 
     KeyBytes other = key;
     other[0] ^= 0xff;
@@ -82,7 +86,8 @@ void run(const std::filesystem::path &folder) {
 
 } // namespace
 
-int main() {
+int main()
+{
     const auto folder = makeScratchFolder();
     try {
         run(folder);
@@ -92,8 +97,7 @@ int main() {
     }
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
-    std::printf(failures == 0 ? "dpapi key vault: all checks passed\n"
-                              : "dpapi key vault: %d check(s) failed\n",
+    std::printf(failures == 0 ? "dpapi key vault: all checks passed\n" : "dpapi key vault: %d check(s) failed\n",
                 failures);
     return failures == 0 ? 0 : 1;
 }

@@ -11,21 +11,24 @@ namespace {
 
 int failures = 0;
 
-void check(bool condition, const char *what) {
+void check(bool condition, const char *what)
+{
     if (!condition) {
         std::printf("FAIL: %s\n", what);
         ++failures;
     }
 }
 
-bool setClientAreaAnimation(BOOL enabled) {
+bool setClientAreaAnimation(BOOL enabled)
+{
     return SystemParametersInfoW(SPI_SETCLIENTAREAANIMATION, 0,
                                  reinterpret_cast<PVOID>(static_cast<ULONG_PTR>(enabled)), 0) != FALSE;
 }
 
 } // namespace
 
-int main() {
+int main()
+{
     BOOL original = TRUE;
     check(SystemParametersInfoW(SPI_GETCLIENTAREAANIMATION, 0, &original, 0) != FALSE,
           "the client-area animation setting can be read");

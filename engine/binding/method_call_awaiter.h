@@ -14,13 +14,14 @@ namespace quillmar::engine {
 class MethodCallAwaiter {
 public:
     MethodCallAwaiter(std::string channel, MethodCall call)
-        : m_channel(std::move(channel))
-        , m_call(std::move(call))
-        , m_state(std::make_shared<State>()) {}
+        : m_channel(std::move(channel)), m_call(std::move(call)), m_state(std::make_shared<State>())
+    {
+    }
 
     bool await_ready() const noexcept { return false; }
 
-    bool await_suspend(std::coroutine_handle<> caller) {
+    bool await_suspend(std::coroutine_handle<> caller)
+    {
         std::shared_ptr<State> state = m_state;
         ModuleBinding::invokeMethod(m_channel, m_call, [state](MethodResult result) {
             state->result = std::move(result);

@@ -14,17 +14,20 @@ struct Binding {
     std::map<std::string, std::unique_ptr<ModuleBinding::MethodHandler>> handlers;
 };
 
-Binding &binding() {
+Binding &binding()
+{
     static Binding instance;
     return instance;
 }
 
-void onReply(const uint8_t *data, size_t size, void *userData) {
+void onReply(const uint8_t *data, size_t size, void *userData)
+{
     std::unique_ptr<ModuleBinding::ResultHandler> done(static_cast<ModuleBinding::ResultHandler *>(userData));
     (*done)(MethodCodec::decodeResult(data, size));
 }
 
-void onMessage(const char *, const uint8_t *data, size_t size, QmModuleResponseRef response, void *userData) {
+void onMessage(const char *, const uint8_t *data, size_t size, QmModuleResponseRef response, void *userData)
+{
     const auto &handler = *static_cast<ModuleBinding::MethodHandler *>(userData);
     const std::optional<MethodCall> call = MethodCodec::decodeMethodCall(data, size);
     const MethodResult result =
@@ -36,7 +39,8 @@ void onMessage(const char *, const uint8_t *data, size_t size, QmModuleResponseR
 
 } // namespace
 
-bool ModuleBinding::initialize(const QmModuleContext *context) {
+bool ModuleBinding::initialize(const QmModuleContext *context)
+{
     if (!context || context->abi_version != QM_MODULE_ABI_VERSION || !context->messenger.send ||
         !context->messenger.set_handler || !context->messenger.send_response)
         return false;
@@ -46,23 +50,25 @@ bool ModuleBinding::initialize(const QmModuleContext *context) {
     return true;
 }
 
-void ModuleBinding::reset() {
+void ModuleBinding::reset()
+{
     Binding &state = binding();
     if (state.initialized) {
         for (const auto &[channel, handler] : state.handlers)
-            state.context.messenger.set_handler(state.context.messenger.self, channel.c_str(), nullptr,
-                                                nullptr);
+            state.context.messenger.set_handler(state.context.messenger.self, channel.c_str(), nullptr, nullptr);
     }
     state.handlers.clear();
     state.context = QmModuleContext{};
     state.initialized = false;
 }
 
-bool ModuleBinding::isInitialized() {
+bool ModuleBinding::isInitialized()
+{
     return binding().initialized;
 }
 
-std::vector<std::string> ModuleBinding::arguments() {
+std::vector<std::string> ModuleBinding::arguments()
+{
     const QmModuleContext &context = binding().context;
     std::vector<std::string> result;
     for (int i = 0; i < context.argc; ++i)
@@ -70,20 +76,24 @@ std::vector<std::string> ModuleBinding::arguments() {
     return result;
 }
 
-std::string ModuleBinding::assetsPath() {
+std::string ModuleBinding::assetsPath()
+{
     const char *path = binding().context.assets_path;
     return path ? path : "";
 }
 
-QQuickWindow *ModuleBinding::window() {
+QQuickWindow *ModuleBinding::window()
+{
     return static_cast<QQuickWindow *>(binding().context.window);
 }
 
-QQmlEngine *ModuleBinding::qmlEngine() {
+QQmlEngine *ModuleBinding::qmlEngine()
+{
     return static_cast<QQmlEngine *>(binding().context.qml_engine);
 }
 
-void ModuleBinding::invokeMethod(const std::string &channel, const MethodCall &call, ResultHandler done) {
+void ModuleBinding::invokeMethod(const std::string &channel, const MethodCall &call, ResultHandler done)
+{
     if (!done)
         done = [](MethodResult) {};
     if (!isInitialized()) {
@@ -96,7 +106,8 @@ void ModuleBinding::invokeMethod(const std::string &channel, const MethodCall &c
                    new ResultHandler(std::move(done)));
 }
 
-void ModuleBinding::setMethodHandler(const std::string &channel, MethodHandler handler) {
+void ModuleBinding::setMethodHandler(const std::string &channel, MethodHandler handler)
+{
     Binding &state = binding();
     if (!state.initialized)
         return;

@@ -2,7 +2,8 @@
 
 namespace quillmar::engine {
 
-const ChannelValue *ChannelValue::member(const std::string &key) const {
+const ChannelValue *ChannelValue::member(const std::string &key) const
+{
     const Map *map = as<Map>();
     if (!map)
         return nullptr;

@@ -16,22 +16,14 @@ public:
     using Map = std::vector<std::pair<std::string, ChannelValue>>;
 
     ChannelValue() = default;
-    ChannelValue(bool value)
-        : m_value(value) {}
-    ChannelValue(int value)
-        : m_value(static_cast<std::int64_t>(value)) {}
-    ChannelValue(std::int64_t value)
-        : m_value(value) {}
-    ChannelValue(double value)
-        : m_value(value) {}
-    ChannelValue(const char *value)
-        : m_value(std::string(value)) {}
-    ChannelValue(std::string value)
-        : m_value(std::move(value)) {}
-    ChannelValue(List value)
-        : m_value(std::move(value)) {}
-    ChannelValue(Map value)
-        : m_value(std::move(value)) {}
+    ChannelValue(bool value) : m_value(value) {}
+    ChannelValue(int value) : m_value(static_cast<std::int64_t>(value)) {}
+    ChannelValue(std::int64_t value) : m_value(value) {}
+    ChannelValue(double value) : m_value(value) {}
+    ChannelValue(const char *value) : m_value(std::string(value)) {}
+    ChannelValue(std::string value) : m_value(std::move(value)) {}
+    ChannelValue(List value) : m_value(std::move(value)) {}
+    ChannelValue(Map value) : m_value(std::move(value)) {}
 
     bool isNull() const { return std::holds_alternative<std::monostate>(m_value); }
     template <typename T> bool is() const { return std::holds_alternative<T>(m_value); }

@@ -14,26 +14,30 @@ struct Messenger::State {
 
 namespace {
 
-int index(Messenger::Side side) {
+int index(Messenger::Side side)
+{
     return side == Messenger::Side::Platform ? 0 : 1;
 }
 
-Messenger::Side other(Messenger::Side side) {
+Messenger::Side other(Messenger::Side side)
+{
     return side == Messenger::Side::Platform ? Messenger::Side::Module : Messenger::Side::Platform;
 }
 
 } // namespace
 
-Messenger::Messenger(Post post)
-    : m_state(std::make_shared<State>()) {
+Messenger::Messenger(Post post) : m_state(std::make_shared<State>())
+{
     m_state->post = std::move(post);
 }
 
-Messenger::~Messenger() {
+Messenger::~Messenger()
+{
     shutdown();
 }
 
-void Messenger::setHandler(Side side, const std::string &channel, Handler handler) {
+void Messenger::setHandler(Side side, const std::string &channel, Handler handler)
+{
     if (m_state->closed)
         return;
     auto &handlers = m_state->handlers[index(side)];
@@ -43,7 +47,8 @@ void Messenger::setHandler(Side side, const std::string &channel, Handler handle
         handlers.erase(channel);
 }
 
-void Messenger::send(Side from, const std::string &channel, Bytes message, Reply reply) {
+void Messenger::send(Side from, const std::string &channel, Bytes message, Reply reply)
+{
     std::weak_ptr<State> weak = m_state;
     const auto &handlers = m_state->handlers[index(other(from))];
     const auto found = handlers.find(channel);
@@ -81,7 +86,8 @@ void Messenger::send(Side from, const std::string &channel, Bytes message, Reply
     });
 }
 
-bool Messenger::respond(ResponseId response, Bytes answer) {
+bool Messenger::respond(ResponseId response, Bytes answer)
+{
     const auto entry = m_state->pending.find(response);
     if (entry == m_state->pending.end())
         return false;
@@ -97,7 +103,8 @@ bool Messenger::respond(ResponseId response, Bytes answer) {
     return true;
 }
 
-void Messenger::shutdown() {
+void Messenger::shutdown()
+{
     if (m_state->closed)
         return;
     m_state->closed = true;
@@ -112,7 +119,8 @@ void Messenger::shutdown() {
     }
 }
 
-std::size_t Messenger::pendingCount() const {
+std::size_t Messenger::pendingCount() const
+{
     return m_state->pending.size();
 }
 

@@ -21,8 +21,7 @@ public:
     using ResponseId = std::uint64_t;
     // hasAnswer is false when nobody answered.
     using Reply = std::function<void(bool hasAnswer, const Bytes &answer)>;
-    using Handler =
-        std::function<void(const std::string &channel, const Bytes &message, ResponseId response)>;
+    using Handler = std::function<void(const std::string &channel, const Bytes &message, ResponseId response)>;
     using Post = std::function<void(std::function<void()>)>;
 
     explicit Messenger(Post post);

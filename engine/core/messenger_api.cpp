@@ -11,8 +11,9 @@ using quillmar::engine::Messenger;
 
 extern "C" {
 
-QM_ENGINE_EXPORT bool QmMessengerSend(QmMessengerRef messenger, const char *channel, const uint8_t *data,
-                                      size_t size, QmBinaryReply reply, void *user_data) {
+QM_ENGINE_EXPORT bool QmMessengerSend(QmMessengerRef messenger, const char *channel, const uint8_t *data, size_t size,
+                                      QmBinaryReply reply, void *user_data)
+{
     if (!messenger || !channel)
         return false;
     Messenger::Reply onReply;
@@ -27,7 +28,8 @@ QM_ENGINE_EXPORT bool QmMessengerSend(QmMessengerRef messenger, const char *chan
 }
 
 QM_ENGINE_EXPORT void QmMessengerSetHandler(QmMessengerRef messenger, const char *channel,
-                                            QmBinaryMessageHandler handler, void *user_data) {
+                                            QmBinaryMessageHandler handler, void *user_data)
+{
     if (!messenger || !channel)
         return;
     Messenger::Handler onMessage;
@@ -42,18 +44,20 @@ QM_ENGINE_EXPORT void QmMessengerSetHandler(QmMessengerRef messenger, const char
 }
 
 QM_ENGINE_EXPORT void QmMessengerSendResponse(QmMessengerRef messenger, QmMessageResponseRef response,
-                                              const uint8_t *data, size_t size) {
+                                              const uint8_t *data, size_t size)
+{
     if (!messenger)
         return;
-    messenger->core.respond(quillmar::engine::fromHandle(response),
-                            Messenger::Bytes(data, data + (data ? size : 0)));
+    messenger->core.respond(quillmar::engine::fromHandle(response), Messenger::Bytes(data, data + (data ? size : 0)));
 }
 
-QM_ENGINE_EXPORT QmMessengerRef QmPluginRegistrarGetMessenger(QmPluginRegistrarRef registrar) {
+QM_ENGINE_EXPORT QmMessengerRef QmPluginRegistrarGetMessenger(QmPluginRegistrarRef registrar)
+{
     return registrar ? registrar->messenger : nullptr;
 }
 
-QM_ENGINE_EXPORT QmViewRef QmPluginRegistrarGetView(QmPluginRegistrarRef registrar) {
+QM_ENGINE_EXPORT QmViewRef QmPluginRegistrarGetView(QmPluginRegistrarRef registrar)
+{
     return registrar ? registrar->view : nullptr;
 }
 

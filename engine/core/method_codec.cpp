@@ -22,22 +22,26 @@ enum Envelope : std::int64_t { kSuccess = 0, kError = 1 };
 // Deeper nesting than any real call needs; it bounds the recursion on hostile input.
 constexpr int kMaxDepth = 64;
 
-void putU32(MethodCodec::Bytes &out, std::uint32_t value) {
+void putU32(MethodCodec::Bytes &out, std::uint32_t value)
+{
     for (int i = 0; i < 4; ++i)
         out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
 }
 
-void putU64(MethodCodec::Bytes &out, std::uint64_t value) {
+void putU64(MethodCodec::Bytes &out, std::uint64_t value)
+{
     for (int i = 0; i < 8; ++i)
         out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
 }
 
-void putString(MethodCodec::Bytes &out, const std::string &text) {
+void putString(MethodCodec::Bytes &out, const std::string &text)
+{
     putU32(out, static_cast<std::uint32_t>(text.size()));
     out.insert(out.end(), text.begin(), text.end());
 }
 
-void encode(MethodCodec::Bytes &out, const ChannelValue &value) {
+void encode(MethodCodec::Bytes &out, const ChannelValue &value)
+{
     if (const bool *flag = value.as<bool>()) {
         out.push_back(*flag ? kTrue : kFalse);
     } else if (const std::int64_t *number = value.as<std::int64_t>()) {
@@ -70,20 +74,20 @@ void encode(MethodCodec::Bytes &out, const ChannelValue &value) {
 
 class Reader {
 public:
-    Reader(const std::uint8_t *data, std::size_t size)
-        : m_data(data)
-        , m_size(size) {}
+    Reader(const std::uint8_t *data, std::size_t size) : m_data(data), m_size(size) {}
 
     bool atEnd() const { return m_pos == m_size; }
 
-    bool byte(std::uint8_t &out) {
+    bool byte(std::uint8_t &out)
+    {
         if (m_size - m_pos < 1)
             return false;
         out = m_data[m_pos++];
         return true;
     }
 
-    bool u32(std::uint32_t &out) {
+    bool u32(std::uint32_t &out)
+    {
         if (m_size - m_pos < 4)
             return false;
         out = 0;
@@ -92,7 +96,8 @@ public:
         return true;
     }
 
-    bool u64(std::uint64_t &out) {
+    bool u64(std::uint64_t &out)
+    {
         if (m_size - m_pos < 8)
             return false;
         out = 0;
@@ -101,7 +106,8 @@ public:
         return true;
     }
 
-    bool string(std::string &out) {
+    bool string(std::string &out)
+    {
         std::uint32_t length = 0;
         if (!u32(length) || m_size - m_pos < length)
             return false;
@@ -114,7 +120,8 @@ public:
     // forged count from reserving gigabytes.
     bool count(std::uint32_t &out) { return u32(out) && out <= m_size - m_pos; }
 
-    bool value(ChannelValue &out, int depth) {
+    bool value(ChannelValue &out, int depth)
+    {
         std::uint8_t tag = 0;
         if (depth > kMaxDepth || !byte(tag))
             return false;
@@ -191,20 +198,23 @@ private:
     std::size_t m_pos = 0;
 };
 
-const std::string *textAt(const ChannelValue::List &list, std::size_t index) {
+const std::string *textAt(const ChannelValue::List &list, std::size_t index)
+{
     return index < list.size() ? list[index].as<std::string>() : nullptr;
 }
 
 } // namespace
 
-MethodResult MethodResult::success(ChannelValue value) {
+MethodResult MethodResult::success(ChannelValue value)
+{
     MethodResult result;
     result.kind = Kind::Success;
     result.value = std::move(value);
     return result;
 }
 
-MethodResult MethodResult::error(std::string code, std::string message, ChannelValue details) {
+MethodResult MethodResult::error(std::string code, std::string message, ChannelValue details)
+{
     MethodResult result;
     result.kind = Kind::Error;
     result.value = std::move(details);
@@ -213,17 +223,20 @@ MethodResult MethodResult::error(std::string code, std::string message, ChannelV
     return result;
 }
 
-MethodResult MethodResult::notImplemented() {
+MethodResult MethodResult::notImplemented()
+{
     return MethodResult();
 }
 
-MethodCodec::Bytes MethodCodec::encodeValue(const ChannelValue &value) {
+MethodCodec::Bytes MethodCodec::encodeValue(const ChannelValue &value)
+{
     Bytes out;
     encode(out, value);
     return out;
 }
 
-std::optional<ChannelValue> MethodCodec::decodeValue(const std::uint8_t *data, std::size_t size) {
+std::optional<ChannelValue> MethodCodec::decodeValue(const std::uint8_t *data, std::size_t size)
+{
     if (!data)
         return std::nullopt;
     Reader reader(data, size);
@@ -233,11 +246,13 @@ std::optional<ChannelValue> MethodCodec::decodeValue(const std::uint8_t *data, s
     return value;
 }
 
-MethodCodec::Bytes MethodCodec::encodeMethodCall(const MethodCall &call) {
+MethodCodec::Bytes MethodCodec::encodeMethodCall(const MethodCall &call)
+{
     return encodeValue(ChannelValue::List{call.method, call.arguments});
 }
 
-std::optional<MethodCall> MethodCodec::decodeMethodCall(const std::uint8_t *data, std::size_t size) {
+std::optional<MethodCall> MethodCodec::decodeMethodCall(const std::uint8_t *data, std::size_t size)
+{
     const std::optional<ChannelValue> value = decodeValue(data, size);
     const ChannelValue::List *list = value ? value->as<ChannelValue::List>() : nullptr;
     if (!list || list->size() != 2 || !textAt(*list, 0))
@@ -245,20 +260,22 @@ std::optional<MethodCall> MethodCodec::decodeMethodCall(const std::uint8_t *data
     return MethodCall{*textAt(*list, 0), (*list)[1]};
 }
 
-MethodCodec::Bytes MethodCodec::encodeResult(const MethodResult &result) {
+MethodCodec::Bytes MethodCodec::encodeResult(const MethodResult &result)
+{
     switch (result.kind) {
     case MethodResult::Kind::Success:
         return encodeValue(ChannelValue::List{static_cast<std::int64_t>(kSuccess), result.value});
     case MethodResult::Kind::Error:
-        return encodeValue(ChannelValue::List{static_cast<std::int64_t>(kError), result.errorCode,
-                                              result.errorMessage, result.value});
+        return encodeValue(
+            ChannelValue::List{static_cast<std::int64_t>(kError), result.errorCode, result.errorMessage, result.value});
     case MethodResult::Kind::NotImplemented:
         break;
     }
     return {};
 }
 
-MethodResult MethodCodec::decodeResult(const std::uint8_t *data, std::size_t size) {
+MethodResult MethodCodec::decodeResult(const std::uint8_t *data, std::size_t size)
+{
     if (!data || size == 0)
         return MethodResult::notImplemented();
     const std::optional<ChannelValue> value = decodeValue(data, size);

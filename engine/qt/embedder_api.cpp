@@ -14,13 +14,15 @@
 
 namespace {
 
-void report(const QString &reason) {
+void report(const QString &reason)
+{
     std::fprintf(stderr, "quillmar engine: %s\n", reason.toLocal8Bit().constData());
     std::fflush(stderr);
 }
 
 // The engine runs Qt; a host that is no Qt program gets its application object here.
-bool ensureApplication() {
+bool ensureApplication()
+{
     if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         return true;
     if (QCoreApplication::instance()) {
@@ -38,7 +40,8 @@ bool ensureApplication() {
 
 extern "C" {
 
-QM_ENGINE_EXPORT QmEngineRef QmEngineCreate(const QmEngineProperties *properties) {
+QM_ENGINE_EXPORT QmEngineRef QmEngineCreate(const QmEngineProperties *properties)
+{
     if (!properties) {
         report(QStringLiteral("no engine properties"));
         return nullptr;
@@ -54,70 +57,80 @@ QM_ENGINE_EXPORT QmEngineRef QmEngineCreate(const QmEngineProperties *properties
     return engine.release();
 }
 
-QM_ENGINE_EXPORT void QmEngineDestroy(QmEngineRef engine) {
+QM_ENGINE_EXPORT void QmEngineDestroy(QmEngineRef engine)
+{
     delete engine;
 }
 
-QM_ENGINE_EXPORT QmMessengerRef QmEngineGetMessenger(QmEngineRef engine) {
+QM_ENGINE_EXPORT QmMessengerRef QmEngineGetMessenger(QmEngineRef engine)
+{
     return engine ? engine->messenger() : nullptr;
 }
 
-QM_ENGINE_EXPORT QmPluginRegistrarRef QmEngineGetPluginRegistrar(QmEngineRef engine, const char *plugin_key) {
+QM_ENGINE_EXPORT QmPluginRegistrarRef QmEngineGetPluginRegistrar(QmEngineRef engine, const char *plugin_key)
+{
     if (!engine || !plugin_key)
         return nullptr;
     return engine->registrar(plugin_key);
 }
 
-QM_ENGINE_EXPORT void QmEngineSetNextFrameCallback(QmEngineRef engine, QmVoidCallback callback,
-                                                   void *user_data) {
+QM_ENGINE_EXPORT void QmEngineSetNextFrameCallback(QmEngineRef engine, QmVoidCallback callback, void *user_data)
+{
     if (engine)
         engine->setNextFrameCallback(callback, user_data);
 }
 
-QM_ENGINE_EXPORT void QmEngineReloadSystemFonts(QmEngineRef engine) {
+QM_ENGINE_EXPORT void QmEngineReloadSystemFonts(QmEngineRef engine)
+{
     if (engine)
         engine->reloadSystemFonts();
 }
 
-QM_ENGINE_EXPORT QmViewControllerRef QmViewControllerCreate(int width, int height, QmEngineRef engine) {
+QM_ENGINE_EXPORT QmViewControllerRef QmViewControllerCreate(int width, int height, QmEngineRef engine)
+{
     std::unique_ptr<QmEngine> owned(engine);
     QString error;
-    std::unique_ptr<QmViewController> controller =
-        QmViewController::create(width, height, std::move(owned), &error);
+    std::unique_ptr<QmViewController> controller = QmViewController::create(width, height, std::move(owned), &error);
     if (!controller)
         report(error);
     return controller.release();
 }
 
-QM_ENGINE_EXPORT void QmViewControllerDestroy(QmViewControllerRef controller) {
+QM_ENGINE_EXPORT void QmViewControllerDestroy(QmViewControllerRef controller)
+{
     delete controller;
 }
 
-QM_ENGINE_EXPORT QmEngineRef QmViewControllerGetEngine(QmViewControllerRef controller) {
+QM_ENGINE_EXPORT QmEngineRef QmViewControllerGetEngine(QmViewControllerRef controller)
+{
     return controller ? controller->engine() : nullptr;
 }
 
-QM_ENGINE_EXPORT QmViewRef QmViewControllerGetView(QmViewControllerRef controller) {
+QM_ENGINE_EXPORT QmViewRef QmViewControllerGetView(QmViewControllerRef controller)
+{
     return controller && controller->view()->window ? controller->view() : nullptr;
 }
 
-QM_ENGINE_EXPORT void QmViewControllerForceRedraw(QmViewControllerRef controller) {
+QM_ENGINE_EXPORT void QmViewControllerForceRedraw(QmViewControllerRef controller)
+{
     if (controller)
         controller->forceRedraw();
 }
 
-QM_ENGINE_EXPORT QmNativeWindow QmViewGetNativeWindow(QmViewRef view) {
+QM_ENGINE_EXPORT QmNativeWindow QmViewGetNativeWindow(QmViewRef view)
+{
     return view ? static_cast<QWindow *>(view->window.data()) : nullptr;
 }
 
-QM_ENGINE_EXPORT bool QmViewControllerHandleTopLevelEvent(QmViewControllerRef controller, void *window,
-                                                          void *event) {
+QM_ENGINE_EXPORT bool QmViewControllerHandleTopLevelEvent(QmViewControllerRef controller, void *window, void *event)
+{
     if (!controller)
         return false;
     return controller->handleTopLevelEvent(static_cast<QWindow *>(window), static_cast<QEvent *>(event));
 }
 
-QM_ENGINE_EXPORT unsigned int QmGetDpiForMonitor(QmMonitor monitor) {
+QM_ENGINE_EXPORT unsigned int QmGetDpiForMonitor(QmMonitor monitor)
+{
     auto *screen = static_cast<QScreen *>(monitor);
     if (!screen && qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         screen = QGuiApplication::primaryScreen();
@@ -126,7 +139,8 @@ QM_ENGINE_EXPORT unsigned int QmGetDpiForMonitor(QmMonitor monitor) {
     return static_cast<unsigned int>(std::lround(96.0 * screen->devicePixelRatio()));
 }
 
-QM_ENGINE_EXPORT void QmEngineResyncOutputStreams(void) {
+QM_ENGINE_EXPORT void QmEngineResyncOutputStreams(void)
+{
     std::fflush(stdout);
     std::fflush(stderr);
     std::ios_base::sync_with_stdio(true);

@@ -9,7 +9,8 @@
 
 namespace {
 
-QString fromPath(const QmPathChar *path) {
+QString fromPath(const QmPathChar *path)
+{
 #ifdef _WIN32
     return path ? QString::fromWCharArray(path) : QString();
 #else
@@ -19,26 +20,29 @@ QString fromPath(const QmPathChar *path) {
 
 // Relative paths are taken from the program's folder, so the working directory the host was
 // started from does not matter.
-QString resolve(const QString &path) {
+QString resolve(const QString &path)
+{
     if (path.isEmpty())
         return path;
     return QDir::cleanPath(QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(path));
 }
 
-void post(std::function<void()> task) {
+void post(std::function<void()> task)
+{
     QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(task), Qt::QueuedConnection);
 }
 
 } // namespace
 
-QmEngine::QmEngine()
-    : m_messenger(&post) {}
+QmEngine::QmEngine() : m_messenger(&post) {}
 
-QmEngine::~QmEngine() {
+QmEngine::~QmEngine()
+{
     shutdown();
 }
 
-std::unique_ptr<QmEngine> QmEngine::create(const QmEngineProperties &properties, QString *error) {
+std::unique_ptr<QmEngine> QmEngine::create(const QmEngineProperties &properties, QString *error)
+{
     if (properties.struct_size < sizeof(QmEngineProperties)) {
         *error = QStringLiteral("engine properties of an unknown version");
         return nullptr;
@@ -72,8 +76,8 @@ std::unique_ptr<QmEngine> QmEngine::create(const QmEngineProperties &properties,
         properties.entrypoint && *properties.entrypoint ? properties.entrypoint : QM_MODULE_DEFAULT_ENTRY;
     engine->m_entry = reinterpret_cast<QmModuleEntry>(engine->m_library.resolve(entryName));
     if (!engine->m_entry) {
-        *error = QStringLiteral("the application module %1 has no entry %2")
-                     .arg(modulePath, QString::fromUtf8(entryName));
+        *error =
+            QStringLiteral("the application module %1 has no entry %2").arg(modulePath, QString::fromUtf8(entryName));
         return nullptr;
     }
     engine->m_exit = reinterpret_cast<QmModuleExit>(engine->m_library.resolve(QM_MODULE_EXIT));
@@ -86,7 +90,8 @@ std::unique_ptr<QmEngine> QmEngine::create(const QmEngineProperties &properties,
     return engine;
 }
 
-QmPluginRegistrarRef QmEngine::registrar(const std::string &key) {
+QmPluginRegistrarRef QmEngine::registrar(const std::string &key)
+{
     std::unique_ptr<QmPluginRegistrar> &slot = m_registrars[key];
     if (!slot) {
         slot = std::make_unique<QmPluginRegistrar>();
@@ -97,13 +102,15 @@ QmPluginRegistrarRef QmEngine::registrar(const std::string &key) {
     return slot.get();
 }
 
-void QmEngine::setView(QmViewRef view) {
+void QmEngine::setView(QmViewRef view)
+{
     m_view = view;
     for (auto &[key, registrar] : m_registrars)
         registrar->view = view;
 }
 
-bool QmEngine::startModule(QQmlEngine *qmlEngine, QQuickWindow *window, QString *error) {
+bool QmEngine::startModule(QQmlEngine *qmlEngine, QQuickWindow *window, QString *error)
+{
     m_argv.clear();
     for (const std::string &argument : m_arguments)
         m_argv.push_back(argument.c_str());
@@ -124,7 +131,8 @@ bool QmEngine::startModule(QQmlEngine *qmlEngine, QQuickWindow *window, QString 
     return true;
 }
 
-void QmEngine::shutdown() {
+void QmEngine::shutdown()
+{
     m_nextFrame = nullptr;
     m_messenger.core.shutdown();
     if (m_started) {
@@ -134,14 +142,16 @@ void QmEngine::shutdown() {
     }
 }
 
-void QmEngine::setNextFrameCallback(QmVoidCallback callback, void *userData) {
+void QmEngine::setNextFrameCallback(QmVoidCallback callback, void *userData)
+{
     if (callback)
         m_nextFrame = [callback, userData] { callback(userData); };
     else
         m_nextFrame = nullptr;
 }
 
-void QmEngine::frameReady() {
+void QmEngine::frameReady()
+{
     // Moved out first: the callback may ask for the next frame again.
     std::function<void()> callback = std::move(m_nextFrame);
     m_nextFrame = nullptr;
@@ -149,7 +159,8 @@ void QmEngine::frameReady() {
         callback();
 }
 
-void QmEngine::reloadSystemFonts() {
+void QmEngine::reloadSystemFonts()
+{
     // Text layout belongs to the module: it learns that the installed fonts changed and decides
     // what to lay out again.
     const quillmar::engine::MethodCall call{quillmar::engine::kSystemFontsChanged, {}};

@@ -6,8 +6,9 @@
 #include <QtQml/QQmlEngine>
 #include <QtQuick/QQuickWindow>
 
-std::unique_ptr<QmViewController> QmViewController::create(int width, int height,
-                                                           std::unique_ptr<QmEngine> engine, QString *error) {
+std::unique_ptr<QmViewController> QmViewController::create(int width, int height, std::unique_ptr<QmEngine> engine,
+                                                           QString *error)
+{
     if (!engine) {
         *error = QStringLiteral("no engine");
         return nullptr;
@@ -35,8 +36,8 @@ std::unique_ptr<QmViewController> QmViewController::create(int width, int height
     QObject::connect(
         window, &QQuickWindow::frameSwapped, window,
         [self] {
-            self->m_awaitingFrame = false;
-            self->m_engine->frameReady();
+        self->m_awaitingFrame = false;
+        self->m_engine->frameReady();
         },
         Qt::QueuedConnection);
 
@@ -46,7 +47,8 @@ std::unique_ptr<QmViewController> QmViewController::create(int width, int height
     return controller;
 }
 
-QmViewController::~QmViewController() {
+QmViewController::~QmViewController()
+{
     if (m_engine) {
         m_engine->setView(nullptr);
         m_engine->shutdown();
@@ -60,7 +62,8 @@ QmViewController::~QmViewController() {
     m_engine.reset();
 }
 
-void QmViewController::forceRedraw() {
+void QmViewController::forceRedraw()
+{
     QQuickWindow *window = m_view.window;
     if (!window)
         return;
@@ -79,15 +82,16 @@ void QmViewController::forceRedraw() {
     QMetaObject::invokeMethod(
         window,
         [self, guard] {
-            if (!guard || !self->m_awaitingFrame)
-                return;
-            self->m_awaitingFrame = false;
-            self->m_engine->frameReady();
+        if (!guard || !self->m_awaitingFrame)
+            return;
+        self->m_awaitingFrame = false;
+        self->m_engine->frameReady();
         },
         Qt::QueuedConnection);
 }
 
-bool QmViewController::handleTopLevelEvent(QWindow *window, QEvent *event) {
+bool QmViewController::handleTopLevelEvent(QWindow *window, QEvent *event)
+{
     QQuickWindow *view = m_view.window;
     if (!view || !window || !event || window == view)
         return false;

@@ -9,7 +9,8 @@ namespace {
 
 QtMessageHandler previousHandler = nullptr;
 
-void redactingHandler(QtMsgType type, const QMessageLogContext &context, const QString &message) {
+void redactingHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
     const QString redacted = redactSecrets(message);
     if (previousHandler) {
         previousHandler(type, context, redacted);
@@ -22,12 +23,12 @@ void redactingHandler(QtMsgType type, const QMessageLogContext &context, const Q
 
 } // namespace
 
-QString redactSecrets(const QString &text) {
+QString redactSecrets(const QString &text)
+{
     // A parameter's value ends where the address does: at the next parameter, a fragment, a space
     // or a closing quote.
     static const QRegularExpression parameter(
-        QStringLiteral(
-            R"(([?&;](?:ticket|token|access_token|refresh_token|password|code|signature)=)[^&;#\s'"<>]+)"),
+        QStringLiteral(R"(([?&;](?:ticket|token|access_token|refresh_token|password|code|signature)=)[^&;#\s'"<>]+)"),
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression bearer(QStringLiteral(R"((\bBearer\s+)[^\s'"]+)"),
                                            QRegularExpression::CaseInsensitiveOption);
@@ -37,7 +38,8 @@ QString redactSecrets(const QString &text) {
     return result;
 }
 
-void installSecretRedaction() {
+void installSecretRedaction()
+{
     static std::once_flag installed;
     std::call_once(installed, [] { previousHandler = qInstallMessageHandler(&redactingHandler); });
 }

@@ -4,14 +4,15 @@
 
 #include <cmath>
 
-EngineWindow::EngineWindow(quillmar::EngineProject project)
-    : m_project(std::move(project)) {}
+EngineWindow::EngineWindow(quillmar::EngineProject project) : m_project(std::move(project)) {}
 
-EngineWindow::~EngineWindow() {
+EngineWindow::~EngineWindow()
+{
     destroyController();
 }
 
-bool EngineWindow::onCreate() {
+bool EngineWindow::onCreate()
+{
     if (!HostWindow::onCreate())
         return false;
     const qreal ratio = devicePixelRatio();
@@ -31,11 +32,13 @@ bool EngineWindow::onCreate() {
     return true;
 }
 
-void EngineWindow::onDestroy() {
+void EngineWindow::onDestroy()
+{
     destroyController();
 }
 
-bool EngineWindow::preHandleEvent(QEvent *event) {
+bool EngineWindow::preHandleEvent(QEvent *event)
+{
     if (m_controller && QmViewControllerHandleTopLevelEvent(m_controller, this, event))
         return true;
     if (event->type() == QEvent::ApplicationFontChange && m_controller)
@@ -43,7 +46,8 @@ bool EngineWindow::preHandleEvent(QEvent *event) {
     return false;
 }
 
-void EngineWindow::destroyController() {
+void EngineWindow::destroyController()
+{
     if (!m_controller)
         return;
     QmViewControllerRef controller = m_controller;

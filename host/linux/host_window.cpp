@@ -3,13 +3,15 @@
 #include <QtCore/QCoreApplication>
 #include <QtGui/QResizeEvent>
 
-HostWindow::HostWindow() {
+HostWindow::HostWindow()
+{
     connect(this, &QWindow::windowTitleChanged, this, &HostWindow::nameContent);
 }
 
 HostWindow::~HostWindow() = default;
 
-bool HostWindow::create(const QString &title, const QPoint &origin, const QSize &size) {
+bool HostWindow::create(const QString &title, const QPoint &origin, const QSize &size)
+{
     destroyWindow();
     setTitle(title);
     // Qt's coordinates are logical already; the platform applies the screen's scale.
@@ -20,14 +22,16 @@ bool HostWindow::create(const QString &title, const QPoint &origin, const QSize 
     return onCreate();
 }
 
-void HostWindow::destroyWindow() {
+void HostWindow::destroyWindow()
+{
     onDestroy();
     m_content = nullptr;
     if (handle())
         QWindow::destroy();
 }
 
-void HostWindow::setContentWindow(QWindow *content) {
+void HostWindow::setContentWindow(QWindow *content)
+{
     m_content = content;
     if (!content)
         return;
@@ -39,7 +43,8 @@ void HostWindow::setContentWindow(QWindow *content) {
         content->requestActivate();
 }
 
-bool HostWindow::show() {
+bool HostWindow::show()
+{
     const bool wasVisible = isVisible();
     QWindow::show();
     if (m_content)
@@ -47,7 +52,8 @@ bool HostWindow::show() {
     return wasVisible;
 }
 
-bool HostWindow::event(QEvent *event) {
+bool HostWindow::event(QEvent *event)
+{
     if (preHandleEvent(event))
         return true;
     if (event->type() != QEvent::Close)
@@ -61,27 +67,32 @@ bool HostWindow::event(QEvent *event) {
     return handled;
 }
 
-void HostWindow::resizeEvent(QResizeEvent *event) {
+void HostWindow::resizeEvent(QResizeEvent *event)
+{
     QWindow::resizeEvent(event);
     fillWithContent();
 }
 
-void HostWindow::focusInEvent(QFocusEvent *event) {
+void HostWindow::focusInEvent(QFocusEvent *event)
+{
     QWindow::focusInEvent(event);
     if (m_content)
         m_content->requestActivate();
 }
 
-QAccessibleInterface *HostWindow::accessibleRoot() const {
+QAccessibleInterface *HostWindow::accessibleRoot() const
+{
     return m_content ? m_content->accessibleRoot() : nullptr;
 }
 
-void HostWindow::nameContent() {
+void HostWindow::nameContent()
+{
     if (m_content)
         m_content->setTitle(title());
 }
 
-void HostWindow::fillWithContent() {
+void HostWindow::fillWithContent()
+{
     if (m_content)
         m_content->setGeometry(0, 0, width(), height());
 }

@@ -9,20 +9,23 @@
 
 namespace {
 
-bool hasValue(const char *name) {
+bool hasValue(const char *name)
+{
     const char *value = std::getenv(name);
     return value && *value;
 }
 
 // Qt ends the process with an abort when it finds no display; a missing display is a window
 // that cannot be created, which ends the start with 1 instead.
-bool displayAvailable() {
+bool displayAvailable()
+{
     return hasValue("QT_QPA_PLATFORM") || hasValue("DISPLAY") || hasValue("WAYLAND_DISPLAY");
 }
 
 // Every argument after the program path, as UTF-8. One that is no valid UTF-8 arrives as an
 // empty text rather than as damaged text.
-std::vector<std::string> readArguments(int argc, char **argv) {
+std::vector<std::string> readArguments(int argc, char **argv)
+{
     std::vector<std::string> arguments;
     for (int i = 1; i < argc; ++i) {
         QStringDecoder decoder(QStringDecoder::Utf8);
@@ -34,7 +37,8 @@ std::vector<std::string> readArguments(int argc, char **argv) {
 
 } // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char **argv)
+{
     if (!displayAvailable()) {
         std::fprintf(stderr, "quill_mar: no display to open the window on\n");
         return 1;

@@ -2,20 +2,20 @@
 
 #include "register_host_plugins.h"
 
-EngineWindow::EngineWindow(const quillmar::EngineProject &project)
-    : m_project(project) {}
+EngineWindow::EngineWindow(const quillmar::EngineProject &project) : m_project(project) {}
 
-EngineWindow::~EngineWindow() {
+EngineWindow::~EngineWindow()
+{
     DestroyController();
 }
 
-bool EngineWindow::OnCreate() {
+bool EngineWindow::OnCreate()
+{
     if (!Win32Window::OnCreate())
         return false;
     const RECT frame = ClientArea();
     DestroyController();
-    m_controller =
-        QmViewControllerCreate(frame.right - frame.left, frame.bottom - frame.top, m_project.createEngine());
+    m_controller = QmViewControllerCreate(frame.right - frame.left, frame.bottom - frame.top, m_project.createEngine());
     QmEngineRef engine = m_controller != nullptr ? QmViewControllerGetEngine(m_controller) : nullptr;
     QmViewRef view = m_controller != nullptr ? QmViewControllerGetView(m_controller) : nullptr;
     if (engine == nullptr || view == nullptr)
@@ -29,11 +29,13 @@ bool EngineWindow::OnCreate() {
     return true;
 }
 
-void EngineWindow::OnDestroy() {
+void EngineWindow::OnDestroy()
+{
     DestroyController();
 }
 
-LRESULT EngineWindow::MessageHandler(HWND window, UINT message, WPARAM wparam, LPARAM lparam) noexcept {
+LRESULT EngineWindow::MessageHandler(HWND window, UINT message, WPARAM wparam, LPARAM lparam) noexcept
+{
     // Offered first so that the engine can also answer a screen reader's WM_GETOBJECT with its
     // view's accessible root: the view is a child window, and the tree starts at this one.
     if (m_controller != nullptr) {
@@ -46,7 +48,8 @@ LRESULT EngineWindow::MessageHandler(HWND window, UINT message, WPARAM wparam, L
     return Win32Window::MessageHandler(window, message, wparam, lparam);
 }
 
-void EngineWindow::DestroyController() {
+void EngineWindow::DestroyController()
+{
     if (m_controller == nullptr)
         return;
     // Cleared first: destroying the view sends messages back to this window.

@@ -5,7 +5,8 @@
 #include <objbase.h>
 #include <windows.h>
 
-int APIENTRY wWinMain(HINSTANCE, HINSTANCE, wchar_t *, int) {
+int APIENTRY wWinMain(HINSTANCE, HINSTANCE, wchar_t *, int)
+{
     // Started from a console, write there; under a debugger without one, open one.
     if (!::AttachConsole(ATTACH_PARENT_PROCESS) && ::IsDebuggerPresent())
         CreateDebugConsole();

@@ -10,7 +10,8 @@
 #include <shellapi.h>
 #include <windows.h>
 
-void CreateDebugConsole() {
+void CreateDebugConsole()
+{
     if (::AllocConsole() == 0)
         return;
     if (std::freopen("CONOUT$", "w", stdout) == nullptr)
@@ -21,7 +22,8 @@ void CreateDebugConsole() {
     QmEngineResyncOutputStreams();
 }
 
-std::vector<std::string> ReadCommandLineArguments() {
+std::vector<std::string> ReadCommandLineArguments()
+{
     int count = 0;
     wchar_t **arguments = ::CommandLineToArgvW(::GetCommandLineW(), &count);
     if (arguments == nullptr)
@@ -34,20 +36,20 @@ std::vector<std::string> ReadCommandLineArguments() {
     return result;
 }
 
-std::string WideToUtf8(const wchar_t *utf16) {
+std::string WideToUtf8(const wchar_t *utf16)
+{
     if (utf16 == nullptr)
         return std::string();
     const int length = static_cast<int>(::wcsnlen(utf16, 0x7FFF));
     if (length == 0)
         return std::string();
     // An explicit length, so that the terminating zero is neither measured nor converted.
-    const int size =
-        ::WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, utf16, length, nullptr, 0, nullptr, nullptr);
+    const int size = ::WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, utf16, length, nullptr, 0, nullptr, nullptr);
     if (size <= 0)
         return std::string();
     std::string utf8(static_cast<std::size_t>(size), '\0');
-    const int converted = ::WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, utf16, length, utf8.data(),
-                                                size, nullptr, nullptr);
+    const int converted =
+        ::WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, utf16, length, utf8.data(), size, nullptr, nullptr);
     if (converted == 0)
         return std::string();
     return utf8;

@@ -12,19 +12,20 @@ constexpr const wchar_t kWindowClassName[] = L"HOST_MAIN_WINDOW";
 // DWMWA_USE_IMMERSIVE_DARK_MODE; older SDK headers do not name it.
 constexpr DWORD kDarkModeAttribute = 20;
 
-constexpr const wchar_t kPersonalizeKey[] =
-    L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize";
+constexpr const wchar_t kPersonalizeKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize";
 
 // Live Win32Window objects; the last one to go unregisters the window class.
 int activeWindowCount = 0;
 
-int Scale(unsigned int value, double factor) {
+int Scale(unsigned int value, double factor)
+{
     return static_cast<int>(value * factor);
 }
 
 // Calls EnableNonClientDpiScaling where this version of Windows has it, so that the title bar and
 // borders follow the monitor's DPI.
-void EnableFullDpiSupportIfAvailable(HWND window) {
+void EnableFullDpiSupportIfAvailable(HWND window)
+{
     HMODULE user32 = ::LoadLibraryW(L"User32.dll");
     if (user32 == nullptr)
         return;
@@ -40,12 +41,14 @@ void EnableFullDpiSupportIfAvailable(HWND window) {
 // The host's window class, registered on first use.
 class WindowClassRegistration {
 public:
-    static WindowClassRegistration &Instance() {
+    static WindowClassRegistration &Instance()
+    {
         static WindowClassRegistration instance;
         return instance;
     }
 
-    const wchar_t *WindowClass() {
+    const wchar_t *WindowClass()
+    {
         if (!m_registered) {
             WNDCLASSW windowClass{};
             windowClass.style = CS_HREDRAW | CS_VREDRAW;
@@ -64,7 +67,8 @@ public:
         return kWindowClassName;
     }
 
-    void Unregister() {
+    void Unregister()
+    {
         ::UnregisterClassW(kWindowClassName, ::GetModuleHandleW(nullptr));
         m_registered = false;
     }
@@ -78,16 +82,19 @@ private:
 
 } // namespace
 
-Win32Window::Win32Window() {
+Win32Window::Win32Window()
+{
     ++activeWindowCount;
 }
 
-Win32Window::~Win32Window() {
+Win32Window::~Win32Window()
+{
     --activeWindowCount;
     Destroy();
 }
 
-bool Win32Window::Create(const std::wstring &title, const Point &origin, const Size &size) {
+bool Win32Window::Create(const std::wstring &title, const Point &origin, const Size &size)
+{
     Destroy();
     WindowClassRegistration &registration = WindowClassRegistration::Instance();
     registration.SetProcedure(&Win32Window::WindowProcedure);
@@ -97,21 +104,22 @@ bool Win32Window::Create(const std::wstring &title, const Point &origin, const S
     HMONITOR monitor = ::MonitorFromPoint(target, MONITOR_DEFAULTTONEAREST);
     const double scale = QmGetDpiForMonitor(monitor) / 96.0;
 
-    HWND window =
-        ::CreateWindowExW(0, windowClass, title.c_str(), WS_OVERLAPPEDWINDOW, Scale(origin.x, scale),
-                          Scale(origin.y, scale), Scale(size.width, scale), Scale(size.height, scale),
-                          nullptr, nullptr, ::GetModuleHandleW(nullptr), this);
+    HWND window = ::CreateWindowExW(0, windowClass, title.c_str(), WS_OVERLAPPEDWINDOW, Scale(origin.x, scale),
+                                    Scale(origin.y, scale), Scale(size.width, scale), Scale(size.height, scale),
+                                    nullptr, nullptr, ::GetModuleHandleW(nullptr), this);
     if (window == nullptr)
         return false;
     ApplySystemTheme(window);
     return OnCreate();
 }
 
-bool Win32Window::Show() {
+bool Win32Window::Show()
+{
     return ::ShowWindow(m_mainWindow, SW_SHOWNORMAL) != 0;
 }
 
-void Win32Window::Destroy() {
+void Win32Window::Destroy()
+{
     OnDestroy();
     if (m_mainWindow != nullptr) {
         ::DestroyWindow(m_mainWindow);
@@ -121,7 +129,8 @@ void Win32Window::Destroy() {
         WindowClassRegistration::Instance().Unregister();
 }
 
-void Win32Window::SetContentWindow(HWND content) {
+void Win32Window::SetContentWindow(HWND content)
+{
     m_contentWindow = content;
     ::SetParent(content, m_mainWindow);
     const RECT frame = ClientArea();
@@ -129,17 +138,20 @@ void Win32Window::SetContentWindow(HWND content) {
     ::SetFocus(content);
 }
 
-void Win32Window::SetQuitOnClose(bool quitOnClose) {
+void Win32Window::SetQuitOnClose(bool quitOnClose)
+{
     m_quitOnClose = quitOnClose;
 }
 
-RECT Win32Window::ClientArea() {
+RECT Win32Window::ClientArea()
+{
     RECT frame{};
     ::GetClientRect(m_mainWindow, &frame);
     return frame;
 }
 
-LRESULT Win32Window::MessageHandler(HWND window, UINT message, WPARAM wparam, LPARAM lparam) noexcept {
+LRESULT Win32Window::MessageHandler(HWND window, UINT message, WPARAM wparam, LPARAM lparam) noexcept
+{
     switch (message) {
     case WM_DESTROY:
         m_mainWindow = nullptr;
@@ -150,8 +162,8 @@ LRESULT Win32Window::MessageHandler(HWND window, UINT message, WPARAM wparam, LP
     case WM_SIZE:
         if (m_contentWindow != nullptr) {
             const RECT frame = ClientArea();
-            ::MoveWindow(m_contentWindow, frame.left, frame.top, frame.right - frame.left,
-                         frame.bottom - frame.top, TRUE);
+            ::MoveWindow(m_contentWindow, frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top,
+                         TRUE);
         }
         return 0;
     case WM_ACTIVATE:
@@ -172,14 +184,15 @@ LRESULT Win32Window::MessageHandler(HWND window, UINT message, WPARAM wparam, LP
     }
 }
 
-bool Win32Window::OnCreate() {
+bool Win32Window::OnCreate()
+{
     return true;
 }
 
 void Win32Window::OnDestroy() {}
 
-LRESULT CALLBACK Win32Window::WindowProcedure(HWND window, UINT message, WPARAM wparam,
-                                              LPARAM lparam) noexcept {
+LRESULT CALLBACK Win32Window::WindowProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) noexcept
+{
     if (message == WM_NCCREATE) {
         const auto *creation = reinterpret_cast<const CREATESTRUCTW *>(lparam);
         auto *self = static_cast<Win32Window *>(creation->lpCreateParams);
@@ -194,11 +207,12 @@ LRESULT CALLBACK Win32Window::WindowProcedure(HWND window, UINT message, WPARAM 
     return ::DefWindowProcW(window, message, wparam, lparam);
 }
 
-void ApplySystemTheme(HWND window) {
+void ApplySystemTheme(HWND window)
+{
     DWORD lightTheme = 0;
     DWORD size = sizeof lightTheme;
-    const LSTATUS status = ::RegGetValueW(HKEY_CURRENT_USER, kPersonalizeKey, L"AppsUseLightTheme",
-                                          RRF_RT_REG_DWORD, nullptr, &lightTheme, &size);
+    const LSTATUS status = ::RegGetValueW(HKEY_CURRENT_USER, kPersonalizeKey, L"AppsUseLightTheme", RRF_RT_REG_DWORD,
+                                          nullptr, &lightTheme, &size);
     if (status != ERROR_SUCCESS)
         return;
     const BOOL dark = lightTheme == 0 ? TRUE : FALSE;

@@ -7,12 +7,14 @@ using quillmar::engine::MethodResult;
 
 namespace {
 
-MethodResult answerNothing(const MethodCall &) {
+MethodResult answerNothing(const MethodCall &)
+{
     return MethodResult::notImplemented();
 }
 
 } // namespace
 
-extern "C" void QmPushCorePluginRegister(QmPluginRegistrarRef registrar) {
+extern "C" void QmPushCorePluginRegister(QmPluginRegistrarRef registrar)
+{
     quillmar::plugins::setMethodFunction(registrar, QM_PUSH_CORE_CHANNEL, &answerNothing);
 }

@@ -7,7 +7,8 @@ using quillmar::engine::MethodResult;
 
 namespace {
 
-MethodResult refuse(const MethodCall &call) {
+MethodResult refuse(const MethodCall &call)
+{
     return MethodResult::error("unsupported", "Protected storage is kept by the application module "
                                               "on this platform; " +
                                                   call.method + " is not served here.");
@@ -15,6 +16,7 @@ MethodResult refuse(const MethodCall &call) {
 
 } // namespace
 
-extern "C" QM_PLUGIN_EXPORT void QmSecureStoragePluginRegister(QmPluginRegistrarRef registrar) {
+extern "C" QM_PLUGIN_EXPORT void QmSecureStoragePluginRegister(QmPluginRegistrarRef registrar)
+{
     quillmar::plugins::setMethodFunction(registrar, QM_SECURE_STORAGE_CHANNEL, &refuse);
 }

@@ -14,7 +14,8 @@ namespace {
 // The desktop's own opener first, then the browser the user named. The toolkit's launcher is not
 // used: when it finds no browser it prints the whole address, and an address may carry a
 // one-time sign-in ticket.
-QString findOpener() {
+QString findOpener()
+{
     const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
     if (!opener.isEmpty())
         return opener;
@@ -29,7 +30,8 @@ QString findOpener() {
     return {};
 }
 
-bool launch(const std::string &address) {
+bool launch(const std::string &address)
+{
     if (!quillmar::plugins::isWebAddress(address))
         return false;
     const QUrl url(QString::fromStdString(address), QUrl::StrictMode);
@@ -49,7 +51,8 @@ bool launch(const std::string &address) {
     return process.startDetached();
 }
 
-MethodResult handle(const MethodCall &call) {
+MethodResult handle(const MethodCall &call)
+{
     if (call.method != "launch")
         return MethodResult::notImplemented();
     const auto *url = call.arguments.member("url");
@@ -61,6 +64,7 @@ MethodResult handle(const MethodCall &call) {
 
 } // namespace
 
-extern "C" QM_PLUGIN_EXPORT void QmUrlLauncherPluginRegister(QmPluginRegistrarRef registrar) {
+extern "C" QM_PLUGIN_EXPORT void QmUrlLauncherPluginRegister(QmPluginRegistrarRef registrar)
+{
     quillmar::plugins::setMethodFunction(registrar, QM_URL_LAUNCHER_CHANNEL, &handle);
 }

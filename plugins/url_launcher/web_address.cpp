@@ -6,7 +6,8 @@ namespace quillmar::plugins {
 
 namespace {
 
-bool startsWithNoCase(std::string_view text, std::string_view prefix) {
+bool startsWithNoCase(std::string_view text, std::string_view prefix)
+{
     if (text.size() < prefix.size())
         return false;
     for (std::size_t i = 0; i < prefix.size(); ++i) {
@@ -18,7 +19,8 @@ bool startsWithNoCase(std::string_view text, std::string_view prefix) {
 
 } // namespace
 
-bool isWebAddress(std::string_view address) {
+bool isWebAddress(std::string_view address)
+{
     for (const char c : address) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte <= 0x20 || byte == 0x7f || c == '\\')

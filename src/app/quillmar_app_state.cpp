@@ -24,10 +24,7 @@ void QuillmarAppState::setClientFactory(ClientFactory factory)
     clientFactory() = std::move(factory);
 }
 
-QuillmarAppState::QuillmarAppState(QObject *parent)
-    : QObject(parent)
-{
-}
+QuillmarAppState::QuillmarAppState(QObject *parent) : QObject(parent) {}
 
 QuillmarAppState::~QuillmarAppState()
 {
@@ -54,8 +51,8 @@ void QuillmarAppState::start()
     m_endListener = connect(
         &SessionLifecycle::of(*m_session), &SessionLifecycle::sessionEnded, this,
         [this] {
-            if (m_mounted)
-                emit signInRequired(SessionLifecycle::kSessionEndedNotice);
+        if (m_mounted)
+            emit signInRequired(SessionLifecycle::kSessionEndedNotice);
         },
         Qt::QueuedConnection);
     // What escapes work nobody awaits is told to the user in the window's one snack bar.

@@ -28,8 +28,8 @@ const QString kDevicePlatform = QStringLiteral("android");
 bool isTransient(const ApiException &error)
 {
     const int status = error.statusCode().value_or(0);
-    return error.code() == QLatin1String("network_error") || error.code() == QLatin1String("invalid_response")
-        || status >= 500 || status == 408 || status == 429;
+    return error.code() == QLatin1String("network_error") || error.code() == QLatin1String("invalid_response") ||
+           status >= 500 || status == 408 || status == 429;
 }
 
 // A sign-in is a fresh start: changes that waited out a backoff (after the session ended in the
@@ -88,9 +88,7 @@ Json userJson(const ApiUser &user)
 } // namespace
 
 SessionController::SessionController(ApiClient &api, PushNotificationService *push, QObject *parent)
-    : QObject(parent)
-    , m_api(api)
-    , m_push(push ? *push : PushNotificationService::instance())
+    : QObject(parent), m_api(api), m_push(push ? *push : PushNotificationService::instance())
 {
     // The service forwards token renewals only once push is set up, so on desktop this source
     // never delivers anything.
@@ -103,21 +101,21 @@ SessionController::SessionController(ApiClient &api, PushNotificationService *pu
     auto *lifecycle = new SessionLifecycle(*this);
     connect(&SignInRefusals::instance(), &SignInRefusals::refused, lifecycle,
             [this, lifecycle](const ApiClient *client) {
-                // A sign-out in progress ends the session anyway, and a sign-in that meets this
-                // reports its own failure on the login screen.
-                if (client != &m_api || lifecycle->signingOut)
-                    return;
-                // Nothing may look signed in any more. The queued changes and the conflicts stay
-                // with the account that owns the local store and go out when it signs in again.
-                m_user.reset();
-                m_dashboard.reset();
-                m_pendingOperations = 0;
-                m_offline = false;
-                m_syncMessage.reset();
-                notify();
-                if (!lifecycle->signingIn)
-                    emit lifecycle->sessionEnded();
-            });
+        // A sign-out in progress ends the session anyway, and a sign-in that meets this
+        // reports its own failure on the login screen.
+        if (client != &m_api || lifecycle->signingOut)
+            return;
+        // Nothing may look signed in any more. The queued changes and the conflicts stay
+        // with the account that owns the local store and go out when it signs in again.
+        m_user.reset();
+        m_dashboard.reset();
+        m_pendingOperations = 0;
+        m_offline = false;
+        m_syncMessage.reset();
+        notify();
+        if (!lifecycle->signingIn)
+            emit lifecycle->sessionEnded();
+    });
     // The indicators follow the queue and the connection as they change, not only at the points
     // where the session notifies.
     m_syncLinks.append(connect(this, &SessionController::changed, this, &SessionController::syncStateChanged));

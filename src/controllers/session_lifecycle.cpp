@@ -4,10 +4,7 @@
 
 #include <stdexcept>
 
-SessionLifecycle::SessionLifecycle(SessionController &session)
-    : QObject(&session)
-{
-}
+SessionLifecycle::SessionLifecycle(SessionController &session) : QObject(&session) {}
 
 SessionLifecycle &SessionLifecycle::of(const SessionController &session)
 {

@@ -6,13 +6,15 @@
 
 namespace {
 
-bool isWebAddress(const QUrl &url) {
+bool isWebAddress(const QUrl &url)
+{
     const QString scheme = url.scheme();
     return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
            !url.host().isEmpty();
 }
 
-std::optional<QString> webText(const QUrl &url) {
+std::optional<QString> webText(const QUrl &url)
+{
     if (!isWebAddress(url))
         return std::nullopt;
     // Resolving an absolute address removes its dot segments; QUrl::NormalizePathSegments of
@@ -22,7 +24,8 @@ std::optional<QString> webText(const QUrl &url) {
 
 } // namespace
 
-ApiEstablishment ApiEstablishment::fromJson(const Json &object) {
+ApiEstablishment ApiEstablishment::fromJson(const Json &object)
+{
     ApiEstablishment establishment;
     establishment.id = record_fields::wholeNumberOr(object, "id", 0);
     establishment.name = record_fields::textOr(object, "name", {});
@@ -32,7 +35,8 @@ ApiEstablishment ApiEstablishment::fromJson(const Json &object) {
     return establishment;
 }
 
-std::optional<QString> ApiEstablishment::resolvedLogoUrl(const QString &apiBaseUrl) const {
+std::optional<QString> ApiEstablishment::resolvedLogoUrl(const QString &apiBaseUrl) const
+{
     if (!logoUrl)
         return std::nullopt;
     QString address = logoUrl->trimmed().replace(QLatin1Char('\\'), QLatin1Char('/'));
@@ -58,6 +62,7 @@ std::optional<QString> ApiEstablishment::resolvedLogoUrl(const QString &apiBaseU
     return webText(base.resolved(reference));
 }
 
-std::optional<QString> ApiEstablishment::resolvedLogoUrl() const {
+std::optional<QString> ApiEstablishment::resolvedLogoUrl() const
+{
     return resolvedLogoUrl(QStringLiteral(QUILLMAR_API_BASE_URL));
 }

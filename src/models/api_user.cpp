@@ -5,7 +5,8 @@
 #include <array>
 #include <utility>
 
-ApiUser ApiUser::fromJson(const Json &object) {
+ApiUser ApiUser::fromJson(const Json &object)
+{
     ApiUser user;
     user.id = record_fields::wholeNumberOr(object, "id", 0);
     user.identifier = record_fields::textOr(object, "identifier", {});
@@ -36,7 +37,8 @@ ApiUser ApiUser::fromJson(const Json &object) {
     return user;
 }
 
-QString ApiUser::displayName() const {
+QString ApiUser::displayName() const
+{
     QStringList names;
     for (const auto &name : {firstName, lastName}) {
         if (name && !record_fields::isBlank(*name))
@@ -48,12 +50,14 @@ QString ApiUser::displayName() const {
     return at < 0 ? identifier : identifier.left(at);
 }
 
-QString ApiUser::initials() const {
+QString ApiUser::initials() const
+{
     const QStringList words = record_fields::words(displayName());
     return words.isEmpty() ? QStringLiteral("QM") : record_fields::initialsOf(words);
 }
 
-QString ApiUser::profileLabel() const {
+QString ApiUser::profileLabel() const
+{
     static const std::array<std::pair<QLatin1String, QString>, 8> labels{{
         {QLatin1String("ROLE_ADMIN"), QStringLiteral("Administration")},
         {QLatin1String("ROLE_COMPTABLE"), QStringLiteral("Comptabilité")},

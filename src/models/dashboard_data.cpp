@@ -2,7 +2,8 @@
 
 #include "models/record_fields.h"
 
-DashboardData DashboardData::fromJson(const Json &object) {
+DashboardData DashboardData::fromJson(const Json &object)
+{
     DashboardData data;
     if (const auto metrics = record_fields::object(object, "metrics")) {
         for (const auto &[key, value] : metrics->items()) {
@@ -19,7 +20,8 @@ DashboardData DashboardData::fromJson(const Json &object) {
     return data;
 }
 
-std::optional<double> DashboardData::metric(const QString &key) const {
+std::optional<double> DashboardData::metric(const QString &key) const
+{
     for (const DashboardMetric &entry : metrics) {
         if (entry.key == key)
             return entry.value;

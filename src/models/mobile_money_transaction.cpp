@@ -4,7 +4,8 @@
 
 namespace {
 
-QString amountText(const Json &object) {
+QString amountText(const Json &object)
+{
     if (object.is_object()) {
         const auto amount = object.find("amount");
         if (amount != object.end()) {
@@ -19,7 +20,8 @@ QString amountText(const Json &object) {
 
 } // namespace
 
-MobileMoneyTransaction MobileMoneyTransaction::fromJson(const Json &object) {
+MobileMoneyTransaction MobileMoneyTransaction::fromJson(const Json &object)
+{
     MobileMoneyTransaction transaction;
     transaction.referenceId = record_fields::textOr(object, "reference_id", {});
     transaction.status = record_fields::textOr(object, "status", transaction.status);
@@ -32,20 +34,24 @@ MobileMoneyTransaction MobileMoneyTransaction::fromJson(const Json &object) {
     return transaction;
 }
 
-bool MobileMoneyTransaction::isSuccessful() const {
+bool MobileMoneyTransaction::isSuccessful() const
+{
     return status == QLatin1String("successful");
 }
 
-bool MobileMoneyTransaction::isPending() const {
+bool MobileMoneyTransaction::isPending() const
+{
     return status == QLatin1String("created") || status == QLatin1String("pending") ||
            status == QLatin1String("submission_unknown");
 }
 
-bool MobileMoneyTransaction::isFailed() const {
+bool MobileMoneyTransaction::isFailed() const
+{
     return status == QLatin1String("failed");
 }
 
-QString MobileMoneyTransaction::statusLabel() const {
+QString MobileMoneyTransaction::statusLabel() const
+{
     if (status == QLatin1String("created"))
         return QStringLiteral("Initialisation");
     if (status == QLatin1String("pending"))
@@ -59,17 +65,20 @@ QString MobileMoneyTransaction::statusLabel() const {
     return status;
 }
 
-std::optional<QString> MobileMoneyTransaction::receiptNumber() const {
+std::optional<QString> MobileMoneyTransaction::receiptNumber() const
+{
     if (!payment)
         return std::nullopt;
     return record_fields::text(*payment, "receipt_number");
 }
 
-QString MobileMoneyTransaction::feeName() const {
+QString MobileMoneyTransaction::feeName() const
+{
     return record_fields::textOr(fee, "type", QStringLiteral("Frais scolaire"));
 }
 
-QString MobileMoneyTransaction::studentName() const {
+QString MobileMoneyTransaction::studentName() const
+{
     if (const auto name = record_fields::text(student, "name"))
         return *name;
     return record_fields::textOr(student, "matricule", QStringLiteral("Élève"));

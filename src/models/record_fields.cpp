@@ -11,14 +11,16 @@
 namespace record_fields {
 namespace {
 
-const Json *member(const Json &object, const char *key) {
+const Json *member(const Json &object, const char *key)
+{
     if (!object.is_object())
         return nullptr;
     const auto it = object.find(key);
     return it == object.end() ? nullptr : &*it;
 }
 
-qint64 truncated(double value) {
+qint64 truncated(double value)
+{
     if (std::isnan(value))
         return 0;
     // 2^63 is exactly representable, so the comparisons below are exact.
@@ -33,10 +35,10 @@ qint64 truncated(double value) {
 // Shortest round-trip digits of a finite double, written out without an exponent. Built in
 // QString rather than std::string: GCC 12's optimiser raises a false -Wstringop-overflow on the
 // inlined concatenation of short std::strings.
-QString plainDecimal(double value) {
+QString plainDecimal(double value)
+{
     char buffer[64];
-    const auto [end, error] =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
     if (error != std::errc())
         return QStringLiteral("0.0");
     // "-d.ddde+XX"
@@ -77,15 +79,18 @@ QString plainDecimal(double value) {
 
 } // namespace
 
-std::optional<QString> text(const Json &object, const char *key) {
+std::optional<QString> text(const Json &object, const char *key)
+{
     return json::stringMember(object, key);
 }
 
-QString textOr(const Json &object, const char *key, const QString &fallback) {
+QString textOr(const Json &object, const char *key, const QString &fallback)
+{
     return text(object, key).value_or(fallback);
 }
 
-std::optional<qint64> wholeNumber(const Json &object, const char *key) {
+std::optional<qint64> wholeNumber(const Json &object, const char *key)
+{
     const Json *value = member(object, key);
     if (!value)
         return std::nullopt;
@@ -101,18 +106,21 @@ std::optional<qint64> wholeNumber(const Json &object, const char *key) {
     return std::nullopt;
 }
 
-qint64 wholeNumberOr(const Json &object, const char *key, qint64 fallback) {
+qint64 wholeNumberOr(const Json &object, const char *key, qint64 fallback)
+{
     return wholeNumber(object, key).value_or(fallback);
 }
 
-std::optional<Json> object(const Json &object, const char *key) {
+std::optional<Json> object(const Json &object, const char *key)
+{
     const Json *value = member(object, key);
     if (!value || !value->is_object())
         return std::nullopt;
     return *value;
 }
 
-QString numberText(const Json &number) {
+QString numberText(const Json &number)
+{
     if (number.is_number_unsigned())
         return QString::number(number.get<std::uint64_t>());
     if (number.is_number_integer())
@@ -126,7 +134,8 @@ QString numberText(const Json &number) {
     return {};
 }
 
-QString textForm(const Json &value) {
+QString textForm(const Json &value)
+{
     switch (value.type()) {
     case Json::value_t::string:
         return json::toQString(value.get_ref<const std::string &>());
@@ -156,11 +165,13 @@ QString textForm(const Json &value) {
     return QStringLiteral("null");
 }
 
-bool isBlank(const QString &text) {
+bool isBlank(const QString &text)
+{
     return text.trimmed().isEmpty();
 }
 
-QStringList words(const QString &text) {
+QStringList words(const QString &text)
+{
     QStringList result;
     QString current;
     for (const QChar c : text) {
@@ -176,7 +187,8 @@ QStringList words(const QString &text) {
     return result;
 }
 
-QString initialsOf(const QStringList &words) {
+QString initialsOf(const QStringList &words)
+{
     QString initials;
     for (qsizetype i = 0; i < words.size() && i < 2; ++i) {
         const QString &word = words.at(i);

@@ -2,7 +2,8 @@
 
 #include "models/record_fields.h"
 
-SchoolClass SchoolClass::fromJson(const Json &object) {
+SchoolClass SchoolClass::fromJson(const Json &object)
+{
     SchoolClass schoolClass;
     schoolClass.id = record_fields::wholeNumberOr(object, "id", 0);
     schoolClass.name = record_fields::textOr(object, "name", {});

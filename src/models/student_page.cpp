@@ -2,7 +2,8 @@
 
 #include "models/record_fields.h"
 
-StudentPage StudentPage::fromAnswer(const Json &answer, qint64 requestedPage) {
+StudentPage StudentPage::fromAnswer(const Json &answer, qint64 requestedPage)
+{
     StudentPage page;
     if (answer.is_object()) {
         if (const auto data = answer.find("data"); data != answer.end() && data->is_array()) {

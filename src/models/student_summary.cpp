@@ -4,7 +4,8 @@
 
 #include <QtCore/QStringList>
 
-StudentSummary StudentSummary::fromJson(const Json &object) {
+StudentSummary StudentSummary::fromJson(const Json &object)
+{
     StudentSummary student;
     student.id = record_fields::wholeNumberOr(object, "id", 0);
     student.matricule = record_fields::textOr(object, "matricule", {});
@@ -15,7 +16,8 @@ StudentSummary StudentSummary::fromJson(const Json &object) {
     return student;
 }
 
-QString StudentSummary::fullName() const {
+QString StudentSummary::fullName() const
+{
     QStringList names;
     if (!record_fields::isBlank(lastName))
         names.append(lastName);
@@ -24,11 +26,13 @@ QString StudentSummary::fullName() const {
     return names.join(QLatin1Char(' '));
 }
 
-QString StudentSummary::initials() const {
+QString StudentSummary::initials() const
+{
     return record_fields::initialsOf(record_fields::words(fullName()));
 }
 
-QString StudentSummary::assistedLabel() const {
+QString StudentSummary::assistedLabel() const
+{
     const QString className = schoolClass ? schoolClass->name : QStringLiteral("Sans classe");
     return fullName() + QStringLiteral(" (") + className + QStringLiteral(") · ") + matricule;
 }

@@ -60,11 +60,7 @@ using OwnedReply = std::unique_ptr<QNetworkReply, ReplyDeleter>;
 // a late end of the reply then runs on freed memory.
 class ReplyEnd {
 public:
-    ReplyEnd(QNetworkReply *reply, std::chrono::milliseconds within)
-        : m_reply(reply)
-        , m_within(within)
-    {
-    }
+    ReplyEnd(QNetworkReply *reply, std::chrono::milliseconds within) : m_reply(reply), m_within(within) {}
 
     bool await_ready() const { return m_reply->isFinished(); }
 
@@ -126,10 +122,9 @@ const QString kNetworkErrorMessage =
 
 // The prefixes of the changes that may wait in the outbox when the server cannot be reached.
 constexpr std::array<const char *, 13> kQueueablePrefixes = {
-    "/api/students",      "/api/registrations", "/api/notes",           "/api/attendance",
-    "/api/sanctions",     "/api/payments",      "/api/cash/transactions", "/api/messages",
-    "/api/notifications/", "/api/transport/trips", "/api/canteen",      "/api/canteen/records",
-    "/api/cash",
+    "/api/students", "/api/registrations",     "/api/notes",    "/api/attendance",     "/api/sanctions",
+    "/api/payments", "/api/cash/transactions", "/api/messages", "/api/notifications/", "/api/transport/trips",
+    "/api/canteen",  "/api/canteen/records",   "/api/cash",
 };
 
 // Cookies would make requests depend on hidden state and add headers nobody asked for.
@@ -139,7 +134,6 @@ public:
     bool setCookiesFromUrl(const QList<QNetworkCookie> &, const QUrl &) override { return false; }
     QList<QNetworkCookie> cookiesForUrl(const QUrl &) const override { return {}; }
 };
-
 
 QString secureHex(int byteCount)
 {
@@ -186,10 +180,10 @@ bool selectsById(const QString &path)
 
 bool sameOrigin(const QUrl &a, const QUrl &b)
 {
-    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0
-        && a.host().compare(b.host(), Qt::CaseInsensitive) == 0
-        && a.port(a.scheme() == QLatin1String("https") ? 443 : 80)
-               == b.port(b.scheme() == QLatin1String("https") ? 443 : 80);
+    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0 &&
+           a.host().compare(b.host(), Qt::CaseInsensitive) == 0 &&
+           a.port(a.scheme() == QLatin1String("https") ? 443 : 80) ==
+               b.port(b.scheme() == QLatin1String("https") ? 443 : 80);
 }
 
 // The server refused to renew the sign-in. The records another sign-in must not read go with the
@@ -274,8 +268,7 @@ QCoro::Task<Json> ApiClient::send(QString method, QString path, SendOptions opti
     const QPointer<ApiClient> self(this);
     const std::shared_ptr<OfflineStore> outbox = m_offlineStore;
     std::optional<QString> key = options.idempotencyKey;
-    QList<QPair<QByteArray, QByteArray>> headers{{"Accept", "application/json"},
-                                                 {"Content-Type", "application/json"}};
+    QList<QPair<QByteArray, QByteArray>> headers{{"Accept", "application/json"}, {"Content-Type", "application/json"}};
     QString tokenSent;
     std::optional<QByteArray> payload;
     Answer answer;
@@ -309,8 +302,7 @@ QCoro::Task<Json> ApiClient::send(QString method, QString path, SendOptions opti
         if (method == QLatin1String("POST") || method == QLatin1String("PATCH"))
             payload = json::dump(options.body.value_or(Json::object()));
         else if (method != QLatin1String("GET") && method != QLatin1String("DELETE"))
-            throw UnsupportedOperationError(
-                json::toStd(QStringLiteral("Méthode HTTP non prise en charge: ") + method));
+            throw UnsupportedOperationError(json::toStd(QStringLiteral("Méthode HTTP non prise en charge: ") + method));
 
         answer = co_await exchange(method.toLatin1(), path, headers, payload);
     } catch (const TransportError &error) {
@@ -328,8 +320,8 @@ QCoro::Task<Json> ApiClient::send(QString method, QString path, SendOptions opti
         throw ClientClosedError();
     }
     if (transportFailure) {
-        co_return co_await offlineFallback(method, path, options.body, options.authenticated,
-                                           options.queueOnFailure, key, transportFailure);
+        co_return co_await offlineFallback(method, path, options.body, options.authenticated, options.queueOnFailure,
+                                           key, transportFailure);
     }
     // The server answered, whatever it said: the client is no longer cut off from it. A 401 that
     // sends the client to renew its sign-in is the exception until the renewal says how it went:
@@ -358,8 +350,8 @@ QCoro::Task<Json> ApiClient::send(QString method, QString path, SendOptions opti
                 // unreadable answer): the call is handled as if the server could not be reached,
                 // so a read comes from the cache and a change waits in the outbox, and nobody is
                 // signed out by a blip.
-                const auto failure = std::make_shared<TransportError>(
-                    QStringLiteral("the sign-in could not be renewed"), false);
+                const auto failure =
+                    std::make_shared<TransportError>(QStringLiteral("the sign-in could not be renewed"), false);
                 co_return co_await offlineFallback(method, path, options.body, options.authenticated,
                                                    options.queueOnFailure, key, failure);
             }
@@ -413,8 +405,8 @@ QCoro::Task<ApiClient::Answer> ApiClient::exchange(QByteArray method, QString pa
         auto tooLarge = std::make_shared<bool>(false);
         const auto checkSize = [reply = raw, tooLarge] {
             const auto announced = reply->header(QNetworkRequest::ContentLengthHeader);
-            if (reply->bytesAvailable() > kMaxAnswerBytes
-                || (announced.isValid() && announced.toLongLong() > kMaxAnswerBytes)) {
+            if (reply->bytesAvailable() > kMaxAnswerBytes ||
+                (announced.isValid() && announced.toLongLong() > kMaxAnswerBytes)) {
                 *tooLarge = true;
                 reply->abort();
             }
@@ -462,9 +454,8 @@ QCoro::Task<ApiClient::Answer> ApiClient::exchange(QByteArray method, QString pa
     }
 }
 
-QCoro::Task<Json> ApiClient::offlineFallback(QString method, QString path, std::optional<Json> body,
-                                             bool authenticated, bool queueOnFailure,
-                                             std::optional<QString> idempotencyKey,
+QCoro::Task<Json> ApiClient::offlineFallback(QString method, QString path, std::optional<Json> body, bool authenticated,
+                                             bool queueOnFailure, std::optional<QString> idempotencyKey,
                                              std::shared_ptr<const std::exception> error)
 {
     const QPointer<ApiClient> self(this);
@@ -499,7 +490,7 @@ QCoro::Task<Json> ApiClient::offlineFallback(QString method, QString path, std::
 }
 
 OfflineMutation ApiClient::queuedChange(const QString &method, const QString &path, const std::optional<Json> &body,
-                                       const std::optional<QString> &idempotencyKey)
+                                        const std::optional<QString> &idempotencyKey)
 {
     const qint64 micros = microsecondsSinceEpoch();
     OfflineMutation mutation;
@@ -650,9 +641,9 @@ void ApiClient::throwErrorAnswer(const Json &document, int status)
 {
     const Json error = document.contains("error") ? map(document["error"]) : Json::object();
     const QString code = json::stringMember(error, "code").value_or(QStringLiteral("api_error"));
-    QString message = json::stringMember(error, "message")
-                          .value_or(json::stringMember(document, "detail")
-                                        .value_or(QStringLiteral("Une erreur est survenue.")));
+    QString message =
+        json::stringMember(error, "message")
+            .value_or(json::stringMember(document, "detail").value_or(QStringLiteral("Une erreur est survenue.")));
     throw ApiException(code, message, status, error);
 }
 
@@ -695,8 +686,8 @@ QCoro::Task<QString> ApiClient::newIdempotencyKey()
 {
     const QString random = secureHex(16);
     const QString installation = co_await installationId();
-    co_return QStringLiteral("quillmar-") + installation + u'-' + QString::number(microsecondsSinceEpoch()) + u'-'
-        + random;
+    co_return QStringLiteral("quillmar-") + installation + u'-' + QString::number(microsecondsSinceEpoch()) + u'-' +
+        random;
 }
 
 QCoro::Task<QString> ApiClient::installationId()

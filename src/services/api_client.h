@@ -27,9 +27,9 @@ class SecureTokenStore;
 // What a client is built from. The application uses the defaults of ApiClient(); tests give their
 // own loopback server, token store and database folder.
 struct QUILLMAR_EXPORT ApiClientOptions {
-    QString baseUrl;                                // the API root, one trailing "/" is removed
-    std::shared_ptr<SecureTokenStore> tokenStore;   // the shared stateless token store
-    std::shared_ptr<OfflineStore> offlineStore;     // owned by the client
+    QString baseUrl;                                             // the API root, one trailing "/" is removed
+    std::shared_ptr<SecureTokenStore> tokenStore;                // the shared stateless token store
+    std::shared_ptr<OfflineStore> offlineStore;                  // owned by the client
     std::chrono::milliseconds timeout{std::chrono::seconds(20)}; // bound on each whole answer
 };
 
@@ -172,7 +172,7 @@ public:
     QCoro::Task<bool> updateTransportTripStatus(QString status, qint64 tripId);
     QCoro::Task<Json> createTransportRoute(QString code, QString name, QList<qint64> stopIds);
     QCoro::Task<Json> createTransportDriver(QString licenseNumber, QString name, QString phone,
-                                           std::optional<qint64> userId);
+                                            std::optional<qint64> userId);
     QCoro::Task<Json> createTransportVehicle(int capacity, QString label, QString registrationNumber);
     QCoro::Task<Json> createTransportStop(QString address, QString name);
     QCoro::Task<Json> assignStudentTransport(qint64 dropoffStopId, qint64 pickupStopId, qint64 routeId,
@@ -217,7 +217,6 @@ public:
     // Unresolved conflicts whose queued body names a pupil, newest first.
     QCoro::Task<QList<OfflineConflict>> registrationConflicts();
     QCoro::Task<> resolveRegistrationConflict(OfflineConflict conflict, RegistrationConflictStrategy strategy);
-
 
 signals:
     void lastResponseOfflineChanged();

@@ -138,8 +138,8 @@ QCoro::Task<> ApiClient::logout()
 
 QCoro::Task<> ApiClient::selectEstablishment(ApiEstablishment establishment)
 {
-    const QString path = QStringLiteral("/api/establishments/") + QString::number(establishment.id)
-        + QStringLiteral("/select");
+    const QString path =
+        QStringLiteral("/api/establishments/") + QString::number(establishment.id) + QStringLiteral("/select");
     // Sent under the establishment active until now; the new one is stored only once accepted.
     const SendOptions options;
     co_await send(kPost, path, options);

@@ -103,7 +103,7 @@ QCoro::Task<Json> ApiClient::createTransportRoute(QString code, QString name, QL
 }
 
 QCoro::Task<Json> ApiClient::createTransportDriver(QString licenseNumber, QString name, QString phone,
-                                                  std::optional<qint64> userId)
+                                                   std::optional<qint64> userId)
 {
     Json body = Json::object();
     body["name"] = json::toStd(name.trimmed());
@@ -329,7 +329,8 @@ QCoro::Task<QUrl> ApiClient::mobileMoneyReceiptUrl(QString reference)
     const std::optional<QString> text = json::stringMember(dataObject(document), "url");
     const QUrl url = text ? QUrl(*text, QUrl::TolerantMode) : QUrl();
     if (!isWebAddress(url))
-        throw ApiException(QStringLiteral("receipt_link_unavailable"), QStringLiteral("Le lien du reçu est indisponible."));
+        throw ApiException(QStringLiteral("receipt_link_unavailable"),
+                           QStringLiteral("Le lien du reçu est indisponible."));
     co_return url;
 }
 

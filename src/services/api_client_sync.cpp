@@ -52,11 +52,12 @@ Json localRegistrationRow(const Json &body, const QString &operationId)
     const auto member = [&body](const char *key) { return body.contains(key) ? body[key] : Json(); };
     Json row = Json::object();
     row["id"] = json::toStd(QStringLiteral("local:") + operationId);
-    row["student"] = Json{{"id", member("student_id")},
-                          {"last_name", body.contains("client_display_student") ? body["client_display_student"]
-                                                                                : Json("Élève")}};
-    row["class"] = Json{{"id", member("class_id")},
-                        {"name", body.contains("client_display_class") ? body["client_display_class"] : Json("Classe")}};
+    row["student"] =
+        Json{{"id", member("student_id")},
+             {"last_name", body.contains("client_display_student") ? body["client_display_student"] : Json("Élève")}};
+    row["class"] =
+        Json{{"id", member("class_id")},
+             {"name", body.contains("client_display_class") ? body["client_display_class"] : Json("Classe")}};
     row["registration_date"] = member("registration_date");
     row["type"] = member("type");
     row["status"] = body.contains("status") ? body["status"] : Json("actif");
@@ -92,7 +93,8 @@ OutboxEdit runMerge(QSet<QString> synced, QHash<QString, OfflineMutation> update
     };
 }
 
-QCoro::Task<> cacheRegistration(OfflineStore &store, Json body, QString operationId, bool pending, std::optional<Json> serverRow)
+QCoro::Task<> cacheRegistration(OfflineStore &store, Json body, QString operationId, bool pending,
+                                std::optional<Json> serverRow)
 {
     const std::optional<Json> cached = co_await store.readCache(kRegistrationsPath);
     const Json document = cached ? *cached : emptyRegistrationList();
@@ -260,8 +262,8 @@ QCoro::Task<QList<Json>> ApiClient::registrations()
     const SendOptions options;
     const Json answer = co_await send(method, path, options);
     QList<Json> rows = objectRows(answer);
-    const bool offline = answer.is_object() && answer.contains("meta") && answer["meta"].is_object()
-                         && answer["meta"].value("offline", false) == true;
+    const bool offline = answer.is_object() && answer.contains("meta") && answer["meta"].is_object() &&
+                         answer["meta"].value("offline", false) == true;
     if (!offline)
         co_return rows;
 
@@ -355,10 +357,11 @@ QCoro::Task<> ApiClient::resolveRegistrationConflict(OfflineConflict conflict, R
         throw ApiException(QStringLiteral("registration_conflict_not_registration"),
                            QStringLiteral("Ce changement ne peut pas être décidé depuis le journal des inscriptions."));
 
-    if (!conflict.existing || !conflict.existing->is_object() || !conflict.existing->contains("id")
-        || (*conflict.existing)["id"].is_null())
+    if (!conflict.existing || !conflict.existing->is_object() || !conflict.existing->contains("id") ||
+        (*conflict.existing)["id"].is_null())
         throw ApiException(QStringLiteral("registration_conflict_context_missing"),
-                           QStringLiteral("La version serveur est absente : actualisez les inscriptions avant de décider."));
+                           QStringLiteral(
+                               "La version serveur est absente : actualisez les inscriptions avant de décider."));
     const Json &id = (*conflict.existing)["id"];
     if (!id.is_number())
         throw std::runtime_error("the server version of a registration conflict holds an id that is not a number");
@@ -375,7 +378,8 @@ QCoro::Task<> ApiClient::resolveRegistrationConflict(OfflineConflict conflict, R
     options.idempotencyKey = co_await newIdempotencyKey();
     options.queueOnFailure = false;
     const QString method = QStringLiteral("POST");
-    const QString path = kRegistrationsPath + u'/' + QString::number(registrationId) + QStringLiteral("/resolve-conflict");
+    const QString path =
+        kRegistrationsPath + u'/' + QString::number(registrationId) + QStringLiteral("/resolve-conflict");
     const Json answer = co_await ensureOpen(self).send(method, path, options);
 
     const QString operationId = conflict.operationId;

@@ -11,13 +11,9 @@ ApiException::ApiException(QString code, QString message, std::optional<int> sta
 {
 }
 
-ClientClosedError::ClientClosedError()
-    : std::runtime_error("HTTP client destroyed during the call")
-{
-}
+ClientClosedError::ClientClosedError() : std::runtime_error("HTTP client destroyed during the call") {}
 
 TransportError::TransportError(const QString &description, bool timedOut)
-    : std::runtime_error(description.toStdString())
-    , m_timedOut(timedOut)
+    : std::runtime_error(description.toStdString()), m_timedOut(timedOut)
 {
 }

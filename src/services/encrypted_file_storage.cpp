@@ -43,34 +43,39 @@ constexpr int kLockTimeoutMs = 10000;
 
 using Entries = std::map<QString, QString>;
 
-[[noreturn]] void fail(const QString &message) {
+[[noreturn]] void fail(const QString &message)
+{
     throw ProtectedStorageError(message.toStdString());
 }
 
-void wipe(QByteArray &bytes) {
+void wipe(QByteArray &bytes)
+{
     if (!bytes.isEmpty())
         aes_gcm::cleanse(bytes.data(), static_cast<std::size_t>(bytes.size()));
     bytes.clear();
 }
 
-void wipe(KeyBytes &bytes) {
+void wipe(KeyBytes &bytes)
+{
     if (!bytes.empty())
         aes_gcm::cleanse(bytes.data(), bytes.size());
     bytes.clear();
 }
 
-aes_gcm::Bytes spanOf(const QByteArray &bytes, qsizetype offset = 0, qsizetype size = -1) {
+aes_gcm::Bytes spanOf(const QByteArray &bytes, qsizetype offset = 0, qsizetype size = -1)
+{
     if (size < 0)
         size = bytes.size() - offset;
-    return {reinterpret_cast<const std::uint8_t *>(bytes.constData()) + offset,
-            static_cast<std::size_t>(size)};
+    return {reinterpret_cast<const std::uint8_t *>(bytes.constData()) + offset, static_cast<std::size_t>(size)};
 }
 
-aes_gcm::Output spanOf(QByteArray &bytes, qsizetype offset, qsizetype size) {
+aes_gcm::Output spanOf(QByteArray &bytes, qsizetype offset, qsizetype size)
+{
     return {reinterpret_cast<std::uint8_t *>(bytes.data()) + offset, static_cast<std::size_t>(size)};
 }
 
-QByteArray seal(const KeyBytes &key, const QByteArray &plain) {
+QByteArray seal(const KeyBytes &key, const QByteArray &plain)
+{
     QByteArray sealed(kHeaderSize + kNonceSize + plain.size() + kTagSize, '\0');
     std::memcpy(sealed.data(), kMagic, sizeof kMagic);
     sealed[4] = kFormatVersion;
@@ -81,31 +86,30 @@ QByteArray seal(const KeyBytes &key, const QByteArray &plain) {
     }
     const qsizetype cipherOffset = kHeaderSize + kNonceSize;
     try {
-        aes_gcm::seal(key, spanOf(sealed, kHeaderSize, kNonceSize), spanOf(sealed, 0, kHeaderSize),
-                      spanOf(plain), spanOf(sealed, cipherOffset, plain.size()),
+        aes_gcm::seal(key, spanOf(sealed, kHeaderSize, kNonceSize), spanOf(sealed, 0, kHeaderSize), spanOf(plain),
+                      spanOf(sealed, cipherOffset, plain.size()),
                       spanOf(sealed, cipherOffset + plain.size(), kTagSize));
     } catch (const aes_gcm::CryptoError &error) {
-        fail(QStringLiteral("The protected storage could not be encrypted: %1")
-                 .arg(QString::fromUtf8(error.what())));
+        fail(QStringLiteral("The protected storage could not be encrypted: %1").arg(QString::fromUtf8(error.what())));
     }
     return sealed;
 }
 
 // The plaintext, or none when the file does not authenticate under this key.
-std::optional<QByteArray> unseal(const KeyBytes &key, const QByteArray &sealed) {
+std::optional<QByteArray> unseal(const KeyBytes &key, const QByteArray &sealed)
+{
     const qsizetype cipherOffset = kHeaderSize + kNonceSize;
     const qsizetype cipherLength = sealed.size() - kMinFileSize;
     QByteArray plain(cipherLength, '\0');
     bool authentic = false;
     try {
-        authentic = aes_gcm::open(key, spanOf(sealed, kHeaderSize, kNonceSize),
-                                  spanOf(sealed, 0, kHeaderSize), spanOf(sealed, cipherOffset, cipherLength),
-                                  spanOf(sealed, cipherOffset + cipherLength, kTagSize),
-                                  spanOf(plain, 0, cipherLength));
+        authentic =
+            aes_gcm::open(key, spanOf(sealed, kHeaderSize, kNonceSize), spanOf(sealed, 0, kHeaderSize),
+                          spanOf(sealed, cipherOffset, cipherLength),
+                          spanOf(sealed, cipherOffset + cipherLength, kTagSize), spanOf(plain, 0, cipherLength));
     } catch (const aes_gcm::CryptoError &error) {
         wipe(plain);
-        fail(QStringLiteral("The protected storage could not be decrypted: %1")
-                 .arg(QString::fromUtf8(error.what())));
+        fail(QStringLiteral("The protected storage could not be decrypted: %1").arg(QString::fromUtf8(error.what())));
     }
     if (!authentic) {
         wipe(plain);
@@ -114,14 +118,16 @@ std::optional<QByteArray> unseal(const KeyBytes &key, const QByteArray &sealed) 
     return plain;
 }
 
-QByteArray encodeEntries(const Entries &entries) {
+QByteArray encodeEntries(const Entries &entries)
+{
     Json object = Json::object();
     for (const auto &[key, value] : entries)
         object[json::toStd(key)] = json::toStd(value);
     return json::dump(object);
 }
 
-Entries decodeEntries(const QByteArray &plain, const QString &path) {
+Entries decodeEntries(const QByteArray &plain, const QString &path)
+{
     const std::optional<Json> document = json::parse(plain);
     if (!document || !document->is_object())
         fail(QStringLiteral("The protected storage file %1 decrypts to unreadable content.").arg(path));
@@ -146,7 +152,8 @@ struct FileStamp {
     bool operator==(const FileStamp &) const = default;
 };
 
-FileStamp stampOf(const QString &path) {
+FileStamp stampOf(const QString &path)
+{
 #ifdef Q_OS_LINUX
     struct stat status {};
     if (::stat(QFile::encodeName(path).constData(), &status) != 0) {
@@ -180,8 +187,8 @@ struct Outcome {
     std::exception_ptr error;
 };
 
-QCoro::Task<std::optional<QString>> runSerially(QThreadPool &worker,
-                                                std::function<std::optional<QString>()> job) {
+QCoro::Task<std::optional<QString>> runSerially(QThreadPool &worker, std::function<std::optional<QString>()> job)
+{
     QFuture<Outcome> future = QtConcurrent::run(&worker, [job = std::move(job)]() -> Outcome {
         try {
             return Outcome{job(), nullptr};
@@ -204,12 +211,14 @@ public:
     State(QString folder, std::shared_ptr<KeyVault> vault)
         : m_folder(QDir::cleanPath(std::move(folder)))
         , m_filePath(m_folder + QLatin1Char('/') + EncryptedFileStorage::kFileName)
-        , m_vault(std::move(vault)) {
+        , m_vault(std::move(vault))
+    {
         if (!m_vault)
             fail(QStringLiteral("The protected storage needs a key vault."));
     }
 
-    ~State() {
+    ~State()
+    {
         if (m_key)
             wipe(*m_key);
     }
@@ -224,7 +233,8 @@ public:
     // The value as of the worker's last look at the file, read on the caller's thread; none when
     // that look is no longer current (never made, or the file changed since, through another
     // instance or process). A stat is far cheaper than a trip to the worker and back.
-    std::optional<std::optional<QString>> readPublished(const QString &key) const {
+    std::optional<std::optional<QString>> readPublished(const QString &key) const
+    {
         const FileStamp stamp = stampOf(m_filePath);
         const std::lock_guard lock(m_publishedMutex);
         if (!m_published || !(stamp == m_published->stamp))
@@ -235,7 +245,8 @@ public:
         return std::optional<QString>(found->second);
     }
 
-    std::optional<QString> read(const QString &key) {
+    std::optional<QString> read(const QString &key)
+    {
         const Entries &entries = current();
         const auto found = entries.find(key);
         if (found == entries.end())
@@ -243,7 +254,8 @@ public:
         return found->second;
     }
 
-    void write(const QString &key, const QString &value) {
+    void write(const QString &key, const QString &value)
+    {
         const auto lock = lockForWriting();
         Entries entries = current();
         const auto found = entries.find(key);
@@ -253,7 +265,8 @@ public:
         commit(std::move(entries));
     }
 
-    void remove(const QString &key) {
+    void remove(const QString &key)
+    {
         if (!stampOf(m_filePath).exists)
             return;
         const auto lock = lockForWriting();
@@ -263,7 +276,8 @@ public:
         commit(std::move(entries));
     }
 
-    void reset() {
+    void reset()
+    {
         const auto lock = lockForWriting();
         m_cached = false;
         m_entries.clear();
@@ -274,7 +288,8 @@ public:
 
 private:
     // The decrypted entries, read again only when the file changed since the last look.
-    const Entries &current() {
+    const Entries &current()
+    {
         const FileStamp stamp = stampOf(m_filePath);
         if (m_cached && stamp == m_stamp)
             return m_entries;
@@ -287,7 +302,8 @@ private:
         return m_entries;
     }
 
-    void publish() {
+    void publish()
+    {
         const std::lock_guard lock(m_publishedMutex);
         if (m_cached)
             m_published = Published{m_stamp, m_entries};
@@ -295,7 +311,8 @@ private:
             m_published.reset();
     }
 
-    QByteArray readFile() const {
+    QByteArray readFile() const
+    {
         QFile file(m_filePath);
         if (!file.open(QIODevice::ReadOnly))
             fail(QStringLiteral("The protected storage file %1 could not be opened: %2")
@@ -309,10 +326,10 @@ private:
         return bytes;
     }
 
-    Entries decode(const QByteArray &sealed) {
+    Entries decode(const QByteArray &sealed)
+    {
         if (sealed.size() < kMinFileSize || std::memcmp(sealed.constData(), kMagic, sizeof kMagic) != 0)
-            fail(QStringLiteral("The file %1 is not a protected storage file, or it is truncated.")
-                     .arg(m_filePath));
+            fail(QStringLiteral("The file %1 is not a protected storage file, or it is truncated.").arg(m_filePath));
         if (sealed.at(4) != kFormatVersion)
             fail(QStringLiteral("The protected storage file %1 has an unknown format version %2.")
                      .arg(m_filePath)
@@ -334,7 +351,8 @@ private:
         return entries;
     }
 
-    void commit(Entries entries) {
+    void commit(Entries entries)
+    {
         QByteArray plain = encodeEntries(entries);
         const QByteArray sealed = seal(keyForWriting(), plain);
         wipe(plain);
@@ -356,7 +374,8 @@ private:
     }
 
     // The key of an existing file: a file without its key is never taken for an empty store.
-    const KeyBytes &requireKey() {
+    const KeyBytes &requireKey()
+    {
         if (!m_key)
             m_key = loadVaultKey();
         if (!m_key)
@@ -367,7 +386,8 @@ private:
     }
 
     // Only reached without a file, or with a file whose key is already cached.
-    const KeyBytes &keyForWriting() {
+    const KeyBytes &keyForWriting()
+    {
         if (m_key)
             return *m_key;
         if (std::optional<KeyBytes> stored = loadVaultKey()) {
@@ -392,7 +412,8 @@ private:
         return *m_key;
     }
 
-    std::optional<KeyBytes> loadVaultKey() {
+    std::optional<KeyBytes> loadVaultKey()
+    {
         std::optional<KeyBytes> key;
         try {
             key = m_vault->loadKey();
@@ -407,12 +428,12 @@ private:
         return key;
     }
 
-    std::unique_ptr<QLockFile> lockForWriting() {
+    std::unique_ptr<QLockFile> lockForWriting()
+    {
         if (!QFileInfo::exists(m_folder)) {
             if (!QDir().mkpath(m_folder))
                 fail(QStringLiteral("The protected storage folder %1 could not be created.").arg(m_folder));
-            QFile::setPermissions(m_folder,
-                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+            QFile::setPermissions(m_folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         }
         auto lock = std::make_unique<QLockFile>(m_filePath + QStringLiteral(".lock"));
         if (!lock->tryLock(kLockTimeoutMs))
@@ -440,8 +461,8 @@ private:
 };
 
 EncryptedFileStorage::EncryptedFileStorage(QString folder, std::shared_ptr<KeyVault> vault)
-    : m_state(std::make_shared<State>(std::move(folder), std::move(vault)))
-    , m_worker(std::make_unique<QThreadPool>()) {
+    : m_state(std::make_shared<State>(std::move(folder), std::move(vault))), m_worker(std::make_unique<QThreadPool>())
+{
     // One thread that never retires: the serial order of the work, and a stable thread for
     // key services that prefer one.
     m_worker->setMaxThreadCount(1);
@@ -450,7 +471,8 @@ EncryptedFileStorage::EncryptedFileStorage(QString folder, std::shared_ptr<KeyVa
 
 EncryptedFileStorage::~EncryptedFileStorage() = default;
 
-QString EncryptedFileStorage::defaultFolder() {
+QString EncryptedFileStorage::defaultFolder()
+{
 #ifdef Q_OS_WIN
     const QString base = QDir::fromNativeSeparators(qEnvironmentVariable("APPDATA"));
 #else
@@ -458,15 +480,17 @@ QString EncryptedFileStorage::defaultFolder() {
 #endif
     if (base.isEmpty())
         fail(QStringLiteral("The per-user application-data folder is unknown."));
-    return QDir::cleanPath(base + QLatin1Char('/') + QString::fromUtf8(app_identity::kCompanyName) +
-                           QLatin1Char('/') + QString::fromUtf8(app_identity::kProductName));
+    return QDir::cleanPath(base + QLatin1Char('/') + QString::fromUtf8(app_identity::kCompanyName) + QLatin1Char('/') +
+                           QString::fromUtf8(app_identity::kProductName));
 }
 
-QString EncryptedFileStorage::folder() const {
+QString EncryptedFileStorage::folder() const
+{
     return m_state->folder();
 }
 
-QString EncryptedFileStorage::filePath() const {
+QString EncryptedFileStorage::filePath() const
+{
     return m_state->filePath();
 }
 
@@ -477,10 +501,7 @@ namespace {
 
 // Counts a change as pending from its queueing until its caller resumes, whatever the outcome.
 struct PendingChange {
-    explicit PendingChange(std::atomic_int &counter)
-        : m_counter(counter) {
-        ++m_counter;
-    }
+    explicit PendingChange(std::atomic_int &counter) : m_counter(counter) { ++m_counter; }
     ~PendingChange() { --m_counter; }
     PendingChange(const PendingChange &) = delete;
     PendingChange &operator=(const PendingChange &) = delete;
@@ -491,7 +512,8 @@ private:
 
 } // namespace
 
-QCoro::Task<std::optional<QString>> EncryptedFileStorage::read(QString key) {
+QCoro::Task<std::optional<QString>> EncryptedFileStorage::read(QString key)
+{
     // Every request reads the tokens, the establishment and the installation id: answered from
     // the worker's last look at the file while nothing is queued and the file is unchanged.
     if (m_state->pendingChanges.load() == 0) {
@@ -502,7 +524,8 @@ QCoro::Task<std::optional<QString>> EncryptedFileStorage::read(QString key) {
     co_return co_await runSerially(*m_worker, job);
 }
 
-QCoro::Task<> EncryptedFileStorage::write(QString key, QString value) {
+QCoro::Task<> EncryptedFileStorage::write(QString key, QString value)
+{
     const std::shared_ptr<State> state = m_state;
     const PendingChange pending(state->pendingChanges);
     const auto job = [state, key = std::move(key), value = std::move(value)] {
@@ -512,7 +535,8 @@ QCoro::Task<> EncryptedFileStorage::write(QString key, QString value) {
     co_await runSerially(*m_worker, job);
 }
 
-QCoro::Task<> EncryptedFileStorage::remove(QString key) {
+QCoro::Task<> EncryptedFileStorage::remove(QString key)
+{
     const std::shared_ptr<State> state = m_state;
     const PendingChange pending(state->pendingChanges);
     const auto job = [state, key = std::move(key)] {
@@ -522,7 +546,8 @@ QCoro::Task<> EncryptedFileStorage::remove(QString key) {
     co_await runSerially(*m_worker, job);
 }
 
-QCoro::Task<> EncryptedFileStorage::reset() {
+QCoro::Task<> EncryptedFileStorage::reset()
+{
     const std::shared_ptr<State> state = m_state;
     const PendingChange pending(state->pendingChanges);
     const auto job = [state] {

@@ -20,20 +20,11 @@
 #include <map>
 #include <mutex>
 
-LocalDatabaseError::LocalDatabaseError(const char *message)
-    : std::runtime_error(message)
-{
-}
+LocalDatabaseError::LocalDatabaseError(const char *message) : std::runtime_error(message) {}
 
-LocalDatabaseError::LocalDatabaseError(const std::string &message)
-    : std::runtime_error(message)
-{
-}
+LocalDatabaseError::LocalDatabaseError(const std::string &message) : std::runtime_error(message) {}
 
-LocalDatabaseError::LocalDatabaseError(const QString &message)
-    : std::runtime_error(message.toStdString())
-{
-}
+LocalDatabaseError::LocalDatabaseError(const QString &message) : std::runtime_error(message.toStdString()) {}
 
 LocalDatabaseError::~LocalDatabaseError() = default;
 
@@ -93,8 +84,8 @@ void prepareFile(const QString &path)
     constexpr QFileDevice::Permissions asSeenByOwner = ownerOnly | QFileDevice::ReadUser | QFileDevice::WriteUser;
     for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
         const QString file = path + suffix;
-        if (QFileInfo::exists(file) && (QFile::permissions(file) & ~asSeenByOwner)
-            && !QFile::setPermissions(file, ownerOnly))
+        if (QFileInfo::exists(file) && (QFile::permissions(file) & ~asSeenByOwner) &&
+            !QFile::setPermissions(file, ownerOnly))
             throw LocalDatabaseError(QStringLiteral("cannot make %1 private to its owner").arg(file));
     }
 #endif
@@ -135,9 +126,8 @@ Shape shapeOf(const TableSpec &table, Statement kind, quint32 columns = 0, int w
               bool descending = false)
 {
     if (table.columnCount > kMaxColumns)
-        throw LocalDatabaseError(
-            QStringLiteral("the table \"%1\" has more columns than a statement key holds")
-                .arg(QLatin1String(table.name)));
+        throw LocalDatabaseError(QStringLiteral("the table \"%1\" has more columns than a statement key holds")
+                                     .arg(QLatin1String(table.name)));
     return {&table, quint32(kind) | quint32(where + 1) << 3 | quint32(order + 1) << 8 |
                         quint32(descending ? 1 : 0) << 13 | columns << 14};
 }
@@ -240,12 +230,11 @@ void Connection::createSchema()
                 once(table->createStatement());
             once(QStringLiteral("PRAGMA user_version = %1").arg(QuillmarLocalDatabase::kSchemaVersion));
         } else if (found != QuillmarLocalDatabase::kSchemaVersion) {
-            throw LocalDatabaseError(
-                QStringLiteral("the local database %1 has schema version %2; this version "
-                               "of the application reads only version %3")
-                    .arg(path)
-                    .arg(found)
-                    .arg(QuillmarLocalDatabase::kSchemaVersion));
+            throw LocalDatabaseError(QStringLiteral("the local database %1 has schema version %2; this version "
+                                                    "of the application reads only version %3")
+                                         .arg(path)
+                                         .arg(found)
+                                         .arg(QuillmarLocalDatabase::kSchemaVersion));
         }
         if (!database.commit())
             fail(QStringLiteral("cannot open the local database"), database.lastError());
@@ -368,8 +357,7 @@ QString filePathIn(const QString &folder)
 {
     const QString base =
         folder.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) : folder;
-    return QDir::cleanPath(
-        QFileInfo(QDir(base), QLatin1String(QuillmarLocalDatabase::kFileName)).absoluteFilePath());
+    return QDir::cleanPath(QFileInfo(QDir(base), QLatin1String(QuillmarLocalDatabase::kFileName)).absoluteFilePath());
 }
 
 } // namespace
@@ -383,14 +371,13 @@ using namespace local_db;
 QList<RawRow> LocalDatabaseExecutor::selectRows(const TableSpec &table, const std::optional<Condition> &where,
                                                 const std::optional<Ordering> &order)
 {
-    const Shape shape = shapeOf(table, Statement::Select, 0, where ? where->column : -1,
-                                order ? order->column : -1, order && order->descending);
+    const Shape shape = shapeOf(table, Statement::Select, 0, where ? where->column : -1, order ? order->column : -1,
+                                order && order->descending);
     QSqlQuery &query = m_connection.prepared(shape, [&] {
         QStringList columns;
         for (int i = 0; i < table.columnCount; ++i)
             columns.append(selected(table.column(i)));
-        QString sql =
-            QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QStringLiteral(", ")), quoted(table.name));
+        QString sql = QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QStringLiteral(", ")), quoted(table.name));
         if (where) {
             const ColumnSpec &column = table.column(where->column);
             sql += QStringLiteral(" WHERE %1 = %2").arg(quoted(column.name), placeholder(column));
@@ -426,10 +413,9 @@ quint32 columnsOf(const TableSpec &table, const ColumnValues &values)
     quint32 columns = 0;
     for (const auto &[index, value] : values) {
         if (index < 0 || index >= table.columnCount || (columns & bit(index)))
-            throw LocalDatabaseError(
-                QStringLiteral("write to \"%1\" refused: column %2 is unknown or given twice")
-                    .arg(QLatin1String(table.name))
-                    .arg(index));
+            throw LocalDatabaseError(QStringLiteral("write to \"%1\" refused: column %2 is unknown or given twice")
+                                         .arg(QLatin1String(table.name))
+                                         .arg(index));
         columns |= bit(index);
     }
     return columns;
@@ -443,9 +429,8 @@ void LocalDatabaseExecutor::insertRow(const TableSpec &table, const ColumnValues
     for (int i = 0; i < table.columnCount; ++i) {
         const ColumnSpec &column = table.column(i);
         if (!(present & bit(i)) && !column.nullable && !column.defaultLiteral)
-            throw LocalDatabaseError(
-                QStringLiteral("insert into \"%1\" refused: the required column \"%2\" is absent")
-                    .arg(QLatin1String(table.name), QLatin1String(column.name)));
+            throw LocalDatabaseError(QStringLiteral("insert into \"%1\" refused: the required column \"%2\" is absent")
+                                         .arg(QLatin1String(table.name), QLatin1String(column.name)));
     }
     const Shape shape = shapeOf(table, upsert ? Statement::Upsert : Statement::Insert, present);
     QSqlQuery &query = m_connection.prepared(shape, [&] {
@@ -462,8 +447,7 @@ void LocalDatabaseExecutor::insertRow(const TableSpec &table, const ColumnValues
                 updates.append(QStringLiteral("%1 = excluded.%1").arg(name));
         }
         QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                          .arg(quoted(table.name), names.join(QStringLiteral(", ")),
-                               marks.join(QStringLiteral(", ")));
+                          .arg(quoted(table.name), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
         if (upsert) {
             sql += QStringLiteral(" ON CONFLICT(%1) DO ").arg(quoted(table.column(table.primaryKey).name));
             sql += updates.isEmpty() ? QStringLiteral("NOTHING")
@@ -477,8 +461,7 @@ void LocalDatabaseExecutor::insertRow(const TableSpec &table, const ColumnValues
     query.finish();
 }
 
-int LocalDatabaseExecutor::updateRows(const TableSpec &table, const Condition &where,
-                                      const ColumnValues &values)
+int LocalDatabaseExecutor::updateRows(const TableSpec &table, const Condition &where, const ColumnValues &values)
 {
     if (values.isEmpty())
         return 0;
@@ -506,9 +489,8 @@ int LocalDatabaseExecutor::updateRows(const TableSpec &table, const Condition &w
 
 void LocalDatabaseExecutor::deleteRows(const TableSpec &table)
 {
-    QSqlQuery &query = m_connection.prepared(shapeOf(table, Statement::Delete), [&] {
-        return QStringLiteral("DELETE FROM %1").arg(quoted(table.name));
-    });
+    QSqlQuery &query = m_connection.prepared(shapeOf(table, Statement::Delete),
+                                             [&] { return QStringLiteral("DELETE FROM %1").arg(quoted(table.name)); });
     Connection::execute(query);
     query.finish();
 }
@@ -516,9 +498,7 @@ void LocalDatabaseExecutor::deleteRows(const TableSpec &table)
 // ---- database ----
 
 QuillmarLocalDatabase::QuillmarLocalDatabase(const QString &folder)
-    : m_filePath(filePathIn(folder))
-    , m_worker(workerFor(m_filePath))
-    , m_opening(std::make_shared<Opening>())
+    : m_filePath(filePathIn(folder)), m_worker(workerFor(m_filePath)), m_opening(std::make_shared<Opening>())
 {
     Worker *worker = m_worker.get();
     auto opening = m_opening;
@@ -545,8 +525,7 @@ QString QuillmarLocalDatabase::connectionName() const
     return m_worker->connectionName();
 }
 
-QCoro::Task<> QuillmarLocalDatabase::runVoid(std::function<void(LocalDatabaseExecutor &)> job,
-                                             bool inTransaction)
+QCoro::Task<> QuillmarLocalDatabase::runVoid(std::function<void(LocalDatabaseExecutor &)> job, bool inTransaction)
 {
     auto failure = std::make_shared<std::exception_ptr>();
     co_await submit(std::move(job), inTransaction, failure);
@@ -559,8 +538,8 @@ QCoro::Task<> QuillmarLocalDatabase::opened()
     return run([](LocalDatabaseExecutor &) {});
 }
 
-QFuture<void> QuillmarLocalDatabase::submit(std::function<void(LocalDatabaseExecutor &)> job,
-                                            bool inTransaction, std::shared_ptr<std::exception_ptr> failure)
+QFuture<void> QuillmarLocalDatabase::submit(std::function<void(LocalDatabaseExecutor &)> job, bool inTransaction,
+                                            std::shared_ptr<std::exception_ptr> failure)
 {
     auto promise = std::make_shared<QPromise<void>>();
     QFuture<void> future = promise->future();
@@ -568,32 +547,32 @@ QFuture<void> QuillmarLocalDatabase::submit(std::function<void(LocalDatabaseExec
     Worker *worker = m_worker.get();
     // The job holds neither this object nor the worker: the last owner of the worker must never
     // be the worker's own thread.
-    const bool posted = m_worker->post([worker, opening = m_opening, job = std::move(job), promise, failure,
-                                        inTransaction] {
-        try {
-            if (opening->error)
-                std::rethrow_exception(opening->error);
-            Connection &connection = worker->connection();
-            LocalDatabaseExecutor executor(connection);
-            if (!inTransaction) {
-                job(executor);
-            } else {
-                if (!connection.database.transaction())
-                    fail(QStringLiteral("cannot begin a transaction"), connection.database.lastError());
-                try {
+    const bool posted =
+        m_worker->post([worker, opening = m_opening, job = std::move(job), promise, failure, inTransaction] {
+            try {
+                if (opening->error)
+                    std::rethrow_exception(opening->error);
+                Connection &connection = worker->connection();
+                LocalDatabaseExecutor executor(connection);
+                if (!inTransaction) {
                     job(executor);
-                    if (!connection.database.commit())
-                        fail(QStringLiteral("cannot commit a transaction"), connection.database.lastError());
-                } catch (...) {
-                    connection.database.rollback();
-                    throw;
+                } else {
+                    if (!connection.database.transaction())
+                        fail(QStringLiteral("cannot begin a transaction"), connection.database.lastError());
+                    try {
+                        job(executor);
+                        if (!connection.database.commit())
+                            fail(QStringLiteral("cannot commit a transaction"), connection.database.lastError());
+                    } catch (...) {
+                        connection.database.rollback();
+                        throw;
+                    }
                 }
+            } catch (...) {
+                *failure = std::current_exception();
             }
-        } catch (...) {
-            *failure = std::current_exception();
-        }
-        promise->finish();
-    });
+            promise->finish();
+        });
     if (!posted) {
         *failure = std::make_exception_ptr(LocalDatabaseError("the database worker has stopped"));
         promise->finish();

@@ -67,8 +67,7 @@ public:
     }
 
     // Sets the present columns in the rows where the condition holds; returns how many changed.
-    template <typename Table>
-    int update(const local_db::Condition &where, const typename Table::Companion &write)
+    template <typename Table> int update(const local_db::Condition &where, const typename Table::Companion &write)
     {
         return updateRows(Table::spec(), where, write.toColumns());
     }
@@ -77,10 +76,7 @@ public:
 
 private:
     friend class QuillmarLocalDatabase;
-    explicit LocalDatabaseExecutor(local_db::Connection &connection)
-        : m_connection(connection)
-    {
-    }
+    explicit LocalDatabaseExecutor(local_db::Connection &connection) : m_connection(connection) {}
 
     QList<local_db::RawRow> selectRows(const local_db::TableSpec &table,
                                        const std::optional<local_db::Condition> &where,
@@ -129,8 +125,7 @@ public:
         return run([where, order](LocalDatabaseExecutor &db) { return db.select<Table>(where, order); });
     }
 
-    template <typename Table>
-    QCoro::Task<std::optional<typename Table::Row>> selectByKey(typename Table::Key key)
+    template <typename Table> QCoro::Task<std::optional<typename Table::Row>> selectByKey(typename Table::Key key)
     {
         return run([key](LocalDatabaseExecutor &db) { return db.selectByKey<Table>(key); });
     }
@@ -145,8 +140,7 @@ public:
         return run([write](LocalDatabaseExecutor &db) { db.insertOrUpdate<Table>(write); });
     }
 
-    template <typename Table>
-    QCoro::Task<int> update(local_db::Condition where, typename Table::Companion write)
+    template <typename Table> QCoro::Task<int> update(local_db::Condition where, typename Table::Companion write)
     {
         return run([where, write](LocalDatabaseExecutor &db) { return db.update<Table>(where, write); });
     }
@@ -177,10 +171,8 @@ private:
         auto result = std::make_shared<std::optional<Result>>();
         // Named, not written inside the co_await: GCC 12 destroys a lambda temporary of a co_await
         // expression twice.
-        std::function<void(LocalDatabaseExecutor &)> job = [work = std::move(work),
-                                                            result](LocalDatabaseExecutor &db) mutable {
-            result->emplace(work(db));
-        };
+        std::function<void(LocalDatabaseExecutor &)> job =
+            [work = std::move(work), result](LocalDatabaseExecutor &db) mutable { result->emplace(work(db)); };
         co_await runVoid(std::move(job), inTransaction);
         co_return std::move(**result);
     }

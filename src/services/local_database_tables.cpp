@@ -110,13 +110,11 @@ QString text(bool value)
 
 template <typename T> QString text(const ColumnValue<T> &column)
 {
-    return column.present() ? QStringLiteral("Value(%1)").arg(text(column.value()))
-                            : QStringLiteral("absent");
+    return column.present() ? QStringLiteral("Value(%1)").arg(text(column.value())) : QStringLiteral("absent");
 }
 
 // "Name(field: value, …)" over (field, text) pairs.
-QDebug describe(QDebug debug, const char *type,
-                std::initializer_list<std::pair<const char *, QString>> fields)
+QDebug describe(QDebug debug, const char *type, std::initializer_list<std::pair<const char *, QString>> fields)
 {
     QDebugStateSaver saver(debug);
     debug.nospace().noquote() << type << '(';
@@ -157,8 +155,7 @@ QString TableSpec::createStatement() const
         parts.append(definition);
     }
     parts.append(QStringLiteral("PRIMARY KEY (%1)").arg(quoted(columns[primaryKey].name)));
-    return QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)")
-        .arg(quoted(name), parts.join(QStringLiteral(", ")));
+    return QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)").arg(quoted(name), parts.join(QStringLiteral(", ")));
 }
 
 QVariant sqlValue(const QString &text)
@@ -225,8 +222,8 @@ bool booleanFrom(const QVariant &value)
 
 const TableSpec &CachedDocumentsTable::spec()
 {
-    static const TableSpec table{"cached_documents", kCachedDocumentsColumns,
-                                 int(std::size(kCachedDocumentsColumns)), 0};
+    static const TableSpec table{"cached_documents", kCachedDocumentsColumns, int(std::size(kCachedDocumentsColumns)),
+                                 0};
     return table;
 }
 
@@ -260,8 +257,7 @@ OutboxOperation OutboxOperationsTable::fromRow(const RawRow &v)
 
 const TableSpec &SyncConflictsTable::spec()
 {
-    static const TableSpec table{"sync_conflicts", kSyncConflictsColumns,
-                                 int(std::size(kSyncConflictsColumns)), 0};
+    static const TableSpec table{"sync_conflicts", kSyncConflictsColumns, int(std::size(kSyncConflictsColumns)), 0};
     return table;
 }
 
@@ -374,11 +370,10 @@ size_t qHash(const CachedDocumentsCompanion &w, size_t seed)
 
 size_t qHash(const OutboxOperationsCompanion &w, size_t seed)
 {
-    return qHashMulti(seed, hashOf(w.rowId, seed), hashOf(w.id, seed), hashOf(w.method, seed),
-                      hashOf(w.path, seed), hashOf(w.body, seed), hashOf(w.idempotencyKey, seed),
-                      hashOf(w.entityKey, seed), hashOf(w.baseRevision, seed), hashOf(w.status, seed),
-                      hashOf(w.attempts, seed), hashOf(w.lastError, seed), hashOf(w.createdAt, seed),
-                      hashOf(w.nextAttemptAt, seed));
+    return qHashMulti(seed, hashOf(w.rowId, seed), hashOf(w.id, seed), hashOf(w.method, seed), hashOf(w.path, seed),
+                      hashOf(w.body, seed), hashOf(w.idempotencyKey, seed), hashOf(w.entityKey, seed),
+                      hashOf(w.baseRevision, seed), hashOf(w.status, seed), hashOf(w.attempts, seed),
+                      hashOf(w.lastError, seed), hashOf(w.createdAt, seed), hashOf(w.nextAttemptAt, seed));
 }
 
 size_t qHash(const SyncConflictsCompanion &w, size_t seed)

@@ -93,10 +93,7 @@ template <typename T> struct Column {
 template <typename T> class ColumnValue {
 public:
     ColumnValue() = default;
-    ColumnValue(T value)
-        : m_value(std::move(value))
-    {
-    } // NOLINT: implicit on purpose
+    ColumnValue(T value) : m_value(std::move(value)) {} // NOLINT: implicit on purpose
 
     static ColumnValue absent() { return {}; }
 

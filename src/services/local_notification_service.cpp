@@ -12,7 +12,8 @@ public:
 
 LocalNotificationService::~LocalNotificationService() = default;
 
-std::shared_ptr<LocalNotificationService> LocalNotificationService::shared() {
+std::shared_ptr<LocalNotificationService> LocalNotificationService::shared()
+{
     static const auto service = std::make_shared<DesktopLocalNotificationService>();
     return service;
 }

@@ -101,11 +101,9 @@ void rewrite(LocalDatabaseExecutor &db, const QList<OfflineMutation> &mutations)
 
 // Stores `next` in place of `current`. A list that only grew gets its new tail inserted, which
 // reads back exactly as a full rewrite would (ties are ordered by insertion).
-void store(LocalDatabaseExecutor &db, const QList<OfflineMutation> &current,
-           const QList<OfflineMutation> &next)
+void store(LocalDatabaseExecutor &db, const QList<OfflineMutation> &current, const QList<OfflineMutation> &next)
 {
-    const bool grewOnly =
-        next.size() >= current.size() && std::equal(current.begin(), current.end(), next.begin());
+    const bool grewOnly = next.size() >= current.size() && std::equal(current.begin(), current.end(), next.begin());
     if (grewOnly)
         insertAll(db, next, current.size());
     else
@@ -137,8 +135,7 @@ void announce(const QPointer<OfflineStoreEvents> &events)
 
 // The write is started by the caller, outside any coroutine: GCC 12 destroys the lambda
 // temporaries of a co_await expression twice.
-template <typename Write>
-QCoro::Task<> announceAfter(Write write, QPointer<OfflineStoreEvents> events)
+template <typename Write> QCoro::Task<> announceAfter(Write write, QPointer<OfflineStoreEvents> events)
 {
     co_await std::move(write);
     announce(events);
@@ -189,16 +186,15 @@ Json OfflineMutation::toJson() const
 bool OfflineMutation::operator==(const OfflineMutation &other) const
 {
     return id == other.id && method == other.method && path == other.path && body == other.body &&
-           createdAt == other.createdAt && idempotencyKey == other.idempotencyKey &&
-           attempts == other.attempts && lastError == other.lastError && status == other.status &&
-           entityKey == other.entityKey && baseRevision == other.baseRevision &&
-           nextAttemptAt == other.nextAttemptAt;
+           createdAt == other.createdAt && idempotencyKey == other.idempotencyKey && attempts == other.attempts &&
+           lastError == other.lastError && status == other.status && entityKey == other.entityKey &&
+           baseRevision == other.baseRevision && nextAttemptAt == other.nextAttemptAt;
 }
 
 bool OfflineConflict::operator==(const OfflineConflict &other) const
 {
-    return operationId == other.operationId && message == other.message &&
-           localPayload == other.localPayload && existing == other.existing && detectedAt == other.detectedAt;
+    return operationId == other.operationId && message == other.message && localPayload == other.localPayload &&
+           existing == other.existing && detectedAt == other.detectedAt;
 }
 
 // ---- OfflineStore ----
@@ -213,9 +209,8 @@ QCoro::Task<> OfflineStore::enqueue(OfflineMutation mutation)
 QCoro::Task<> OfflineStore::insertIfAbsent(OfflineMutation mutation)
 {
     return updateOutbox([mutation = std::move(mutation)](QList<OfflineMutation> current) {
-        const bool queued = std::any_of(current.cbegin(), current.cend(), [&](const OfflineMutation &entry) {
-            return entry.id == mutation.id;
-        });
+        const bool queued = std::any_of(current.cbegin(), current.cend(),
+                                        [&](const OfflineMutation &entry) { return entry.id == mutation.id; });
         if (!queued)
             current.append(mutation);
         return current;
@@ -244,9 +239,8 @@ QCoro::Task<QList<OfflineMutation>> SqliteOfflineStore::readOutbox()
 
 QCoro::Task<> SqliteOfflineStore::writeOutbox(QList<OfflineMutation> mutations)
 {
-    auto write = m_database->transaction([mutations = std::move(mutations)](LocalDatabaseExecutor &db) {
-        rewrite(db, mutations);
-    });
+    auto write = m_database->transaction(
+        [mutations = std::move(mutations)](LocalDatabaseExecutor &db) { rewrite(db, mutations); });
     return announceAfter(std::move(write), eventsHandle());
 }
 

@@ -11,9 +11,7 @@ public:
     void setBackgroundMessageHandler(PushBackgroundHandler) override {}
     QCoro::Task<> setForegroundPresentationOptions(bool, bool, bool) override { co_return; }
     QCoro::Task<std::optional<PushMessage>> initialMessage() override { co_return std::nullopt; }
-    QCoro::Task<PushAuthorizationStatus> requestPermission() override {
-        co_return PushAuthorizationStatus::Denied;
-    }
+    QCoro::Task<PushAuthorizationStatus> requestPermission() override { co_return PushAuthorizationStatus::Denied; }
     QCoro::Task<std::optional<QString>> token() override { co_return std::nullopt; }
 };
 
@@ -21,6 +19,7 @@ public:
 
 PushMessagingClient::~PushMessagingClient() = default;
 
-std::shared_ptr<PushMessagingClient> PushMessagingClient::createDefault() {
+std::shared_ptr<PushMessagingClient> PushMessagingClient::createDefault()
+{
     return std::make_shared<DesktopPushMessagingClient>();
 }

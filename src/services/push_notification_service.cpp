@@ -9,18 +9,21 @@
 
 namespace {
 
-const LocalNotificationSettings &localNotificationSettings() {
+const LocalNotificationSettings &localNotificationSettings()
+{
     static const LocalNotificationSettings settings{QStringLiteral("@mipmap/ic_launcher"), true, true, true};
     return settings;
 }
 
-bool isMobile(PushPlatform platform) {
+bool isMobile(PushPlatform platform)
+{
     return platform == PushPlatform::Android || platform == PushPlatform::Ios;
 }
 
 } // namespace
 
-PushPlatform currentPushPlatform() {
+PushPlatform currentPushPlatform()
+{
 #if defined(Q_OS_ANDROID)
     return PushPlatform::Android;
 #elif defined(Q_OS_IOS)
@@ -36,25 +39,24 @@ PushPlatform currentPushPlatform() {
 #endif
 }
 
-std::optional<PushOptions> pushOptionsFor(PushPlatform platform) {
+std::optional<PushOptions> pushOptionsFor(PushPlatform platform)
+{
     // The push project's identifiers come from the mobile build's compile definitions, so that
     // no key is written into the sources; a build without them has push switched off.
     switch (platform) {
     case PushPlatform::Android:
-#if defined(QUILLMAR_PUSH_ANDROID_API_KEY) && defined(QUILLMAR_PUSH_ANDROID_APP_ID) &&                       \
+#if defined(QUILLMAR_PUSH_ANDROID_API_KEY) && defined(QUILLMAR_PUSH_ANDROID_APP_ID) &&                                 \
     defined(QUILLMAR_PUSH_SENDER_ID) && defined(QUILLMAR_PUSH_PROJECT_ID)
-        return PushOptions{QStringLiteral(QUILLMAR_PUSH_ANDROID_API_KEY),
-                           QStringLiteral(QUILLMAR_PUSH_ANDROID_APP_ID),
+        return PushOptions{QStringLiteral(QUILLMAR_PUSH_ANDROID_API_KEY), QStringLiteral(QUILLMAR_PUSH_ANDROID_APP_ID),
                            QStringLiteral(QUILLMAR_PUSH_SENDER_ID), QStringLiteral(QUILLMAR_PUSH_PROJECT_ID)};
 #else
         return std::nullopt;
 #endif
     case PushPlatform::Ios:
-#if defined(QUILLMAR_PUSH_IOS_API_KEY) && defined(QUILLMAR_PUSH_IOS_APP_ID) &&                               \
-    defined(QUILLMAR_PUSH_SENDER_ID) && defined(QUILLMAR_PUSH_PROJECT_ID)
-        return PushOptions{QStringLiteral(QUILLMAR_PUSH_IOS_API_KEY),
-                           QStringLiteral(QUILLMAR_PUSH_IOS_APP_ID), QStringLiteral(QUILLMAR_PUSH_SENDER_ID),
-                           QStringLiteral(QUILLMAR_PUSH_PROJECT_ID)};
+#if defined(QUILLMAR_PUSH_IOS_API_KEY) && defined(QUILLMAR_PUSH_IOS_APP_ID) && defined(QUILLMAR_PUSH_SENDER_ID) &&     \
+    defined(QUILLMAR_PUSH_PROJECT_ID)
+        return PushOptions{QStringLiteral(QUILLMAR_PUSH_IOS_API_KEY), QStringLiteral(QUILLMAR_PUSH_IOS_APP_ID),
+                           QStringLiteral(QUILLMAR_PUSH_SENDER_ID), QStringLiteral(QUILLMAR_PUSH_PROJECT_ID)};
 #else
         return std::nullopt;
 #endif
@@ -64,15 +66,16 @@ std::optional<PushOptions> pushOptionsFor(PushPlatform platform) {
 }
 
 QCoro::Task<> firebaseMessagingBackgroundHandler(PushMessagingClient &context, PushMessage,
-                                                 std::optional<PushOptions> options) {
+                                                 std::optional<PushOptions> options)
+{
     if (options && !context.hasInitializedApp())
         co_await context.initializeApp(*options);
 }
 
-PushNotificationService &PushNotificationService::instance() {
+PushNotificationService &PushNotificationService::instance()
+{
     static PushNotificationService service(currentPushPlatform(), pushOptionsFor(currentPushPlatform()),
-                                           PushMessagingClient::createDefault(),
-                                           LocalNotificationService::shared());
+                                           PushMessagingClient::createDefault(), LocalNotificationService::shared());
     return service;
 }
 
@@ -84,11 +87,14 @@ PushNotificationService::PushNotificationService(PushPlatform platform, std::opt
     , m_platform(platform)
     , m_options(std::move(options))
     , m_messaging(std::move(messaging))
-    , m_localNotifications(std::move(localNotifications)) {}
+    , m_localNotifications(std::move(localNotifications))
+{
+}
 
 PushNotificationService::~PushNotificationService() = default;
 
-QCoro::Task<> PushNotificationService::initialize() {
+QCoro::Task<> PushNotificationService::initialize()
+{
     if (m_initializeCalled)
         co_return;
     m_initializeCalled = true;
@@ -110,11 +116,11 @@ QCoro::Task<> PushNotificationService::initialize() {
     }
     m_available = true;
     // Forwarded only from here on: the session listens to renewals only when push is available.
-    connect(m_messaging.get(), &PushMessagingClient::tokenRefreshed, this,
-            &PushNotificationService::tokenRefreshed);
+    connect(m_messaging.get(), &PushMessagingClient::tokenRefreshed, this, &PushNotificationService::tokenRefreshed);
 }
 
-QCoro::Task<> PushNotificationService::setUp(PushOptions options) {
+QCoro::Task<> PushNotificationService::setUp(PushOptions options)
+{
     co_await m_messaging->initializeApp(options);
     m_messaging->setBackgroundMessageHandler([options](PushMessagingClient &context, PushMessage message) {
         return firebaseMessagingBackgroundHandler(context, std::move(message), options);
@@ -123,19 +129,21 @@ QCoro::Task<> PushNotificationService::setUp(PushOptions options) {
     co_await m_messaging->setForegroundPresentationOptions(/*alert=*/true, /*badge=*/true, /*sound=*/true);
     m_subscriptions.append(connect(m_messaging.get(), &PushMessagingClient::foregroundMessageReceived, this,
                                    &PushNotificationService::handleForegroundMessage));
-    m_subscriptions.append(connect(m_messaging.get(), &PushMessagingClient::messageOpenedApp, this,
-                                   &PushNotificationService::publish));
+    m_subscriptions.append(
+        connect(m_messaging.get(), &PushMessagingClient::messageOpenedApp, this, &PushNotificationService::publish));
     if (co_await m_messaging->initialMessage())
         publish();
 }
 
-QCoro::Task<> PushNotificationService::initializeLocalNotifications() {
+QCoro::Task<> PushNotificationService::initializeLocalNotifications()
+{
     co_await m_localNotifications->initialize(localNotificationSettings());
     // Nothing of the Android-specific part is needed yet; looking it up is all set-up asks.
     [[maybe_unused]] AndroidLocalNotifications *androidPart = m_localNotifications->androidPart();
 }
 
-QCoro::Task<std::optional<QString>> PushNotificationService::requestPermissionAndToken() {
+QCoro::Task<std::optional<QString>> PushNotificationService::requestPermissionAndToken()
+{
     if (!m_available)
         co_return std::nullopt;
     const PushAuthorizationStatus status = co_await m_messaging->requestPermission();
@@ -144,7 +152,8 @@ QCoro::Task<std::optional<QString>> PushNotificationService::requestPermissionAn
     co_return co_await m_messaging->token();
 }
 
-void PushNotificationService::publish() {
+void PushNotificationService::publish()
+{
     static const QMetaMethod signal = QMetaMethod::fromSignal(&PushNotificationService::events);
     if (!isSignalConnected(signal))
         return;
@@ -153,6 +162,7 @@ void PushNotificationService::publish() {
         this, [this] { emit events(PushMessageEvent{}); }, Qt::QueuedConnection);
 }
 
-void PushNotificationService::handleForegroundMessage(const PushMessage &) {
+void PushNotificationService::handleForegroundMessage(const PushMessage &)
+{
     publish();
 }

@@ -23,9 +23,9 @@ QUILLMAR_EXPORT std::optional<PushOptions> pushOptionsFor(PushPlatform platform)
 
 // The handler the push client runs for a message received in the background: it only makes sure
 // that a push application exists in that context. It touches nothing of the running application.
-QUILLMAR_EXPORT QCoro::Task<> firebaseMessagingBackgroundHandler(
-    PushMessagingClient &context, PushMessage message,
-    std::optional<PushOptions> options = pushOptionsFor(currentPushPlatform()));
+QUILLMAR_EXPORT QCoro::Task<>
+firebaseMessagingBackgroundHandler(PushMessagingClient &context, PushMessage message,
+                                   std::optional<PushOptions> options = pushOptionsFor(currentPushPlatform()));
 
 // One push message reached the application. Its content is deliberately not passed on.
 struct QUILLMAR_EXPORT PushMessageEvent {};
@@ -45,8 +45,7 @@ public:
     // a service of its own serves tests and tools.
     PushNotificationService(PushPlatform platform, std::optional<PushOptions> options,
                             std::shared_ptr<PushMessagingClient> messaging,
-                            std::shared_ptr<LocalNotificationService> localNotifications,
-                            QObject *parent = nullptr);
+                            std::shared_ptr<LocalNotificationService> localNotifications, QObject *parent = nullptr);
     ~PushNotificationService() override;
 
     // Tries set-up once per service, whatever its outcome; a failure is written as one debug

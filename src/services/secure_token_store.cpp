@@ -14,7 +14,8 @@
 namespace {
 
 // Only plain decimal digits with an optional minus sign: no blanks, no "+", no hex, no overflow.
-std::optional<qint64> parseDecimal(const QString &text) {
+std::optional<qint64> parseDecimal(const QString &text)
+{
     const qsizetype start = text.startsWith(QLatin1Char('-')) ? 1 : 0;
     if (text.size() == start)
         return std::nullopt;
@@ -29,7 +30,8 @@ std::optional<qint64> parseDecimal(const QString &text) {
     return value;
 }
 
-std::shared_ptr<ProtectedStorage> platformStorage() {
+std::shared_ptr<ProtectedStorage> platformStorage()
+{
     const QString folder = EncryptedFileStorage::defaultFolder();
 #if defined(Q_OS_WIN)
     auto vault = std::make_shared<DpapiKeyVault>(std::filesystem::path(folder.toStdWString()));
@@ -41,50 +43,57 @@ std::shared_ptr<ProtectedStorage> platformStorage() {
 
 } // namespace
 
-SecureTokenStore::SecureTokenStore(std::shared_ptr<ProtectedStorage> storage)
-    : m_storage(std::move(storage)) {}
+SecureTokenStore::SecureTokenStore(std::shared_ptr<ProtectedStorage> storage) : m_storage(std::move(storage)) {}
 
-std::shared_ptr<SecureTokenStore> SecureTokenStore::shared() {
-    static const std::shared_ptr<SecureTokenStore> instance =
-        std::make_shared<SecureTokenStore>(platformStorage());
+std::shared_ptr<SecureTokenStore> SecureTokenStore::shared()
+{
+    static const std::shared_ptr<SecureTokenStore> instance = std::make_shared<SecureTokenStore>(platformStorage());
     return instance;
 }
 
-QCoro::Task<std::optional<QString>> SecureTokenStore::readAccessToken() const {
+QCoro::Task<std::optional<QString>> SecureTokenStore::readAccessToken() const
+{
     return m_storage->read(kAccessTokenKey);
 }
 
-QCoro::Task<std::optional<QString>> SecureTokenStore::readRefreshToken() const {
+QCoro::Task<std::optional<QString>> SecureTokenStore::readRefreshToken() const
+{
     return m_storage->read(kRefreshTokenKey);
 }
 
-QCoro::Task<> SecureTokenStore::saveTokens(QString accessToken, QString refreshToken) const {
+QCoro::Task<> SecureTokenStore::saveTokens(QString accessToken, QString refreshToken) const
+{
     const auto storage = m_storage;
     co_await storage->write(kAccessTokenKey, std::move(accessToken));
     co_await storage->write(kRefreshTokenKey, std::move(refreshToken));
 }
 
-QCoro::Task<> SecureTokenStore::clearTokens() const {
+QCoro::Task<> SecureTokenStore::clearTokens() const
+{
     const auto storage = m_storage;
     co_await storage->remove(kAccessTokenKey);
     co_await storage->remove(kRefreshTokenKey);
     co_await storage->remove(kActiveEstablishmentKey);
 }
 
-QCoro::Task<std::optional<qint64>> SecureTokenStore::readActiveEstablishmentId() const {
+QCoro::Task<std::optional<qint64>> SecureTokenStore::readActiveEstablishmentId() const
+{
     const auto storage = m_storage;
     const std::optional<QString> stored = co_await storage->read(kActiveEstablishmentKey);
     co_return stored ? parseDecimal(*stored) : std::nullopt;
 }
 
-QCoro::Task<> SecureTokenStore::saveActiveEstablishmentId(qint64 id) const {
+QCoro::Task<> SecureTokenStore::saveActiveEstablishmentId(qint64 id) const
+{
     return m_storage->write(kActiveEstablishmentKey, QString::number(id));
 }
 
-QCoro::Task<std::optional<QString>> SecureTokenStore::readInstallationId() const {
+QCoro::Task<std::optional<QString>> SecureTokenStore::readInstallationId() const
+{
     return m_storage->read(kInstallationIdKey);
 }
 
-QCoro::Task<> SecureTokenStore::saveInstallationId(QString id) const {
+QCoro::Task<> SecureTokenStore::saveInstallationId(QString id) const
+{
     return m_storage->write(kInstallationIdKey, std::move(id));
 }

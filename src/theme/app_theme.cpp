@@ -1,8 +1,12 @@
 #include "theme/app_theme.h"
 
-AppTheme AppTheme::forRoles(const QStringList &roles) { return forPalette(PortalPalette::forRoles(roles)); }
+AppTheme AppTheme::forRoles(const QStringList &roles)
+{
+    return forPalette(PortalPalette::forRoles(roles));
+}
 
-AppTheme AppTheme::forPalette(const PortalPalette &palette) {
+AppTheme AppTheme::forPalette(const PortalPalette &palette)
+{
     ColorScheme scheme = ColorScheme::light(palette.primary().rgba());
     scheme.surface = QColor::fromRgba(0xFFFFFFFF);
     scheme.primary = palette.primary();
@@ -13,33 +17,53 @@ AppTheme AppTheme::forPalette(const PortalPalette &palette) {
     return AppTheme(palette, scheme);
 }
 
-AppTheme AppTheme::lerp(const AppTheme &other, double t) const {
+AppTheme AppTheme::lerp(const AppTheme &other, double t) const
+{
     return AppTheme(m_palette.lerp(other.m_palette, t), m_scheme.lerp(other.m_scheme, t));
 }
 
-TextStyle AppTheme::textStyle(Text text) const {
+TextStyle AppTheme::textStyle(Text text) const
+{
     // The toolkit's 2021 type scale in the scheme's on-surface colour, with the application's
     // own display, headline, title and body styles in place of four of them.
     const QColor ink = m_scheme.onSurface;
     const QColor title = QColor::fromRgba(kTitleText);
     switch (text) {
-    case Text::DisplayLarge: return TextStyle::make(57, 400, ink, 1.12, -0.25);
-    case Text::DisplayMedium: return TextStyle::make(45, 400, ink, 1.16);
-    case Text::DisplaySmall: return TextStyle::make(34, 800, title, 1.12);
-    case Text::HeadlineLarge: return TextStyle::make(32, 400, ink, 1.25);
-    case Text::HeadlineMedium: return TextStyle::make(25, 800, title, 1.29);
-    case Text::HeadlineSmall: return TextStyle::make(24, 400, ink, 1.33);
-    case Text::TitleLarge: return TextStyle::make(19, 700, title, 1.27);
-    case Text::TitleMedium: return TextStyle::make(16, 500, ink, 1.5, 0.15);
-    case Text::TitleSmall: return TextStyle::make(14, 500, ink, 1.43, 0.1);
-    case Text::BodyLarge: return TextStyle::make(16, 400, QColor::fromRgba(kMutedText), 1.5, 0.5);
-    case Text::BodyMedium: return TextStyle::make(14, 400, ink, 1.43, 0.25);
-    case Text::BodySmall: return TextStyle::make(12, 400, ink, 1.33, 0.4);
-    case Text::LabelLarge: return TextStyle::make(14, 500, ink, 1.43, 0.1);
-    case Text::LabelMedium: return TextStyle::make(12, 500, ink, 1.33, 0.5);
-    case Text::LabelSmall: return TextStyle::make(11, 500, ink, 1.45, 0.5);
+    case Text::DisplayLarge:
+        return TextStyle::make(57, 400, ink, 1.12, -0.25);
+    case Text::DisplayMedium:
+        return TextStyle::make(45, 400, ink, 1.16);
+    case Text::DisplaySmall:
+        return TextStyle::make(34, 800, title, 1.12);
+    case Text::HeadlineLarge:
+        return TextStyle::make(32, 400, ink, 1.25);
+    case Text::HeadlineMedium:
+        return TextStyle::make(25, 800, title, 1.29);
+    case Text::HeadlineSmall:
+        return TextStyle::make(24, 400, ink, 1.33);
+    case Text::TitleLarge:
+        return TextStyle::make(19, 700, title, 1.27);
+    case Text::TitleMedium:
+        return TextStyle::make(16, 500, ink, 1.5, 0.15);
+    case Text::TitleSmall:
+        return TextStyle::make(14, 500, ink, 1.43, 0.1);
+    case Text::BodyLarge:
+        return TextStyle::make(16, 400, QColor::fromRgba(kMutedText), 1.5, 0.5);
+    case Text::BodyMedium:
+        return TextStyle::make(14, 400, ink, 1.43, 0.25);
+    case Text::BodySmall:
+        return TextStyle::make(12, 400, ink, 1.33, 0.4);
+    case Text::LabelLarge:
+        return TextStyle::make(14, 500, ink, 1.43, 0.1);
+    case Text::LabelMedium:
+        return TextStyle::make(12, 500, ink, 1.33, 0.5);
+    case Text::LabelSmall:
+        return TextStyle::make(11, 500, ink, 1.45, 0.5);
     }
     return TextStyle::make(14, 400, ink);
 }
 
-TextStyle AppTheme::buttonLabel() const { return TextStyle::make(16, 700, QColor::fromRgba(kOnButton)); }
+TextStyle AppTheme::buttonLabel() const
+{
+    return TextStyle::make(16, 700, QColor::fromRgba(kOnButton));
+}

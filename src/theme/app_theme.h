@@ -12,11 +12,21 @@
 class QUILLMAR_EXPORT AppTheme {
 public:
     enum class Text {
-        DisplayLarge, DisplayMedium, DisplaySmall,
-        HeadlineLarge, HeadlineMedium, HeadlineSmall,
-        TitleLarge, TitleMedium, TitleSmall,
-        BodyLarge, BodyMedium, BodySmall,
-        LabelLarge, LabelMedium, LabelSmall,
+        DisplayLarge,
+        DisplayMedium,
+        DisplaySmall,
+        HeadlineLarge,
+        HeadlineMedium,
+        HeadlineSmall,
+        TitleLarge,
+        TitleMedium,
+        TitleSmall,
+        BodyLarge,
+        BodyMedium,
+        BodySmall,
+        LabelLarge,
+        LabelMedium,
+        LabelSmall,
     };
 
     static constexpr const char *kFontFamily = "Roboto";

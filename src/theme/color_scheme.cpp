@@ -3,7 +3,8 @@
 #include "theme/color_lerp.h"
 #include "theme/hct/core_palette.h"
 
-const std::array<ColorScheme::Role, ColorScheme::kRoleCount> &ColorScheme::roles() {
+const std::array<ColorScheme::Role, ColorScheme::kRoleCount> &ColorScheme::roles()
+{
     static constexpr std::array<Role, kRoleCount> all{
         &ColorScheme::primary,
         &ColorScheme::onPrimary,
@@ -39,7 +40,8 @@ const std::array<ColorScheme::Role, ColorScheme::kRoleCount> &ColorScheme::roles
     return all;
 }
 
-ColorScheme ColorScheme::light(QRgb seed) {
+ColorScheme ColorScheme::light(QRgb seed)
+{
     const hct::CorePalette core = hct::CorePalette::of(seed);
     const auto tone = [](const hct::TonalPalette &palette, double value) {
         return QColor::fromRgba(palette.tone(value));
@@ -78,7 +80,8 @@ ColorScheme ColorScheme::light(QRgb seed) {
     return scheme;
 }
 
-ColorScheme ColorScheme::lerp(const ColorScheme &other, double t) const {
+ColorScheme ColorScheme::lerp(const ColorScheme &other, double t) const
+{
     ColorScheme result;
     for (const Role role : roles())
         result.*role = quillmar::lerpColor(this->*role, other.*role, t);

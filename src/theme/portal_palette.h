@@ -2,8 +2,8 @@
 
 #include "quillmar_export.h"
 
-#include <QtCore/QStringList>
 #include <QtCore/QObject>
+#include <QtCore/QStringList>
 #include <QtGui/QColor>
 #include <QtQml/qqmlregistration.h>
 
@@ -54,4 +54,3 @@ private:
 
     Colors m_slots;
 };
-

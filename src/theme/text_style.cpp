@@ -2,7 +2,8 @@
 
 #include "theme/app_theme.h"
 
-TextStyle TextStyle::make(int pixelSize, int weight, QColor color, double lineHeight, double letterSpacing) {
+TextStyle TextStyle::make(int pixelSize, int weight, QColor color, double lineHeight, double letterSpacing)
+{
     TextStyle style;
     style.font.setFamily(QString::fromLatin1(AppTheme::kFontFamily));
     style.font.setPixelSize(pixelSize);
@@ -14,4 +15,7 @@ TextStyle TextStyle::make(int pixelSize, int weight, QColor color, double lineHe
     return style;
 }
 
-double TextStyle::pixelLineHeight() const { return lineHeight > 0 ? font.pixelSize() * lineHeight : 0; }
+double TextStyle::pixelLineHeight() const
+{
+    return lineHeight > 0 ? font.pixelSize() * lineHeight : 0;
+}

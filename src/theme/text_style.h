@@ -20,8 +20,7 @@ class QUILLMAR_EXPORT TextStyle {
 
 public:
     // Roboto at the given pixel size and weight (100..900), letter spacing in pixels.
-    static TextStyle make(int pixelSize, int weight, QColor color, double lineHeight = 0,
-                          double letterSpacing = 0);
+    static TextStyle make(int pixelSize, int weight, QColor color, double lineHeight = 0, double letterSpacing = 0);
 
     double pixelLineHeight() const;
 

@@ -4,11 +4,12 @@
 #include <QtCore/QVariantAnimation>
 
 ThemeState::ThemeState(QObject *parent)
-    : QObject(parent),
-      m_from(AppTheme::forRoles({})),
-      m_target(m_from),
-      m_current(m_from),
-      m_animation(new QVariantAnimation(this)) {
+    : QObject(parent)
+    , m_from(AppTheme::forRoles({}))
+    , m_target(m_from)
+    , m_current(m_from)
+    , m_animation(new QVariantAnimation(this))
+{
     m_animation->setStartValue(0.0);
     m_animation->setEndValue(1.0);
     m_animation->setDuration(kChangeDuration);
@@ -20,9 +21,13 @@ ThemeState::ThemeState(QObject *parent)
 
 ThemeState::~ThemeState() = default;
 
-bool ThemeState::animating() const { return m_animation->state() == QAbstractAnimation::Running; }
+bool ThemeState::animating() const
+{
+    return m_animation->state() == QAbstractAnimation::Running;
+}
 
-void ThemeState::setRoles(const QStringList &roles) {
+void ThemeState::setRoles(const QStringList &roles)
+{
     if (roles == m_roles)
         return;
     m_roles = roles;
@@ -40,12 +45,14 @@ void ThemeState::setRoles(const QStringList &roles) {
         emit animatingChanged();
 }
 
-void ThemeState::step(double t) {
+void ThemeState::step(double t)
+{
     m_current = m_from.lerp(m_target, t);
     emit themeChanged();
 }
 
-void ThemeState::finish() {
+void ThemeState::finish()
+{
     m_current = m_target;
     emit themeChanged();
     emit animatingChanged();

@@ -18,7 +18,8 @@ void PendingResult::resolve(const QVariant &value) const
         waiter.resume();
         return;
     }
-    QMetaObject::invokeMethod(app, [waiter] { waiter.resume(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        app, [waiter] { waiter.resume(); }, Qt::QueuedConnection);
 }
 
 bool PendingResult::isResolved() const

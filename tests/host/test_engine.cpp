@@ -43,7 +43,8 @@ struct Properties {
     std::vector<std::string> arguments;
     int32_t option = 0;
 
-    QmEngineRef create() const {
+    QmEngineRef create() const
+    {
         std::vector<const char *> argv;
         for (const std::string &argument : arguments)
             argv.push_back(argument.c_str());
@@ -64,18 +65,22 @@ struct Properties {
 class Running {
 public:
     explicit Running(const Properties &properties = {})
-        : controller(QmViewControllerCreate(320, 200, properties.create())) {}
+        : controller(QmViewControllerCreate(320, 200, properties.create()))
+    {
+    }
     ~Running() { QmViewControllerDestroy(controller); }
     QmEngineRef engine() const { return QmViewControllerGetEngine(controller); }
     QmViewControllerRef controller;
 };
 
-QCoro::Task<MethodResult> callPlugin(std::string channel, std::string method) {
+QCoro::Task<MethodResult> callPlugin(std::string channel, std::string method)
+{
     MethodCallAwaiter reply(std::move(channel), MethodCall{std::move(method), {}});
     co_return co_await reply;
 }
 
-void countCall(void *counter) {
+void countCall(void *counter)
+{
     ++*static_cast<int *>(counter);
 }
 
@@ -89,7 +94,8 @@ class TestEngine : public QObject {
 private Q_SLOTS:
     void cleanup() { QTRY_VERIFY(!ModuleBinding::isInitialized()); }
 
-    void engineCannotBeCreated_data() {
+    void engineCannotBeCreated_data()
+    {
         QTest::addColumn<QString>("module");
         QTest::addColumn<QString>("entrypoint");
         QTest::addColumn<int>("option");
@@ -100,7 +106,8 @@ private Q_SLOTS:
         QTest::newRow("unsupported option") << TEST_MODULE_PATH << "" << 7;
     }
 
-    void engineCannotBeCreated() {
+    void engineCannotBeCreated()
+    {
         QFETCH(QString, module);
         QFETCH(QString, entrypoint);
         QFETCH(int, option);
@@ -113,7 +120,8 @@ private Q_SLOTS:
         QCOMPARE(QmViewControllerCreate(100, 100, nullptr), nullptr);
     }
 
-    void viewRunsTheModule() {
+    void viewRunsTheModule()
+    {
         Properties properties;
         properties.arguments = {"premier", "deuxième é", ""};
         Running running(properties);
@@ -135,7 +143,8 @@ private Q_SLOTS:
                  QDir(QCoreApplication::applicationDirPath()).absoluteFilePath("data/app_assets"));
     }
 
-    void moduleThatRefusesGivesNoController() {
+    void moduleThatRefusesGivesNoController()
+    {
         qputenv("QUILLMAR_TEST_MODULE_FAIL", "1");
         const QmViewControllerRef controller = QmViewControllerCreate(320, 200, Properties().create());
         qunsetenv("QUILLMAR_TEST_MODULE_FAIL");
@@ -144,7 +153,8 @@ private Q_SLOTS:
         QVERIFY(!ModuleBinding::isInitialized());
     }
 
-    void nextFrameCallbackRunsOnceWhileHidden() {
+    void nextFrameCallbackRunsOnceWhileHidden()
+    {
         Running running;
         int frames = 0;
         QmEngineSetNextFrameCallback(running.engine(), &countCall, &frames);
@@ -158,7 +168,8 @@ private Q_SLOTS:
         QTRY_COMPARE(frames, 2);
     }
 
-    void urlLauncher_data() {
+    void urlLauncher_data()
+    {
         QTest::addColumn<QString>("url");
         QTest::addColumn<bool>("opened");
         QTest::newRow("https") << "https://quillmar.example/recus/42.pdf?x=1#p" << true;
@@ -173,7 +184,8 @@ private Q_SLOTS:
         QTest::newRow("empty") << "" << false;
     }
 
-    void urlLauncher() {
+    void urlLauncher()
+    {
         QFETCH(QString, url);
         QFETCH(bool, opened);
         // The desktop's opener, as the only program on the path: it notes each address it is given.
@@ -195,9 +207,8 @@ private Q_SLOTS:
         QCOMPARE(result, opened);
         const auto logged = [&log] {
             QFile file(log);
-            return file.open(QIODevice::ReadOnly)
-                       ? QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts)
-                       : QStringList();
+            return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts)
+                                                  : QStringList();
         };
         if (!opened) {
             // Refused before any program starts.
@@ -208,16 +219,17 @@ private Q_SLOTS:
         QCOMPARE(QUrl(logged().front()), QUrl(url));
     }
 
-    void withoutLauncherNothingOpens() {
+    void withoutLauncherNothingOpens()
+    {
         Running running;
         QVERIFY(!test::waitFor(quillmar::openExternalUrl("https://quillmar.example/")));
     }
 
-    void hostPluginsAnswerAsDeclared() {
+    void hostPluginsAnswerAsDeclared()
+    {
         Running running;
         RegisterHostPlugins(running.engine());
-        QmPluginRegistrarRef registrar =
-            QmEngineGetPluginRegistrar(running.engine(), QM_SECURE_STORAGE_PLUGIN_KEY);
+        QmPluginRegistrarRef registrar = QmEngineGetPluginRegistrar(running.engine(), QM_SECURE_STORAGE_PLUGIN_KEY);
         QCOMPARE(QmEngineGetPluginRegistrar(running.engine(), QM_SECURE_STORAGE_PLUGIN_KEY), registrar);
         QCOMPARE(QmPluginRegistrarGetView(registrar), QmViewControllerGetView(running.controller));
 
@@ -230,7 +242,8 @@ private Q_SLOTS:
         QCOMPARE(unknown.kind, MethodResult::Kind::NotImplemented);
     }
 
-    void systemFontReloadReachesTheModule() {
+    void systemFontReloadReachesTheModule()
+    {
         Running running;
         int changes = 0;
         ModuleBinding::setMethodHandler(quillmar::engine::kSystemChannel, [&](const MethodCall &call) {
@@ -242,18 +255,18 @@ private Q_SLOTS:
         QTRY_COMPARE(changes, 1);
     }
 
-    void topLevelKeysGoToTheView() {
+    void topLevelKeysGoToTheView()
+    {
         Running running;
-        auto *view =
-            static_cast<QWindow *>(QmViewGetNativeWindow(QmViewControllerGetView(running.controller)));
+        auto *view = static_cast<QWindow *>(QmViewGetNativeWindow(QmViewControllerGetView(running.controller)));
         QWindow topLevel;
         QSignalSpy destroyed(view, &QObject::destroyed);
         int keys = 0;
         class KeyCounter : public QObject {
         public:
-            explicit KeyCounter(int *count)
-                : m_count(count) {}
-            bool eventFilter(QObject *, QEvent *event) override {
+            explicit KeyCounter(int *count) : m_count(count) {}
+            bool eventFilter(QObject *, QEvent *event) override
+            {
                 if (event->type() == QEvent::KeyPress)
                     ++*m_count;
                 return false;
@@ -270,10 +283,10 @@ private Q_SLOTS:
         view->removeEventFilter(&counter);
     }
 
-    void destroyingShutsTheModuleDown() {
+    void destroyingShutsTheModuleDown()
+    {
         auto *running = new Running();
-        QmMessengerSetHandler(QmEngineGetMessenger(running->engine()), QM_URL_LAUNCHER_CHANNEL, &neverAnswer,
-                              nullptr);
+        QmMessengerSetHandler(QmEngineGetMessenger(running->engine()), QM_URL_LAUNCHER_CHANNEL, &neverAnswer, nullptr);
         QPointer<QWindow> view =
             static_cast<QWindow *>(QmViewGetNativeWindow(QmViewControllerGetView(running->controller)));
         QCoro::Task<bool> pending = quillmar::openExternalUrl("https://quillmar.example/");
@@ -287,15 +300,15 @@ private Q_SLOTS:
         QVERIFY(view.isNull());
     }
 
-    void redactsCredentials_data() {
+    void redactsCredentials_data()
+    {
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("printed");
         QTest::newRow("the toolkit's launcher warning")
             << "Unable to detect a web browser to launch 'http://127.0.0.1:8765/portal/handoff?ticket=tk-9f2'"
             << "Unable to detect a web browser to launch 'http://127.0.0.1:8765/portal/handoff?ticket=***'";
-        QTest::newRow("among other parameters, any case")
-            << "GET /recu?id=4&Access_Token=abc.def-1&page=2#haut"
-            << "GET /recu?id=4&Access_Token=***&page=2#haut";
+        QTest::newRow("among other parameters, any case") << "GET /recu?id=4&Access_Token=abc.def-1&page=2#haut"
+                                                          << "GET /recu?id=4&Access_Token=***&page=2#haut";
         QTest::newRow("every credential of an address")
             << "https://x.example/a?password=s3cr%C3%A9t&code=AB12-CD34;signature=ff00&refresh_token=r1"
             << "https://x.example/a?password=***&code=***;signature=***&refresh_token=***";
@@ -307,13 +320,15 @@ private Q_SLOTS:
                                        << "the token expired; enter the code again";
     }
 
-    void redactsCredentials() {
+    void redactsCredentials()
+    {
         QFETCH(QString, message);
         QFETCH(QString, printed);
         QCOMPARE(redactSecrets(message), printed);
     }
 
-    void monitorDpi() {
+    void monitorDpi()
+    {
         QScreen *screen = QGuiApplication::primaryScreen();
         QVERIFY(screen);
         const unsigned int dpi = QmGetDpiForMonitor(screen);

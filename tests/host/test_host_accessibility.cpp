@@ -33,7 +33,8 @@ namespace {
 
 constexpr int kTimeoutMs = 60000;
 
-bool copyInto(const QString &source, const QString &target) {
+bool copyInto(const QString &source, const QString &target)
+{
     QFile::remove(target);
     return QFile::copy(source, target);
 }
@@ -45,24 +46,26 @@ struct Node {
     QString path; // names from the top, for messages
 };
 
-QList<Node> walk(QAccessibleInterface *root) {
+QList<Node> walk(QAccessibleInterface *root)
+{
     QList<Node> nodes;
     const std::function<void(QAccessibleInterface *, const QString &, int)> visit =
         [&](QAccessibleInterface *node, const QString &path, int depth) {
-            const QString name = node->text(QAccessible::Name);
-            const QString here = path + " / " + name;
-            nodes.append({QString::number(node->role()), name, here});
-            for (int i = 0; depth < 12 && i < node->childCount(); ++i) {
-                if (QAccessibleInterface *child = node->child(i))
-                    visit(child, here, depth + 1);
-            }
-        };
+        const QString name = node->text(QAccessible::Name);
+        const QString here = path + " / " + name;
+        nodes.append({QString::number(node->role()), name, here});
+        for (int i = 0; depth < 12 && i < node->childCount(); ++i) {
+            if (QAccessibleInterface *child = node->child(i))
+                visit(child, here, depth + 1);
+        }
+    };
     visit(root, QString(), 0);
     return nodes;
 }
 
 QAccessibleInterface *findDescendant(QAccessibleInterface *node, QAccessible::Role role, const QString &name,
-                                     int depth = 0) {
+                                     int depth = 0)
+{
     if (node->role() == role && node->text(QAccessible::Name) == name)
         return node;
     for (int i = 0; depth < 12 && i < node->childCount(); ++i) {
@@ -74,7 +77,8 @@ QAccessibleInterface *findDescendant(QAccessibleInterface *node, QAccessible::Ro
     return nullptr;
 }
 
-QString describe(const QList<Node> &nodes) {
+QString describe(const QList<Node> &nodes)
+{
     QStringList lines;
     for (const Node &node : nodes)
         lines.append(node.role + " " + node.path);
@@ -84,7 +88,8 @@ QString describe(const QList<Node> &nodes) {
 // The AT-SPI side: objects are (bus name, object path) pairs on the accessibility bus.
 using Reference = std::pair<QString, QString>;
 
-QList<Reference> readReferences(const QDBusMessage &reply) {
+QList<Reference> readReferences(const QDBusMessage &reply)
+{
     QList<Reference> references;
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return references;
@@ -104,43 +109,45 @@ QList<Reference> readReferences(const QDBusMessage &reply) {
 
 class AtSpiReader {
 public:
-    explicit AtSpiReader(QDBusConnection bus)
-        : m_bus(std::move(bus)) {}
+    explicit AtSpiReader(QDBusConnection bus) : m_bus(std::move(bus)) {}
 
-    QList<Reference> children(const Reference &object) const {
+    QList<Reference> children(const Reference &object) const
+    {
         return readReferences(call(object, "org.a11y.atspi.Accessible", "GetChildren"));
     }
-    QString roleName(const Reference &object) const {
+    QString roleName(const Reference &object) const
+    {
         const QDBusMessage reply = call(object, "org.a11y.atspi.Accessible", "GetRoleName");
         return reply.arguments().isEmpty() ? QString() : reply.arguments().constFirst().toString();
     }
-    QString name(const Reference &object) const {
-        const QDBusMessage reply =
-            call(object, "org.freedesktop.DBus.Properties", "Get",
-                 {QStringLiteral("org.a11y.atspi.Accessible"), QStringLiteral("Name")});
-        return reply.arguments().isEmpty()
-                   ? QString()
-                   : reply.arguments().constFirst().value<QDBusVariant>().variant().toString();
+    QString name(const Reference &object) const
+    {
+        const QDBusMessage reply = call(object, "org.freedesktop.DBus.Properties", "Get",
+                                        {QStringLiteral("org.a11y.atspi.Accessible"), QStringLiteral("Name")});
+        return reply.arguments().isEmpty() ? QString()
+                                           : reply.arguments().constFirst().value<QDBusVariant>().variant().toString();
     }
 
-    QList<Node> walk(const Reference &root) const {
+    QList<Node> walk(const Reference &root) const
+    {
         QList<Node> nodes;
         const std::function<void(const Reference &, const QString &, int)> visit =
             [&](const Reference &node, const QString &path, int depth) {
-                const QString here = path + " / " + name(node);
-                nodes.append({roleName(node), name(node), here});
-                if (depth >= 30 || nodes.size() > 600)
-                    return;
-                for (const Reference &child : children(node))
-                    visit(child, here, depth + 1);
-            };
+            const QString here = path + " / " + name(node);
+            nodes.append({roleName(node), name(node), here});
+            if (depth >= 30 || nodes.size() > 600)
+                return;
+            for (const Reference &child : children(node))
+                visit(child, here, depth + 1);
+        };
         visit(root, QString(), 0);
         return nodes;
     }
 
 private:
     QDBusMessage call(const Reference &object, const QString &interface, const QString &method,
-                      const QVariantList &arguments = {}) const {
+                      const QVariantList &arguments = {}) const
+    {
         QDBusMessage message = QDBusMessage::createMethodCall(object.first, object.second, interface, method);
         message.setArguments(arguments);
         return m_bus.call(message, QDBus::Block, 5000);
@@ -149,7 +156,8 @@ private:
     QDBusConnection m_bus;
 };
 
-bool contains(const QList<Node> &nodes, const QString &role, const QString &name) {
+bool contains(const QList<Node> &nodes, const QString &role, const QString &name)
+{
     return std::any_of(nodes.begin(), nodes.end(),
                        [&](const Node &node) { return node.role == role && node.name == name; });
 }
@@ -165,20 +173,21 @@ private:
     QString m_busAddress;
 
 private Q_SLOTS:
-    void initTestCase() {
+    void initTestCase()
+    {
         // Qt watches the session for the accessibility bus from its first accessibility question.
         QVERIFY(!QAccessible::isActive());
         QDBusConnection session = QDBusConnection::sessionBus();
         QVERIFY2(session.isConnected(), "no D-Bus session");
-        QDBusMessage enable = QDBusMessage::createMethodCall("org.a11y.Bus", "/org/a11y/bus",
-                                                             "org.freedesktop.DBus.Properties", "Set");
+        QDBusMessage enable =
+            QDBusMessage::createMethodCall("org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Set");
         enable.setArguments({QStringLiteral("org.a11y.Status"), QStringLiteral("ScreenReaderEnabled"),
                              QVariant::fromValue(QDBusVariant(true))});
         const QDBusMessage enabled = session.call(enable, QDBus::Block, 20000);
         QVERIFY2(enabled.type() == QDBusMessage::ReplyMessage, qPrintable(enabled.errorMessage()));
-        const QDBusMessage address = session.call(
-            QDBusMessage::createMethodCall("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress"),
-            QDBus::Block, 20000);
+        const QDBusMessage address =
+            session.call(QDBusMessage::createMethodCall("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress"),
+                         QDBus::Block, 20000);
         QVERIFY2(address.type() == QDBusMessage::ReplyMessage && !address.arguments().isEmpty(),
                  qPrintable(address.errorMessage()));
         m_busAddress = address.arguments().constFirst().toString();
@@ -187,11 +196,10 @@ private Q_SLOTS:
         QVERIFY(m_root.isValid());
         m_bundle = m_root.filePath("bundle");
         QVERIFY(QDir().mkpath(m_bundle + "/data"));
-        for (const QString &file : {QString(HOST_PATH), QString(ENGINE_PATH), QString(URL_LAUNCHER_PATH),
-                                    QString(SECURE_STORAGE_PATH)})
+        for (const QString &file :
+             {QString(HOST_PATH), QString(ENGINE_PATH), QString(URL_LAUNCHER_PATH), QString(SECURE_STORAGE_PATH)})
             QVERIFY(copyInto(file, m_bundle + "/" + QFileInfo(file).fileName()));
-        QVERIFY(QFile::setPermissions(m_bundle + "/quill_mar",
-                                      QFile::permissions(HOST_PATH) | QFileDevice::ExeOwner));
+        QVERIFY(QFile::setPermissions(m_bundle + "/quill_mar", QFile::permissions(HOST_PATH) | QFileDevice::ExeOwner));
         QVERIFY(copyInto(TEST_MODULE_PATH, m_bundle + "/data/app.so"));
     }
 
@@ -201,7 +209,8 @@ private Q_SLOTS:
     // The client's own root over a loopback server, inside the host's window, as a screen reader
     // meets it on the bus. The root lives in this process, whose event loop must stay free to
     // answer the reader: the reader asks from a thread of its own.
-    void screenReaderFindsTheClientOnTheBus() {
+    void screenReaderFindsTheClientOnTheBus()
+    {
         HostWindow host; // outlives the root: its window is the host's content until the end
         RootFixture root;
         root.server.answer("/api/me", FakeReply::json(401, Json::object()));
@@ -238,15 +247,15 @@ private Q_SLOTS:
                 QTest::qWait(200);
         }
         const QString tree = describe(nodes);
-        QVERIFY2(nodes.size() > 1 && nodes.at(1).role == "frame" && nodes.at(1).name == "Quillmar",
-                 qPrintable(tree));
+        QVERIFY2(nodes.size() > 1 && nodes.at(1).role == "frame" && nodes.at(1).name == "Quillmar", qPrintable(tree));
         QVERIFY2(contains(nodes, "push button", "Commencer"), qPrintable(tree));
         QmlHarness::verifyNoWarnings();
     }
 
     // From the application object down: the host's window by its title, then the scene's
     // controls by their French names; and back up from a control to the application.
-    void qtInterfacesReachTheNamedControls() {
+    void qtInterfacesReachTheNamedControls()
+    {
         EngineWindow window(quillmar::EngineProject((m_bundle + "/data").toStdString()));
         QVERIFY(window.create(QStringLiteral("Quillmar"), QPoint(10, 10), QSize(640, 480)));
         QTRY_VERIFY_WITH_TIMEOUT(window.isVisible(), kTimeoutMs);
@@ -282,7 +291,8 @@ private Q_SLOTS:
 
     // The host program as a screen reader meets it: read from the registry of the accessibility
     // bus, from the application down.
-    void screenReaderFindsThemOnTheBus() {
+    void screenReaderFindsThemOnTheBus()
+    {
         QDBusConnection bus = QDBusConnection::connectToBus(m_busAddress, "quillmar-atspi");
         QVERIFY2(bus.isConnected(), qPrintable(bus.lastError().message()));
         const AtSpiReader reader(bus);
@@ -312,8 +322,7 @@ private Q_SLOTS:
         }
         const QString tree = describe(nodes);
         QVERIFY2(!nodes.isEmpty(), "the host never reached the accessibility bus");
-        QVERIFY2(nodes.size() > 1 && nodes.at(1).role == "frame" && nodes.at(1).name == "Quillmar",
-                 qPrintable(tree));
+        QVERIFY2(nodes.size() > 1 && nodes.at(1).role == "frame" && nodes.at(1).name == "Quillmar", qPrintable(tree));
         QVERIFY2(contains(nodes, "push button", "Se connecter"), qPrintable(tree));
         QVERIFY2(contains(nodes, "text", "Adresse e-mail"), qPrintable(tree));
         QVERIFY2(contains(nodes, "label", "Bienvenue sur Quillmar"), qPrintable(tree));

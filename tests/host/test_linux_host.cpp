@@ -24,7 +24,8 @@ echo "xdg-open: no method available for opening '$1'" >&2
 exit 3
 )sh";
 
-bool copyInto(const QString &source, const QString &target) {
+bool copyInto(const QString &source, const QString &target)
+{
     QFile::remove(target);
     return QFile::copy(source, target);
 }
@@ -53,7 +54,8 @@ private:
 
     // The environment of a run with the fake opener as the only program on the path, or with no
     // opener at all.
-    QProcessEnvironment openerEnvironment(bool withOpener) const {
+    QProcessEnvironment openerEnvironment(bool withOpener) const
+    {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("PATH", withOpener ? m_openerFolder : m_emptyFolder);
         env.remove("BROWSER");
@@ -65,14 +67,16 @@ private:
 
     // What the opener was given, one line per start: where its error output went, a space, the
     // address.
-    QStringList openerLog() const {
+    QStringList openerLog() const
+    {
         QFile file(m_openedLog);
         if (!file.open(QIODevice::ReadOnly))
             return {};
         return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
     }
 
-    bool layBundle(const QString &folder, bool withModule) {
+    bool layBundle(const QString &folder, bool withModule)
+    {
         if (!QDir().mkpath(folder + "/data"))
             return false;
         const QStringList files = {HOST_PATH, ENGINE_PATH, URL_LAUNCHER_PATH, SECURE_STORAGE_PATH};
@@ -85,7 +89,8 @@ private:
     }
 
     Run run(const QString &program, const QStringList &arguments,
-            const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment()) {
+            const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
+    {
         Run result;
         const QString reportPath = m_root.filePath("report.json");
         QFile::remove(reportPath);
@@ -123,7 +128,8 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase() {
+    void initTestCase()
+    {
         QVERIFY(m_root.isValid());
         m_bundle = m_root.filePath("bundle");
         m_bare = m_root.filePath("bare");
@@ -142,7 +148,8 @@ private Q_SLOTS:
 
     void init() { QFile::remove(m_openedLog); }
 
-    void startsShowsAndClosesWithZero_data() {
+    void startsShowsAndClosesWithZero_data()
+    {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QStringList>("forwarded");
         QTest::newRow("no arguments") << QStringList() << QStringList();
@@ -151,7 +158,8 @@ private Q_SLOTS:
         QTest::newRow("empty argument kept") << QStringList{"", "-platform"} << QStringList{"", "-platform"};
     }
 
-    void startsShowsAndClosesWithZero() {
+    void startsShowsAndClosesWithZero()
+    {
         QFETCH(QStringList, arguments);
         QFETCH(QStringList, forwarded);
         const Run result = run(m_bundle + "/quill_mar", arguments, openerEnvironment(true));
@@ -170,20 +178,21 @@ private Q_SLOTS:
         QVERIFY(!report["fileAddressOpened"].toBool());
         // The opener runs on its own, maybe after the host has ended.
         const QStringList expected{"/dev/null https://quillmar.example/portail?eleve=%C3%A9",
-                                   QString("/dev/null https://quillmar.example/portal/handoff?ticket=") +
-                                       kTicket};
+                                   QString("/dev/null https://quillmar.example/portal/handoff?ticket=") + kTicket};
         QTRY_COMPARE_WITH_TIMEOUT(openerLog(), expected, 10000);
     }
 
     // A hand-off address carries a credential: whether an opener is found or not, none of the
     // output holds the ticket. The opener's own complaint, which holds it, goes nowhere (above).
-    void outputHoldsNoTicket_data() {
+    void outputHoldsNoTicket_data()
+    {
         QTest::addColumn<bool>("withOpener");
         QTest::newRow("no opener on the system") << false;
         QTest::newRow("opener that fails with the address") << true;
     }
 
-    void outputHoldsNoTicket() {
+    void outputHoldsNoTicket()
+    {
         QFETCH(bool, withOpener);
         const Run result = run(m_bundle + "/quill_mar", {}, openerEnvironment(withOpener));
         QCOMPARE(result.exitCode, 0);
@@ -194,32 +203,33 @@ private Q_SLOTS:
             QVERIFY(openerLog().isEmpty());
         QVERIFY2(!result.output.contains(kTicket), result.output.constData());
         // The module's own line about the address is printed, without its ticket.
-        QVERIFY2(
-            result.output.contains("hand-off address: https://quillmar.example/portal/handoff?ticket=***"),
-            result.output.constData());
+        QVERIFY2(result.output.contains("hand-off address: https://quillmar.example/portal/handoff?ticket=***"),
+                 result.output.constData());
     }
 
-    void invalidUtf8ArgumentArrivesEmpty() {
+    void invalidUtf8ArgumentArrivesEmpty()
+    {
         // QProcess would encode the bytes as UTF-8; the shell passes them raw.
-        const Run result = run(
-            "/bin/sh", {"-c", R"sh(exec "$0" "$(printf '\377\376')" "après")sh", m_bundle + "/quill_mar"});
+        const Run result =
+            run("/bin/sh", {"-c", R"sh(exec "$0" "$(printf '\377\376')" "après")sh", m_bundle + "/quill_mar"});
         QCOMPARE(result.exitCode, 0);
         QCOMPARE(result.report["arguments"].toVariant().toStringList(),
                  (QStringList{QString(), QString::fromUtf8("après")}));
     }
 
-    void failsWithOne_data() {
+    void failsWithOne_data()
+    {
         QTest::addColumn<bool>("withModule");
         QTest::addColumn<QString>("variable");
         QTest::addColumn<QByteArray>("message");
-        QTest::newRow("missing module")
-            << false << QString() << QByteArray("cannot load the application module");
+        QTest::newRow("missing module") << false << QString() << QByteArray("cannot load the application module");
         QTest::newRow("module refuses to start")
             << true << QString("QUILLMAR_TEST_MODULE_FAIL") << QByteArray("did not start");
         QTest::newRow("no display") << true << QString("-DISPLAY") << QByteArray("no display");
     }
 
-    void failsWithOne() {
+    void failsWithOne()
+    {
         QFETCH(bool, withModule);
         QFETCH(QString, variable);
         QFETCH(QByteArray, message);

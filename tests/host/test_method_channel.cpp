@@ -23,10 +23,12 @@ namespace {
 // Runs posted work only when the test says so, which shows what happens before and after.
 struct Queue {
     std::deque<std::function<void()>> tasks;
-    Messenger::Post post() {
+    Messenger::Post post()
+    {
         return [this](std::function<void()> task) { tasks.push_back(std::move(task)); };
     }
-    void drain() {
+    void drain()
+    {
         while (!tasks.empty()) {
             auto task = std::move(tasks.front());
             tasks.pop_front();
@@ -39,7 +41,8 @@ struct Answer {
     int calls = 0;
     bool hasAnswer = false;
     Bytes bytes;
-    Messenger::Reply reply() {
+    Messenger::Reply reply()
+    {
         return [this](bool answered, const Bytes &answer) {
             ++calls;
             hasAnswer = answered;
@@ -48,7 +51,8 @@ struct Answer {
     }
 };
 
-Bytes bytes(std::initializer_list<int> values) {
+Bytes bytes(std::initializer_list<int> values)
+{
     Bytes out;
     for (int value : values)
         out.push_back(static_cast<std::uint8_t>(value));
@@ -61,7 +65,8 @@ class TestMethodChannel : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void valuesRoundTrip_data() {
+    void valuesRoundTrip_data()
+    {
         QTest::addColumn<ChannelValue>("value");
         QTest::newRow("null") << ChannelValue();
         QTest::newRow("false") << ChannelValue(false);
@@ -69,11 +74,13 @@ private Q_SLOTS:
         QTest::newRow("double") << ChannelValue(-0.125);
         QTest::newRow("utf-8 text") << ChannelValue("Élève n°3 — ✓");
         QTest::newRow("empty text") << ChannelValue("");
-        QTest::newRow("nested, keys in order") << ChannelValue(ChannelValue::Map{
-            {"z", ChannelValue::List{1, "deux", ChannelValue::Map{{"a", true}}}}, {"a", ChannelValue()}});
+        QTest::newRow("nested, keys in order")
+            << ChannelValue(ChannelValue::Map{{"z", ChannelValue::List{1, "deux", ChannelValue::Map{{"a", true}}}},
+                                              {"a", ChannelValue()}});
     }
 
-    void valuesRoundTrip() {
+    void valuesRoundTrip()
+    {
         QFETCH(ChannelValue, value);
         const Bytes encoded = MethodCodec::encodeValue(value);
         const auto decoded = MethodCodec::decodeValue(encoded.data(), encoded.size());
@@ -81,7 +88,8 @@ private Q_SLOTS:
         QVERIFY(*decoded == value);
     }
 
-    void malformedValuesAreRejected_data() {
+    void malformedValuesAreRejected_data()
+    {
         QTest::addColumn<Bytes>("input");
         QTest::newRow("empty") << Bytes{};
         QTest::newRow("unknown tag") << bytes({9});
@@ -95,12 +103,14 @@ private Q_SLOTS:
         QTest::newRow("nesting too deep") << deep;
     }
 
-    void malformedValuesAreRejected() {
+    void malformedValuesAreRejected()
+    {
         QFETCH(Bytes, input);
         QVERIFY(!MethodCodec::decodeValue(input.data(), input.size()));
     }
 
-    void callsAndResults() {
+    void callsAndResults()
+    {
         const MethodCall call{"launch", ChannelValue::Map{{"url", "https://a.example/"}}};
         const Bytes encoded = MethodCodec::encodeMethodCall(call);
         const auto decoded = MethodCodec::decodeMethodCall(encoded.data(), encoded.size());
@@ -126,17 +136,17 @@ private Q_SLOTS:
         QCOMPARE(odd.errorCode, std::string("malformed_answer"));
     }
 
-    void messageReachesTheOtherSideAndAnswersLater() {
+    void messageReachesTheOtherSideAndAnswersLater()
+    {
         Queue queue;
         Messenger messenger(queue.post());
         QString seen;
         messenger.setHandler(Messenger::Side::Platform, "canal",
                              [&](const std::string &channel, const Bytes &message, Messenger::ResponseId id) {
-                                 seen =
-                                     QString::fromStdString(channel) + ":" + QString::number(message.size());
-                                 QVERIFY(messenger.respond(id, bytes({1, 2})));
-                                 QVERIFY(!messenger.respond(id, bytes({3})));
-                             });
+            seen = QString::fromStdString(channel) + ":" + QString::number(message.size());
+            QVERIFY(messenger.respond(id, bytes({1, 2})));
+            QVERIFY(!messenger.respond(id, bytes({3})));
+        });
         Answer answer;
         // A handler on the sender's own side is not the receiver.
         messenger.setHandler(Messenger::Side::Module, "canal", [](auto &&...) { QFAIL("own side"); });
@@ -149,7 +159,8 @@ private Q_SLOTS:
         QCOMPARE(answer.bytes, bytes({1, 2}));
     }
 
-    void nobodyAnswers() {
+    void nobodyAnswers()
+    {
         Queue queue;
         Messenger messenger(queue.post());
         Answer noHandler;
@@ -170,7 +181,8 @@ private Q_SLOTS:
         QCOMPARE(messenger.pendingCount(), std::size_t(0));
     }
 
-    void shutdownAnswersWhatIsPending() {
+    void shutdownAnswersWhatIsPending()
+    {
         Queue queue;
         Answer pending;
         Answer afterwards;
@@ -191,7 +203,8 @@ private Q_SLOTS:
         QCOMPARE(afterwards.calls, 0);
     }
 
-    void webAddresses_data() {
+    void webAddresses_data()
+    {
         QTest::addColumn<QString>("address");
         QTest::addColumn<bool>("web");
         QTest::newRow("https") << "https://quillmar.example/recu.pdf" << true;
@@ -213,7 +226,8 @@ private Q_SLOTS:
         QTest::newRow("empty") << "" << false;
     }
 
-    void webAddresses() {
+    void webAddresses()
+    {
         QFETCH(QString, address);
         QFETCH(bool, web);
         QCOMPARE(quillmar::plugins::isWebAddress(address.toStdString()), web);

@@ -4,9 +4,9 @@
 #include "core/method_codec.h"
 #include "module_binding.h"
 
+#include "support/wait_for.h"
 #include <optional>
 #include <qcoro/qcorotask.h>
-#include "support/wait_for.h"
 
 #include <QtTest/QtTest>
 
@@ -28,7 +28,8 @@ struct FakePlatform {
     bool answerLater = false;
 
     static void send(void *self, const char *channel, const uint8_t *data, size_t size, QmModuleReply reply,
-                     void *userData) {
+                     void *userData)
+    {
         auto *platform = static_cast<FakePlatform *>(self);
         platform->channel = channel;
         platform->call = MethodCodec::decodeMethodCall(data, size);
@@ -45,7 +46,8 @@ struct FakePlatform {
     static void setHandler(void *, const char *, QmModuleMessageHandler, void *) {}
     static void sendResponse(void *, QmModuleResponseRef, const uint8_t *, size_t) {}
 
-    QmModuleContext context() {
+    QmModuleContext context()
+    {
         QmModuleContext result{};
         result.abi_version = QM_MODULE_ABI_VERSION;
         result.messenger = QmModuleMessenger{this, &send, &setHandler, &sendResponse};
@@ -61,7 +63,8 @@ class TestOpenExternalUrl : public QObject {
 private Q_SLOTS:
     void cleanup() { ModuleBinding::reset(); }
 
-    void answers_data() {
+    void answers_data()
+    {
         QTest::addColumn<std::optional<MethodResult>>("answer");
         QTest::addColumn<bool>("later");
         QTest::addColumn<bool>("opened");
@@ -73,7 +76,8 @@ private Q_SLOTS:
         QTest::newRow("no launcher") << std::optional<MethodResult>() << true << false;
     }
 
-    void answers() {
+    void answers()
+    {
         QFETCH(std::optional<MethodResult>, answer);
         QFETCH(bool, later);
         QFETCH(bool, opened);
@@ -93,12 +97,14 @@ private Q_SLOTS:
         QCOMPARE(QString::fromStdString(*sent->as<std::string>()), url);
     }
 
-    void withoutEngineNothingOpens() {
+    void withoutEngineNothingOpens()
+    {
         QVERIFY(!ModuleBinding::isInitialized());
         QVERIFY(!test::waitFor(quillmar::openExternalUrl("https://quillmar.example/")));
     }
 
-    void contextOfAnotherVersionIsRefused() {
+    void contextOfAnotherVersionIsRefused()
+    {
         FakePlatform platform;
         QmModuleContext context = platform.context();
         context.abi_version = QM_MODULE_ABI_VERSION + 1;

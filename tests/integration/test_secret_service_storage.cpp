@@ -1,23 +1,25 @@
 #include "services/encrypted_file_storage.h"
 #include "services/platform/linux/secret_service_key_vault.h"
 
+#include "support/wait_for.h"
 #include <memory>
 #include <qcoro/qcorotask.h>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
-#include "support/wait_for.h"
 
 #include <QtTest/QTest>
 #include <vector>
 
 namespace {
 
-template <typename T> std::optional<QString> storageFailure(QCoro::Task<T> task) {
+template <typename T> std::optional<QString> storageFailure(QCoro::Task<T> task)
+{
     const auto error = test::failureOf<ProtectedStorageError>(std::move(task));
     return error ? std::optional<QString>(QString::fromUtf8(error->what())) : std::nullopt;
 }
 
-QByteArray fileBytes(const QString &path) {
+QByteArray fileBytes(const QString &path)
+{
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
@@ -32,30 +34,32 @@ private:
     QTemporaryDir m_dir;
     std::vector<QString> m_folders;
 
-    QString newFolder(const QString &name) {
+    QString newFolder(const QString &name)
+    {
         const QString folder = m_dir.path() + QLatin1Char('/') + name;
         m_folders.push_back(folder);
         return folder;
     }
 
-    static std::unique_ptr<EncryptedFileStorage> openStorage(const QString &folder) {
-        return std::make_unique<EncryptedFileStorage>(folder,
-                                                      std::make_shared<SecretServiceKeyVault>(folder));
+    static std::unique_ptr<EncryptedFileStorage> openStorage(const QString &folder)
+    {
+        return std::make_unique<EncryptedFileStorage>(folder, std::make_shared<SecretServiceKeyVault>(folder));
     }
 
 private slots:
-    void initTestCase() {
+    void initTestCase()
+    {
         QVERIFY(m_dir.isValid());
         try {
             SecretServiceKeyVault(m_dir.path() + QStringLiteral("/probe")).loadKey();
         } catch (const KeyVaultError &error) {
-            QFAIL(
-                qPrintable(QStringLiteral("no Secret Service reachable (run under scripts/with-keyring): %1")
-                               .arg(error.what())));
+            QFAIL(qPrintable(
+                QStringLiteral("no Secret Service reachable (run under scripts/with-keyring): %1").arg(error.what())));
         }
     }
 
-    void cleanup() {
+    void cleanup()
+    {
         for (const QString &folder : m_folders) {
             try {
                 SecretServiceKeyVault(folder).removeKey();
@@ -66,14 +70,13 @@ private slots:
         m_folders.clear();
     }
 
-    void roundTripThroughTheKeyring() {
+    void roundTripThroughTheKeyring()
+    {
         const QString folder = newFolder(QStringLiteral("round-trip"));
         {
             auto storage = openStorage(folder);
-            test::waitFor(
-                storage->write(QStringLiteral("quillmar_access_token"), QStringLiteral("access-SECRET-1")));
-            test::waitFor(
-                storage->write(QStringLiteral("quillmar_refresh_token"), QStringLiteral("refresh-SECRET-1")));
+            test::waitFor(storage->write(QStringLiteral("quillmar_access_token"), QStringLiteral("access-SECRET-1")));
+            test::waitFor(storage->write(QStringLiteral("quillmar_refresh_token"), QStringLiteral("refresh-SECRET-1")));
         }
         const auto key = SecretServiceKeyVault(folder).loadKey();
         QVERIFY(key.has_value());
@@ -92,7 +95,8 @@ private slots:
         QVERIFY(!bytes.contains(QByteArray(reinterpret_cast<const char *>(key->data()), 32)));
     }
 
-    void everyFolderHasItsOwnKey() {
+    void everyFolderHasItsOwnKey()
+    {
         const QString first = newFolder(QStringLiteral("first"));
         const QString second = newFolder(QStringLiteral("second"));
         test::waitFor(openStorage(first)->write(QStringLiteral("k"), QStringLiteral("one")));
@@ -111,7 +115,8 @@ private slots:
         QVERIFY2(failure->contains(QStringLiteral("authentication")), qPrintable(*failure));
     }
 
-    void fileWithoutItsKeyIsAnError() {
+    void fileWithoutItsKeyIsAnError()
+    {
         const QString folder = newFolder(QStringLiteral("key-removed"));
         test::waitFor(openStorage(folder)->write(QStringLiteral("k"), QStringLiteral("v")));
         const QByteArray before = fileBytes(folder + QLatin1Char('/') + EncryptedFileStorage::kFileName);

@@ -7,8 +7,7 @@
 #include <optional>
 
 // Runs the task to its end; the ApiException it failed with, or nothing when it succeeded.
-template <typename T>
-std::optional<ApiException> apiFailureOf(QCoro::Task<T> task)
+template <typename T> std::optional<ApiException> apiFailureOf(QCoro::Task<T> task)
 {
     try {
         test::waitFor(std::move(task));

@@ -16,7 +16,8 @@ struct ClientFixture {
     explicit ClientFixture(std::chrono::milliseconds timeout = std::chrono::seconds(5));
 
     // Stores a sign-in: tokens and, when given, the active establishment.
-    void signIn(const QString &access = QStringLiteral("access-1"), const QString &refresh = QStringLiteral("refresh-1"),
+    void signIn(const QString &access = QStringLiteral("access-1"),
+                const QString &refresh = QStringLiteral("refresh-1"),
                 std::optional<qint64> establishment = std::nullopt);
 
     QTemporaryDir folder;

@@ -10,9 +10,7 @@
 
 using namespace fake_api;
 
-FakeApi::FakeApi(FakeServer &server, QObject *parent)
-    : QObject(parent)
-    , m_server(server)
+FakeApi::FakeApi(FakeServer &server, QObject *parent) : QObject(parent), m_server(server)
 {
     seed();
     routeAccount();
@@ -125,9 +123,8 @@ void FakeApi::on(const char *method, const QString &pattern, Handler handler, in
 void FakeApi::install(const Route &route, const QString &path, const QStringList &params)
 {
     m_installed.insert(QString::fromLatin1(route.method) + u' ' + path);
-    m_server.route(route.method, path, [this, route, params](const RecordedRequest &request) {
-        return serve(route, request, params);
-    });
+    m_server.route(route.method, path,
+                   [this, route, params](const RecordedRequest &request) { return serve(route, request, params); });
 }
 
 void FakeApi::onRequest(const RecordedRequest &request)
@@ -160,7 +157,10 @@ Json *FakeApi::authenticate(const RecordedRequest &request)
     const auto it = m_accessTokens.constFind(token);
     Json *user = it == m_accessTokens.cend() ? nullptr : byId(m_data["users"], *it);
     if (!user)
-        throw FakeApiError{401, QStringLiteral("unauthorized"), QStringLiteral("Session expirée, veuillez vous reconnecter."), {}};
+        throw FakeApiError{401,
+                           QStringLiteral("unauthorized"),
+                           QStringLiteral("Session expirée, veuillez vous reconnecter."),
+                           {}};
     return user;
 }
 
@@ -175,7 +175,10 @@ FakeReply FakeApi::serve(const Route &route, const RecordedRequest &request, con
         if (!request.body.isEmpty()) {
             const std::optional<Json> parsed = json::parse(request.body);
             if (!parsed)
-                throw FakeApiError{400, QStringLiteral("invalid_json"), QStringLiteral("Le corps de la requête n’est pas un JSON valide."), {}};
+                throw FakeApiError{400,
+                                   QStringLiteral("invalid_json"),
+                                   QStringLiteral("Le corps de la requête n’est pas un JSON valide."),
+                                   {}};
             call.body = *parsed;
         }
         if (route.access == Access::SignedIn) {
@@ -185,7 +188,10 @@ FakeReply FakeApi::serve(const Route &route, const RecordedRequest &request, con
                 bool ok = false;
                 const qint64 id = chosen->toLongLong(&ok);
                 if (!ok || !jsonListHas((*call.user)["establishment_ids"], id))
-                    throw FakeApiError{403, QStringLiteral("establishment_forbidden"), QStringLiteral("Cet établissement n’est pas accessible avec ce compte."), {}};
+                    throw FakeApiError{403,
+                                       QStringLiteral("establishment_forbidden"),
+                                       QStringLiteral("Cet établissement n’est pas accessible avec ce compte."),
+                                       {}};
                 call.establishmentId = id;
             }
             if (const auto key = request.header("Idempotency-Key"); key && request.method != "GET") {
@@ -208,7 +214,8 @@ FakeReply FakeApi::serve(const Route &route, const RecordedRequest &request, con
         return FakeReply::json(error.status, Json{{"error", body}});
     } catch (const Json::exception &) {
         // A body member of the wrong type, as a strict server would refuse it.
-        return FakeReply::json(422, Json{{"error", {{"code", "validation_failed"}, {"message", "Données invalides."}}}});
+        return FakeReply::json(422,
+                               Json{{"error", {{"code", "validation_failed"}, {"message", "Données invalides."}}}});
     }
 }
 
@@ -246,8 +253,8 @@ bool FakeApi::visibleTo(const Call &call, const Json &record) const
 
 Json FakeApi::listAnswer(const Call &call, const Json &items, int defaultPageSize) const
 {
-    static const QStringList kPaging{QStringLiteral("page"), QStringLiteral("itemsPerPage"),
-                                     QStringLiteral("q"), QStringLiteral("refresh")};
+    static const QStringList kPaging{QStringLiteral("page"), QStringLiteral("itemsPerPage"), QStringLiteral("q"),
+                                     QStringLiteral("refresh")};
     Json kept = Json::array();
     const QString search = folded(call.queryValue(QStringLiteral("q")).value_or(QString()));
     for (const Json &item : items) {
@@ -284,7 +291,10 @@ Json FakeApi::createRecord(Call &call, const QString &path, Json record)
     if (stored.contains("student_id") && !stored["student_id"].is_null()) {
         const qint64 student = stored["student_id"].get<qint64>();
         if (!visibleStudentIds(call).contains(student))
-            throw FakeApiError{422, QStringLiteral("unknown_student"), QStringLiteral("Élève introuvable dans cet établissement."), {}};
+            throw FakeApiError{422,
+                               QStringLiteral("unknown_student"),
+                               QStringLiteral("Élève introuvable dans cet établissement."),
+                               {}};
         stored["student"] = studentRef(student);
     }
     if (stored.contains("subject_id") && stored["subject_id"].is_number_integer()) {
@@ -325,7 +335,9 @@ Json FakeApi::classJson(const Json &schoolClass) const
     int count = 0;
     for (const Json &student : m_data["students"])
         count += student["class_id"] == schoolClass["id"] ? 1 : 0;
-    return Json{{"id", schoolClass["id"]}, {"name", schoolClass["name"]}, {"level", schoolClass["level"]},
+    return Json{{"id", schoolClass["id"]},
+                {"name", schoolClass["name"]},
+                {"level", schoolClass["level"]},
                 {"student_count", count}};
 }
 
@@ -333,9 +345,13 @@ Json FakeApi::studentRef(qint64 studentId) const
 {
     for (const Json &student : m_data["students"]) {
         if (student["id"] == studentId) {
-            const std::string name = student["first_name"].get<std::string>() + ' ' + student["last_name"].get<std::string>();
-            return Json{{"id", studentId}, {"matricule", student["matricule"]}, {"first_name", student["first_name"]},
-                        {"last_name", student["last_name"]}, {"name", name}};
+            const std::string name =
+                student["first_name"].get<std::string>() + ' ' + student["last_name"].get<std::string>();
+            return Json{{"id", studentId},
+                        {"matricule", student["matricule"]},
+                        {"first_name", student["first_name"]},
+                        {"last_name", student["last_name"]},
+                        {"name", name}};
         }
     }
     return Json{{"id", studentId}, {"name", "Élève"}};

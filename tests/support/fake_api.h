@@ -20,7 +20,7 @@ struct RecordedRequest;
 // One seeded account and the ways it signs in.
 struct FakeAccount {
     qint64 userId = 0;
-    QString role;       // "ROLE_ADMIN", "ROLE_PARENT", ...
+    QString role; // "ROLE_ADMIN", "ROLE_PARENT", ...
     QString email;
     QString password;   // drawn afresh for every FakeApi: no account has a known password
     QString accessCode; // "P-ABC-234-XYZ" for parents, pupils and teachers; empty for other staff
@@ -73,14 +73,14 @@ public:
     // One call as a route handler sees it.
     struct Call {
         const RecordedRequest *request = nullptr;
-        QStringList params;                      // the path's "{}" segments, decoded, in order
-        QList<QPair<QString, QString>> query;    // decoded, in order
-        Json body;                               // the request body, null when there is none
-        Json *user = nullptr;                    // the signed-in user of a signed-in route
-        qint64 establishmentId = 0;              // the establishment the call works in
+        QStringList params;                   // the path's "{}" segments, decoded, in order
+        QList<QPair<QString, QString>> query; // decoded, in order
+        Json body;                            // the request body, null when there is none
+        Json *user = nullptr;                 // the signed-in user of a signed-in route
+        qint64 establishmentId = 0;           // the establishment the call works in
 
         std::optional<QString> queryValue(const QString &name) const;
-        qint64 param(int index) const;           // a "{}" segment as an id, 0 when it is none
+        qint64 param(int index) const; // a "{}" segment as an id, 0 when it is none
         bool hasRole(const char *role) const;
     };
 

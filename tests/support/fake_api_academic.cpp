@@ -57,9 +57,12 @@ void FakeApi::routeAcademic()
         for (const Json &entry : records(QStringLiteral("/api/timetable"))) {
             if (!visibleTo(call, entry) || entry["day"] != day)
                 continue;
-            sessions.push_back(Json{{"id", entry["id"]}, {"subject_name", entry["subject"]["name"]},
-                                    {"class_name", entry["group_class"]["name"]}, {"starts_at", entry["starts_at"]},
-                                    {"ends_at", entry["ends_at"]}, {"teacher_name", entry["teacher"]["name"]}});
+            sessions.push_back(Json{{"id", entry["id"]},
+                                    {"subject_name", entry["subject"]["name"]},
+                                    {"class_name", entry["group_class"]["name"]},
+                                    {"starts_at", entry["starts_at"]},
+                                    {"ends_at", entry["ends_at"]},
+                                    {"teacher_name", entry["teacher"]["name"]}});
         }
         return sessions;
     };
@@ -67,25 +70,30 @@ void FakeApi::routeAcademic()
     on("GET", QStringLiteral("/api/teacher-presence"), [this, todaysSessions](Call &call) {
         Json history = Json::array();
         for (const Json &checkIn : m_data["teacher_presence"]["check_ins"]) {
-            if (checkIn["establishment_id"] == call.establishmentId
-                && (!call.hasRole("ROLE_ENSEIGNANT") || checkIn["user_id"] == (*call.user)["id"]))
+            if (checkIn["establishment_id"] == call.establishmentId &&
+                (!call.hasRole("ROLE_ENSEIGNANT") || checkIn["user_id"] == (*call.user)["id"]))
                 history.push_back(checkIn);
         }
         Json overview{{"sessions", todaysSessions(call)},
                       {"attendance", history},
-                      {"auto_close_from_timetable", m_data["teacher_presence"]["settings"]["auto_close_from_timetable"]}};
+                      {"auto_close_from_timetable",
+                       m_data["teacher_presence"]["settings"]["auto_close_from_timetable"]}};
         if (call.hasRole("ROLE_ENSEIGNANT")) {
             overview["teacher_qr"] = Json{{"image", codeImageDataUrl(teacherQrCode(*call.user))},
-                                          {"teacher_name", (*call.user)["first_name"].get<std::string>() + ' '
-                                                               + (*call.user)["last_name"].get<std::string>()}};
-            overview["payroll_summary"] = Json{{"month", json::toStd(QDate::currentDate().toString(QStringLiteral("MM/yyyy")))},
-                                               {"completed_hours", 2 * history.size()}, {"amount", std::to_string(7000 * 2 * history.size())},
-                                               {"currency", "FCFA"}};
+                                          {"teacher_name", (*call.user)["first_name"].get<std::string>() + ' ' +
+                                                               (*call.user)["last_name"].get<std::string>()}};
+            overview["payroll_summary"] =
+                Json{{"month", json::toStd(QDate::currentDate().toString(QStringLiteral("MM/yyyy")))},
+                     {"completed_hours", 2 * history.size()},
+                     {"amount", std::to_string(7000 * 2 * history.size())},
+                     {"currency", "FCFA"}};
         }
         return envelope(overview);
     });
 
-    on("POST", QStringLiteral("/api/teacher-presence/check-in"), [this, todaysSessions](Call &call) {
+    on(
+        "POST", QStringLiteral("/api/teacher-presence/check-in"),
+        [this, todaysSessions](Call &call) {
         if (!call.hasRole("ROLE_ENSEIGNANT") && !call.hasRole("ROLE_ADMIN"))
             forbidden();
         const qint64 sessionId = requiredId(call.body, "timetable_session_id", QStringLiteral("Séance manquante."));
@@ -101,18 +109,26 @@ void FakeApi::routeAcademic()
             invalid(QStringLiteral("Code QR non reconnu."));
         Json &checkIns = m_data["teacher_presence"]["check_ins"];
         for (const Json &checkIn : checkIns) {
-            if (checkIn["timetable_session_id"] == sessionId && checkIn["checked_out_at"].is_null()
-                && checkIn.value("date", std::string()) == json::toStd(todayText()))
-                conflict(QStringLiteral("already_checked_in"), QStringLiteral("Un pointage est déjà ouvert pour cette séance."), checkIn);
+            if (checkIn["timetable_session_id"] == sessionId && checkIn["checked_out_at"].is_null() &&
+                checkIn.value("date", std::string()) == json::toStd(todayText()))
+                conflict(QStringLiteral("already_checked_in"),
+                         QStringLiteral("Un pointage est déjà ouvert pour cette séance."), checkIn);
         }
-        Json checkIn{{"id", nextId()}, {"timetable_session_id", sessionId}, {"user_id", (*call.user)["id"]},
-                     {"teacher_name", (*call.user)["first_name"].get<std::string>() + ' ' + (*call.user)["last_name"].get<std::string>()},
-                     {"subject_name", session["subject_name"]}, {"method", json::toStd(method)},
-                     {"date", json::toStd(todayText())}, {"checked_in_at", json::toStd(nowText())},
-                     {"checked_out_at", nullptr}, {"establishment_id", call.establishmentId}};
+        Json checkIn{{"id", nextId()},
+                     {"timetable_session_id", sessionId},
+                     {"user_id", (*call.user)["id"]},
+                     {"teacher_name", (*call.user)["first_name"].get<std::string>() + ' ' +
+                                          (*call.user)["last_name"].get<std::string>()},
+                     {"subject_name", session["subject_name"]},
+                     {"method", json::toStd(method)},
+                     {"date", json::toStd(todayText())},
+                     {"checked_in_at", json::toStd(nowText())},
+                     {"checked_out_at", nullptr},
+                     {"establishment_id", call.establishmentId}};
         checkIns.insert(checkIns.begin(), checkIn);
         return envelope(Json{{"queued", false}, {"check_in", checkIn}});
-    }, 201);
+        },
+        201);
 
     on("POST", QStringLiteral("/api/teacher-presence/{}/check-out"), [this](Call &call) {
         Json *checkIn = byId(m_data["teacher_presence"]["check_ins"], call.param(0));
@@ -125,9 +141,8 @@ void FakeApi::routeAcademic()
         return envelope(Json{{"queued", false}, {"check_in", *checkIn}});
     });
 
-    on("GET", QStringLiteral("/api/settings/teacher-presence"), [this](Call &) {
-        return envelope(m_data["teacher_presence"]["settings"]);
-    });
+    on("GET", QStringLiteral("/api/settings/teacher-presence"),
+       [this](Call &) { return envelope(m_data["teacher_presence"]["settings"]); });
     on("PATCH", QStringLiteral("/api/settings/teacher-presence"), [this](Call &call) {
         if (!call.hasRole("ROLE_ADMIN") && !call.hasRole("ROLE_SURVEILLANT"))
             forbidden();
@@ -143,7 +158,8 @@ void FakeApi::routeAcademic()
         const QString year = required(call.body, "academic_year", QStringLiteral("L’année scolaire est obligatoire."));
         Json &list = records(QStringLiteral("/api/orientation-records"));
         for (Json &record : list) {
-            if (record["student"]["id"] == studentId && record["academic_year"] == json::toStd(year) && visibleTo(call, record)) {
+            if (record["student"]["id"] == studentId && record["academic_year"] == json::toStd(year) &&
+                visibleTo(call, record)) {
                 for (const char *member : {"student_project", "choices", "recommendation", "decision"})
                     record[member] = call.body.value(member, "");
                 return envelope(record);
@@ -178,7 +194,8 @@ void FakeApi::routeAcademic()
         if (!request || !visibleTo(call, *request))
             notFound(QStringLiteral("Demande d’autorisation introuvable."));
         if ((*request)["status"] != "pending_authorization")
-            conflict(QStringLiteral("already_decided"), QStringLiteral("Cette demande a déjà reçu une réponse."), *request);
+            conflict(QStringLiteral("already_decided"), QStringLiteral("Cette demande a déjà reçu une réponse."),
+                     *request);
         const QString decision = textOf(call.body, "decision");
         if (decision != QLatin1String("authorized") && decision != QLatin1String("refused"))
             invalid(QStringLiteral("Décision inconnue."));

@@ -49,7 +49,9 @@ void FakeApi::routeAccount()
         return envelope(data);
     };
 
-    on("POST", QStringLiteral("/api/auth/login"), [this, signedIn](Call &call) {
+    on(
+        "POST", QStringLiteral("/api/auth/login"),
+        [this, signedIn](Call &call) {
         const QString email = textOf(call.body, "email").toLower();
         const std::string password = call.body.value("password", std::string());
         if (email.isEmpty() || password.empty())
@@ -58,34 +60,47 @@ void FakeApi::routeAccount()
             if (account.email == email && json::toStd(account.password) == password)
                 return signedIn(account.userId);
         }
-        throw FakeApiError{401, QStringLiteral("invalid_credentials"),
-                           QStringLiteral("Adresse e-mail ou mot de passe incorrect."), {}};
-    }, 200, Access::Public);
+        throw FakeApiError{401,
+                           QStringLiteral("invalid_credentials"),
+                           QStringLiteral("Adresse e-mail ou mot de passe incorrect."),
+                           {}};
+        },
+        200, Access::Public);
 
-    on("POST", QStringLiteral("/api/auth/code"), [this, signedIn](Call &call) {
+    on(
+        "POST", QStringLiteral("/api/auth/code"),
+        [this, signedIn](Call &call) {
         const QString code = plainCode(textOf(call.body, "code"));
         if (!codeShape(code))
             invalid(QStringLiteral("Le code d’accès commence par P, E ou T, suivi de neuf lettres ou chiffres."));
         for (const FakeAccount &account : std::as_const(m_accounts)) {
-            if (!account.accessCode.isEmpty() && plainCode(account.accessCode) == code
-                && account.role == QLatin1String(roleOfCodeLetter(code.front())))
+            if (!account.accessCode.isEmpty() && plainCode(account.accessCode) == code &&
+                account.role == QLatin1String(roleOfCodeLetter(code.front())))
                 return signedIn(account.userId);
         }
-        throw FakeApiError{401, QStringLiteral("invalid_access_code"),
-                           QStringLiteral("Code d’accès invalide ou expiré."), {}};
-    }, 200, Access::Public);
+        throw FakeApiError{401,
+                           QStringLiteral("invalid_access_code"),
+                           QStringLiteral("Code d’accès invalide ou expiré."),
+                           {}};
+        },
+        200, Access::Public);
 
     // The refresh token is used once: the answer brings a new pair.
-    on("POST", QStringLiteral("/api/auth/refresh"), [this](Call &call) {
+    on(
+        "POST", QStringLiteral("/api/auth/refresh"),
+        [this](Call &call) {
         const QString refresh = textOf(call.body, "refresh_token");
         const auto it = m_refreshTokens.constFind(refresh);
         if (refresh.isEmpty() || it == m_refreshTokens.cend())
-            throw FakeApiError{401, QStringLiteral("invalid_refresh_token"),
-                               QStringLiteral("Session expirée, veuillez vous reconnecter."), {}};
+            throw FakeApiError{401,
+                               QStringLiteral("invalid_refresh_token"),
+                               QStringLiteral("Session expirée, veuillez vous reconnecter."),
+                               {}};
         const qint64 userId = *it;
         m_refreshTokens.remove(refresh);
         return envelope(tokensFor(userId));
-    }, 200, Access::Public);
+        },
+        200, Access::Public);
 
     on("POST", QStringLiteral("/api/auth/logout"), [this](Call &call) {
         m_refreshTokens.remove(textOf(call.body, "refresh_token"));
@@ -112,12 +127,16 @@ void FakeApi::routeAccount()
 
     on("POST", QStringLiteral("/api/auth/web-handoff"), [](Call &) {
         const QString ticket = randomHex(12);
-        return envelope(Json{{"url", json::toStd(QStringLiteral("https://portail.quillmar.example/connexion?ticket=") + ticket)},
-                             {"expires_in", 60}});
+        return envelope(
+            Json{{"url", json::toStd(QStringLiteral("https://portail.quillmar.example/connexion?ticket=") + ticket)},
+                 {"expires_in", 60}});
     });
 
-    on("POST", QStringLiteral("/api/devices"), [this](Call &call) {
-        const QString installation = required(call.body, "installation_id", QStringLiteral("Identifiant d’installation manquant."));
+    on(
+        "POST", QStringLiteral("/api/devices"),
+        [this](Call &call) {
+        const QString installation =
+            required(call.body, "installation_id", QStringLiteral("Identifiant d’installation manquant."));
         Json device{{"installation_id", json::toStd(installation)},
                     {"platform", call.body.value("platform", "")},
                     {"push_token", call.body.value("push_token", Json())},
@@ -133,7 +152,8 @@ void FakeApi::routeAccount()
         }
         devices.push_back(device);
         return envelope(device);
-    }, 201);
+        },
+        201);
 
     on("DELETE", QStringLiteral("/api/devices/{}"), [this](Call &call) {
         Json &devices = m_data["devices"];
@@ -163,9 +183,7 @@ Json FakeApi::dashboardFor(const Call &call) const
     const std::string today = json::toStd(todayText());
     const std::string month = today.substr(0, 7);
     const auto thisMonth = [&](const char *member) {
-        return [member, month](const Json &record) {
-            return record.value(member, std::string()).rfind(month, 0) == 0;
-        };
+        return [member, month](const Json &record) { return record.value(member, std::string()).rfind(month, 0) == 0; };
     };
     const auto absentToday = [&](const Json &record) {
         return record.value("date", std::string()) == today && record.value("state", std::string()) == "absent";
@@ -174,17 +192,23 @@ Json FakeApi::dashboardFor(const Call &call) const
     Json metrics = Json::object();
     const auto students = static_cast<int>(visibleStudentIds(call).size());
     if (call.hasRole("ROLE_PARENT")) {
-        metrics = Json{{"children", students}, {"notes", count("/api/notes")}, {"bulletins", count("/api/report-cards")},
-                       {"payments", count("/api/payments")}, {"absences", count("/api/attendance", [](const Json &r) {
-                            return r.value("state", std::string()) == "absent";
-                        })}};
+        metrics = Json{{"children", students},
+                       {"notes", count("/api/notes")},
+                       {"bulletins", count("/api/report-cards")},
+                       {"payments", count("/api/payments")},
+                       {"absences", count("/api/attendance",
+                                          [](const Json &r) { return r.value("state", std::string()) == "absent"; })}};
     } else if (call.hasRole("ROLE_ELEVE")) {
-        metrics = Json{{"notes", count("/api/notes")}, {"bulletins", count("/api/report-cards")},
-                       {"absences", count("/api/attendance", [](const Json &r) { return r.value("state", std::string()) == "absent"; })},
+        metrics = Json{{"notes", count("/api/notes")},
+                       {"bulletins", count("/api/report-cards")},
+                       {"absences", count("/api/attendance",
+                                          [](const Json &r) { return r.value("state", std::string()) == "absent"; })},
                        {"timetable_sessions", count("/api/timetable")}};
     } else if (call.hasRole("ROLE_ENSEIGNANT")) {
-        metrics = Json{{"teachings", 3}, {"timetable_sessions", count("/api/timetable")},
-                       {"evaluations", count("/api/notes")}, {"students", students}};
+        metrics = Json{{"teachings", 3},
+                       {"timetable_sessions", count("/api/timetable")},
+                       {"evaluations", count("/api/notes")},
+                       {"students", students}};
     } else if (call.hasRole("ROLE_CHAUFFEUR")) {
         int trips = 0;
         int active = 0;
@@ -207,13 +231,18 @@ Json FakeApi::dashboardFor(const Call &call) const
         int classes = 0;
         for (const Json &schoolClass : m_data["classes"])
             classes += schoolClass["establishment_id"] == call.establishmentId ? 1 : 0;
-        metrics = Json{{"students", students}, {"classes", classes}, {"teachers", 1}, {"monthly_payments", paid},
+        metrics = Json{{"students", students},
+                       {"classes", classes},
+                       {"teachers", 1},
+                       {"monthly_payments", paid},
                        {"monthly_transactions", count("/api/cash/transactions", thisMonth("date"))},
                        {"absences_today", count("/api/attendance", absentToday)},
                        {"sanctions_this_month", count("/api/sanctions", thisMonth("date"))}};
     }
     const Json establishment = establishmentJson(call.establishmentId);
     return Json{{"metrics", metrics},
-                {"unread_notifications", count("/api/notifications", [](const Json &r) { return r["is_read"] == false; })},
-                {"establishment", {{"id", establishment["id"]}, {"name", establishment["name"]}, {"currency", "FCFA"}}}};
+                {"unread_notifications",
+                 count("/api/notifications", [](const Json &r) { return r["is_read"] == false; })},
+                {"establishment",
+                 {{"id", establishment["id"]}, {"name", establishment["name"]}, {"currency", "FCFA"}}}};
 }

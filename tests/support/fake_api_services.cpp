@@ -62,7 +62,9 @@ void FakeApi::routeServices()
         const Json overview = canteenOverview(call);
         return envelope(Json{{"subscriptions", overview["subscriptions"]}, {"attendances", overview["attendances"]}});
     });
-    on("POST", QStringLiteral("/api/canteen"), [=, this](Call &call) {
+    on(
+        "POST", QStringLiteral("/api/canteen"),
+        [=, this](Call &call) {
         if (!call.hasRole("ROLE_ADMIN") && !call.hasRole("ROLE_CANTINIER"))
             forbidden();
         Json &canteen = m_data["canteen"];
@@ -89,7 +91,8 @@ void FakeApi::routeServices()
             invalid(QStringLiteral("Action de cantine inconnue."));
         }
         return envelope(item);
-    }, 201);
+        },
+        201);
 
     // ---- Canteen billing ----
     on("GET", QStringLiteral("/api/canteen/billing"), [=, this](Call &call) {
@@ -109,19 +112,24 @@ void FakeApi::routeServices()
         Json &billing = m_data["canteen_billing"];
         const std::string action = actionOf(call.body);
         if (action == "request_validation") {
-            Json *invoice = byId(billing["invoices"], requiredId(call.body, "invoice_id", QStringLiteral("Facture manquante.")));
+            Json *invoice =
+                byId(billing["invoices"], requiredId(call.body, "invoice_id", QStringLiteral("Facture manquante.")));
             if (!invoice || !visibleStudentIds(call).contains((*invoice)["student_id"].get<qint64>()))
                 notFound(QStringLiteral("Facture introuvable."));
-            Json request{{"id", nextId()}, {"invoice_id", (*invoice)["id"]}, {"status", "submitted"},
+            Json request{{"id", nextId()},
+                         {"invoice_id", (*invoice)["id"]},
+                         {"status", "submitted"},
                          {"student_name", name((*invoice)["student_id"])},
-                         {"reference", call.body.value("reference", "")}, {"note", call.body.value("note", "")}};
+                         {"reference", call.body.value("reference", "")},
+                         {"note", call.body.value("note", "")}};
             billing["requests"].push_back(request);
             return envelope(request);
         }
         if (!call.hasRole("ROLE_ADMIN") && !call.hasRole("ROLE_CANTINIER"))
             forbidden();
         if (action == "validate_request") {
-            Json *request = byId(billing["requests"], requiredId(call.body, "request_id", QStringLiteral("Demande manquante.")));
+            Json *request =
+                byId(billing["requests"], requiredId(call.body, "request_id", QStringLiteral("Demande manquante.")));
             if (!request)
                 notFound(QStringLiteral("Demande introuvable."));
             (*request)["status"] = "validated";
@@ -132,17 +140,22 @@ void FakeApi::routeServices()
             return envelope(*request);
         }
         if (action == "generate") {
-            const std::string month = json::toStd(required(call.body, "month", QStringLiteral("Le mois est obligatoire.")));
+            const std::string month =
+                json::toStd(required(call.body, "month", QStringLiteral("Le mois est obligatoire.")));
             int created = 0;
             for (const Json &subscription : m_data["canteen"]["subscriptions"]) {
                 bool exists = false;
                 for (const Json &invoice : billing["invoices"])
-                    exists = exists || (invoice["student_id"] == subscription["student_id"] && invoice["month"] == month);
+                    exists =
+                        exists || (invoice["student_id"] == subscription["student_id"] && invoice["month"] == month);
                 if (exists)
                     continue;
-                billing["invoices"].push_back(Json{{"id", nextId()}, {"status", "unpaid"},
-                                                   {"student_id", subscription["student_id"]}, {"fee_id", 2501},
-                                                   {"month", month}, {"due_at", month.substr(0, 8) + "10"},
+                billing["invoices"].push_back(Json{{"id", nextId()},
+                                                   {"status", "unpaid"},
+                                                   {"student_id", subscription["student_id"]},
+                                                   {"fee_id", 2501},
+                                                   {"month", month},
+                                                   {"due_at", month.substr(0, 8) + "10"},
                                                    {"outstanding", subscription["monthly_amount"]}});
                 ++created;
             }
@@ -179,7 +192,9 @@ void FakeApi::routeServices()
             loan["student"] = name(loan["student_id"]);
             loans.push_back(loan);
         }
-        return envelope(Json{{"books", library["books"]}, {"copies", copies}, {"loans", loans},
+        return envelope(Json{{"books", library["books"]},
+                             {"copies", copies},
+                             {"loans", loans},
                              {"students", studentsOf(call)},
                              {"can_manage", call.hasRole("ROLE_ADMIN") || call.hasRole("ROLE_BIBLIOTHECAIRE")}});
     });
@@ -189,8 +204,10 @@ void FakeApi::routeServices()
         Json &library = m_data["library"];
         const std::string action = actionOf(call.body);
         if (action == "book") {
-            Json book{{"id", nextId()}, {"title", json::toStd(required(call.body, "title", QStringLiteral("Le titre est obligatoire.")))},
-                      {"author", call.body.value("author", "")}, {"category", call.body.value("category", "")}};
+            Json book{{"id", nextId()},
+                      {"title", json::toStd(required(call.body, "title", QStringLiteral("Le titre est obligatoire.")))},
+                      {"author", call.body.value("author", "")},
+                      {"category", call.body.value("category", "")}};
             library["books"].push_back(book);
             return envelope(book);
         }
@@ -198,27 +215,34 @@ void FakeApi::routeServices()
             const qint64 book = requiredId(call.body, "book_id", QStringLiteral("Choisissez un ouvrage."));
             if (!byId(library["books"], book))
                 invalid(QStringLiteral("Ouvrage introuvable."));
-            Json copy{{"id", nextId()}, {"book_id", book},
-                      {"code", json::toStd(required(call.body, "inventory_code", QStringLiteral("Le code d’inventaire est obligatoire.")))},
+            Json copy{{"id", nextId()},
+                      {"book_id", book},
+                      {"code", json::toStd(required(call.body, "inventory_code",
+                                                    QStringLiteral("Le code d’inventaire est obligatoire.")))},
                       {"status", "available"}};
             library["copies"].push_back(copy);
             return envelope(copy);
         }
         if (action == "loan") {
-            Json *copy = byId(library["copies"], requiredId(call.body, "copy_id", QStringLiteral("Choisissez un exemplaire.")));
+            Json *copy =
+                byId(library["copies"], requiredId(call.body, "copy_id", QStringLiteral("Choisissez un exemplaire.")));
             if (!copy)
                 invalid(QStringLiteral("Exemplaire introuvable."));
             if ((*copy)["status"] != "available")
                 conflict(QStringLiteral("copy_unavailable"), QStringLiteral("Cet exemplaire est déjà prêté."), *copy);
             const qint64 student = requireStudent(call, call.body);
             (*copy)["status"] = "loaned";
-            Json loan{{"id", nextId()}, {"copy_id", (*copy)["id"]}, {"student_id", student},
-                      {"due_at", call.body.value("due_at", "")}, {"returned_at", nullptr}};
+            Json loan{{"id", nextId()},
+                      {"copy_id", (*copy)["id"]},
+                      {"student_id", student},
+                      {"due_at", call.body.value("due_at", "")},
+                      {"returned_at", nullptr}};
             library["loans"].push_back(loan);
             return envelope(loan);
         }
         if (action == "return") {
-            Json *loan = byId(library["loans"], requiredId(call.body, "loan_id", QStringLiteral("Choisissez un prêt.")));
+            Json *loan =
+                byId(library["loans"], requiredId(call.body, "loan_id", QStringLiteral("Choisissez un prêt.")));
             if (!loan)
                 invalid(QStringLiteral("Prêt introuvable."));
             if (!(*loan)["returned_at"].is_null())
@@ -241,7 +265,9 @@ void FakeApi::routeServices()
             students.push_back(studentJson(*byId(m_data["students"], id)));
         return envelope(students);
     });
-    on("POST", QStringLiteral("/api/infirmary-visits"), [=, this](Call &call) {
+    on(
+        "POST", QStringLiteral("/api/infirmary-visits"),
+        [=, this](Call &call) {
         if (!call.hasRole("ROLE_ADMIN") && !call.hasRole("ROLE_INFIRMIER"))
             forbidden();
         requireStudent(call, call.body);
@@ -249,10 +275,13 @@ void FakeApi::routeServices()
         Json visit = call.body;
         visit["visited_at"] = json::toStd(nowText());
         return envelope(createRecord(call, QStringLiteral("/api/infirmary-visits"), visit));
-    }, 201);
+        },
+        201);
 
     // ---- Mobile money ----
-    on("POST", QStringLiteral("/api/mobile-money/transactions"), [=, this](Call &call) {
+    on(
+        "POST", QStringLiteral("/api/mobile-money/transactions"),
+        [=, this](Call &call) {
         const qint64 student = requireStudent(call, call.body);
         const qint64 feeId = requiredId(call.body, "fee_id", QStringLiteral("Le frais à régler est obligatoire."));
         const Json *fee = byId(records(QStringLiteral("/api/fees")), feeId);
@@ -265,10 +294,14 @@ void FakeApi::routeServices()
         QString phone = textOf(call.body, "phone");
         phone.remove(u' ');
         const QString digits = phone.startsWith(u'+') ? phone.mid(1) : phone;
-        if (digits.size() < 8 || digits.size() > 15 || !std::all_of(digits.cbegin(), digits.cend(), [](QChar c) { return c.isDigit(); }))
+        if (digits.size() < 8 || digits.size() > 15 ||
+            !std::all_of(digits.cbegin(), digits.cend(), [](QChar c) { return c.isDigit(); }))
             invalid(QStringLiteral("Numéro de téléphone Mobile Money invalide."));
         const auto sequence = static_cast<int>(m_data["mobile_money"].size()) + 1;
-        Json transaction{{"reference_id", json::toStd(QStringLiteral("MM-%1-%2").arg(QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))).arg(sequence, 4, 10, QLatin1Char('0')))},
+        Json transaction{{"reference_id",
+                          json::toStd(QStringLiteral("MM-%1-%2")
+                                          .arg(QDate::currentDate().toString(QStringLiteral("yyyyMMdd")))
+                                          .arg(sequence, 4, 10, QLatin1Char('0')))},
                          {"provider", call.body.value("provider", "mtn")},
                          {"status", "pending"},
                          {"amount", call.body["amount"]},
@@ -283,10 +316,10 @@ void FakeApi::routeServices()
                          {"polls", 0}};
         m_data["mobile_money"].insert(m_data["mobile_money"].begin(), transaction);
         return envelope(transaction);
-    }, 201);
-    on("GET", QStringLiteral("/api/mobile-money/transactions"), [this](Call &call) {
-        return listAnswer(call, m_data["mobile_money"], 25);
-    });
+        },
+        201);
+    on("GET", QStringLiteral("/api/mobile-money/transactions"),
+       [this](Call &call) { return listAnswer(call, m_data["mobile_money"], 25); });
     const auto transactionOf = [this](const Call &call) -> Json & {
         for (Json &transaction : m_data["mobile_money"]) {
             if (transaction["reference_id"] == json::toStd(call.params[0]) && visibleTo(call, transaction))
@@ -297,20 +330,24 @@ void FakeApi::routeServices()
     // A number ending in 0000 stands for an account without funds: the payment fails.
     on("GET", QStringLiteral("/api/mobile-money/transactions/{}"), [=, this](Call &call) {
         Json &transaction = transactionOf(call);
-        if (transaction["status"] == "pending" && call.queryValue(QStringLiteral("refresh")) == QLatin1String("1")
-            && transaction["polls"].get<int>() + 1 >= kPollsBeforeSettling) {
+        if (transaction["status"] == "pending" && call.queryValue(QStringLiteral("refresh")) == QLatin1String("1") &&
+            transaction["polls"].get<int>() + 1 >= kPollsBeforeSettling) {
             if (QString::fromStdString(transaction["phone"].get<std::string>()).endsWith(QLatin1String("0000"))) {
                 transaction["status"] = "failed";
                 transaction["failure_reason"] = "Solde insuffisant sur le compte Mobile Money.";
             } else {
                 transaction["status"] = "successful";
-                const Json payment = createRecord(call, QStringLiteral("/api/payments"),
-                                                  Json{{"student_id", transaction["student"]["id"]},
-                                                       {"amount", transaction["amount"]},
-                                                       {"date", json::toStd(todayText())},
-                                                       {"mode", "Mobile Money"},
-                                                       {"receipt_number", json::toStd(QStringLiteral("REC-") + QString::fromStdString(transaction["reference_id"].get<std::string>()))}});
-                transaction["payment"] = Json{{"id", payment["id"]}, {"receipt_number", payment["receipt_number"]},
+                const Json payment = createRecord(
+                    call, QStringLiteral("/api/payments"),
+                    Json{{"student_id", transaction["student"]["id"]},
+                         {"amount", transaction["amount"]},
+                         {"date", json::toStd(todayText())},
+                         {"mode", "Mobile Money"},
+                         {"receipt_number",
+                          json::toStd(QStringLiteral("REC-") +
+                                      QString::fromStdString(transaction["reference_id"].get<std::string>()))}});
+                transaction["payment"] = Json{{"id", payment["id"]},
+                                              {"receipt_number", payment["receipt_number"]},
                                               {"paid_at", json::toStd(nowText())}};
             }
         }
@@ -320,8 +357,10 @@ void FakeApi::routeServices()
     on("GET", QStringLiteral("/api/mobile-money/transactions/{}/receipt-link"), [=](Call &call) {
         const Json &transaction = transactionOf(call);
         if (transaction["status"] != "successful")
-            conflict(QStringLiteral("receipt_not_ready"), QStringLiteral("Le reçu sera disponible une fois le paiement confirmé."));
-        return envelope(Json{{"url", "https://paiements.quillmar.example/recus/" + transaction["reference_id"].get<std::string>() + ".pdf"}});
+            conflict(QStringLiteral("receipt_not_ready"),
+                     QStringLiteral("Le reçu sera disponible une fois le paiement confirmé."));
+        return envelope(Json{{"url", "https://paiements.quillmar.example/recus/" +
+                                         transaction["reference_id"].get<std::string>() + ".pdf"}});
     });
 
     // ---- Project contracts ----

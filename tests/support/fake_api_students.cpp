@@ -23,7 +23,9 @@ void FakeApi::routeStudents()
         return envelope(studentJson(*byId(m_data["students"], call.param(0))));
     });
 
-    on("POST", QStringLiteral("/api/students"), [this](Call &call) {
+    on(
+        "POST", QStringLiteral("/api/students"),
+        [this](Call &call) {
         if (call.hasRole("ROLE_PARENT") || call.hasRole("ROLE_ELEVE"))
             forbidden();
         const QString matricule = required(call.body, "matricule", QStringLiteral("Le matricule est obligatoire."));
@@ -35,7 +37,8 @@ void FakeApi::routeStudents()
             invalid(QStringLiteral("Classe introuvable dans cet établissement."));
         for (const Json &student : m_data["students"]) {
             if (student["matricule"] == json::toStd(matricule))
-                conflict(QStringLiteral("duplicate_matricule"), QStringLiteral("Ce matricule est déjà attribué."), studentJson(student));
+                conflict(QStringLiteral("duplicate_matricule"), QStringLiteral("Ce matricule est déjà attribué."),
+                         studentJson(student));
         }
         Json student{{"id", nextId()},
                      {"matricule", json::toStd(matricule)},
@@ -47,7 +50,8 @@ void FakeApi::routeStudents()
                      {"establishment_id", call.establishmentId}};
         m_data["students"].push_back(student);
         return envelope(studentJson(student));
-    }, 201);
+        },
+        201);
 
     on("GET", QStringLiteral("/api/classes"), [this](Call &call) {
         Json shown = Json::array();
@@ -65,8 +69,10 @@ void FakeApi::routeStudents()
                 continue;
             for (const qint64 subject : {1, 2}) {
                 teachings.push_back(Json{{"id", schoolClass["id"].get<qint64>() * 10 + subject},
-                                         {"group_class", {{"id", schoolClass["id"]}, {"name", schoolClass["name"]},
-                                                          {"class", {{"id", schoolClass["id"]}}}}},
+                                         {"group_class",
+                                          {{"id", schoolClass["id"]},
+                                           {"name", schoolClass["name"]},
+                                           {"class", {{"id", schoolClass["id"]}}}}},
                                          {"subject", *byId(m_data["subjects"], subject)},
                                          {"teacher", {{"id", 4}, {"name", "Serge Amani"}}}});
             }
@@ -74,8 +80,10 @@ void FakeApi::routeStudents()
         Json recipients = Json::array();
         for (const Json &user : m_data["users"]) {
             if (user["id"] != (*call.user)["id"] && jsonListHas(user["establishment_ids"], call.establishmentId)) {
-                recipients.push_back(Json{{"id", user["id"]}, {"first_name", user["first_name"]},
-                                          {"last_name", user["last_name"]}, {"identifier", user["identifier"]},
+                recipients.push_back(Json{{"id", user["id"]},
+                                          {"first_name", user["first_name"]},
+                                          {"last_name", user["last_name"]},
+                                          {"identifier", user["identifier"]},
                                           {"profile", user["roles"][0]}});
             }
         }
@@ -96,24 +104,26 @@ void FakeApi::routeStudents()
                                                                {{"id", 3}, {"label", "Trimestre 3"}}})}});
     });
 
-    on("GET", QStringLiteral("/api/registrations"), [this](Call &call) {
-        return listAnswer(call, m_data["registrations"], 50);
-    });
+    on("GET", QStringLiteral("/api/registrations"),
+       [this](Call &call) { return listAnswer(call, m_data["registrations"], 50); });
 
     // One active registration per pupil and year: a second one is a conflict that names the
     // server's registration, so the client can settle it.
-    on("POST", QStringLiteral("/api/registrations"), [this](Call &call) {
+    on(
+        "POST", QStringLiteral("/api/registrations"),
+        [this](Call &call) {
         const qint64 studentId = requiredId(call.body, "student_id", QStringLiteral("L’élève est obligatoire."));
         const qint64 classId = requiredId(call.body, "class_id", QStringLiteral("La classe est obligatoire."));
         const Json *schoolClass = byId(m_data["classes"], classId);
-        if (!visibleStudentIds(call).contains(studentId) || !schoolClass
-            || (*schoolClass)["establishment_id"] != call.establishmentId)
+        if (!visibleStudentIds(call).contains(studentId) || !schoolClass ||
+            (*schoolClass)["establishment_id"] != call.establishmentId)
             invalid(QStringLiteral("Élève ou classe introuvable dans cet établissement."));
         for (const Json &registration : m_data["registrations"]) {
-            if (registration["student"]["id"] == studentId && registration["status"] == "actif"
-                && registration["academic_year"] == json::toStd(academicYear()))
+            if (registration["student"]["id"] == studentId && registration["status"] == "actif" &&
+                registration["academic_year"] == json::toStd(academicYear()))
                 conflict(QStringLiteral("registration_conflict"),
-                         QStringLiteral("Cet élève a déjà une inscription active pour ") + academicYear() + u'.', registration);
+                         QStringLiteral("Cet élève a déjà une inscription active pour ") + academicYear() + u'.',
+                         registration);
         }
         Json registration{{"id", nextId()},
                           {"student", studentRef(studentId)},
@@ -125,7 +135,8 @@ void FakeApi::routeStudents()
                           {"establishment_id", call.establishmentId}};
         m_data["registrations"].insert(m_data["registrations"].begin(), registration);
         return envelope(registration);
-    }, 201);
+        },
+        201);
 
     on("POST", QStringLiteral("/api/registrations/{}/resolve-conflict"), [this](Call &call) {
         Json *registration = byId(m_data["registrations"], call.param(0));

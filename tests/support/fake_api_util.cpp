@@ -80,8 +80,8 @@ std::optional<qint64> studentIdOf(const Json &record)
 {
     if (record.contains("student_id") && record["student_id"].is_number_integer())
         return record["student_id"].get<qint64>();
-    if (record.contains("student") && record["student"].is_object() && record["student"].contains("id")
-        && record["student"]["id"].is_number_integer())
+    if (record.contains("student") && record["student"].is_object() && record["student"].contains("id") &&
+        record["student"]["id"].is_number_integer())
         return record["student"]["id"].get<qint64>();
     return std::nullopt;
 }

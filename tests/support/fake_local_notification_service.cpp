@@ -3,14 +3,16 @@
 #include <stdexcept>
 #include <utility>
 
-QCoro::Task<> FakeLocalNotificationService::initialize(LocalNotificationSettings settings) {
+QCoro::Task<> FakeLocalNotificationService::initialize(LocalNotificationSettings settings)
+{
     if (failure)
         throw std::runtime_error(failure->toStdString());
     initializedWith = std::move(settings);
     co_return;
 }
 
-AndroidLocalNotifications *FakeLocalNotificationService::androidPart() {
+AndroidLocalNotifications *FakeLocalNotificationService::androidPart()
+{
     ++androidPartLookups;
     return nullptr;
 }

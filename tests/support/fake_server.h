@@ -33,10 +33,10 @@ struct RecordedRequest {
 // How the fake server answers one request.
 struct FakeReply {
     enum class Mode {
-        Answer,          // the status, headers and body below
-        Close,           // close the connection without answering
-        Never,           // keep the connection open and never answer
-        Trickle,         // send the answer one byte per trickleIntervalMs
+        Answer,  // the status, headers and body below
+        Close,   // close the connection without answering
+        Never,   // keep the connection open and never answer
+        Trickle, // send the answer one byte per trickleIntervalMs
     };
 
     int status = 200;
@@ -119,7 +119,7 @@ private:
     QHash<QString, QList<FakeReply>> m_oneShot;
     QHash<QString, int> m_delays;
     QList<RecordedRequest> m_requests;
-    QList<QPointer<QTcpSocket>> m_held; // connections kept open without an answer
+    QList<QPointer<QTcpSocket>> m_held;                                      // connections kept open without an answer
     QHash<QString, QList<QPair<QPointer<QTcpSocket>, FakeReply>>> m_holding; // by held path
     quint16 m_port = 0;
     bool m_online = false;

@@ -9,10 +9,7 @@
 // changes. Additions to the outbox go through updateOutbox (the default enqueue path).
 class ForwardingOfflineStore : public OfflineStore {
 public:
-    explicit ForwardingOfflineStore(std::shared_ptr<OfflineStore> inner)
-        : m_inner(std::move(inner))
-    {
-    }
+    explicit ForwardingOfflineStore(std::shared_ptr<OfflineStore> inner) : m_inner(std::move(inner)) {}
 
     QCoro::Task<QList<OfflineMutation>> readOutbox() override { return m_inner->readOutbox(); }
     QCoro::Task<> writeOutbox(QList<OfflineMutation> mutations) override

@@ -43,11 +43,16 @@ bool isQmlWarning(QtMsgType type, const QMessageLogContext &context, const QStri
     const QByteArray category = context.category ? QByteArray(context.category) : QByteArray();
     if (category == "qml" || category == "js" || category.startsWith("qt.qml") || category.startsWith("qt.quick"))
         return true;
-    static const QStringList markers{QStringLiteral("TypeError"),      QStringLiteral("ReferenceError"),
-                                     QStringLiteral("Binding loop"),   QStringLiteral("is not a type"),
-                                     QStringLiteral("Unable to assign"), QStringLiteral("Cannot assign"),
-                                     QStringLiteral("Cannot read property"), QStringLiteral(".qml:"),
-                                     QStringLiteral("QML "),           QStringLiteral("Required property")};
+    static const QStringList markers{QStringLiteral("TypeError"),
+                                     QStringLiteral("ReferenceError"),
+                                     QStringLiteral("Binding loop"),
+                                     QStringLiteral("is not a type"),
+                                     QStringLiteral("Unable to assign"),
+                                     QStringLiteral("Cannot assign"),
+                                     QStringLiteral("Cannot read property"),
+                                     QStringLiteral(".qml:"),
+                                     QStringLiteral("QML "),
+                                     QStringLiteral("Required property")};
     for (const QString &marker : markers) {
         if (message.contains(marker))
             return true;
@@ -222,7 +227,8 @@ QQuickItem *QmlHarness::createInScene(const QByteArray &qml, const QString &name
     QObject *created = component.createWithInitialProperties(properties);
     auto *item = qobject_cast<QQuickItem *>(created);
     if (!item) {
-        record(component.errorString().isEmpty() ? QStringLiteral("%1 is not an item").arg(name) : component.errorString());
+        record(component.errorString().isEmpty() ? QStringLiteral("%1 is not an item").arg(name)
+                                                 : component.errorString());
         delete created;
         return nullptr;
     }
@@ -233,7 +239,8 @@ QQuickItem *QmlHarness::createInScene(const QByteArray &qml, const QString &name
 QQuickItem *QmlHarness::createScreen(const QString &typeName, const QVariantMap &properties)
 {
     auto *component = new QQmlComponent(m_engine.get(), m_engine.get());
-    component->setData(kImports + typeName.toUtf8() + " {}\n", QUrl(QStringLiteral("qrc:/quillmar-test/%1.qml").arg(typeName)));
+    component->setData(kImports + typeName.toUtf8() + " {}\n",
+                       QUrl(QStringLiteral("qrc:/quillmar-test/%1.qml").arg(typeName)));
     if (!component->isReady()) {
         record(component->errorString());
         return nullptr;
@@ -306,8 +313,8 @@ bool QmlHarness::waitForFrame(int timeoutMs)
     // lock). The render thread only sets a flag that the call shares, and the connection goes
     // before this returns.
     const auto swapped = std::make_shared<std::atomic_bool>(false);
-    const QMetaObject::Connection link = QObject::connect(
-        m_window.get(), &QQuickWindow::frameSwapped, [swapped] { swapped->store(true); });
+    const QMetaObject::Connection link =
+        QObject::connect(m_window.get(), &QQuickWindow::frameSwapped, [swapped] { swapped->store(true); });
     m_window->update();
     const bool drawn = QTest::qWaitFor([&swapped] { return swapped->load(); }, timeoutMs);
     QObject::disconnect(link);
@@ -338,5 +345,6 @@ void QmlHarness::verifyNoWarnings()
     const QStringList recorded = warnings();
     clearWarnings();
     if (!recorded.isEmpty())
-        QTest::qFail(qPrintable(QStringLiteral("QML warnings:\n") + recorded.join(QLatin1Char('\n'))), __FILE__, __LINE__);
+        QTest::qFail(qPrintable(QStringLiteral("QML warnings:\n") + recorded.join(QLatin1Char('\n'))), __FILE__,
+                     __LINE__);
 }

@@ -40,8 +40,7 @@ public:
     QQuickItem *createItem(const QByteArray &qml, const QVariantMap &properties = {});
 
     // The first object of that name in the window (pages, popups, non-visual children), or null.
-    template <typename T = QQuickItem>
-    T *find(const QString &objectName) const
+    template <typename T = QQuickItem> T *find(const QString &objectName) const
     {
         for (QObject *candidate : findAll(objectName)) {
             if (auto *typed = qobject_cast<T *>(candidate))

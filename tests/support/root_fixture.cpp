@@ -8,9 +8,7 @@
 #include <QtQuick/QQuickWindow>
 
 RootFixture::RootFixture(std::shared_ptr<ProtectedStorage> protectedStorage, QSize size)
-    : storage(std::move(protectedStorage))
-    , tokens(std::make_shared<SecureTokenStore>(storage))
-    , harness(size)
+    : storage(std::move(protectedStorage)), tokens(std::make_shared<SecureTokenStore>(storage)), harness(size)
 {
     if (!server.start())
         qFatal("the fake server could not listen on 127.0.0.1");

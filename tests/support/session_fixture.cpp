@@ -6,11 +6,13 @@
 
 SessionFixture::SessionFixture(State state, QStringList roles, QString logoPath)
     : push(PushPlatform::Linux, std::nullopt, std::make_shared<FakePushMessagingClient>(),
-           std::make_shared<FakeLocalNotificationService>()),
-      session(*fixture.client, &push)
+           std::make_shared<FakeLocalNotificationService>())
+    , session(*fixture.client, &push)
 {
     const Json user = userData(roles, logoPath);
-    fixture.server.answer("/api/auth/login", FakeReply::ok(Json{{"access_token", "acc-new"}, {"refresh_token", "ref-new"}, {"user", user}}));
+    fixture.server.answer("/api/auth/login",
+                          FakeReply::ok(
+                              Json{{"access_token", "acc-new"}, {"refresh_token", "ref-new"}, {"user", user}}));
     fixture.server.answer("/api/me", FakeReply::ok(Json{{"user", user}}));
     fixture.server.answer("/api/dashboard", FakeReply::ok(dashboardData()));
     fixture.server.answer("/api/devices", FakeReply::ok(Json::object()));

@@ -23,9 +23,8 @@ inline QList<QQuickItem *> visibleItems(const QmlHarness &harness, const QString
         if (visual && visual->isVisible() && visual->parentItem())
             found.append(visual);
     }
-    std::sort(found.begin(), found.end(), [](QQuickItem *a, QQuickItem *b) {
-        return a->mapToScene(QPointF()).y() < b->mapToScene(QPointF()).y();
-    });
+    std::sort(found.begin(), found.end(),
+              [](QQuickItem *a, QQuickItem *b) { return a->mapToScene(QPointF()).y() < b->mapToScene(QPointF()).y(); });
     return found;
 }
 

@@ -34,8 +34,7 @@ QCoro::Task<> drive(QCoro::Task<T> task, std::optional<std::conditional_t<std::i
 
 // Runs a coroutine to its end in a nested event loop and returns its result, or rethrows what it
 // threw. (QCoro::waitFor never returns when the coroutine throws.)
-template <typename T>
-T waitFor(QCoro::Task<T> task)
+template <typename T> T waitFor(QCoro::Task<T> task)
 {
     QEventLoop loop;
     std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> result;
@@ -56,8 +55,7 @@ namespace test {
 
 // Runs the task to its end; the `Error` it failed with, or nothing when it succeeded. Any other
 // exception reaches the test unchanged.
-template <typename Error, typename T>
-std::optional<Error> failureOf(QCoro::Task<T> task)
+template <typename Error, typename T> std::optional<Error> failureOf(QCoro::Task<T> task)
 {
     try {
         test::waitFor(std::move(task));

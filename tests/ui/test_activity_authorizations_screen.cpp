@@ -82,7 +82,10 @@ struct ScreenFixture {
         QQuickItem *found = part(card, name);
         return found ? found->property("text").toString() : QString();
     }
-    int cardCount() const { return static_cast<int>(harness.findAll(QStringLiteral("activityAuthorizationCard")).size()); }
+    int cardCount() const
+    {
+        return static_cast<int>(harness.findAll(QStringLiteral("activityAuthorizationCard")).size());
+    }
 
     SessionFixture s;
     QmlHarness harness;
@@ -189,14 +192,25 @@ void ActivityAuthorizationsScreenTest::decisionDialog_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("snack");
     QTest::addColumn<QString>("statusLine");
-    QTest::newRow("cancelled") << true << "cancel" << "" << QByteArray() << "Autoriser la sortie ?" << "" << "";
-    QTest::newRow("dismissed") << false << "escape" << "" << QByteArray() << "Refuser la sortie ?" << "" << "";
+    QTest::newRow("cancelled") << true << "cancel"
+                               << "" << QByteArray() << "Autoriser la sortie ?"
+                               << ""
+                               << "";
+    QTest::newRow("dismissed") << false << "escape"
+                               << "" << QByteArray() << "Refuser la sortie ?"
+                               << ""
+                               << "";
     QTest::newRow("authorized with a comment")
-        << true << "confirm" << "Il a son maillot" << QByteArray(R"({"decision":"authorized","comment":"Il a son maillot"})")
-        << "Autoriser la sortie ?" << "Autorisation enregistrée." << "Autorisation donnée";
+        << true << "confirm"
+        << "Il a son maillot" << QByteArray(R"({"decision":"authorized","comment":"Il a son maillot"})")
+        << "Autoriser la sortie ?"
+        << "Autorisation enregistrée."
+        << "Autorisation donnée";
     QTest::newRow("refused with a blank comment")
-        << false << "confirm" << "   " << QByteArray(R"({"decision":"refused"})") << "Refuser la sortie ?"
-        << "Refus enregistré." << "Autorisation refusée";
+        << false << "confirm"
+        << "   " << QByteArray(R"({"decision":"refused"})") << "Refuser la sortie ?"
+        << "Refus enregistré."
+        << "Autorisation refusée";
 }
 
 void ActivityAuthorizationsScreenTest::decisionDialog()
@@ -218,7 +232,8 @@ void ActivityAuthorizationsScreenTest::decisionDialog()
     QTRY_VERIFY(f.item("activityAuthorizationDialog"));
     QVERIFY(f.harness.waitForFrame());
     QCOMPARE(f.text("authorizationDialogTitle"), title);
-    QCOMPARE(f.text("authorizationConfirmButton"), authorize ? QStringLiteral("J’autorise") : QStringLiteral("Je refuse"));
+    QCOMPARE(f.text("authorizationConfirmButton"),
+             authorize ? QStringLiteral("J’autorise") : QStringLiteral("Je refuse"));
     QCOMPARE(f.text("authorizationCancelButton"), QStringLiteral("Annuler"));
     if (!comment.isEmpty())
         QVERIFY(f.harness.typeText(f.item("authorizationComment"), comment));
@@ -256,8 +271,8 @@ void ActivityAuthorizationsScreenTest::failedLoadKeepsTheCardsAndAPullRetries()
     ScreenFixture f;
     QVERIFY(f.open());
     QTRY_COMPARE(f.cardCount(), 3);
-    f.server().answerNext(kList, FakeReply::json(500, Json{{"error", {{"code", "api_error"},
-                                                                      {"message", "Serveur indisponible."}}}}));
+    f.server().answerNext(
+        kList, FakeReply::json(500, Json{{"error", {{"code", "api_error"}, {"message", "Serveur indisponible."}}}}));
     QVERIFY(QMetaObject::invokeMethod(f.item("activityAuthorizationsList"), "refresh"));
     QTRY_COMPARE(f.server().countTo(kList), 2);
     QVERIFY(f.waitIdle());

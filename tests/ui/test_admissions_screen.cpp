@@ -108,9 +108,9 @@ struct ScreenFixture {
     }
     bool openFollowUp(const QString &title)
     {
-        return chooseAction(title, QStringLiteral("follow_up"))
-            && QTest::qWaitFor([this] { return item(QStringLiteral("admissionFollowUpDialog")) != nullptr; }, 5000)
-            && harness.waitForFrame();
+        return chooseAction(title, QStringLiteral("follow_up")) &&
+               QTest::qWaitFor([this] { return item(QStringLiteral("admissionFollowUpDialog")) != nullptr; }, 5000) &&
+               harness.waitForFrame();
     }
     QList<RecordedRequest> posts() const
     {
@@ -237,18 +237,19 @@ void AdmissionsScreenTest::cardLines()
 {
     ScreenFixture f;
     QVERIFY(f.open());
-    QTRY_COMPARE(f.texts(QStringLiteral("admissionSubtitle")),
-                 (QStringList{" · Téléphone non renseigné\nClasse non renseignée · Sans source",
-                              "Paul Adjoumani · +225 07 08 09 10 11\n6e · Site web",
-                              "Sandrine Djédjé · Téléphone non renseigné\n2nde · Sans source\n3 suivi(s) planifié(s)"}));
+    QTRY_COMPARE(
+        f.texts(QStringLiteral("admissionSubtitle")),
+        (QStringList{" · Téléphone non renseigné\nClasse non renseignée · Sans source",
+                     "Paul Adjoumani · +225 07 08 09 10 11\n6e · Site web",
+                     "Sandrine Djédjé · Téléphone non renseigné\n2nde · Sans source\n3 suivi(s) planifié(s)"}));
 }
 
 void AdmissionsScreenTest::failedLoadShowsMessageAboveCards()
 {
     ScreenFixture f;
     QVERIFY(f.open());
-    f.server().answerNext(kPath, FakeReply::json(500, Json{{"error", {{"code", "api_error"},
-                                                                     {"message", "Serveur indisponible."}}}}));
+    f.server().answerNext(
+        kPath, FakeReply::json(500, Json{{"error", {{"code", "api_error"}, {"message", "Serveur indisponible."}}}}));
     QVERIFY(QMetaObject::invokeMethod(f.item(QStringLiteral("admissionsList")), "refresh"));
     QVERIFY(f.waitIdle());
     QVERIFY(f.shown(QStringLiteral("admissionsError")));
@@ -332,8 +333,9 @@ void AdmissionsScreenTest::cancelledFollowUpSendsNothingAndStartsAfresh()
     QVERIFY(f.openFollowUp(QStringLiteral("Kevin Adjoumani")));
     auto *draft = f.item(QStringLiteral("admissionFollowUpDialog"))->property("draft").value<QObject *>();
     QCOMPARE(draft->property("typeIndex").toInt(), 0);
-    QCOMPARE(f.item(QStringLiteral("followUpTypeChoice"))->findChild<QQuickItem *>("choiceBox")->property("currentText"),
-             QVariant(QStringLiteral("Relance")));
+    QCOMPARE(
+        f.item(QStringLiteral("followUpTypeChoice"))->findChild<QQuickItem *>("choiceBox")->property("currentText"),
+        QVariant(QStringLiteral("Relance")));
     draft->setProperty("typeIndex", 1);
     QVERIFY(f.harness.typeText(f.item(QStringLiteral("followUpNote")), QStringLiteral("Rappeler lundi")));
     QVERIFY(f.clickAgain(f.item(QStringLiteral("followUpCancelButton"))));

@@ -92,9 +92,9 @@ struct ScreenFixture {
 
     bool openPublish()
     {
-        return harness.click(item("announcementsPublish"))
-            && QTest::qWaitFor([this] { return item("announcementFormDialog") != nullptr; }, 5000)
-            && harness.waitForFrame();
+        return harness.click(item("announcementsPublish")) &&
+               QTest::qWaitFor([this] { return item("announcementFormDialog") != nullptr; }, 5000) &&
+               harness.waitForFrame();
     }
     // Runs the card's menu entry ("announcementEdit" or "announcementDelete") on the card at `row`.
     bool runMenu(int row, const char *entry)
@@ -103,21 +103,23 @@ struct ScreenFixture {
         if (row >= buttons.size() || !harness.click(buttons.at(row)))
             return false;
         QQuickItem *found = nullptr;
-        const bool opened = QTest::qWaitFor([&] {
+        const bool opened = QTest::qWaitFor(
+            [&] {
             for (QQuickItem *candidate : visible(entry)) {
                 found = candidate;
                 return true;
             }
             return false;
-        }, 3000);
+            },
+            3000);
         return opened && harness.waitForFrame() && harness.click(found);
     }
     // The suggestions hang over the dialog's buttons until their popup has really closed.
     bool suggestionsGone()
     {
         QObject *panel = harness.find<QObject>(QStringLiteral("announcementTargetSuggestions"));
-        return panel && QTest::qWaitFor([panel] { return !panel->property("visible").toBool(); }, 3000)
-            && harness.waitForFrame();
+        return panel && QTest::qWaitFor([panel] { return !panel->property("visible").toBool(); }, 3000) &&
+               harness.waitForFrame();
     }
     bool fill(const char *field, const QString &text)
     {
@@ -223,8 +225,8 @@ void AnnouncementsScreenTest::emptyAndFailedLists()
     QTRY_VERIFY(f.shown("announcementsError"));
     QCOMPARE(f.text("announcementsError"), QStringLiteral("Serveur indisponible."));
     QVERIFY(f.shown("announcementsEmpty"));
-    QVERIFY(f.item("announcementsError")->mapToScene(QPointF()).y()
-            < f.item("announcementsEmpty")->mapToScene(QPointF()).y());
+    QVERIFY(f.item("announcementsError")->mapToScene(QPointF()).y() <
+            f.item("announcementsEmpty")->mapToScene(QPointF()).y());
 }
 
 void AnnouncementsScreenTest::publishSendsTheAudience_data()
@@ -232,9 +234,12 @@ void AnnouncementsScreenTest::publishSendsTheAudience_data()
     QTest::addColumn<bool>("touchAudience");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("target");
-    QTest::newRow("untouched") << false << "" << "tous";
-    QTest::newRow("Parents between blanks") << true << "  Parents " << "parents";
-    QTest::newRow("accented free text") << true << "élèves" << "élèves";
+    QTest::newRow("untouched") << false << ""
+                               << "tous";
+    QTest::newRow("Parents between blanks") << true << "  Parents "
+                                            << "parents";
+    QTest::newRow("accented free text") << true << "élèves"
+                                        << "élèves";
 }
 
 void AnnouncementsScreenTest::publishSendsTheAudience()
@@ -259,8 +264,9 @@ void AnnouncementsScreenTest::publishSendsTheAudience()
     const int loads = f.server().countTo(kList);
     QVERIFY(f.harness.click(f.item("announcementFormSave")));
     QTRY_COMPARE(Dialogs::instance()->openCount(), 0);
-    QCOMPARE(f.bodies(), QStringList{QStringLiteral(R"({"action":"create","title":"Kermesse","content":"Samedi","target":")")
-                                     + target + QStringLiteral("\"}")});
+    QCOMPARE(f.bodies(),
+             QStringList{QStringLiteral(R"({"action":"create","title":"Kermesse","content":"Samedi","target":")") +
+                         target + QStringLiteral("\"}")});
     QTRY_COMPARE(SnackBars::instance()->current(), QStringLiteral("Annonce enregistrée."));
     QCOMPARE(f.server().countTo(kList), loads + 1);
     QVERIFY(f.waitIdle());

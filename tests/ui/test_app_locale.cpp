@@ -31,15 +31,15 @@ void AppLocaleTest::toolkitTextsFollowTheDeclaredLocale()
     quillmar::applySupportedLocale();
 
     QmlHarness harness;
-    QQuickItem *texts = harness.createItem(
-        "Item {\n"
-        "    readonly property string name: Qt.locale().name\n"
-        "    readonly property string month: Qt.locale().standaloneMonthName(0)\n"
-        "    readonly property string number: Number(1234.5).toLocaleString(Qt.locale(), 'f', 1)\n"
-        "    readonly property string controls: box.locale.name\n"
-        "    readonly property string boxText: box.displayText\n"
-        "    SpinBox { id: box; from: 0; to: 100000; value: 12345 }\n"
-        "}\n");
+    QQuickItem *texts =
+        harness.createItem("Item {\n"
+                           "    readonly property string name: Qt.locale().name\n"
+                           "    readonly property string month: Qt.locale().standaloneMonthName(0)\n"
+                           "    readonly property string number: Number(1234.5).toLocaleString(Qt.locale(), 'f', 1)\n"
+                           "    readonly property string controls: box.locale.name\n"
+                           "    readonly property string boxText: box.displayText\n"
+                           "    SpinBox { id: box; from: 0; to: 100000; value: 12345 }\n"
+                           "}\n");
     QVERIFY(texts);
     QCOMPARE(texts->property("name").toString(), QStringLiteral("en_US"));
     QCOMPARE(texts->property("month").toString(), QStringLiteral("January"));

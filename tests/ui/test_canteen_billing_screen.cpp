@@ -102,7 +102,8 @@ struct ScreenFixture {
         for (QQuickItem *visual : visible(QLatin1String(name))) {
             QObject *holder = visual->findChild<QObject *>(QLatin1String(child));
             auto *holderItem = qobject_cast<QQuickItem *>(holder);
-            found.append(holderItem && holderItem->isVisible() ? holder->property("text").toString() : QStringLiteral("-"));
+            found.append(holderItem && holderItem->isVisible() ? holder->property("text").toString()
+                                                               : QStringLiteral("-"));
         }
         return found;
     }
@@ -125,9 +126,9 @@ struct ScreenFixture {
     // A closed dialog stays on screen, taking presses, until its exit transition has run.
     bool dialogGone()
     {
-        return QTest::qWaitFor([this] { return !harness.find<QObject>(QStringLiteral("canteenValidationRequestDialog")); },
-                               3000)
-            && harness.waitForFrame();
+        return QTest::qWaitFor(
+                   [this] { return !harness.find<QObject>(QStringLiteral("canteenValidationRequestDialog")); }, 3000) &&
+               harness.waitForFrame();
     }
     // Opens the menu of the first invoice card and runs the entry.
     bool runMenu(const char *entry)
@@ -138,8 +139,8 @@ struct ScreenFixture {
         if (buttons.isEmpty() || !harness.click(buttons.first()))
             return false;
         const QString name = QLatin1String(entry);
-        return QTest::qWaitFor([&] { return !visible(name).isEmpty(); }, 3000) && harness.waitForFrame()
-            && harness.click(visible(name).first());
+        return QTest::qWaitFor([&] { return !visible(name).isEmpty(); }, 3000) && harness.waitForFrame() &&
+               harness.click(visible(name).first());
     }
     // The first invoice's menu button is there and may be pressed.
     bool menuEnabled() const
@@ -153,8 +154,12 @@ struct ScreenFixture {
         const QList<QQuickItem *> buttons = visible(QStringLiteral("invoiceMenuButton"));
         if (buttons.isEmpty() || !harness.click(buttons.first()))
             return {QStringLiteral("no menu")};
-        if (!QTest::qWaitFor([&] { return !visible(QStringLiteral("invoicePay")).isEmpty()
-                                      || !visible(QStringLiteral("invoiceRequestValidation")).isEmpty(); }, 3000))
+        if (!QTest::qWaitFor(
+                [&] {
+            return !visible(QStringLiteral("invoicePay")).isEmpty() ||
+                   !visible(QStringLiteral("invoiceRequestValidation")).isEmpty();
+                },
+                3000))
             return {};
         harness.waitForFrame();
         QStringList entries;
@@ -249,8 +254,8 @@ void CanteenBillingScreenTest::emptyAndFailedLoads()
     QVERIFY(f.shown(QStringLiteral("billingError")));
     QVERIFY(f.shown(QStringLiteral("billingEmpty")));
     QCOMPARE(f.text(QStringLiteral("billingEmpty")), QStringLiteral("Aucune facture Cantine."));
-    QVERIFY(f.item(QStringLiteral("billingError"))->mapToScene(QPointF()).y()
-            < f.item(QStringLiteral("billingEmpty"))->mapToScene(QPointF()).y());
+    QVERIFY(f.item(QStringLiteral("billingError"))->mapToScene(QPointF()).y() <
+            f.item(QStringLiteral("billingEmpty"))->mapToScene(QPointF()).y());
 
     QVERIFY(QMetaObject::invokeMethod(f.item(QStringLiteral("billingList")), "refresh"));
     QTRY_COMPARE(f.loads(), 2);
@@ -288,8 +293,8 @@ void CanteenBillingScreenTest::invoiceMenuFollowsTheSettings_data()
     QTest::newRow("both") << kBothOn << QStringList{"Payer par MTN MoMo", "Demander une validation"};
     QTest::newRow("mobile money only") << Json{{"mtn_enabled", true}, {"manual_validation_enabled", false}}
                                        << QStringList{"Payer par MTN MoMo"};
-    QTest::newRow("true as a text does not count") << Json{{"mtn_enabled", "true"}, {"manual_validation_enabled", true}}
-                                                   << QStringList{"Demander une validation"};
+    QTest::newRow("true as a text does not count")
+        << Json{{"mtn_enabled", "true"}, {"manual_validation_enabled", true}} << QStringList{"Demander une validation"};
 }
 
 void CanteenBillingScreenTest::invoiceMenuFollowsTheSettings()
@@ -365,7 +370,8 @@ void CanteenBillingScreenTest::declaringAPayment()
     QVERIFY(f.harness.click(f.item(QStringLiteral("validationSend"))));
     QTRY_COMPARE(f.bodies().size(), 2);
     QCOMPARE(f.bodies().at(1),
-             QStringLiteral(R"({"action":"request_validation","invoice_id":31,"reference":" MM-1 ","note":"Payé lundi"})"));
+             QStringLiteral(
+                 R"({"action":"request_validation","invoice_id":31,"reference":" MM-1 ","note":"Payé lundi"})"));
     QVERIFY(f.waitIdle());
     QVERIFY(SnackBars::instance()->current().isEmpty()); // no success message
 }
@@ -386,8 +392,8 @@ void CanteenBillingScreenTest::validatingAndGenerating()
     QVERIFY(f.harness.click(f.item(QStringLiteral("billingGenerate"))));
     QTRY_COMPARE(f.bodies().size(), 2);
     const QDate today = QDate::currentDate();
-    QCOMPARE(f.bodies().at(1), QStringLiteral(R"({"action":"generate","month":"%1-01"})")
-                                   .arg(today.toString(QStringLiteral("yyyy-MM"))));
+    QCOMPARE(f.bodies().at(1),
+             QStringLiteral(R"({"action":"generate","month":"%1-01"})").arg(today.toString(QStringLiteral("yyyy-MM"))));
     QTRY_COMPARE(f.loads(), loads + 1);
     QVERIFY(f.waitIdle());
 }
@@ -426,9 +432,11 @@ void CanteenBillingScreenTest::pressedTwiceSendsOnce_data()
     QTest::addColumn<QString>("busy");
     QTest::addColumn<QString>("body");
     const QString month = QDate::currentDate().toString(QStringLiteral("yyyy-MM"));
-    QTest::newRow("Générer le mois") << "billingGenerate" << "billingGenerateBusy"
+    QTest::newRow("Générer le mois") << "billingGenerate"
+                                     << "billingGenerateBusy"
                                      << QStringLiteral(R"({"action":"generate","month":"%1-01"})").arg(month);
-    QTest::newRow("Valider") << "requestValidate" << "requestValidateBusy"
+    QTest::newRow("Valider") << "requestValidate"
+                             << "requestValidateBusy"
                              << R"({"action":"validate_request","request_id":41})";
 }
 

@@ -38,12 +38,16 @@ FakeReply failure(int status, const char *message)
 
 struct ScreenFixture {
     explicit ScreenFixture(Json overview = kOverviewData, Json records = kRecordsData, QSize size = QSize(1100, 900))
-        : s(SessionFixture::State::SignedIn, {QStringLiteral("ROLE_CANTINIER")}), harness(size),
-          overviewData(std::move(overview)), recordsData(std::move(records))
+        : s(SessionFixture::State::SignedIn, {QStringLiteral("ROLE_CANTINIER")})
+        , harness(size)
+        , overviewData(std::move(overview))
+        , recordsData(std::move(records))
     {
         server().route("GET", kOverview, [this](const RecordedRequest &) { return FakeReply::ok(overviewData); });
         server().route("GET", kRecords, [this](const RecordedRequest &) { return FakeReply::ok(recordsData); });
-        server().route("POST", kOverview, [](const RecordedRequest &) { return FakeReply::json(201, Json{{"data", {{"id", 9}}}}); });
+        server().route("POST", kOverview, [](const RecordedRequest &) {
+            return FakeReply::json(201, Json{{"data", {{"id", 9}}}});
+        });
     }
 
     FakeServer &server() { return s.fixture.server; }
@@ -58,8 +62,8 @@ struct ScreenFixture {
     }
     bool waitIdle()
     {
-        return QTest::qWaitFor([this] { return !state->loading() && !state->submitting(); }, 5000)
-            && harness.waitForFrame();
+        return QTest::qWaitFor([this] { return !state->loading() && !state->submitting(); }, 5000) &&
+               harness.waitForFrame();
     }
 
     QQuickItem *item(const QString &name) const { return harness.find(name); }
@@ -116,26 +120,30 @@ struct ScreenFixture {
     // A closed popup stays on screen, taking presses, until its exit transition has run.
     bool popupsGone()
     {
-        return QTest::qWaitFor([this] {
+        return QTest::qWaitFor(
+                   [this] {
             for (const char *name : {"canteenActionsSheet", "canteenMenuForm", "canteenSubscriptionForm",
                                      "canteenAttendanceForm", "dateHeadline"}) {
                 if (harness.find<QObject>(QLatin1String(name)))
                     return false;
             }
             return true;
-        }, 3000) && harness.waitForFrame();
+                   },
+                   3000) &&
+            harness.waitForFrame();
     }
     // Opens the actions sheet and picks "menu", "subscription" or "attendance".
     bool choose(const QString &form)
     {
         const QString entry = QStringLiteral("canteenAction_") + form;
-        return popupsGone() && harness.click(addAction()) && QTest::qWaitFor([&] { return shown(entry); }, 3000)
-            && harness.waitForFrame() && harness.click(item(entry));
+        return popupsGone() && harness.click(addAction()) && QTest::qWaitFor([&] { return shown(entry); }, 3000) &&
+               harness.waitForFrame() && harness.click(item(entry));
     }
     bool formOpen(const char *name)
     {
-        return QTest::qWaitFor([&] { return shown(QLatin1String(name)) && Dialogs::instance()->openCount() == 1; }, 3000)
-            && harness.waitForFrame();
+        return QTest::qWaitFor([&] { return shown(QLatin1String(name)) && Dialogs::instance()->openCount() == 1; },
+                               3000) &&
+               harness.waitForFrame();
     }
     QStringList bodies() const
     {
@@ -216,7 +224,8 @@ void CanteenManagementScreenTest::layoutFollowsTheWindow()
     QCOMPARE(f.shown(QStringLiteral("canteenAddFab")), !wide);
     QCOMPARE(f.shown(QStringLiteral("canteenSubtitle")), wide);
     if (wide)
-        QCOMPARE(f.text(QStringLiteral("canteenSubtitle")), QStringLiteral("Pilotage des repas, abonnements et pointages"));
+        QCOMPARE(f.text(QStringLiteral("canteenSubtitle")),
+                 QStringLiteral("Pilotage des repas, abonnements et pointages"));
     QStringList tabs;
     for (int index = 0; index < 3; ++index)
         tabs.append(f.text(QStringLiteral("canteenTab%1").arg(index)));
@@ -246,14 +255,13 @@ void CanteenManagementScreenTest::tabsShowTheMergedLists()
     QCOMPARE(f.server().countTo(kRecords), 1);
 
     // The records' menus replace the overview's; the entry that is no map is left out.
-    QTRY_COMPARE(f.rows("canteenMenusList"),
-                 (QStringList{"2026-03-02 · Riz sauce | Riz, poulet | 2500 FCFA",
-                              "2026-03-03 · Attiéké | Menu du jour | 1500.5 FCFA"}));
+    QTRY_COMPARE(f.rows("canteenMenusList"), (QStringList{"2026-03-02 · Riz sauce | Riz, poulet | 2500 FCFA",
+                                                          "2026-03-03 · Attiéké | Menu du jour | 1500.5 FCFA"}));
     QVERIFY(f.showTab(1));
     QTRY_COMPARE(f.rows("canteenSubscriptionsList"), (QStringList{"Awa Kone | Du 2026-01-01 | 15000 FCFA/mois"}));
     QVERIFY(f.showTab(2));
-    QTRY_COMPARE(f.rows("canteenAttendancesList"),
-                 (QStringList{"Awa Kone | 2026-03-02 · Riz sauce | Présent", "Élève | 2026-03-02 · Sans menu | Absent"}));
+    QTRY_COMPARE(f.rows("canteenAttendancesList"), (QStringList{"Awa Kone | 2026-03-02 · Riz sauce | Présent",
+                                                                "Élève | 2026-03-02 · Sans menu | Absent"}));
     const QList<QQuickItem *> icons =
         f.visible(QStringLiteral("canteenRowIcon"), f.item(QStringLiteral("canteenAttendancesList")));
     QCOMPARE(icons.size(), 2);
@@ -295,8 +303,8 @@ void CanteenManagementScreenTest::failedLoadsKeepThePreviousLists()
     QVERIFY(f.waitIdle());
     QTRY_COMPARE(f.text(QStringLiteral("canteenError")), QStringLiteral("Serveur en maintenance."));
     QCOMPARE(f.rows("canteenMenusList").size(), 2);
-    QVERIFY(f.item(QStringLiteral("canteenError"))->mapToScene(QPointF()).y()
-            < f.item(QStringLiteral("canteenMenusList"))->mapToScene(QPointF()).y());
+    QVERIFY(f.item(QStringLiteral("canteenError"))->mapToScene(QPointF()).y() <
+            f.item(QStringLiteral("canteenMenusList"))->mapToScene(QPointF()).y());
 }
 
 void CanteenManagementScreenTest::formsNeedTheirLists_data()
@@ -307,12 +315,12 @@ void CanteenManagementScreenTest::formsNeedTheirLists_data()
     QTest::addColumn<QString>("notice");
     const QString noStudent = QStringLiteral("Aucun élève disponible pour cet établissement.");
     const QString noMenu = QStringLiteral("Créez d’abord un menu et assurez-vous qu’un élève est disponible.");
-    QTest::newRow("subscription without pupil") << Json::parse(R"({"students": []})") << Json::object()
-                                                << "subscription" << noStudent;
-    QTest::newRow("check-in with pupils but no menu") << kOverviewData << Json::parse(R"({"menus": []})")
-                                                      << "attendance" << noMenu;
-    QTest::newRow("check-in with menus but no pupil") << Json::parse(R"({"students": []})") << kRecordsData
-                                                      << "attendance" << noMenu;
+    QTest::newRow("subscription without pupil")
+        << Json::parse(R"({"students": []})") << Json::object() << "subscription" << noStudent;
+    QTest::newRow("check-in with pupils but no menu")
+        << kOverviewData << Json::parse(R"({"menus": []})") << "attendance" << noMenu;
+    QTest::newRow("check-in with menus but no pupil")
+        << Json::parse(R"({"students": []})") << kRecordsData << "attendance" << noMenu;
 }
 
 void CanteenManagementScreenTest::formsNeedTheirLists()
@@ -334,9 +342,15 @@ void CanteenManagementScreenTest::menuFormSendsWhatWasEntered_data()
     QTest::addColumn<QString>("label");
     QTest::addColumn<QString>("price");
     QTest::addColumn<QString>("sent"); // label and price as sent
-    QTest::newRow("whole price") << " Riz gras " << "2500" << R"("label":"Riz gras","description":"Pâtes","price":2500.0)";
-    QTest::newRow("comma decimal, empty label") << "" << "1500,50" << R"("label":"","description":"Pâtes","price":1500.5)";
-    QTest::newRow("grouped price") << "Riz" << "1 500" << R"("label":"Riz","description":"Pâtes","price":1500.0)";
+    QTest::newRow("whole price") << " Riz gras "
+                                 << "2500"
+                                 << R"("label":"Riz gras","description":"Pâtes","price":2500.0)";
+    QTest::newRow("comma decimal, empty label") << ""
+                                                << "1500,50"
+                                                << R"("label":"","description":"Pâtes","price":1500.5)";
+    QTest::newRow("grouped price") << "Riz"
+                                   << "1 500"
+                                   << R"("label":"Riz","description":"Pâtes","price":1500.0)";
 }
 
 void CanteenManagementScreenTest::menuFormSendsWhatWasEntered()
@@ -359,8 +373,8 @@ void CanteenManagementScreenTest::menuFormSendsWhatWasEntered()
     const int loads = f.server().countTo(kRecords);
     QVERIFY(f.save());
     QTRY_COMPARE(Dialogs::instance()->openCount(), 0);
-    QCOMPARE(f.bodies(), QStringList{QStringLiteral(R"({"action":"menu","date":")") + today() + QStringLiteral("\",")
-                                     + sent + QStringLiteral("}")});
+    QCOMPARE(f.bodies(), QStringList{QStringLiteral(R"({"action":"menu","date":")") + today() + QStringLiteral("\",") +
+                                     sent + QStringLiteral("}")});
     QTRY_COMPARE(SnackBars::instance()->current(), QStringLiteral("Menu enregistré."));
     QTRY_COMPARE(f.server().countTo(kRecords), loads + 1);
     QVERIFY(f.waitIdle());
@@ -423,8 +437,8 @@ void CanteenManagementScreenTest::subscriptionWithoutEndDate()
     QVERIFY(f.harness.typeText(f.item(QStringLiteral("canteenSubscriptionAmount")), QStringLiteral("15000")));
     QVERIFY(f.save());
     QTRY_COMPARE(Dialogs::instance()->openCount(), 0);
-    QCOMPARE(f.bodies(), QStringList{QStringLiteral(R"({"action":"subscription","student_id":12,"starts_at":")")
-                                     + today() + QStringLiteral(R"(","ends_at":"","monthly_amount":15000.0})")});
+    QCOMPARE(f.bodies(), QStringList{QStringLiteral(R"({"action":"subscription","student_id":12,"starts_at":")") +
+                                     today() + QStringLiteral(R"(","ends_at":"","monthly_amount":15000.0})")});
     QTRY_COMPARE(SnackBars::instance()->current(), QStringLiteral("Abonnement enregistré."));
     QVERIFY(f.waitIdle());
 }
@@ -462,14 +476,15 @@ void CanteenManagementScreenTest::checkInNeedsAPupilAndPicksTheDate()
     QTRY_COMPARE(Dialogs::instance()->openCount(), 1);
     QTRY_VERIFY(!f.harness.find<QObject>(QStringLiteral("dateHeadline")));
     QVERIFY(f.harness.waitForFrame());
-    const QString firstOfMonth = QDate(QDate::currentDate().year(), QDate::currentDate().month(), 1).toString(Qt::ISODate);
+    const QString firstOfMonth =
+        QDate(QDate::currentDate().year(), QDate::currentDate().month(), 1).toString(Qt::ISODate);
     QTRY_COMPARE(f.text(QStringLiteral("canteenAttendanceDate")), firstOfMonth);
 
     QVERIFY(f.harness.click(f.item(QStringLiteral("choiceChip1"))));
     QVERIFY(f.save());
     QTRY_COMPARE(Dialogs::instance()->openCount(), 0);
-    QCOMPARE(f.bodies(), QStringList{QStringLiteral(R"({"action":"attendance","student_id":13,"menu_id":4,"date":")")
-                                     + firstOfMonth + QStringLiteral(R"(","status":"absent"})")});
+    QCOMPARE(f.bodies(), QStringList{QStringLiteral(R"({"action":"attendance","student_id":13,"menu_id":4,"date":")") +
+                                     firstOfMonth + QStringLiteral(R"(","status":"absent"})")});
     QTRY_COMPARE(SnackBars::instance()->current(), QStringLiteral("Pointage enregistré."));
     QVERIFY(f.waitIdle());
 }

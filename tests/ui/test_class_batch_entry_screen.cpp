@@ -41,16 +41,17 @@ void servePupils(FakeServer &server, int count)
         const int size = query.queryItemValue(QStringLiteral("itemsPerPage")).toInt();
         Json items = Json::array();
         for (int i = (page - 1) * size; i < std::min(count, page * size); ++i) {
-            Json pupil{{"id", 500 + i}, {"matricule", json::toStd(QStringLiteral("M-%1").arg(i))},
+            Json pupil{{"id", 500 + i},
+                       {"matricule", json::toStd(QStringLiteral("M-%1").arg(i))},
                        {"last_name", json::toStd(QStringLiteral("Eleve%1").arg(i))}};
             if (i % 2 == 0)
                 pupil["first_name"] = "Awa";
             items.push_back(std::move(pupil));
         }
         const int pages = std::max(1, (count + size - 1) / size);
-        return FakeReply::json(200, Json{{"data", items},
-                                         {"meta", {{"pagination", {{"page", page}, {"total_pages", pages},
-                                                                   {"total_items", count}}}}}});
+        return FakeReply::json(
+            200, Json{{"data", items},
+                      {"meta", {{"pagination", {{"page", page}, {"total_pages", pages}, {"total_items", count}}}}}});
     });
 }
 
@@ -176,7 +177,8 @@ void ClassBatchEntryScreenTest::opensOnTheOnlyTeachingWithEveryPage()
     QCOMPARE(f.item("teachingChoice")->findChild<QQuickItem *>("choiceBox")->property("displayText").toString(),
              chosen ? QStringLiteral("6e A — Maths") : QStringLiteral("Classe et matière"));
     if (chosen && pupils > 0) {
-        QCOMPARE(comboText(f.item("teachingChoice")->findChild<QQuickItem *>("choiceBox")), QStringLiteral("6e A — Maths"));
+        QCOMPARE(comboText(f.item("teachingChoice")->findChild<QQuickItem *>("choiceBox")),
+                 QStringLiteral("6e A — Maths"));
         // The server's order, all pages appended; pupils without a first name by their last name.
         const QList<batchentry::EntryRow> rows = f.state->rows()->entries();
         QCOMPARE(rows.front().studentId, qint64(500));
@@ -195,7 +197,8 @@ void ClassBatchEntryScreenTest::choosingTeachings()
     QVERIFY(f.open(QStringLiteral("notes")));
     QCOMPARE(f.item("batchEntryTitle")->property("text").toString(), QStringLiteral("Saisie groupée des notes"));
     QCOMPARE(comboText(f.item("evaluationTypeChoice")->findChild<QQuickItem *>("choiceBox")), QStringLiteral("Devoir"));
-    QCOMPARE(comboText(f.item("academicPeriodChoice")->findChild<QQuickItem *>("choiceBox")), QStringLiteral("Trimestre 1"));
+    QCOMPARE(comboText(f.item("academicPeriodChoice")->findChild<QQuickItem *>("choiceBox")),
+             QStringLiteral("Trimestre 1"));
 
     // A teaching that names no class cannot be chosen.
     f.state->chooseTeaching(1);
@@ -223,11 +226,9 @@ void ClassBatchEntryScreenTest::gradeSaveRefusals_data()
     QTest::addColumn<bool>("evaluationTypes");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("comma as decimal separator")
-        << QStringList{"15", "12,5"} << true << batchentry::kInvalidGradeText;
+    QTest::newRow("comma as decimal separator") << QStringList{"15", "12,5"} << true << batchentry::kInvalidGradeText;
     QTest::newRow("every grade blank") << QStringList{} << true << batchentry::kInvalidGradeText;
-    QTest::newRow("no evaluation type to choose")
-        << QStringList{"15"} << false << batchentry::kConfigurationText;
+    QTest::newRow("no evaluation type to choose") << QStringList{"15"} << false << batchentry::kConfigurationText;
 }
 
 void ClassBatchEntryScreenTest::gradeSaveRefusals()
@@ -277,10 +278,9 @@ void ClassBatchEntryScreenTest::rollCallSendsEveryPupilOnThePickedDay()
     QVERIFY(f.clickAgain(f.item("batchSaveButton"))); // once the picker's overlay has faded
     QTRY_COMPARE(f.posts("/api/attendance/bulk").size(), 1);
     const Json body = f.posts("/api/attendance/bulk").front().json();
-    QCOMPARE(json::dump(body),
-             QByteArray(R"({"group_class_id":111,"subject_id":2,"date":"2024-02-29","records":[)"
-                        R"({"student_id":500,"state":"absent"},{"student_id":501,"state":"retard"},)"
-                        R"({"student_id":502,"state":"absent"}]})"));
+    QCOMPARE(json::dump(body), QByteArray(R"({"group_class_id":111,"subject_id":2,"date":"2024-02-29","records":[)"
+                                          R"({"student_id":500,"state":"absent"},{"student_id":501,"state":"retard"},)"
+                                          R"({"student_id":502,"state":"absent"}]})"));
 }
 
 void ClassBatchEntryScreenTest::failedSaveKeepsTheBatch()

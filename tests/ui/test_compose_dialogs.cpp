@@ -11,8 +11,8 @@ namespace {
 
 Json recipients()
 {
-    return Json::array({{{"id", 12}, {"first_name", "Kofi"}, {"last_name", "Mensah"}, {"identifier", "kofi"},
-                         {"profile", "Parent"}}});
+    return Json::array(
+        {{{"id", 12}, {"first_name", "Kofi"}, {"last_name", "Mensah"}, {"identifier", "kofi"}, {"profile", "Parent"}}});
 }
 
 struct ComposeFixture {
@@ -37,14 +37,16 @@ struct ComposeFixture {
         if (!state || !harness.typeText(find("lookupInput"), QStringLiteral("kofi")))
             return false;
         QQuickItem *row = nullptr;
-        const bool shown = QTest::qWaitFor([&] {
+        const bool shown = QTest::qWaitFor(
+            [&] {
             for (QObject *object : harness.findAll(QStringLiteral("lookupRow"))) {
                 auto *item = qobject_cast<QQuickItem *>(object);
                 if (item && item->isVisible() && item->width() > 0)
                     row = item;
             }
             return row != nullptr;
-        }, 5000);
+            },
+            5000);
         if (!shown || !harness.click(row))
             return false;
         return QTest::qWaitFor([&] { return state->property("recipientId") == QVariant(qint64(12)); }, 3000);

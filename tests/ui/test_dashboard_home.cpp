@@ -47,8 +47,9 @@ private slots:
 void DashboardHomeTest::changedFiguresSwitchInTheCardsOnScreen()
 {
     SessionFixture s;
-    s.fixture.server.answer("/api/dashboard", FakeReply::ok(dashboardWith(
-        Json{{"students", 1248}, {"classes", 32}, {"monthly_payments", 1050}})));
+    s.fixture.server.answer("/api/dashboard",
+                            FakeReply::ok(
+                                dashboardWith(Json{{"students", 1248}, {"classes", 32}, {"monthly_payments", 1050}})));
     test::waitFor(s.session.refreshDashboard());
     QmlHarness harness(QSize(1280, 900));
     QVERIFY(dashboardFor(harness, s));
@@ -66,8 +67,9 @@ void DashboardHomeTest::changedFiguresSwitchInTheCardsOnScreen()
     QSignalSpy paymentsSwitch(paymentsValue, SIGNAL(animatingChanged()));
     QSignalSpy studentsEntrance(entranceOf(students), SIGNAL(runningChanged()));
     QSignalSpy paymentsEntrance(entranceOf(payments), SIGNAL(runningChanged()));
-    s.fixture.server.answer("/api/dashboard", FakeReply::ok(dashboardWith(
-        Json{{"students", 1249}, {"monthly_payments", 1050}, {"teachers", 41}})));
+    s.fixture.server.answer("/api/dashboard",
+                            FakeReply::ok(
+                                dashboardWith(Json{{"students", 1249}, {"monthly_payments", 1050}, {"teachers", 41}})));
     test::waitFor(s.session.refreshDashboard());
     QVERIFY(harness.waitForFrame());
 

@@ -1,8 +1,8 @@
 // The dashboard frame as a real view: sidebar or bottom bar by the window's width.
+#include "support/dashboard_view.h"
 #include "support/fake_api.h"
 #include "support/fake_local_notification_service.h"
 #include "support/fake_push_messaging_client.h"
-#include "support/dashboard_view.h"
 #include "support/qml_harness.h"
 #include "support/session_fixture.h"
 
@@ -94,7 +94,8 @@ void DashboardScreenTest::failedWebHandoffShowsItsSnackBar()
 {
     SessionFixture s;
     s.fixture.server.answer("/api/auth/web-handoff",
-                            FakeReply::json(503, Json{{"error", {{"code", "unavailable"}, {"message", "Maintenance"}}}}));
+                            FakeReply::json(503,
+                                            Json{{"error", {{"code", "unavailable"}, {"message", "Maintenance"}}}}));
     QmlHarness harness(QSize(1280, 800));
     QVERIFY(dashboardFor(harness, s));
     QVERIFY(harness.click(harness.find(QStringLiteral("sidebarWebPortal"))));
@@ -246,8 +247,8 @@ void DashboardScreenTest::quickActionLabelIsNotCut()
 {
     QFETCH(QString, label);
     QmlHarness harness(QSize(1280, 800));
-    QQuickItem *card = harness.createItem("DesktopQuickAction { iconName: \"verified_user\" }",
-                                          {{QStringLiteral("label"), label}});
+    QQuickItem *card =
+        harness.createItem("DesktopQuickAction { iconName: \"verified_user\" }", {{QStringLiteral("label"), label}});
     QVERIFY(card);
     QVERIFY(harness.waitForFrame());
     QCOMPARE(card->width(), 184.0);

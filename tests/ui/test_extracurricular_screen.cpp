@@ -32,11 +32,14 @@ FakeReply failure(int status, const char *message)
 
 struct ScreenFixture {
     explicit ScreenFixture(QStringList roles = {QStringLiteral("ROLE_ADMIN")}, Json activities = kActivities)
-        : s(SessionFixture::State::SignedIn, std::move(roles)), harness(QSize(1100, 1000)),
-          list(std::make_shared<Json>(std::move(activities)))
+        : s(SessionFixture::State::SignedIn, std::move(roles))
+        , harness(QSize(1100, 1000))
+        , list(std::make_shared<Json>(std::move(activities)))
     {
         server().route("GET", kPath, [list = list](const RecordedRequest &) { return FakeReply::ok(*list); });
-        server().route("POST", kPath, [](const RecordedRequest &) { return FakeReply::json(201, Json{{"data", {{"id", 9}}}}); });
+        server().route("POST", kPath, [](const RecordedRequest &) {
+            return FakeReply::json(201, Json{{"data", {{"id", 9}}}});
+        });
         server().answer(QStringLiteral("/api/activity-authorizations"), FakeReply::ok(Json::array()));
     }
 
@@ -58,10 +61,10 @@ struct ScreenFixture {
     {
         // A dialog that closed fades out first: until it is gone it is found by name and catches
         // presses.
-        return QTest::qWaitFor([this] { return item("extracurricularDialog") == nullptr; }, 5000)
-            && harness.click(item("extracurricularCreate"))
-            && QTest::qWaitFor([this] { return item("extracurricularDialog") != nullptr; }, 5000)
-            && harness.waitForFrame();
+        return QTest::qWaitFor([this] { return item("extracurricularDialog") == nullptr; }, 5000) &&
+               harness.click(item("extracurricularCreate")) &&
+               QTest::qWaitFor([this] { return item("extracurricularDialog") != nullptr; }, 5000) &&
+               harness.waitForFrame();
     }
 
     QQuickItem *item(const char *name) const { return harness.find(QLatin1String(name)); }
@@ -93,11 +96,14 @@ struct ScreenFixture {
     // Waits until the topmost picker holds `part` and has faded in.
     bool waitForPicker(const char *part)
     {
-        return QTest::qWaitFor([this, part] {
+        return QTest::qWaitFor(
+                   [this, part] {
             QQuickItem *found = inPicker(part);
             QQuickItem *frame = qobject_cast<QQuickItem *>(Dialogs::instance()->topContent());
             return found && frame && frame->parentItem() && frame->parentItem()->opacity() >= 1.0;
-        }, 5000) && harness.waitForFrame();
+                   },
+                   5000) &&
+            harness.waitForFrame();
     }
 
     SessionFixture s;
@@ -178,8 +184,8 @@ void ExtracurricularScreenTest::cardsEmptyAndFailedLoad()
     *f.list = kActivities;
     test::waitFor(f.state->reload());
     QTRY_COMPARE(f.texts("extracurricularCardTitle"), (QStringList{"Chorale", "Activité"}));
-    QCOMPARE(f.texts("extracurricularCardSubtitle"),
-             (QStringList{"Club\n02/04/2026 · 14:00 · Salle 3\nCapacité : 25", "Journée culturelle\n10/04/2026 · 08:00"}));
+    QCOMPARE(f.texts("extracurricularCardSubtitle"), (QStringList{"Club\n02/04/2026 · 14:00 · Salle 3\nCapacité : 25",
+                                                                  "Journée culturelle\n10/04/2026 · 08:00"}));
     QCOMPARE(f.visible("extracurricularCardShield").size(), 1);
     QCOMPARE(test::accessibleName(f.visible("extracurricularCardShield").first()),
              QStringLiteral("Autorisation parentale requise"));

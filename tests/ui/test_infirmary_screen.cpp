@@ -37,13 +37,18 @@ FakeReply failure(int status, const char *message)
 struct ScreenFixture {
     explicit ScreenFixture(QStringList roles = {QStringLiteral("ROLE_INFIRMIER")}, Json visits = kTwoVisits,
                            Json pupils = kPupils)
-        : s(SessionFixture::State::SignedIn, std::move(roles)), harness(QSize(1100, 900)),
-          list(std::make_shared<Json>(std::move(visits)))
+        : s(SessionFixture::State::SignedIn, std::move(roles))
+        , harness(QSize(1100, 900))
+        , list(std::make_shared<Json>(std::move(visits)))
     {
         server().route("GET", kVisits, [list = list](const RecordedRequest &) { return FakeReply::ok(*list); });
         server().answer(kStudents, FakeReply::ok(std::move(pupils)));
-        server().route("POST", kVisits, [](const RecordedRequest &) { return FakeReply::json(201, Json{{"data", {{"id", 9}}}}); });
-        server().route("POST", kProtocols, [](const RecordedRequest &) { return FakeReply::json(201, Json{{"data", {{"id", 5}}}}); });
+        server().route("POST", kVisits, [](const RecordedRequest &) {
+            return FakeReply::json(201, Json{{"data", {{"id", 9}}}});
+        });
+        server().route("POST", kProtocols, [](const RecordedRequest &) {
+            return FakeReply::json(201, Json{{"data", {{"id", 5}}}});
+        });
     }
 
     FakeServer &server() { return s.fixture.server; }
@@ -64,8 +69,8 @@ struct ScreenFixture {
     {
         // A dialog that closed fades out first: until it is gone it is found by name and catches
         // presses.
-        return QTest::qWaitFor([&] { return item(dialog) == nullptr; }, 5000) && harness.click(item(button)) && QTest::qWaitFor([&] { return item(dialog) != nullptr; }, 5000)
-            && harness.waitForFrame();
+        return QTest::qWaitFor([&] { return item(dialog) == nullptr; }, 5000) && harness.click(item(button)) &&
+               QTest::qWaitFor([&] { return item(dialog) != nullptr; }, 5000) && harness.waitForFrame();
     }
 
     QQuickItem *item(const char *name) const { return harness.find(QLatin1String(name)); }
@@ -382,13 +387,14 @@ void InfirmaryScreenTest::secondPressWhileSavingSendsNothing()
     QVERIFY(f.waitIdle());
 }
 
-
 void InfirmaryScreenTest::doublePressOpensOneDialog_data()
 {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("dialog");
-    QTest::newRow("visit") << "infirmaryVisitButton" << "infirmaryVisitDialog";
-    QTest::newRow("protocol") << "infirmaryProtocolAction" << "infirmaryProtocolDialog";
+    QTest::newRow("visit") << "infirmaryVisitButton"
+                           << "infirmaryVisitDialog";
+    QTest::newRow("protocol") << "infirmaryProtocolAction"
+                              << "infirmaryProtocolDialog";
 }
 
 // The dialog waits for the pupils' list: a second press meanwhile opens no second dialog.

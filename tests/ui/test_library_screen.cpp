@@ -67,8 +67,9 @@ struct ScreenFixture {
     {
         QStringList found;
         for (QObject *card : harness.findAll(QLatin1String(name))) {
-            QStringList parts{card->findChild<QObject *>(QStringLiteral("libraryCardIcon"))->property("text").toString(),
-                              card->property("title").toString()};
+            QStringList parts{
+                card->findChild<QObject *>(QStringLiteral("libraryCardIcon"))->property("text").toString(),
+                card->property("title").toString()};
             for (const QVariant &line : card->property("lines").toList())
                 parts.append(line.toString());
             found.append(parts.join(QStringLiteral(" | ")));
@@ -83,8 +84,8 @@ struct ScreenFixture {
             return false;
         if (!QTest::qWaitFor([this, row] { return shown(row); }, 3000) || !harness.waitForFrame())
             return false;
-        return harness.click(item(row)) &&
-               QTest::qWaitFor([this] { return shown("libraryActionDialog"); }, 3000) && harness.waitForFrame();
+        return harness.click(item(row)) && QTest::qWaitFor([this] { return shown("libraryActionDialog"); }, 3000) &&
+               harness.waitForFrame();
     }
     Json lastBody() { return server().requestsTo(kManage).last().json(); }
     QString comboText(const char *name) const { return item(name)->property("displayText").toString(); }
@@ -130,11 +131,12 @@ void LibraryScreenTest::listsShowWorksAndLoans()
     ScreenFixture f;
     QVERIFY(f.open());
     QCOMPARE(f.text("libraryTitle"), QStringLiteral("Bibliothèque"));
-    QTRY_COMPARE(f.cards("libraryBookCard"),
-                 (QStringList{"menu_book | Le Baobab | A. Mensah · Roman", "menu_book | Maths 6e | Auteur non renseigné"}));
-    QCOMPARE(f.cards("libraryLoanCard"),
-             (QStringList{"assignment_return | Le Baobab | Awa Kone · Retour prévu : 2026-03-10",
-                          "task_alt | Maths 6e | Yao Diallo · Retour prévu : 2026-02-01 | Retour : worn · Coins cornés"}));
+    QTRY_COMPARE(f.cards("libraryBookCard"), (QStringList{"menu_book | Le Baobab | A. Mensah · Roman",
+                                                          "menu_book | Maths 6e | Auteur non renseigné"}));
+    QCOMPARE(
+        f.cards("libraryLoanCard"),
+        (QStringList{"assignment_return | Le Baobab | Awa Kone · Retour prévu : 2026-03-10",
+                     "task_alt | Maths 6e | Yao Diallo · Retour prévu : 2026-02-01 | Retour : worn · Coins cornés"}));
     QVERIFY(!f.shown("libraryEmpty"));
     QVERIFY(!f.shown("libraryError"));
     QVERIFY(f.shown("libraryAddButton"));
@@ -153,7 +155,8 @@ void LibraryScreenTest::emptyOverviewSaysSo_data()
 {
     QTest::addColumn<QByteArray>("overview");
     QTest::newRow("nothing") << QByteArray("{}");
-    QTest::newRow("copies alone") << QByteArray(R"({"books": [], "copies": [{"id": 1, "status": "available"}], "loans": []})");
+    QTest::newRow("copies alone") << QByteArray(
+        R"({"books": [], "copies": [{"id": 1, "status": "available"}], "loans": []})");
 }
 
 void LibraryScreenTest::emptyOverviewSaysSo()
@@ -171,8 +174,9 @@ void LibraryScreenTest::failedReloadKeepsTheLists()
     ScreenFixture f;
     QVERIFY(f.open());
     QTRY_COMPARE(f.cards("libraryBookCard").size(), 2);
-    f.server().answerNext(kOverviewPath, FakeReply::json(500, Json{{"error", {{"code", "api_error"},
-                                                                              {"message", "Bibliothèque indisponible."}}}}));
+    f.server().answerNext(
+        kOverviewPath,
+        FakeReply::json(500, Json{{"error", {{"code", "api_error"}, {"message", "Bibliothèque indisponible."}}}}));
     QVERIFY(QMetaObject::invokeMethod(f.item("libraryList"), "refresh"));
     QTRY_COMPARE(f.server().countTo(kOverviewPath), 2);
     QVERIFY(f.waitIdle());
@@ -221,7 +225,8 @@ void LibraryScreenTest::newLoanPreselectsAndReloads()
     QVERIFY(f.harness.typeText(f.item("libraryFirstField"), QStringLiteral("demain")));
     QVERIFY(f.harness.click(f.item("libraryDialogSave")));
     QTRY_COMPARE(Dialogs::instance()->openCount(), 0);
-    QCOMPARE(json::dump(f.lastBody()), QByteArray(R"({"action":"loan","copy_id":6,"student_id":21,"due_at":"demain"})"));
+    QCOMPARE(json::dump(f.lastBody()),
+             QByteArray(R"({"action":"loan","copy_id":6,"student_id":21,"due_at":"demain"})"));
     QTRY_COMPARE(f.server().countTo(kOverviewPath), 2);
 }
 
@@ -254,15 +259,19 @@ void LibraryScreenTest::returnOffersOpenLoansAndConditions()
     f.item("libraryThirdField")->setProperty("text", QStringLiteral("Page déchirée"));
     QVERIFY(f.harness.click(f.item("libraryDialogSave")));
     QTRY_COMPARE(Dialogs::instance()->openCount(), 0);
-    QCOMPARE(json::dump(f.lastBody()),
-             QByteArray(R"({"action":"return","loan_id":8,"condition":"damaged","penalty_amount":"500","appreciation":"Page déchirée"})"));
+    QCOMPARE(
+        json::dump(f.lastBody()),
+        QByteArray(
+            R"({"action":"return","loan_id":8,"condition":"damaged","penalty_amount":"500","appreciation":"Page déchirée"})"));
 }
 
 void LibraryScreenTest::refusedSaveKeepsTheDialog()
 {
     ScreenFixture f;
-    f.server().answerNext(kManage, FakeReply::json(422, Json{{"error", {{"code", "validation_error"},
-                                                                        {"message", "Le code d’inventaire est obligatoire."}}}}));
+    f.server().answerNext(kManage,
+                          FakeReply::json(422, Json{{"error",
+                                                     {{"code", "validation_error"},
+                                                      {"message", "Le code d’inventaire est obligatoire."}}}}));
     QVERIFY(f.open());
     QVERIFY(f.openAction("libraryAction_copy"));
     QCOMPARE(f.text("libraryDialogTitle"), QStringLiteral("Nouvel exemplaire"));
@@ -289,7 +298,8 @@ void LibraryScreenTest::refusedSaveKeepsTheDialog()
 void LibraryScreenTest::pupilsThatFailOpenNoDialog()
 {
     ScreenFixture f;
-    f.server().answer(kStudents, FakeReply::json(403, Json{{"error", {{"code", "forbidden"}, {"message", "Accès refusé."}}}}));
+    f.server().answer(kStudents,
+                      FakeReply::json(403, Json{{"error", {{"code", "forbidden"}, {"message", "Accès refusé."}}}}));
     QVERIFY(f.open());
     QVERIFY(f.harness.click(f.item("libraryAddButton")));
     QTRY_VERIFY(f.shown("libraryAction_loan"));

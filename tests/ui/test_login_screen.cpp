@@ -105,9 +105,10 @@ void LoginScreenTest::submitLabelIsCutOnOneLine()
     }
     QCOMPARE(label->property("text").toString(), QStringLiteral("Acceder a mon espace"));
     QCOMPARE(label->property("lineCount").toInt(), 1);
-    QVERIFY2(label->property("truncated").toBool() == cut,
-             qPrintable(QStringLiteral("label %1 of %2, button %3")
-                            .arg(label->width()).arg(label->implicitWidth()).arg(button->width())));
+    QVERIFY2(label->property("truncated").toBool() == cut, qPrintable(QStringLiteral("label %1 of %2, button %3")
+                                                                          .arg(label->width())
+                                                                          .arg(label->implicitWidth())
+                                                                          .arg(button->width())));
     // Label and arrow stay inside the room the button gives them.
     QQuickItem *row = harness.find(QStringLiteral("submitLabelRow"));
     QVERIFY(row->width() <= row->parentItem()->width());

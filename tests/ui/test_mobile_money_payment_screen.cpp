@@ -12,7 +12,6 @@
 #include <QtQml/QQmlProperty>
 #include <QtTest/QtTest>
 
-
 namespace {
 
 const QString kStudents = QStringLiteral("/api/students");
@@ -32,8 +31,12 @@ const Json kFeeList = Json::parse(R"([{"id": 3, "type": "Scolarité", "amount": 
 
 Json request(const char *reference, const char *status, Json extra = Json::object())
 {
-    Json value{{"reference_id", reference}, {"status", status}, {"amount", 15000}, {"currency", "XOF"},
-               {"student", {{"name", "Awa Kone"}}}, {"fee", {{"type", "Scolarité"}}}};
+    Json value{{"reference_id", reference},
+               {"status", status},
+               {"amount", 15000},
+               {"currency", "XOF"},
+               {"student", {{"name", "Awa Kone"}}},
+               {"fee", {{"type", "Scolarité"}}}};
     value.update(extra);
     return value;
 }
@@ -72,8 +75,8 @@ struct ScreenFixture {
     // Loaded, and the page has slid in: the stack takes no click while a page moves.
     bool waitIdle()
     {
-        return QTest::qWaitFor(
-                   [this] { return !state->loading() && !harness.navigator()->property("busy").toBool(); }, 5000) &&
+        return QTest::qWaitFor([this] { return !state->loading() && !harness.navigator()->property("busy").toBool(); },
+                               5000) &&
                harness.waitForFrame();
     }
 
@@ -128,9 +131,9 @@ struct ScreenFixture {
         QQuickItem *target = nullptr;
         const bool opened = QTest::qWaitFor(
             [&] {
-                target = Dialogs::instance()->openCount() == 1 ? visibleItem(button) : nullptr;
-                return target && target->width() > 0 &&
-                       qFuzzyCompare(target->mapRectToScene(QRectF(QPointF(), target->size())).width(), target->width());
+            target = Dialogs::instance()->openCount() == 1 ? visibleItem(button) : nullptr;
+            return target && target->width() > 0 &&
+                   qFuzzyCompare(target->mapRectToScene(QRectF(QPointF(), target->size())).width(), target->width());
             },
             10000);
         return opened && harness.waitForFrame() && harness.click(target) &&
@@ -169,8 +172,8 @@ struct OperatorDesk {
 
     FakeReply take(const RecordedRequest &r)
     {
-        const bool refusal = failure && failure->mode == FakeReply::Mode::Answer && failure->status >= 400 &&
-                             failure->status < 500;
+        const bool refusal =
+            failure && failure->mode == FakeReply::Mode::Answer && failure->status >= 400 && failure->status < 500;
         if (refusal) {
             const FakeReply reply = *failure;
             failure.reset();
@@ -241,8 +244,10 @@ void MobileMoneyPaymentScreenTest::loadPreselects_data()
     QTest::addColumn<QString>("studentLabel");
     QTest::addColumn<QString>("feeLabel");
     const QVariant none = QVariant::fromValue(nullptr);
-    QTest::newRow("nothing given") << none << none << "Kone (Sans classe) · M-11" << "Scolarité · 15 000 FCFA";
-    QTest::newRow("both loaded") << QVariant(12) << QVariant(4) << "Diallo (Sans classe) · M-12" << "Cantine · 2 500.50 FCFA";
+    QTest::newRow("nothing given") << none << none << "Kone (Sans classe) · M-11"
+                                   << "Scolarité · 15 000 FCFA";
+    QTest::newRow("both loaded") << QVariant(12) << QVariant(4) << "Diallo (Sans classe) · M-12"
+                                 << "Cantine · 2 500.50 FCFA";
     QTest::newRow("outside the first page") << QVariant(999) << QVariant(77) << "Kone (Sans classe) · M-11"
                                             << "Scolarité · 15 000 FCFA";
 }
@@ -289,7 +294,8 @@ void MobileMoneyPaymentScreenTest::emptyListAndSafetyNotice()
     QCOMPARE(f.text("mobileMoneyEmpty"), QStringLiteral("Aucune demande MTN enregistrée."));
     QVERIFY(!f.state->polling());
     QCOMPARE(f.text("mobileMoneySafetyText"),
-             QStringLiteral("Quillmar vérifie le statut directement auprès de MTN avant de créer le paiement et le reçu."));
+             QStringLiteral(
+                 "Quillmar vérifie le statut directement auprès de MTN avant de créer le paiement et le reçu."));
     QCOMPARE(f.text("mobileMoneySafetyIcon"), QStringLiteral("verified_user"));
     QVERIFY(!f.shown("mobileMoneyErrorCard"));
     QVERIFY(f.item("mobileMoneySubmit")->isEnabled());
@@ -299,7 +305,8 @@ void MobileMoneyPaymentScreenTest::emptyListAndSafetyNotice()
     f.server().goOffline();
     QVERIFY(QMetaObject::invokeMethod(f.item("mobileMoneyRefresh"), "clicked"));
     QTRY_COMPARE(f.text("mobileMoneySafetyText"),
-                 QStringLiteral("Connexion requise : une demande de débit MTN n’est jamais mise en attente hors ligne."));
+                 QStringLiteral(
+                     "Connexion requise : une demande de débit MTN n’est jamais mise en attente hors ligne."));
     QCOMPARE(f.text("mobileMoneySafetyIcon"), QStringLiteral("cloud_off"));
     QVERIFY(f.waitIdle());
 }
@@ -307,7 +314,9 @@ void MobileMoneyPaymentScreenTest::emptyListAndSafetyNotice()
 void MobileMoneyPaymentScreenTest::failedLoadKeepsTheFormDisabled()
 {
     ScreenFixture f;
-    f.server().answer(kFees, FakeReply::json(500, Json{{"error", {{"code", "api_error"}, {"message", "Frais indisponibles."}}}}));
+    f.server().answer(kFees,
+                      FakeReply::json(500,
+                                      Json{{"error", {{"code", "api_error"}, {"message", "Frais indisponibles."}}}}));
     QVERIFY(f.open());
     QTRY_VERIFY(f.shown("mobileMoneyErrorCard"));
     QCOMPARE(f.text("mobileMoneyError"), QStringLiteral("Frais indisponibles."));
@@ -337,7 +346,8 @@ void MobileMoneyPaymentScreenTest::formChecksAndConfirmation()
     QCOMPARE(f.fieldError("mobileMoneyAmountField"), QString());
     QCOMPARE(f.fieldError("mobileMoneyPhoneField"), QString());
     QCOMPARE(f.text("mobileMoneyConfirmText"),
-             QStringLiteral("MTN demandera au titulaire du +22901234567 de valider un paiement de 1,5 FCFA. Continuer ?"));
+             QStringLiteral(
+                 "MTN demandera au titulaire du +22901234567 de valider un paiement de 1,5 FCFA. Continuer ?"));
     QVERIFY(f.confirm("mobileMoneyConfirmCancel"));
     QTest::qWait(100);
     QCOMPARE(f.server().requestsTo(kTransactions).size(), 1); // the load only
@@ -347,7 +357,8 @@ void MobileMoneyPaymentScreenTest::formChecksAndConfirmation()
 void MobileMoneyPaymentScreenTest::sentRequestIsWatchedUntilItFails()
 {
     ScreenFixture f(Json::array({request("old", "failed")}));
-    f.server().route("POST", kTransactions, [](const RecordedRequest &) { return FakeReply::ok(request("new", "pending")); });
+    f.server().route("POST", kTransactions,
+                     [](const RecordedRequest &) { return FakeReply::ok(request("new", "pending")); });
     f.server().answer(transactionPath("new"), FakeReply::ok(request("new", "failed")));
     QVERIFY(f.open({{QStringLiteral("initialStudentId"), 12}, {QStringLiteral("initialFeeId"), 4}}));
     QVERIFY(!f.state->polling());
@@ -382,7 +393,8 @@ void MobileMoneyPaymentScreenTest::finalAnswerStillWaitsOneTick()
     f.server().route("POST", kTransactions, [](const RecordedRequest &) {
         return FakeReply::ok(request("fast", "successful", Json{{"payment", Json::object()}}));
     });
-    f.server().answer(transactionPath("fast"), FakeReply::ok(request("fast", "successful", Json{{"payment", Json::object()}})));
+    f.server().answer(transactionPath("fast"),
+                      FakeReply::ok(request("fast", "successful", Json{{"payment", Json::object()}})));
     QVERIFY(f.open());
     QVERIFY(f.fillValidForm());
     QVERIFY(f.confirm("mobileMoneyConfirmSend"));
@@ -395,10 +407,11 @@ void MobileMoneyPaymentScreenTest::finalAnswerStillWaitsOneTick()
 
 void MobileMoneyPaymentScreenTest::watchSurvivesErrorsAndEndsWhenThePageGoes()
 {
-    ScreenFixture f(Json::array({request("done", "successful"), request("wait", "submission_unknown"),
-                                 request("later", "pending")}));
+    ScreenFixture f(Json::array(
+        {request("done", "successful"), request("wait", "submission_unknown"), request("later", "pending")}));
     const QString path = transactionPath("wait");
-    f.server().answerNext(path, FakeReply::json(502, Json{{"error", {{"code", "provider_error"}, {"message", "MTN ne répond pas."}}}}));
+    f.server().answerNext(
+        path, FakeReply::json(502, Json{{"error", {{"code", "provider_error"}, {"message", "MTN ne répond pas."}}}}));
     f.server().answer(path, FakeReply::ok(request("wait", "pending")));
     QVERIFY(f.open());
     // The first waiting request of the list is watched.
@@ -511,7 +524,8 @@ void MobileMoneyPaymentScreenTest::groupedAmountIsSentPlain()
     QVERIFY(QTest::qWaitFor([] { return Dialogs::instance()->openCount() == 1; }, 3000));
     QCOMPARE(f.fieldError("mobileMoneyAmountField"), QString());
     QCOMPARE(f.text("mobileMoneyConfirmText"),
-             QStringLiteral("MTN demandera au titulaire du +22901234567 de valider un paiement de 12 500 FCFA. Continuer ?"));
+             QStringLiteral(
+                 "MTN demandera au titulaire du +22901234567 de valider un paiement de 12 500 FCFA. Continuer ?"));
     QVERIFY(f.confirm("mobileMoneyConfirmSend"));
     QTRY_COMPARE(postsOf(f.server()).size(), 1);
     QCOMPARE(QString::fromUtf8(json::dump(postsOf(f.server()).first().json()["amount"])), QStringLiteral("\"12500\""));
@@ -574,8 +588,7 @@ void MobileMoneyPaymentScreenTest::refusalOrChangeTakesAFreshKey_data()
     const FakeReply serverError =
         FakeReply::json(500, Json{{"error", {{"code", "api_error"}, {"message", "Erreur interne."}}}});
     QTest::newRow("refused")
-        << FakeReply::json(422, Json{{"error", {{"code", "invalid_phone"}, {"message", "Numéro MTN inconnu."}}}})
-        << "";
+        << FakeReply::json(422, Json{{"error", {{"code", "invalid_phone"}, {"message", "Numéro MTN inconnu."}}}}) << "";
     QTest::newRow("other amount") << serverError << "amount";
     QTest::newRow("other phone") << serverError << "phone";
     QTest::newRow("other fee") << serverError << "fee";

@@ -41,8 +41,8 @@ struct DialogFixture {
         if (Dialogs::instance()->openCount() != 1)
             return false;
         state = harness.find<QObject>(QStringLiteral("moduleCreateDialogState"));
-        return state && QTest::qWaitFor([this] { return !state->property("loading").toBool(); }, 5000)
-            && harness.waitForFrame();
+        return state && QTest::qWaitFor([this] { return !state->property("loading").toBool(); }, 5000) &&
+               harness.waitForFrame();
     }
 
     QQuickItem *item(const char *name) const { return harness.find(QLatin1String(name)); }
@@ -88,7 +88,8 @@ void ModuleCreateDialogTest::cashFormShowsAtOnceWithoutPupil()
 {
     DialogFixture f;
     QVERIFY(f.open(QStringLiteral("cash")));
-    QCOMPARE(f.item("moduleCreateTitle")->property("text").toString(), QStringLiteral("Enregistrer un mouvement de caisse"));
+    QCOMPARE(f.item("moduleCreateTitle")->property("text").toString(),
+             QStringLiteral("Enregistrer un mouvement de caisse"));
     QVERIFY(!f.item("moduleCreateSpinner")->isVisible());
     QVERIFY(!f.item("createStudentField"));
     QCOMPARE(f.server().countTo("/api/students"), 0);

@@ -115,8 +115,8 @@ void ModuleListScreenTest::reloadKeepsTheCardsOfKeptRecords()
     // The reload brings a new record first and an edited one: the kept records keep their cards.
     Json edited = notification(2, "Sortie");
     edited["message"] = "Samedi";
-    s.fixture.server.answer("/api/notifications",
-                            FakeReply::ok(Json::array({notification(3, "Examen"), notification(1, "Réunion"), edited})));
+    s.fixture.server.answer("/api/notifications", FakeReply::ok(Json::array({notification(3, "Examen"),
+                                                                             notification(1, "Réunion"), edited})));
     auto *state = harness.find<ModuleListScreenState>(QStringLiteral("moduleListState"));
     QVERIFY(state);
     state->load();
@@ -183,7 +183,8 @@ void ModuleListScreenTest::tableSelectionColumnIsNeverSelected()
     // The unread notification's box (first row): pressing it is the row's tap, and it stays empty.
     QList<QObject *> boxes = harness.findAll(QStringLiteral("tableRowSelection"));
     std::sort(boxes.begin(), boxes.end(), [](QObject *a, QObject *b) {
-        return qobject_cast<QQuickItem *>(a)->mapToScene({0, 0}).y() < qobject_cast<QQuickItem *>(b)->mapToScene({0, 0}).y();
+        return qobject_cast<QQuickItem *>(a)->mapToScene({0, 0}).y() <
+               qobject_cast<QQuickItem *>(b)->mapToScene({0, 0}).y();
     });
     for (QObject *box : boxes)
         QVERIFY(!box->property("checked").toBool());
@@ -201,8 +202,9 @@ void ModuleListScreenTest::tableSelectionColumnIsNeverSelected()
 void ModuleListScreenTest::errorCardThenSuccessfulRetry()
 {
     SessionFixture s;
-    s.fixture.server.answerNext("/api/notifications",
-                                FakeReply::json(500, Json{{"error", {{"code", "api_error"}, {"message", "Serveur indisponible."}}}}));
+    s.fixture.server.answerNext(
+        "/api/notifications",
+        FakeReply::json(500, Json{{"error", {{"code", "api_error"}, {"message", "Serveur indisponible."}}}}));
     s.fixture.server.answer("/api/notifications", FakeReply::ok(notifications()));
     QmlHarness harness(QSize(600, 800));
     QVERIFY(harness.createScreen(QStringLiteral("ModuleListScreen"), screenProperties(s, "notifications")));
@@ -232,7 +234,8 @@ void ModuleListScreenTest::tableFromNineHundred()
     s.fixture.server.answer("/api/notifications", FakeReply::ok(notifications()));
     QmlHarness harness(QSize(width, 800));
     QVERIFY(harness.createScreen(QStringLiteral("ModuleListScreen"), screenProperties(s, "notifications")));
-    QTRY_COMPARE(harness.findAll(table ? QStringLiteral("moduleTableRow") : QStringLiteral("moduleRecordCard")).size(), 2);
+    QTRY_COMPARE(harness.findAll(table ? QStringLiteral("moduleTableRow") : QStringLiteral("moduleRecordCard")).size(),
+                 2);
     QCOMPARE(harness.findAll(table ? QStringLiteral("moduleRecordCard") : QStringLiteral("moduleTableRow")).size(), 0);
     QCOMPARE(shown(harness.find(QStringLiteral("moduleTableHeader"))), table);
     QCOMPARE(shown(harness.find(QStringLiteral("moduleWideHeader"))), table);
@@ -242,9 +245,13 @@ void ModuleListScreenTest::tableFromNineHundred()
 void ModuleListScreenTest::parentGradesGroupedAtHundredPerPage()
 {
     SessionFixture s(SessionFixture::State::SignedIn, {QStringLiteral("ROLE_PARENT")});
-    s.fixture.server.answer("/api/notes", FakeReply::ok(Json::array(
-        {{{"id", 1}, {"score", 14}, {"period", "T1"}, {"subject", {{"name", "Maths"}}},
-          {"student", {{"id", 3}, {"first_name", "Awa"}, {"last_name", "Diallo"}}}}})));
+    s.fixture.server.answer("/api/notes",
+                            FakeReply::ok(Json::array(
+                                {{{"id", 1},
+                                  {"score", 14},
+                                  {"period", "T1"},
+                                  {"subject", {{"name", "Maths"}}},
+                                  {"student", {{"id", 3}, {"first_name", "Awa"}, {"last_name", "Diallo"}}}}})));
     QmlHarness harness(QSize(1280, 800));
     QVERIFY(harness.createScreen(QStringLiteral("ModuleListScreen"), screenProperties(s, "notes")));
     QTRY_VERIFY(shown(harness.find(QStringLiteral("moduleParentNotes"))));
@@ -259,9 +266,10 @@ void ModuleListScreenTest::parentGradesGroupedAtHundredPerPage()
 void ModuleListScreenTest::tapOnReceivedMessageOnly()
 {
     SessionFixture s; // user 7
-    s.fixture.server.answer("/api/messages", FakeReply::ok(Json::array(
-        {{{"id", 3}, {"content", "Bonjour"}, {"recipient", {{"id", 7}}}, {"is_read", false}},
-         {{"id", 4}, {"content", "Merci"}, {"recipient", {{"id", 9}}}}})));
+    s.fixture.server.answer("/api/messages",
+                            FakeReply::ok(Json::array(
+                                {{{"id", 3}, {"content", "Bonjour"}, {"recipient", {{"id", 7}}}, {"is_read", false}},
+                                 {{"id", 4}, {"content", "Merci"}, {"recipient", {{"id", 9}}}}})));
     s.fixture.server.answer("/api/messages/3/read", FakeReply::ok(Json::object()));
     s.fixture.server.answer("/api/messages/4/read", FakeReply::ok(Json::object()));
     QmlHarness harness(QSize(1280, 800));

@@ -112,13 +112,17 @@ void ModuleViewsTest::cardShowsValueOrUnreadDot_data()
     QTest::addColumn<bool>("valueShown");
     QTest::addColumn<QString>("value");
     QTest::addColumn<bool>("dot");
-    QTest::newRow("payment") << "payments" << R"({"student": {"first_name": "Ana"}, "amount": "15000"})"
+    QTest::newRow("payment") << "payments"
+                             << R"({"student": {"first_name": "Ana"}, "amount": "15000"})"
                              << "Ana" << true << "15 000" << false;
-    QTest::newRow("unread notification") << "notifications" << R"({"title": "Conseil", "is_read": false})"
+    QTest::newRow("unread notification") << "notifications"
+                                         << R"({"title": "Conseil", "is_read": false})"
                                          << "Conseil" << false << "" << true;
-    QTest::newRow("read notification") << "notifications" << R"({"title": "Conseil", "is_read": true})"
+    QTest::newRow("read notification") << "notifications"
+                                       << R"({"title": "Conseil", "is_read": true})"
                                        << "Conseil" << false << "" << false;
-    QTest::newRow("timetable without room") << "timetable" << R"({"is_read": false})"
+    QTest::newRow("timetable without room") << "timetable"
+                                            << R"({"is_read": false})"
                                             << "Cours" << true << "" << false;
 }
 

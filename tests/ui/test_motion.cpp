@@ -98,8 +98,8 @@ bool pageTransitionMoves(QmlHarness &harness, std::vector<QCoro::Task<QVariant>>
     return movesOnce([&](int) {
         pushes.push_back(Navigation::instance()->pushPage(QVariant::fromValue<QObject *>(page), {}));
         auto *top = harness.navigator()->property("currentItem").value<QQuickItem *>();
-        return top && top->objectName() == QLatin1String("pushedPage")
-               && passesThrough([&] { return top->opacity(); }, 0, 1);
+        return top && top->objectName() == QLatin1String("pushedPage") &&
+               passesThrough([&] { return top->opacity(); }, 0, 1);
     });
 }
 
@@ -152,10 +152,12 @@ bool loginModeSwitchMoves(QmlHarness &harness, SessionFixture &s)
         const bool toCredentials = attempt % 2 == 0;
         QQuickItem *leaving = toCredentials ? codeGroup : credentialGroup;
         QQuickItem *coming = toCredentials ? credentialGroup : codeGroup;
-        harness.click(harness.find(toCredentials ? QStringLiteral("modeCredentials") : QStringLiteral("modeAccessCode")));
+        harness.click(
+            harness.find(toCredentials ? QStringLiteral("modeCredentials") : QStringLiteral("modeAccessCode")));
         // On the way, the old group is still on screen, fading out and taking no input.
         bool bothShown = false;
-        const bool moved = passesThrough([&] { return coming->opacity(); }, 0, 1, [&] {
+        const bool moved = passesThrough([&] { return coming->opacity(); }, 0, 1,
+                                         [&] {
             if (leaving->isVisible() && leaving->opacity() < 1.0 && !leaving->isEnabled())
                 bothShown = true;
         });
@@ -173,8 +175,7 @@ bool modeButtonMoves(QmlHarness &harness, SessionFixture &s)
             harness.find(attempt % 2 == 0 ? QStringLiteral("modeCredentials") : QStringLiteral("modeAccessCode"));
         auto *ground = button->property("background").value<QQuickItem *>();
         harness.click(button);
-        return passesThrough([&] { return colorOf(ground).alphaF(); }, 0, 1)
-               && colorOf(ground) == QColor(0xFF1B315B);
+        return passesThrough([&] { return colorOf(ground).alphaF(); }, 0, 1) && colorOf(ground) == QColor(0xFF1B315B);
     });
 }
 
@@ -187,8 +188,8 @@ bool dashboardTitleMoves(QmlHarness &harness, SessionFixture &s)
         const bool pupils = attempt % 2 == 0;
         harness.click(harness.find(pupils ? QStringLiteral("sidebarItem1") : QStringLiteral("sidebarItem2")));
         const QString expected = pupils ? QStringLiteral("Élèves") : QStringLiteral("Présences");
-        return settles([&] { return title->property("text").toString() == expected; })
-               && passesThrough([&] { return title->opacity(); }, 0, 1);
+        return settles([&] { return title->property("text").toString() == expected; }) &&
+               passesThrough([&] { return title->opacity(); }, 0, 1);
     });
 }
 
@@ -299,12 +300,11 @@ void MotionTest::platformSettingFollowedWhileRunning()
     g_settings_set_boolean(settings, "enable-animations", TRUE);
 
     QmlHarness harness;
-    QQuickItem *reader = harness.createItem(
-        "Item {\n"
-        "    readonly property bool reduced: AppMotion.disabled\n"
-        "    readonly property bool instantly: transitions.instantly\n"
-        "    QuillmarPageTransitions { id: transitions }\n"
-        "}\n");
+    QQuickItem *reader = harness.createItem("Item {\n"
+                                            "    readonly property bool reduced: AppMotion.disabled\n"
+                                            "    readonly property bool instantly: transitions.instantly\n"
+                                            "    QuillmarPageTransitions { id: transitions }\n"
+                                            "}\n");
     QVERIFY(reader);
     QVERIFY(!reader->property("reduced").toBool());
 

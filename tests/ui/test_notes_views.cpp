@@ -28,8 +28,10 @@ const QByteArray kNotes =
     "              evaluation_type: \"Devoir\", evaluation_date: \"2024-03-05T08:00:00\", score: 13.75 },\n"
     "            { student: { id: 1, last_name: \"Diop\", first_name: \"Awa\" }, subject: { id: 1, name: \"Maths\" },\n"
     "              academic_period: { id: 6, label: \"Trimestre 2\", position: 2 }, score: \"ABS\" },\n"
-    "            { student: { id: 1, last_name: \"Diop\", first_name: \"Awa\" }, subject: { id: 3, name: \"Anglais\" },\n"
-    "              academic_period: { id: 5, label: \"Trimestre 1\", position: 1 }, evaluation_type: \"Oral\", score: 9.5 }\n"
+    "            { student: { id: 1, last_name: \"Diop\", first_name: \"Awa\" }, subject: { id: 3, name: \"Anglais\" "
+    "},\n"
+    "              academic_period: { id: 5, label: \"Trimestre 1\", position: 1 }, evaluation_type: \"Oral\", score: "
+    "9.5 }\n"
     "        ]\n"
     "    }\n"
     "}\n";
@@ -99,7 +101,8 @@ void NotesViewsTest::headersAndRows()
     QVERIFY2(root, qPrintable(QmlHarness::warnings().join(QLatin1Char('\n'))));
     QVERIFY(m_harness->waitForFrame());
 
-    QCOMPARE(texts(QStringLiteral("studentNotesName")), (QStringList{QStringLiteral("Diop Awa"), QStringLiteral("Sy Ali")}));
+    QCOMPARE(texts(QStringLiteral("studentNotesName")),
+             (QStringList{QStringLiteral("Diop Awa"), QStringLiteral("Sy Ali")}));
     QCOMPARE(texts(QStringLiteral("studentNotesSummary")),
              (QStringList{QStringLiteral("2 matières · 3 notes"), QStringLiteral("1 matière · 1 note")}));
     QCOMPARE(texts(QStringLiteral("subjectNotesName")),
@@ -112,12 +115,12 @@ void NotesViewsTest::headersAndRows()
                           QStringLiteral("Trimestre 1")}));
     QCOMPARE(texts(QStringLiteral("periodNotesCount")),
              (QStringList{QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1")}));
-    QCOMPARE(texts(QStringLiteral("noteType")),
-             (QStringList{QStringLiteral("Oral"), QStringLiteral("Devoir"), QStringLiteral("Évaluation"),
-                          QStringLiteral("Devoir")}));
-    QCOMPARE(texts(QStringLiteral("noteDate")), (QStringList{QStringLiteral("05/03/2024"), QStringLiteral("05/03/2024")}));
-    QCOMPARE(texts(QStringLiteral("noteScore")),
-             (QStringList{QStringLiteral("9.5"), QStringLiteral("13.75"), QStringLiteral("ABS"), QStringLiteral("14")}));
+    QCOMPARE(texts(QStringLiteral("noteType")), (QStringList{QStringLiteral("Oral"), QStringLiteral("Devoir"),
+                                                             QStringLiteral("Évaluation"), QStringLiteral("Devoir")}));
+    QCOMPARE(texts(QStringLiteral("noteDate")),
+             (QStringList{QStringLiteral("05/03/2024"), QStringLiteral("05/03/2024")}));
+    QCOMPARE(texts(QStringLiteral("noteScore")), (QStringList{QStringLiteral("9.5"), QStringLiteral("13.75"),
+                                                              QStringLiteral("ABS"), QStringLiteral("14")}));
 
     // The role colours, and a score pill at least 54 wide.
     QCOMPARE(topmost(QStringLiteral("studentNotesHeader"))->property("color").value<QColor>(),
@@ -136,12 +139,11 @@ void NotesViewsTest::headersAndRows()
 
 void NotesViewsTest::emptyListShowsNothing()
 {
-    QQuickItem *root = m_harness->createItem(
-        "Column {\n"
-        "    width: 600\n"
-        "    NotesByStudent { objectName: \"byStudent\"; width: 600; notes: [] }\n"
-        "    NotesBySubject { objectName: \"bySubject\"; width: 600; notes: [] }\n"
-        "}\n");
+    QQuickItem *root = m_harness->createItem("Column {\n"
+                                             "    width: 600\n"
+                                             "    NotesByStudent { objectName: \"byStudent\"; width: 600; notes: [] }\n"
+                                             "    NotesBySubject { objectName: \"bySubject\"; width: 600; notes: [] }\n"
+                                             "}\n");
     QVERIFY(root);
     QVERIFY(m_harness->waitForFrame());
     QCOMPARE(m_harness->find(QStringLiteral("byStudent"))->implicitHeight(), 0.0);

@@ -29,7 +29,8 @@ const Json kYears = Json::parse(R"({"academic_years": [{"id": 2, "label": "2025-
                                                         {"id": 1, "label": "2024-2025"}]})");
 
 // `count` pupils served page by page as the server would.
-void servePupils(FakeServer &server, int count) {
+void servePupils(FakeServer &server, int count)
+{
     server.route("GET", kStudents, [count](const RecordedRequest &request) {
         const QUrlQuery query(QUrl(request.target).query());
         const int page = query.queryItemValue(QStringLiteral("page")).toInt();
@@ -44,13 +45,13 @@ void servePupils(FakeServer &server, int count) {
         const int pages = std::max(1, (count + perPage - 1) / perPage);
         return FakeReply::json(
             200, Json{{"data", data},
-                      {"meta",
-                       {{"pagination", {{"page", page}, {"total_pages", pages}, {"total_items", count}}}}}});
+                      {"meta", {{"pagination", {{"page", page}, {"total_pages", pages}, {"total_items", count}}}}}});
     });
 }
 
 // The visible items of that name under `root`, top to bottom (delegates are not QObject children).
-QList<QQuickItem *> itemsUnder(QQuickItem *root, const QString &name) {
+QList<QQuickItem *> itemsUnder(QQuickItem *root, const QString &name)
+{
     QList<QQuickItem *> found;
     for (QQuickItem *child : root->childItems()) {
         if (child->objectName() == name && child->isVisible())
@@ -66,8 +67,8 @@ QList<QQuickItem *> itemsUnder(QQuickItem *root, const QString &name) {
 struct ScreenFixture {
     explicit ScreenFixture(QStringList roles = {QStringLiteral("ROLE_ADMIN")}, Json records = kThreeRecords,
                            int pupils = 3, Json reference = kYears)
-        : s(SessionFixture::State::SignedIn, std::move(roles))
-        , harness(QSize(1100, 900)) {
+        : s(SessionFixture::State::SignedIn, std::move(roles)), harness(QSize(1100, 900))
+    {
         serveRecords(std::move(records));
         server().routeJson("GET", QStringLiteral("/api/reference-data"), 200, Json{{"data", reference}});
         server().routeJson("POST", kRecords, 201, Json{{"data", {{"id", 9}}}});
@@ -75,30 +76,30 @@ struct ScreenFixture {
     }
 
     FakeServer &server() { return s.fixture.server; }
-    void serveRecords(Json records) {
-        server().routeJson("GET", kRecords, 200, Json{{"data", std::move(records)}});
-    }
+    void serveRecords(Json records) { server().routeJson("GET", kRecords, 200, Json{{"data", std::move(records)}}); }
 
-    bool open() {
+    bool open()
+    {
         SnackBars::instance()->dismiss();
         screen = harness.createScreen(QStringLiteral("OrientationScreen"),
                                       {{QStringLiteral("session"), QVariant::fromValue(&s.session)}});
         state = harness.find<OrientationScreenState>(QStringLiteral("orientationState"));
         return screen && state && waitIdle();
     }
-    bool waitIdle() {
+    bool waitIdle()
+    {
         return QTest::qWaitFor([this] { return !state->loading(); }, 5000) && harness.waitForFrame();
     }
 
     QQuickItem *item(const char *name) const { return harness.find(QLatin1String(name)); }
-    bool shown(const char *name) const {
+    bool shown(const char *name) const
+    {
         QQuickItem *found = item(name);
         return found && found->isVisible();
     }
-    QString text(const char *name) const {
-        return item(name) ? item(name)->property("text").toString() : QString();
-    }
-    QList<QQuickItem *> cards() const {
+    QString text(const char *name) const { return item(name) ? item(name)->property("text").toString() : QString(); }
+    QList<QQuickItem *> cards() const
+    {
         QList<QQuickItem *> found;
         for (QObject *card : harness.findAll(QStringLiteral("orientationCard")))
             found.append(qobject_cast<QQuickItem *>(card));
@@ -106,7 +107,8 @@ struct ScreenFixture {
         return found;
     }
     // The title and the lines of every card, top to bottom, as "title | line | line".
-    QStringList cardTexts() const {
+    QStringList cardTexts() const
+    {
         QStringList texts;
         for (QQuickItem *card : cards()) {
             QStringList parts;
@@ -118,19 +120,21 @@ struct ScreenFixture {
         }
         return texts;
     }
-    int visibleEditButtons() const {
+    int visibleEditButtons() const
+    {
         int visible = 0;
         for (QObject *button : harness.findAll(QStringLiteral("orientationEditButton")))
             visible += qobject_cast<QQuickItem *>(button)->isVisible() ? 1 : 0;
         return visible;
     }
-    QQuickItem *editButtonOf(int card) const {
-        const QList<QQuickItem *> buttons =
-            itemsUnder(cards().at(card), QStringLiteral("orientationEditButton"));
+    QQuickItem *editButtonOf(int card) const
+    {
+        const QList<QQuickItem *> buttons = itemsUnder(cards().at(card), QStringLiteral("orientationEditButton"));
         return buttons.isEmpty() ? nullptr : buttons.first();
     }
     // The shown suggestion row of that text.
-    QQuickItem *suggestion(const QString &text) const {
+    QQuickItem *suggestion(const QString &text) const
+    {
         for (QObject *object : harness.findAll(QStringLiteral("lookupRow"))) {
             auto *row = qobject_cast<QQuickItem *>(object);
             auto *label = row ? row->findChild<QQuickItem *>(QStringLiteral("lookupRowText")) : nullptr;
@@ -139,23 +143,27 @@ struct ScreenFixture {
         }
         return nullptr;
     }
-    QQuickItem *input(const char *field) const {
+    QQuickItem *input(const char *field) const
+    {
         QQuickItem *found = item(field);
         return found ? found->property("input").value<QQuickItem *>() : nullptr;
     }
-    QString inputText(const char *field) const {
+    QString inputText(const char *field) const
+    {
         QQuickItem *found = input(field);
         return found ? found->property("text").toString() : QString();
     }
-    bool openSheet(QQuickItem *button) {
-        return harness.click(button) &&
-               QTest::qWaitFor([this] { return item("orientationForm") != nullptr; }, 5000) &&
+    bool openSheet(QQuickItem *button)
+    {
+        return harness.click(button) && QTest::qWaitFor([this] { return item("orientationForm") != nullptr; }, 5000) &&
                harness.waitForFrame();
     }
-    OrientationFormState *formState() const {
+    OrientationFormState *formState() const
+    {
         return harness.find<OrientationFormState>(QStringLiteral("orientationFormState"));
     }
-    QList<RecordedRequest> posts() const {
+    QList<RecordedRequest> posts() const
+    {
         QList<RecordedRequest> found;
         for (const RecordedRequest &request : s.fixture.server.requestsTo(kRecords)) {
             if (request.method == "POST")
@@ -190,14 +198,16 @@ private slots:
     void lookupOffersTheFirst200Pupils();
 };
 
-void OrientationScreenTest::cleanup() {
+void OrientationScreenTest::cleanup()
+{
     for (int open = Dialogs::instance()->openCount(); open > 0; --open)
         Dialogs::instance()->close();
     QTRY_COMPARE(Dialogs::instance()->openCount(), 0);
     QmlHarness::verifyNoWarnings();
 }
 
-void OrientationScreenTest::pageByRole_data() {
+void OrientationScreenTest::pageByRole_data()
+{
     QTest::addColumn<QString>("role");
     QTest::addColumn<QString>("title");
     QTest::addColumn<bool>("manages");
@@ -209,7 +219,8 @@ void OrientationScreenTest::pageByRole_data() {
                            << "Mon orientation" << false;
 }
 
-void OrientationScreenTest::pageByRole() {
+void OrientationScreenTest::pageByRole()
+{
     QFETCH(QString, role);
     QFETCH(QString, title);
     QFETCH(bool, manages);
@@ -228,18 +239,19 @@ void OrientationScreenTest::pageByRole() {
     QVERIFY(!f.shown("orientationSpinner"));
 }
 
-void OrientationScreenTest::cardsShowOnlyLinesWithText() {
+void OrientationScreenTest::cardsShowOnlyLinesWithText()
+{
     ScreenFixture f({QStringLiteral("ROLE_PARENT")});
     QVERIFY(f.open());
     QTRY_COMPARE(f.cards().size(), 3);
     QCOMPARE(f.cardTexts(),
-             (QStringList{
-                 "Awa Kone · 2025-2026 | Projet : Médecine | Vœux : Série D | Recommandation : Renforcer la "
-                 "chimie | Décision : Admise en 2nde C",
-                 "Moussa Diop · 2024-2025 | Projet : Génie civil", "Élève · 2025-2026 | Vœux : Série A"}));
+             (QStringList{"Awa Kone · 2025-2026 | Projet : Médecine | Vœux : Série D | Recommandation : Renforcer la "
+                          "chimie | Décision : Admise en 2nde C",
+                          "Moussa Diop · 2024-2025 | Projet : Génie civil", "Élève · 2025-2026 | Vœux : Série A"}));
 }
 
-void OrientationScreenTest::emptyListAndFailedLoad() {
+void OrientationScreenTest::emptyListAndFailedLoad()
+{
     ScreenFixture f({QStringLiteral("ROLE_PARENT")}, Json::array());
     f.server().hold(kRecords);
     QVERIFY(f.harness.createScreen(QStringLiteral("OrientationScreen"),
@@ -262,8 +274,7 @@ void OrientationScreenTest::emptyListAndFailedLoad() {
     QVERIFY(f.waitIdle());
     QTRY_COMPARE(f.cards().size(), 3);
     f.server().answerNext(
-        kRecords,
-        FakeReply::json(500, Json{{"error", {{"code", "api_error"}, {"message", "Serveur indisponible."}}}}));
+        kRecords, FakeReply::json(500, Json{{"error", {{"code", "api_error"}, {"message", "Serveur indisponible."}}}}));
     quillmar::startDetached(f.state->reload());
     QVERIFY(f.waitIdle());
     QVERIFY(f.shown("orientationError"));
@@ -272,7 +283,8 @@ void OrientationScreenTest::emptyListAndFailedLoad() {
     QVERIFY(f.item("orientationError")->mapToScene({0, 0}).y() < f.cards().first()->mapToScene({0, 0}).y());
 }
 
-void OrientationScreenTest::newRecordStartsOnFirstYearWithoutPupil() {
+void OrientationScreenTest::newRecordStartsOnFirstYearWithoutPupil()
+{
     ScreenFixture f;
     QVERIFY(f.open());
     QVERIFY(f.openSheet(f.item("orientationAddButton")));
@@ -294,7 +306,8 @@ void OrientationScreenTest::newRecordStartsOnFirstYearWithoutPupil() {
     QVERIFY(SnackBars::instance()->current().isEmpty());
 }
 
-void OrientationScreenTest::editKeepsPupilAndYearAndReloads() {
+void OrientationScreenTest::editKeepsPupilAndYearAndReloads()
+{
     ScreenFixture f;
     QVERIFY(f.open());
     QTRY_COMPARE(f.cards().size(), 3);
@@ -311,14 +324,14 @@ void OrientationScreenTest::editKeepsPupilAndYearAndReloads() {
     QTRY_COMPARE(Dialogs::instance()->openCount(), 0);
     QCOMPARE(f.posts().size(), 1);
     const Json body = f.posts().first().json();
-    QCOMPARE(body,
-             Json::parse(R"({"student_id": 3, "academic_year": "2024-2025", "student_project": "Génie civil",
+    QCOMPARE(body, Json::parse(R"({"student_id": 3, "academic_year": "2024-2025", "student_project": "Génie civil",
                                    "choices": "", "recommendation": "", "decision": "Admis en 2nde S"})"));
     QTRY_COMPARE(f.server().countTo(kRecords), loads + 2); // the POST and the reload
     QVERIFY(f.waitIdle());
 }
 
-void OrientationScreenTest::pickedPupilIsSentAndButtonShowsSaving() {
+void OrientationScreenTest::pickedPupilIsSentAndButtonShowsSaving()
+{
     ScreenFixture f;
     QVERIFY(f.open());
     QVERIFY(f.openSheet(f.item("orientationAddButton")));
@@ -340,11 +353,12 @@ void OrientationScreenTest::pickedPupilIsSentAndButtonShowsSaving() {
     QVERIFY(f.waitIdle());
 }
 
-void OrientationScreenTest::refusedSaveKeepsTheSheetOpen() {
+void OrientationScreenTest::refusedSaveKeepsTheSheetOpen()
+{
     ScreenFixture f;
     f.server().route("POST", kRecords, [](const RecordedRequest &) {
-        return FakeReply::json(
-            422, Json{{"error", {{"code", "validation_failed"}, {"message", "Année scolaire inconnue."}}}});
+        return FakeReply::json(422, Json{{"error",
+                                          {{"code", "validation_failed"}, {"message", "Année scolaire inconnue."}}}});
     });
     QVERIFY(f.open());
     QTRY_COMPARE(f.cards().size(), 3);
@@ -360,7 +374,8 @@ void OrientationScreenTest::refusedSaveKeepsTheSheetOpen() {
     QCOMPARE(f.server().countTo(kRecords), loads + 1); // no reload after a refusal
 }
 
-void OrientationScreenTest::yearsWithoutLabelLeaveNothingToSave() {
+void OrientationScreenTest::yearsWithoutLabelLeaveNothingToSave()
+{
     ScreenFixture f({QStringLiteral("ROLE_ADMIN")}, kThreeRecords, 3,
                     Json::parse(R"({"academic_years": [{"id": 1}, {"id": 2, "name": "2025-2026"}]})"));
     QVERIFY(f.open());
@@ -374,7 +389,8 @@ void OrientationScreenTest::yearsWithoutLabelLeaveNothingToSave() {
     QCOMPARE(Dialogs::instance()->openCount(), 1);
 }
 
-void OrientationScreenTest::lookupOffersTheFirst200Pupils() {
+void OrientationScreenTest::lookupOffersTheFirst200Pupils()
+{
     ScreenFixture f({QStringLiteral("ROLE_ADMIN")}, kThreeRecords, 250);
     QVERIFY(f.open());
     QVERIFY(f.openSheet(f.item("orientationAddButton")));

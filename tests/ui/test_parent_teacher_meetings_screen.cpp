@@ -42,7 +42,10 @@ struct ScreenFixture {
     QQuickItem *item(const char *name) const { return harness.find(QLatin1String(name)); }
     bool shown(const char *name) const { return item(name) && item(name)->isVisible(); }
     QString text(const char *name) const { return item(name) ? item(name)->property("text").toString() : QString(); }
-    int cardCount() const { return static_cast<int>(harness.findAll(QStringLiteral("parentTeacherMeetingCard")).size()); }
+    int cardCount() const
+    {
+        return static_cast<int>(harness.findAll(QStringLiteral("parentTeacherMeetingCard")).size());
+    }
     // Every card's lines (title, schedule, pupil, teacher, status), sorted: delegates are not found
     // in list order.
     QList<QStringList> cards() const
@@ -50,9 +53,11 @@ struct ScreenFixture {
         QList<QStringList> found;
         for (QObject *card : harness.findAll(QStringLiteral("parentTeacherMeetingCard"))) {
             QStringList lines;
-            for (const char *name : {"meetingTitle", "meetingSchedule", "meetingStudent", "meetingTeacher", "meetingStatus"}) {
+            for (const char *name :
+                 {"meetingTitle", "meetingSchedule", "meetingStudent", "meetingTeacher", "meetingStatus"}) {
                 auto *label = card->findChild<QQuickItem *>(QLatin1String(name));
-                lines.append(label && label->isVisible() ? label->property("text").toString() : QStringLiteral("<hidden>"));
+                lines.append(label && label->isVisible() ? label->property("text").toString()
+                                                         : QStringLiteral("<hidden>"));
             }
             found.append(lines);
         }
@@ -125,8 +130,8 @@ void ParentTeacherMeetingsScreenTest::failedLoadKeepsTheCardsAndAPullRetries()
     ScreenFixture f;
     QVERIFY(f.open());
     QTRY_COMPARE(f.cardCount(), 2);
-    f.server().answerNext(kList, FakeReply::json(500, Json{{"error", {{"code", "api_error"},
-                                                                      {"message", "Serveur indisponible."}}}}));
+    f.server().answerNext(
+        kList, FakeReply::json(500, Json{{"error", {{"code", "api_error"}, {"message", "Serveur indisponible."}}}}));
     QVERIFY(QMetaObject::invokeMethod(f.item("parentTeacherMeetingsList"), "refresh"));
     QTRY_COMPARE(f.server().countTo(kList), 2);
     QVERIFY(f.waitIdle());

@@ -51,8 +51,10 @@ FakeReply failure(int status, const char *message)
 
 struct ScreenFixture {
     explicit ScreenFixture(Json contracts = kContracts)
-        : s(SessionFixture::State::SignedIn, {QStringLiteral("ROLE_ADMIN")}), harness(QSize(1100, 900)),
-          list(std::make_shared<Json>(std::move(contracts))), answer(std::make_shared<Json>(Json{{"id", 32}, {"signature_url", json::toStd(kLink)}}))
+        : s(SessionFixture::State::SignedIn, {QStringLiteral("ROLE_ADMIN")})
+        , harness(QSize(1100, 900))
+        , list(std::make_shared<Json>(std::move(contracts)))
+        , answer(std::make_shared<Json>(Json{{"id", 32}, {"signature_url", json::toStd(kLink)}}))
     {
         opened().clear();
         server().route("GET", kPath, [list = list](const RecordedRequest &) { return FakeReply::ok(*list); });
@@ -87,8 +89,8 @@ struct ScreenFixture {
         const QList<QQuickItem *> buttons = visible("projectContractMenuButton");
         if (row >= buttons.size() || !harness.click(buttons.at(row)))
             return {};
-        if (!QTest::qWaitFor([this] { return !visible("projectContractOpenPdf").isEmpty(); }, 3000)
-            || !harness.waitForFrame())
+        if (!QTest::qWaitFor([this] { return !visible("projectContractOpenPdf").isEmpty(); }, 3000) ||
+            !harness.waitForFrame())
             return {};
         QStringList entries = texts("projectContractOpenPdf");
         entries.append(texts("projectContractRequestSignature"));
@@ -148,8 +150,7 @@ void ProjectContractsScreenTest::cardsShowStatusSignerAndEntries()
     ScreenFixture f;
     QVERIFY(f.open());
     QCOMPARE(f.text("projectContractsTitle"), QStringLiteral("Contrats et signatures"));
-    QTRY_COMPARE(f.texts("projectContractTitle"),
-                 (QStringList{"Collège Saint-Michel", "Client", "Lycée Moderne"}));
+    QTRY_COMPARE(f.texts("projectContractTitle"), (QStringList{"Collège Saint-Michel", "Client", "Lycée Moderne"}));
     QCOMPARE(f.texts("projectContractLine"),
              (QStringList{"Site Nord · Transport", "Site Sud · Cantine", "Sans établissement · "}));
     QCOMPARE(f.texts("projectContractChipText"), (QStringList{"Signé", "Brouillon", "Brouillon"}));
@@ -160,7 +161,8 @@ void ProjectContractsScreenTest::cardsShowStatusSignerAndEntries()
     QVERIFY(!f.shown("projectContractsEmpty"));
     QVERIFY(!f.shown("projectContractsProgress"));
 
-    QCOMPARE(test::accessibleName(f.visible("projectContractMenuButton").first()), QStringLiteral("Actions du contrat"));
+    QCOMPARE(test::accessibleName(f.visible("projectContractMenuButton").first()),
+             QStringLiteral("Actions du contrat"));
     QCOMPARE(f.openMenu(0), QStringList{"Ouvrir le PDF"});
     f.harness.pressKey(Qt::Key_Escape);
     QTRY_VERIFY(f.visible("projectContractOpenPdf").isEmpty());
@@ -216,8 +218,10 @@ void ProjectContractsScreenTest::signatureDialog_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("switchOn");
     QTest::addColumn<QByteArray>("body"); // empty: nothing is sent
-    const QString client = QStringLiteral("Un nouveau lien de 14 jours sera créé pour Client. Le précédent lien éventuel deviendra inutilisable.");
-    const QString lycee = QStringLiteral("Un nouveau lien de 14 jours sera créé pour Lycée Moderne. Le précédent lien éventuel deviendra inutilisable.");
+    const QString client = QStringLiteral(
+        "Un nouveau lien de 14 jours sera créé pour Client. Le précédent lien éventuel deviendra inutilisable.");
+    const QString lycee = QStringLiteral(
+        "Un nouveau lien de 14 jours sera créé pour Lycée Moderne. Le précédent lien éventuel deviendra inutilisable.");
     QTest::newRow("cancelled") << 1 << "cancel" << client << true << QByteArray();
     QTest::newRow("dismissed") << 2 << "escape" << lycee << false << QByteArray();
     QTest::newRow("confirmed as it was")

@@ -176,7 +176,8 @@ void TestQmlFiles::unnamedButtonsAreFound_data()
     QTest::addColumn<QString>("source");
     QTest::addColumn<QStringList>("gaps");
     QTest::newRow("text") << QStringLiteral("Button {\n    text: \"Valider\"\n}") << QStringList();
-    QTest::newRow("accessible name") << QStringLiteral("ToolButton {\n    Accessible.name: \"Retour\"\n}") << QStringList();
+    QTest::newRow("accessible name") << QStringLiteral("ToolButton {\n    Accessible.name: \"Retour\"\n}")
+                                     << QStringList();
     QTest::newRow("one line") << QStringLiteral("Item { CheckBox { text: \"A\" } }") << QStringList();
     QTest::newRow("icon only") << QStringLiteral("Item {\n    ToolButton {\n        onClicked: pop()\n    }\n}")
                                << QStringList{QStringLiteral("2: ToolButton")};
@@ -185,7 +186,8 @@ void TestQmlFiles::unnamedButtonsAreFound_data()
         << QStringLiteral("RoundButton {\n    contentItem: Label { text: \"Publier\" }\n    onClicked: { text = 1 }\n}")
         << QStringList{QStringLiteral("1: RoundButton")};
     QTest::newRow("nested, outer named")
-        << QStringLiteral("ItemDelegate {\n    text: \"Ligne\"\n    ToolButton {\n        Accessible.description: \"x\"\n    }\n}")
+        << QStringLiteral(
+               "ItemDelegate {\n    text: \"Ligne\"\n    ToolButton {\n        Accessible.description: \"x\"\n    }\n}")
         << QStringList{QStringLiteral("3: ToolButton")};
     QTest::newRow("comment and string")
         << QStringLiteral("Button { // text: \"}\"\n    objectName: \"text: {\"\n}\nAbstractButton { id: b }")
@@ -215,7 +217,8 @@ void TestQmlFiles::unreadTextsAreFound_data()
     QTest::addColumn<QString>("source");
     QTest::addColumn<QStringList>("gaps");
     QTest::newRow("named")
-        << QStringLiteral("Text {\n    text: \"Titre\"\n    Accessible.role: Accessible.StaticText\n    Accessible.name: text\n}")
+        << QStringLiteral(
+               "Text {\n    text: \"Titre\"\n    Accessible.role: Accessible.StaticText\n    Accessible.name: text\n}")
         << QStringList();
     QTest::newRow("ignored") << QStringLiteral("Text { text: \"home\"; Accessible.ignored: true }") << QStringList();
     QTest::newRow("plain") << QStringLiteral("Column {\n    Text {\n        text: \"Aucun élève\"\n    }\n}")
@@ -224,20 +227,22 @@ void TestQmlFiles::unreadTextsAreFound_data()
     // A role alone reads out nothing, and a name alone is no text to the reader.
     QTest::newRow("role without name") << QStringLiteral("Text { Accessible.role: Accessible.StaticText }")
                                        << QStringList{QStringLiteral("1")};
-    QTest::newRow("name without role") << QStringLiteral("Text { Accessible.name: text }") << QStringList{QStringLiteral("1")};
+    QTest::newRow("name without role") << QStringLiteral("Text { Accessible.name: text }")
+                                       << QStringList{QStringLiteral("1")};
     // What a child or a handler says is not the text's own.
-    QTest::newRow("inner lines")
-        << QStringLiteral("Text {\n    Behavior on color { Accessible.ignored: true }\n    onTextChanged: { Accessible.name = text }\n}")
-        << QStringList{QStringLiteral("1")};
+    QTest::newRow("inner lines") << QStringLiteral("Text {\n    Behavior on color { Accessible.ignored: true }\n    "
+                                                   "onTextChanged: { Accessible.name = text }\n}")
+                                 << QStringList{QStringLiteral("1")};
     QTest::newRow("nested, outer ignored")
         << QStringLiteral("Text {\n    Accessible.ignored: true\n    Text {\n        text: \"B\"\n    }\n}")
         << QStringList{QStringLiteral("3")};
     QTest::newRow("comment and string")
-        << QStringLiteral("Text { // Accessible.ignored: true\n    objectName: \"Accessible.name: x; Accessible.role: y\"\n}")
+        << QStringLiteral(
+               "Text { // Accessible.ignored: true\n    objectName: \"Accessible.name: x; Accessible.role: y\"\n}")
         << QStringList{QStringLiteral("1")};
-    QTest::newRow("not a text")
-        << QStringLiteral("TextField { }\nScreenText { }\nTextEdit { }\nLabel { wrapMode: Text.WordWrap }")
-        << QStringList();
+    QTest::newRow("not a text") << QStringLiteral(
+                                       "TextField { }\nScreenText { }\nTextEdit { }\nLabel { wrapMode: Text.WordWrap }")
+                                << QStringList();
 }
 
 void TestQmlFiles::unreadTextsAreFound()
@@ -253,8 +258,9 @@ void TestQmlFiles::everyTextIsReadOrIgnored()
     QFile file(path);
     QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(path));
     const QStringList gaps = unreadTexts(QString::fromUtf8(file.readAll()));
-    QVERIFY2(gaps.isEmpty(), qPrintable(QStringLiteral("Text neither read (Accessible.role and .name) nor ignored in %1 at line %2")
-                                            .arg(path, gaps.join(QStringLiteral(", line ")))));
+    QVERIFY2(gaps.isEmpty(),
+             qPrintable(QStringLiteral("Text neither read (Accessible.role and .name) nor ignored in %1 at line %2")
+                            .arg(path, gaps.join(QStringLiteral(", line ")))));
 }
 
 QTEST_MAIN(TestQmlFiles)

@@ -33,7 +33,8 @@ const Json kRows = Json::parse(R"([
 
 Json listDocument(const Json &rows)
 {
-    return Json{{"data", rows}, {"meta", {{"pagination", {{"page", 1}, {"total_pages", 1}, {"total_items", rows.size()}}}}}};
+    return Json{{"data", rows},
+                {"meta", {{"pagination", {{"page", 1}, {"total_pages", 1}, {"total_items", rows.size()}}}}}};
 }
 
 Json errorDocument(const char *message)
@@ -52,7 +53,8 @@ struct JournalFixture {
     OfflineStore &store() { return *s.fixture.store; }
 
     // Journals a conflict whose queued change went to `path`, as the replay does.
-    void addConflict(const QString &id, const QString &path, const Json &body, std::optional<Json> existing, int secondsLater)
+    void addConflict(const QString &id, const QString &path, const Json &body, std::optional<Json> existing,
+                     int secondsLater)
     {
         OfflineMutation entry;
         entry.id = id;
@@ -67,11 +69,17 @@ struct JournalFixture {
         test::waitFor(store().recordConflict(conflict));
     }
 
-    void addRegistrationConflict(const QString &id = QStringLiteral("op-1"), std::optional<Json> existing = kServerVersion)
+    void addRegistrationConflict(const QString &id = QStringLiteral("op-1"),
+                                 std::optional<Json> existing = kServerVersion)
     {
-        const Json body{{"student_id", 4}, {"class_id", 2}, {"registration_date", "2024-09-02"}, {"type", "reinscription"},
-                        {"status", "actif"}, {"client_operation_id", json::toStd(id)},
-                        {"client_display_student", "Awa Kone"}, {"client_display_class", "CM2"}};
+        const Json body{{"student_id", 4},
+                        {"class_id", 2},
+                        {"registration_date", "2024-09-02"},
+                        {"type", "reinscription"},
+                        {"status", "actif"},
+                        {"client_operation_id", json::toStd(id)},
+                        {"client_display_student", "Awa Kone"},
+                        {"client_display_class", "CM2"}};
         addConflict(id, QStringLiteral("/api/registrations"), body, std::move(existing), 0);
     }
 
@@ -176,11 +184,14 @@ void RegistrationJournalTest::conflictsComeFirstThenHistory()
     QCOMPARE(cards.size(), 2);
     QCOMPARE(JournalFixture::childText(cards[0], "registrationConflictServer"),
              QStringLiteral("Serveur : Version serveur indisponible"));
-    QCOMPARE(JournalFixture::childText(cards[0], "registrationConflictLocal"), QStringLiteral("Local : Élève — Classe"));
+    QCOMPARE(JournalFixture::childText(cards[0], "registrationConflictLocal"),
+             QStringLiteral("Local : Élève — Classe"));
     QCOMPARE(JournalFixture::childText(cards[1], "registrationConflictMessage"),
              QStringLiteral("Cet élève a déjà une inscription active."));
-    QCOMPARE(JournalFixture::childText(cards[1], "registrationConflictServer"), QStringLiteral("Serveur : Kone Awa — CM2"));
-    QCOMPARE(JournalFixture::childText(cards[1], "registrationConflictLocal"), QStringLiteral("Local : Awa Kone — CM2"));
+    QCOMPARE(JournalFixture::childText(cards[1], "registrationConflictServer"),
+             QStringLiteral("Serveur : Kone Awa — CM2"));
+    QCOMPARE(JournalFixture::childText(cards[1], "registrationConflictLocal"),
+             QStringLiteral("Local : Awa Kone — CM2"));
     for (QQuickItem *card : cards) {
         QVERIFY(card->findChild<QQuickItem *>(QStringLiteral("registrationKeepServer"))->isEnabled());
         QVERIFY(card->findChild<QQuickItem *>(QStringLiteral("registrationMergeLocal"))->isEnabled());
@@ -277,8 +288,11 @@ void RegistrationJournalTest::decisionSettlesConflict_data()
     QTest::addColumn<QString>("strategy");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("keep server") << "registrationKeepServer" << "keep_server" << "Version serveur conservée.";
-    QTest::newRow("merge local") << "registrationMergeLocal" << "merge_local"
+    QTest::newRow("keep server") << "registrationKeepServer"
+                                 << "keep_server"
+                                 << "Version serveur conservée.";
+    QTest::newRow("merge local") << "registrationMergeLocal"
+                                 << "merge_local"
                                  << "Informations locales fusionnées avec la version serveur.";
 }
 
@@ -329,8 +343,8 @@ void RegistrationJournalTest::failedDecisionKeepsCard_data()
         << true << false << 0 << "La version serveur est absente : actualisez les inscriptions avant de décider.";
     QTest::newRow("server refuses") << true << true << 422 << "Décision refusée par le serveur.";
     QTest::newRow("server fails") << true << true << 500 << "Décision refusée par le serveur.";
-    QTest::newRow("not a registration")
-        << false << true << 0 << "Ce changement ne peut pas être décidé depuis le journal des inscriptions.";
+    QTest::newRow("not a registration") << false << true << 0
+                                        << "Ce changement ne peut pas être décidé depuis le journal des inscriptions.";
 }
 
 // Whatever stops a decision, the change stays queued, the conflict stays listed and nothing says
@@ -347,8 +361,8 @@ void RegistrationJournalTest::failedDecisionKeepsCard()
     if (registration)
         f.addRegistrationConflict(QStringLiteral("op-1"), existing);
     else
-        f.addConflict(QStringLiteral("op-1"), QStringLiteral("/api/payments"), Json{{"student_id", 4}, {"amount", 5000}},
-                      existing, 0);
+        f.addConflict(QStringLiteral("op-1"), QStringLiteral("/api/payments"),
+                      Json{{"student_id", 4}, {"amount", 5000}}, existing, 0);
     const QString resolvePath = QStringLiteral("/api/registrations/9/resolve-conflict");
     if (status != 0)
         f.server().answer(resolvePath, FakeReply::json(status, errorDocument("Décision refusée par le serveur.")));

@@ -12,15 +12,19 @@ const QStringList kLists{"/api/notes", "/api/attendance", "/api/timetable", "/ap
 
 Json pupil(qint64 id, const char *last, const char *first, qint64 classId)
 {
-    return Json{{"id", id}, {"matricule", "M" + std::to_string(id)}, {"last_name", last}, {"first_name", first},
+    return Json{{"id", id},
+                {"matricule", "M" + std::to_string(id)},
+                {"last_name", last},
+                {"first_name", first},
                 {"class", {{"id", classId}, {"name", "6e"}}}};
 }
 
 struct Portal {
-    explicit Portal(const QString &role, QSize size = QSize(1280, 900)) : s(SessionFixture::State::SignedIn, {role}), harness(size)
+    explicit Portal(const QString &role, QSize size = QSize(1280, 900))
+        : s(SessionFixture::State::SignedIn, {role}), harness(size)
     {
-        s.fixture.server.answer("/api/students",
-                                FakeReply::ok(Json::array({pupil(11, "Diallo", "Awa", 3), pupil(12, "Sow", "Modou", 4)})));
+        s.fixture.server.answer("/api/students", FakeReply::ok(Json::array(
+                                                     {pupil(11, "Diallo", "Awa", 3), pupil(12, "Sow", "Modou", 4)})));
         const Json entries = Json::array({Json{{"id", 1}, {"state", "absent"}, {"title", "Chapitre 1"}}});
         for (const QString &path : kLists)
             s.fixture.server.answer(path, FakeReply::ok(entries));
@@ -105,7 +109,8 @@ void RolePortalTest::oneFailedListShowsTheErrorCard()
 {
     Portal p(QStringLiteral("ROLE_ELEVE"));
     p.s.fixture.server.failNext("/api/attendance", 503,
-                                Json{{"error", {{"code", "unavailable"}, {"message", "Service momentanément indisponible"}}}});
+                                Json{{"error",
+                                      {{"code", "unavailable"}, {"message", "Service momentanément indisponible"}}}});
     QVERIFY(p.open());
     QVERIFY(p.settled());
     auto *card = p.harness.find(QStringLiteral("portalErrorCard"));

@@ -71,8 +71,7 @@ private:
 // A root built the way the module's entry builds it, over storage that can be made unreachable.
 struct Root : RootFixture {
     explicit Root(std::shared_ptr<SwitchableStorage> switchableStorage = std::make_shared<SwitchableStorage>())
-        : RootFixture(switchableStorage)
-        , switchable(std::move(switchableStorage))
+        : RootFixture(switchableStorage), switchable(std::move(switchableStorage))
     {
         server.answer("/api/dashboard", FakeReply::ok(Json{{"metrics", {{"students", 12}}}}));
         server.answer("/api/devices", FakeReply::ok(Json::object()));
@@ -125,7 +124,8 @@ void RootTest::showsOnlyTheSpinnerUntilRestoreEnds()
     QTRY_COMPARE_WITH_TIMEOUT(r.home(), QuillmarAppState::Home::Dashboard, 5000);
     QVERIFY(r.state()->ownsSession());
     // The first page itself now shows the dashboard, not only the state.
-    QTRY_VERIFY_WITH_TIMEOUT(r.homeContent() && r.homeContent()->objectName() == QLatin1String("dashboardScreen"), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(r.homeContent() && r.homeContent()->objectName() == QLatin1String("dashboardScreen"),
+                             3000);
     QVERIFY(r.homeContent()->isVisible());
 }
 
@@ -152,7 +152,8 @@ void RootTest::failedRestoreShowsWelcomeInAdministratorColours()
     // What is drawn is that high too: the style's button keeps a margin inside its box.
     QCOMPARE(background->height(), 56.0);
     QCOMPARE(background->width(), start->width());
-    QCOMPARE(r.harness.find(QStringLiteral("elevatedButtonLabel"))->property("color").value<QColor>(), QColor(Qt::white));
+    QCOMPARE(r.harness.find(QStringLiteral("elevatedButtonLabel"))->property("color").value<QColor>(),
+             QColor(Qt::white));
     QQuickItem *label = r.harness.find(QStringLiteral("elevatedButtonLabel"));
     QCOMPARE(label->property("text").toString(), QStringLiteral("Commencer"));
     QCOMPARE(label->property("font").value<QFont>().capitalization(), QFont::MixedCase); // not "COMMENCER"
@@ -164,16 +165,17 @@ void RootTest::parentSignInRecoloursAndShowsTheDashboardUntilSignOut()
     QVERIFY(r.create());
     QTRY_COMPARE_WITH_TIMEOUT(r.home(), QuillmarAppState::Home::Welcome, 5000);
     QTRY_COMPARE_WITH_TIMEOUT(r.primary(), QColor::fromRgba(0xFF3157D5), 2000);
-    r.server.answer("/api/auth/login",
-                    FakeReply::ok(Json{{"access_token", "a"}, {"refresh_token", "r"},
-                                       {"user", userData({QStringLiteral("ROLE_PARENT")})}}));
+    r.server.answer("/api/auth/login", FakeReply::ok(Json{{"access_token", "a"},
+                                                          {"refresh_token", "r"},
+                                                          {"user", userData({QStringLiteral("ROLE_PARENT")})}}));
     QVERIFY(test::waitFor(r.state()->session()->login(QStringLiteral("awa@ecole.test"), QStringLiteral("secret1"))));
     QCOMPARE(r.home(), QuillmarAppState::Home::Dashboard);
     QCOMPARE(r.state()->roles(), QStringList{QStringLiteral("ROLE_PARENT")});
     // The colours move towards the parent palette over the theme animation, not at once.
     QVERIFY(r.primary() != QColor::fromRgba(0xFF16A34A));
     QTRY_COMPARE_WITH_TIMEOUT(r.primary(), QColor::fromRgba(0xFF16A34A), 2000);
-    QTRY_VERIFY_WITH_TIMEOUT(r.homeContent() && r.homeContent()->objectName() == QLatin1String("dashboardScreen"), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(r.homeContent() && r.homeContent()->objectName() == QLatin1String("dashboardScreen"),
+                             3000);
 
     // Signing out turns the same first page back into the welcome screen.
     test::waitFor(r.state()->session()->logout());
@@ -206,8 +208,11 @@ bool submitCode(Root &r, const QString &code)
         return false;
     // The navigator ignores presses while the page slides in.
     QObject *navigator = r.harness.find<QObject>(QStringLiteral("rootNavigator"));
-    if (!QTest::qWaitFor([&] { return r.harness.find(QStringLiteral("loginScreen")) != nullptr
-                                      && !navigator->property("busy").toBool(); }, 5000))
+    if (!QTest::qWaitFor(
+            [&] {
+        return r.harness.find(QStringLiteral("loginScreen")) != nullptr && !navigator->property("busy").toBool();
+            },
+            5000))
         return false;
     QQuickItem *field = r.harness.find(QStringLiteral("accessCodeField"));
     if (!r.harness.typeText(field, code))
@@ -223,9 +228,9 @@ void RootTest::signInByCodeClosesBackToTheDashboard()
     QVERIFY(r.create());
     QTRY_COMPARE_WITH_TIMEOUT(r.home(), QuillmarAppState::Home::Welcome, 5000);
     QTRY_VERIFY_WITH_TIMEOUT(r.homeContent() && r.homeContent()->objectName() == QLatin1String("welcomeScreen"), 3000);
-    r.server.answer("/api/auth/code",
-                    FakeReply::ok(Json{{"access_token", "a"}, {"refresh_token", "r"},
-                                       {"user", userData({QStringLiteral("ROLE_PARENT")})}}));
+    r.server.answer("/api/auth/code", FakeReply::ok(Json{{"access_token", "a"},
+                                                         {"refresh_token", "r"},
+                                                         {"user", userData({QStringLiteral("ROLE_PARENT")})}}));
     r.server.hold("/api/auth/code");
     QVERIFY(submitCode(r, QStringLiteral("p123456789")));
 
@@ -238,8 +243,10 @@ void RootTest::signInByCodeClosesBackToTheDashboard()
     r.server.release("/api/auth/code");
 
     QTRY_COMPARE_WITH_TIMEOUT(r.home(), QuillmarAppState::Home::Dashboard, 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(r.harness.find<QObject>(QStringLiteral("rootNavigator"))->property("depth").toInt(), 1, 3000);
-    QTRY_VERIFY_WITH_TIMEOUT(r.homeContent() && r.homeContent()->objectName() == QLatin1String("dashboardScreen"), 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(r.harness.find<QObject>(QStringLiteral("rootNavigator"))->property("depth").toInt(), 1,
+                              3000);
+    QTRY_VERIFY_WITH_TIMEOUT(r.homeContent() && r.homeContent()->objectName() == QLatin1String("dashboardScreen"),
+                             3000);
     const Json sent = *json::parse(r.server.requestsTo("/api/auth/code").first().body);
     QCOMPARE(sent["code"], Json("P-123-456-789"));
 }
@@ -250,7 +257,8 @@ void RootTest::refusedSignInShowsTheServerMessage()
     QVERIFY(r.create());
     QTRY_COMPARE_WITH_TIMEOUT(r.home(), QuillmarAppState::Home::Welcome, 5000);
     r.server.answer("/api/auth/code",
-                    FakeReply::json(401, Json{{"error", {{"code", "invalid_code"}, {"message", "Code d'accès inconnu."}}}}));
+                    FakeReply::json(401,
+                                    Json{{"error", {{"code", "invalid_code"}, {"message", "Code d'accès inconnu."}}}}));
     QVERIFY(submitCode(r, QStringLiteral("E987654321")));
     QTRY_COMPARE_WITH_TIMEOUT(SnackBars::instance()->current(), QStringLiteral("Code d'accès inconnu."), 5000);
     // Still on the sign-in page, which can be submitted again.
@@ -269,8 +277,9 @@ void RootTest::signInFailingOnThisComputerSaysSo_data()
         << QStringLiteral("Connexion impossible : la base de données locale de cet ordinateur ne peut pas être "
                           "ouverte. Vérifiez l’espace disque et les droits du dossier Documents.");
     QTest::newRow("protected storage unreachable")
-        << "storage" << QStringLiteral("Connexion impossible : le stockage sécurisé de cet ordinateur est "
-                                       "inaccessible : la connexion ne peut pas y être enregistrée. Réessayez.");
+        << "storage"
+        << QStringLiteral("Connexion impossible : le stockage sécurisé de cet ordinateur est "
+                          "inaccessible : la connexion ne peut pas y être enregistrée. Réessayez.");
 }
 
 // The server would accept the sign-in; what fails is this computer. The busy state ends and the
@@ -290,9 +299,9 @@ void RootTest::signInFailingOnThisComputerSaysSo()
     }
     QVERIFY(r.create());
     QTRY_COMPARE_WITH_TIMEOUT(r.home(), QuillmarAppState::Home::Welcome, 5000);
-    r.server.answer("/api/auth/code",
-                    FakeReply::ok(Json{{"access_token", "a"}, {"refresh_token", "r"},
-                                       {"user", userData({QStringLiteral("ROLE_PARENT")})}}));
+    r.server.answer("/api/auth/code", FakeReply::ok(Json{{"access_token", "a"},
+                                                         {"refresh_token", "r"},
+                                                         {"user", userData({QStringLiteral("ROLE_PARENT")})}}));
     if (trouble == QLatin1String("storage"))
         r.switchable->unreachable = true;
     QVERIFY(submitCode(r, QStringLiteral("P123456789")));
@@ -346,9 +355,9 @@ void RootTest::refusedRefreshShowsTheSignInAtOnceAndKeepsTheQueue()
 
     // The same account signs in again: the registration goes out then, once, under its key.
     r.server.answer("/api/registrations", FakeReply::ok(Json{{"id", 90}}));
-    r.server.answer("/api/auth/code",
-                    FakeReply::ok(Json{{"access_token", "a2"}, {"refresh_token", "r2"},
-                                       {"user", userData({QStringLiteral("ROLE_ADMIN")})}}));
+    r.server.answer("/api/auth/code", FakeReply::ok(Json{{"access_token", "a2"},
+                                                         {"refresh_token", "r2"},
+                                                         {"user", userData({QStringLiteral("ROLE_ADMIN")})}}));
     // The navigator ignores presses while the page slides in.
     QObject *navigator = r.harness.find<QObject>(QStringLiteral("rootNavigator"));
     QTRY_VERIFY_WITH_TIMEOUT(!navigator->property("busy").toBool(), 5000);
@@ -373,14 +382,16 @@ void RootTest::restartWithTheServerFailingStartsOffline()
         SqliteOfflineStore earlier(r.databaseFolder);
         test::waitFor(earlier.writeCache(QStringLiteral("/api/me"),
                                          Json{{"data", {{"user", userData({QStringLiteral("ROLE_ADMIN")})}}}}));
-        test::waitFor(earlier.writeCache(QStringLiteral("/api/dashboard"),
-                                         Json{{"data", {{"metrics", {{"students", 41}}}}}}));
+        test::waitFor(
+            earlier.writeCache(QStringLiteral("/api/dashboard"), Json{{"data", {{"metrics", {{"students", 41}}}}}}));
     }
-    r.server.answer("/api/me", FakeReply::json(500, Json{{"error", {{"code", "server_error"}, {"message", "Panne."}}}}));
+    r.server.answer("/api/me",
+                    FakeReply::json(500, Json{{"error", {{"code", "server_error"}, {"message", "Panne."}}}}));
     QVERIFY(r.create());
     QTRY_COMPARE_WITH_TIMEOUT(r.home(), QuillmarAppState::Home::Dashboard, 5000);
     QVERIFY(r.state()->session()->offline());
-    QTRY_VERIFY_WITH_TIMEOUT(r.homeContent() && r.homeContent()->objectName() == QLatin1String("dashboardScreen"), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(r.homeContent() && r.homeContent()->objectName() == QLatin1String("dashboardScreen"),
+                             3000);
     QVERIFY(test::waitFor(r.tokens->readAccessToken()));
 }
 

@@ -1,11 +1,11 @@
 // Every route of the dashboard, the module grid and the role portal, and every screen that another
 // screen pushes, must lead to a screen of the module: a route naming a type that does not exist
 // would open nothing when tapped.
+#include "controllers/session_controller.h"
 #include "screens/common/opened_screens.h"
 #include "screens/dashboard/dashboard_routes.h"
 #include "screens/module_list/modules_grid.h"
 #include "screens/role_portal/role_portal_state.h"
-#include "controllers/session_controller.h"
 #include "support/qml_harness.h"
 
 #include <QtQml/QQmlEngine>

@@ -38,13 +38,13 @@ QString describe(QAccessibleInterface *root)
     QStringList lines;
     const std::function<void(QAccessibleInterface *, const QString &, int)> visit =
         [&](QAccessibleInterface *node, const QString &path, int depth) {
-            const QString here = path + QStringLiteral(" / ") + node->text(QAccessible::Name);
-            lines.append(QString::number(node->role(), 16) + QLatin1Char(' ') + here);
-            for (int i = 0; depth < 30 && i < node->childCount(); ++i) {
-                if (QAccessibleInterface *child = node->child(i))
-                    visit(child, here, depth + 1);
-            }
-        };
+        const QString here = path + QStringLiteral(" / ") + node->text(QAccessible::Name);
+        lines.append(QString::number(node->role(), 16) + QLatin1Char(' ') + here);
+        for (int i = 0; depth < 30 && i < node->childCount(); ++i) {
+            if (QAccessibleInterface *child = node->child(i))
+                visit(child, here, depth + 1);
+        }
+    };
     visit(root, QString(), 0);
     return lines.join(QLatin1Char('\n'));
 }
@@ -181,7 +181,8 @@ void ScreenReaderTest::welcomeThenSignInAreNamed()
 
     QVERIFY(r.harness.click(r.harness.find(QStringLiteral("startButton"))));
     QObject *navigator = r.harness.find<QObject>(QStringLiteral("rootNavigator"));
-    QTRY_VERIFY_WITH_TIMEOUT(r.harness.find(QStringLiteral("loginScreen")) && !navigator->property("busy").toBool(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(r.harness.find(QStringLiteral("loginScreen")) && !navigator->property("busy").toBool(),
+                             5000);
     // The code is the first mode: its field is named by its label, not by the hint inside it.
     const QList<std::pair<QAccessible::Role, QString>> codeMode{
         {QAccessible::StaticText, QStringLiteral("Bienvenue sur Quillmar")},

@@ -28,7 +28,9 @@ Json pupils(int count)
 {
     Json list = Json::array();
     for (int i = 1; i <= count; ++i) {
-        Json pupil{{"id", i}, {"matricule", "M-" + std::to_string(i)}, {"last_name", "Eleve" + std::to_string(i)},
+        Json pupil{{"id", i},
+                   {"matricule", "M-" + std::to_string(i)},
+                   {"last_name", "Eleve" + std::to_string(i)},
                    {"first_name", "Awa"}};
         if (i == count)
             pupil["class"] = nullptr;
@@ -60,9 +62,9 @@ void servePupils(FakeServer &server, Json all)
         for (int i = (page - 1) * perPage; i < std::min(total, page * perPage); ++i)
             data.push_back(shown[static_cast<std::size_t>(i)]);
         const int pages = std::max(1, (total + perPage - 1) / perPage);
-        return FakeReply::json(200, Json{{"data", data},
-                                         {"meta", {{"pagination", {{"page", page}, {"total_pages", pages},
-                                                                   {"total_items", total}}}}}});
+        return FakeReply::json(
+            200, Json{{"data", data},
+                      {"meta", {{"pagination", {{"page", page}, {"total_pages", pages}, {"total_items", total}}}}}});
     });
 }
 
@@ -330,8 +332,9 @@ void StudentsScreenTest::failedLoadShowsMessageAbovePupils()
     ScreenFixture f;
     QVERIFY(f.open());
     QTRY_COMPARE(f.count("studentTableRow"), 3);
-    f.server().answerNext(kStudents, FakeReply::json(500, Json{{"error", {{"code", "api_error"},
-                                                                          {"message", "Serveur indisponible."}}}}));
+    f.server().answerNext(kStudents,
+                          FakeReply::json(500, Json{{"error",
+                                                     {{"code", "api_error"}, {"message", "Serveur indisponible."}}}}));
     quillmar::startDetached(f.state->reload(1));
     QVERIFY(f.waitIdle());
     QVERIFY(f.shown("studentsError"));
@@ -356,8 +359,9 @@ void StudentsScreenTest::failedLoadForAnotherFilterShowsNoneOfTheOldRows()
     ScreenFixture f;
     QVERIFY(f.open());
     QTRY_COMPARE(f.count("studentTableRow"), 3);
-    f.server().answerNext(kStudents, FakeReply::json(500, Json{{"error", {{"code", "api_error"},
-                                                                          {"message", "Serveur indisponible."}}}}));
+    f.server().answerNext(kStudents,
+                          FakeReply::json(500, Json{{"error",
+                                                     {{"code", "api_error"}, {"message", "Serveur indisponible."}}}}));
     if (change == QLatin1String("class")) {
         f.state->chooseClass(1); // CM2
     } else {
@@ -449,12 +453,11 @@ void StudentsScreenTest::queuedRegistrationStaysToldQueuedWhenAReadEndsAfterIt()
     safety.setSingleShot(true);
     QObject::connect(&safety, &QTimer::timeout, [gate] { gate->release(); });
     safety.start(10000);
-    const QMetaObject::Connection watch =
-        QObject::connect(&api, &ApiClient::lastResponseOfflineChanged, [&] {
-            if (api.lastResponseOffline() && !busyWorker)
-                busyWorker.emplace(
-                    f.s.fixture.store->database().transaction([gate](LocalDatabaseExecutor &) { gate->acquire(); }));
-        });
+    const QMetaObject::Connection watch = QObject::connect(&api, &ApiClient::lastResponseOfflineChanged, [&] {
+        if (api.lastResponseOffline() && !busyWorker)
+            busyWorker.emplace(
+                f.s.fixture.store->database().transaction([gate](LocalDatabaseExecutor &) { gate->acquire(); }));
+    });
     const auto unwatch = qScopeGuard([watch] { QObject::disconnect(watch); });
 
     QVERIFY(f.harness.click(f.registerButtonOf(QStringLiteral("Eleve1 Awa"))));
@@ -506,8 +509,8 @@ void StudentsScreenTest::addWithoutClassAsksAgainAndOpensNothing()
 // Opens the new-pupil sheet from "Ajouter" and waits for its form.
 static bool openForm(ScreenFixture &f)
 {
-    return f.harness.click(f.item("studentsAddButton"))
-        && QTest::qWaitFor([&f] { return f.item("studentForm") != nullptr; }, 5000) && f.harness.waitForFrame();
+    return f.harness.click(f.item("studentsAddButton")) &&
+           QTest::qWaitFor([&f] { return f.item("studentForm") != nullptr; }, 5000) && f.harness.waitForFrame();
 }
 
 void StudentsScreenTest::formChecksFieldsBeforeSending()
@@ -563,15 +566,15 @@ void StudentsScreenTest::formCreatesPupilThenReloadsAndRefreshes()
     QVERIFY(!body.contains("birth_date") || body.at("birth_date").is_null());
     QTRY_COMPARE(f.server().countTo(QStringLiteral("/api/dashboard")), dashboards + 1);
     QCOMPARE(f.server().countTo(kStudents), loads + 2); // the POST and page 1
-    QTest::qWait(300); // lets the dashboard answer land before the client goes
+    QTest::qWait(300);                                  // lets the dashboard answer land before the client goes
 }
 
 void StudentsScreenTest::refusedCreationKeepsTheSheetOpen()
 {
     ScreenFixture f;
     f.server().route("POST", kStudents, [](const RecordedRequest &) {
-        return FakeReply::json(409, Json{{"error", {{"code", "duplicate_matricule"},
-                                                    {"message", "Ce matricule est déjà attribué."}}}});
+        return FakeReply::json(
+            409, Json{{"error", {{"code", "duplicate_matricule"}, {"message", "Ce matricule est déjà attribué."}}}});
     });
     QVERIFY(f.open());
     QVERIFY(openForm(f));

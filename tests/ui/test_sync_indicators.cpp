@@ -149,8 +149,9 @@ void SyncIndicatorsTest::conflictStaysNamedAfterARefresh()
                                              QStringLiteral("inscription")));
     QVERIFY(d.server().goOnline());
     d.server().answer("/api/registrations",
-                      FakeReply::json(409, Json{{"error", {{"code", "registration_conflict"},
-                                                           {"message", "Cet élève a déjà une inscription active."}}}}));
+                      FakeReply::json(409, Json{{"error",
+                                                 {{"code", "registration_conflict"},
+                                                  {"message", "Cet élève a déjà une inscription active."}}}}));
     test::waitFor(d.s.session.syncOfflineChanges());
     QCOMPARE(d.s.session.conflictCount(), 1);
     QCOMPARE(d.s.session.pendingOperations(), 0);

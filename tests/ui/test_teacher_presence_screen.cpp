@@ -32,36 +32,32 @@ std::string pngDataUrl()
 
 Json session(qint64 id, const char *subject)
 {
-    return Json{
-        {"id", id},           {"subject_name", subject},    {"class_name", "6e A"}, {"starts_at", "07:00"},
-        {"ends_at", "10:00"}, {"teacher_name", "K. Diallo"}};
+    return Json{{"id", id},           {"subject_name", subject},    {"class_name", "6e A"}, {"starts_at", "07:00"},
+                {"ends_at", "10:00"}, {"teacher_name", "K. Diallo"}};
 }
 
 // Two open check-ins (17 and 18) and one closed automatically.
 Json attendance()
 {
-    return Json::array({Json{{"id", 17},
-                             {"teacher_name", "K. Diallo"},
-                             {"subject_name", "Maths"},
-                             {"checked_in_at", "07:02"}},
-                        Json{{"id", 18},
-                             {"teacher_name", "A. Kone"},
-                             {"subject_name", "SVT"},
-                             {"checked_in_at", "08:01"},
-                             {"checked_out_at", nullptr}},
-                        Json{{"id", 19},
-                             {"teacher_name", "B. Sow"},
-                             {"subject_name", "EPS"},
-                             {"checked_in_at", "07:00"},
-                             {"checked_out_at", "10:00"},
-                             {"closure_method", "automatic"}}});
+    return Json::array(
+        {Json{{"id", 17}, {"teacher_name", "K. Diallo"}, {"subject_name", "Maths"}, {"checked_in_at", "07:02"}},
+         Json{{"id", 18},
+              {"teacher_name", "A. Kone"},
+              {"subject_name", "SVT"},
+              {"checked_in_at", "08:01"},
+              {"checked_out_at", nullptr}},
+         Json{{"id", 19},
+              {"teacher_name", "B. Sow"},
+              {"subject_name", "EPS"},
+              {"checked_in_at", "07:00"},
+              {"checked_out_at", "10:00"},
+              {"closure_method", "automatic"}}});
 }
 
 struct ScreenFixture {
     explicit ScreenFixture(QStringList roles = kTeacher,
                            Json overview = Json{{"sessions", Json::array({session(12, "Maths")})}})
-        : s(SessionFixture::State::SignedIn, std::move(roles))
-        , harness(QSize(1100, 1000))
+        : s(SessionFixture::State::SignedIn, std::move(roles)), harness(QSize(1100, 1000))
     {
         server().answer(kOverview, FakeReply::ok(overview));
         server().answer(kCheckIn, FakeReply::ok(Json{{"queued", false}}));
@@ -79,8 +75,7 @@ struct ScreenFixture {
     }
     bool waitIdle()
     {
-        return QTest::qWaitFor([this] { return !state->loading() && !state->busy(); }, 5000) &&
-               harness.waitForFrame();
+        return QTest::qWaitFor([this] { return !state->loading() && !state->busy(); }, 5000) && harness.waitForFrame();
     }
 
     QQuickItem *item(const char *name) const { return harness.find(QLatin1String(name)); }
@@ -89,10 +84,7 @@ struct ScreenFixture {
         QQuickItem *found = item(name);
         return found && found->isVisible();
     }
-    QString text(const char *name) const
-    {
-        return item(name) ? item(name)->property("text").toString() : QString();
-    }
+    QString text(const char *name) const { return item(name) ? item(name)->property("text").toString() : QString(); }
     // The texts of the visible items of that name, sorted: repeated cards are not found in order.
     QStringList texts(const char *name) const
     {
@@ -171,8 +163,8 @@ void TeacherPresenceScreenTest::cleanup()
 void TeacherPresenceScreenTest::firstLoadSpinnerThenErrorThenRetry()
 {
     ScreenFixture f;
-    FakeReply refused = FakeReply::json(
-        503, Json{{"error", {{"code", "unavailable"}, {"message", "Service indisponible."}}}});
+    FakeReply refused =
+        FakeReply::json(503, Json{{"error", {{"code", "unavailable"}, {"message", "Service indisponible."}}}});
     refused.delayMs = 1000;
     f.server().answerNext(kOverview, refused);
     f.screen = f.harness.createScreen(QStringLiteral("TeacherPresenceScreen"),
@@ -216,8 +208,7 @@ void TeacherPresenceScreenTest::boardShowsTheOverview()
     QCOMPARE(f.text("teacherPresenceOpenText"), QStringLiteral("2 séance(s) en cours à clôturer."));
     QCOMPARE(f.text("teacherPresenceAutoCloseText"),
              QStringLiteral("Clôture automatique selon l’emploi du temps activée."));
-    QCOMPARE(f.item("teacherPresenceAutoCloseIcon")->property("iconStyle").toString(),
-             QStringLiteral("filled"));
+    QCOMPARE(f.item("teacherPresenceAutoCloseIcon")->property("iconStyle").toString(), QStringLiteral("filled"));
 
     QVERIFY(f.shown("teacherPresenceQrCard"));
     QCOMPARE(f.text("teacherPresenceQrName"), QStringLiteral("K. Diallo"));
@@ -236,9 +227,9 @@ void TeacherPresenceScreenTest::boardShowsTheOverview()
     QCOMPARE(f.texts("teacherPresenceStatusText"),
              (QStringList{"Sortie : 10:00 · automatique", "Séance en cours", "Séance en cours"}));
     QCOMPARE(f.visible("teacherPresenceCheckOutButton").size(), 2);
-    QVERIFY(!f.buttonOf("teacherPresenceAttendanceCard", QStringLiteral("B. Sow · EPS"),
-                        "teacherPresenceCheckOutButton")
-                 ->isVisible());
+    QVERIFY(
+        !f.buttonOf("teacherPresenceAttendanceCard", QStringLiteral("B. Sow · EPS"), "teacherPresenceCheckOutButton")
+             ->isVisible());
     QVERIFY(!f.shown("teacherPresenceNoSession"));
     QVERIFY(!f.shown("teacherPresenceNoCheckIn"));
     QVERIFY(!f.shown("teacherPresenceSettingsButton"));
@@ -248,8 +239,7 @@ void TeacherPresenceScreenTest::emptyOverviewAndHiddenCards_data()
 {
     QTest::addColumn<QString>("overview");
     QTest::newRow("nothing") << R"({})";
-    QTest::newRow("QR image without a comma")
-        << R"({"teacher_qr": {"image": "iVBORw0KGgo=", "teacher_name": "X"}})";
+    QTest::newRow("QR image without a comma") << R"({"teacher_qr": {"image": "iVBORw0KGgo=", "teacher_name": "X"}})";
     QTest::newRow("QR image not base64") << R"({"teacher_qr": {"image": "data:image/png;base64,%%%"}})";
 }
 
@@ -259,27 +249,21 @@ void TeacherPresenceScreenTest::emptyOverviewAndHiddenCards()
     ScreenFixture f(kTeacher, Json::parse(overview.toStdString()));
     QVERIFY(f.open());
     QVERIFY(f.shown("teacherPresenceNoSession"));
-    QCOMPARE(f.item("teacherPresenceNoSession")
-                 ->findChild<QQuickItem *>("teacherPresenceEmptyText")
-                 ->property("text"),
+    QCOMPARE(f.item("teacherPresenceNoSession")->findChild<QQuickItem *>("teacherPresenceEmptyText")->property("text"),
              QStringLiteral("Aucune séance prévue aujourd’hui."));
     QVERIFY(f.shown("teacherPresenceNoCheckIn"));
-    QCOMPARE(f.item("teacherPresenceNoCheckIn")
-                 ->findChild<QQuickItem *>("teacherPresenceEmptyText")
-                 ->property("text"),
+    QCOMPARE(f.item("teacherPresenceNoCheckIn")->findChild<QQuickItem *>("teacherPresenceEmptyText")->property("text"),
              QStringLiteral("Aucun pointage enregistré."));
     QCOMPARE(f.text("teacherPresenceOpenText"), QStringLiteral("Toutes les séances sont clôturées."));
     QCOMPARE(f.text("teacherPresenceAutoCloseText"), QStringLiteral("Clôture automatique désactivée."));
-    QCOMPARE(f.item("teacherPresenceAutoCloseIcon")->property("iconStyle").toString(),
-             QStringLiteral("outlined"));
+    QCOMPARE(f.item("teacherPresenceAutoCloseIcon")->property("iconStyle").toString(), QStringLiteral("outlined"));
     QVERIFY(!f.shown("teacherPresenceQrCard"));
     QVERIFY(!f.shown("teacherPresencePayrollCard"));
 }
 
 void TeacherPresenceScreenTest::manualCheckInDisablesTheButtonsUntilDone()
 {
-    ScreenFixture f(kAdmin,
-                    Json{{"sessions", Json::array({session(12, "Maths")})}, {"attendance", attendance()}});
+    ScreenFixture f(kAdmin, Json{{"sessions", Json::array({session(12, "Maths")})}, {"attendance", attendance()}});
     FakeReply slow = FakeReply::ok(Json{{"queued", false}});
     slow.delayMs = 400;
     f.server().answer(kCheckIn, slow);
@@ -367,8 +351,8 @@ void TeacherPresenceScreenTest::checkOutClosesTheRowPressed()
     const QString path = QStringLiteral("/api/teacher-presence/18/check-out");
     f.server().answer(path, FakeReply::ok(Json{{"queued", false}}));
     QVERIFY(f.open());
-    QVERIFY(f.harness.click(f.buttonOf("teacherPresenceAttendanceCard", QStringLiteral("A. Kone · SVT"),
-                                       "teacherPresenceCheckOutButton")));
+    QVERIFY(f.harness.click(
+        f.buttonOf("teacherPresenceAttendanceCard", QStringLiteral("A. Kone · SVT"), "teacherPresenceCheckOutButton")));
     QTRY_COMPARE(f.server().countTo(kOverview), 2);
     QVERIFY(f.waitIdle());
     const QList<RecordedRequest> requests = f.server().requestsTo(path);
@@ -415,8 +399,7 @@ void TeacherPresenceScreenTest::settingsDialog()
     f.server().route("GET", kSettings, [stored](const RecordedRequest &) {
         return FakeReply::ok(Json{{"auto_close_from_timetable", stored}});
     });
-    f.server().route("PATCH", kSettings,
-                     [](const RecordedRequest &request) { return FakeReply::ok(request.json()); });
+    f.server().route("PATCH", kSettings, [](const RecordedRequest &request) { return FakeReply::ok(request.json()); });
     QVERIFY(f.open());
     QVERIFY(f.harness.click(f.item("teacherPresenceSettingsButton")));
     QTRY_VERIFY(f.shown("teacherPresenceSettingsDialog"));
@@ -434,8 +417,7 @@ void TeacherPresenceScreenTest::settingsDialog()
         QVERIFY(SnackBars::instance()->current().isEmpty());
         return;
     }
-    QTRY_COMPARE(SnackBars::instance()->current(),
-                 QStringLiteral("Paramètre de clôture automatique enregistré."));
+    QTRY_COMPARE(SnackBars::instance()->current(), QStringLiteral("Paramètre de clôture automatique enregistré."));
     const QList<RecordedRequest> requests = f.server().requestsTo(kSettings);
     QCOMPARE(requests.last().method, QByteArray("PATCH"));
     QCOMPARE(requests.last().json(), (Json{{"auto_close_from_timetable", stored != toggle}}));
@@ -447,9 +429,8 @@ void TeacherPresenceScreenTest::settingsDialog()
 void TeacherPresenceScreenTest::unreadableSettingsOpenNoDialog()
 {
     ScreenFixture f(kAdmin);
-    f.server().answer(
-        kSettings,
-        FakeReply::json(403, Json{{"error", {{"code", "forbidden"}, {"message", "Accès refusé."}}}}));
+    f.server().answer(kSettings,
+                      FakeReply::json(403, Json{{"error", {{"code", "forbidden"}, {"message", "Accès refusé."}}}}));
     QVERIFY(f.open());
     QVERIFY(f.harness.click(f.item("teacherPresenceSettingsButton")));
     QTRY_COMPARE(SnackBars::instance()->current(), QStringLiteral("Accès refusé."));

@@ -16,7 +16,8 @@ namespace {
 QStringList warnings;
 QtMessageHandler previousHandler = nullptr;
 
-void recordWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message) {
+void recordWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
     if (type != QtDebugMsg && type != QtInfoMsg)
         warnings << message;
     previousHandler(type, context, message);
@@ -24,7 +25,10 @@ void recordWarnings(QtMsgType type, const QMessageLogContext &context, const QSt
 
 const QUrl kSceneUrl(QStringLiteral("qrc:/theme-test/Scene.qml"));
 
-QString hex(const QColor &color) { return color.name(QColor::HexArgb).toUpper(); }
+QString hex(const QColor &color)
+{
+    return color.name(QColor::HexArgb).toUpper();
+}
 
 // A page stack of the application's kind: the transitions of the theme on a StackView.
 constexpr const char *kStackScene = R"(
@@ -82,12 +86,14 @@ private:
     std::unique_ptr<QObject> m_scene;
 };
 
-void TestThemeViews::initTestCase() {
+void TestThemeViews::initTestCase()
+{
     QQuickStyle::setStyle("Material");
     previousHandler = qInstallMessageHandler(recordWarnings);
 }
 
-void TestThemeViews::init() {
+void TestThemeViews::init()
+{
     warnings.clear();
     m_engine = std::make_unique<QQmlEngine>();
     m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
@@ -95,7 +101,8 @@ void TestThemeViews::init() {
     m_window->resize(400, 300);
 }
 
-void TestThemeViews::cleanup() {
+void TestThemeViews::cleanup()
+{
     AppMotion::setForcedForTesting(std::nullopt);
     m_scene.reset();
     m_window.reset();
@@ -103,7 +110,8 @@ void TestThemeViews::cleanup() {
     QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
 }
 
-ThemeState *TestThemeViews::theme() {
+ThemeState *TestThemeViews::theme()
+{
     QQmlComponent component(m_engine.get());
     component.setData("import QtQuick\nimport Quillmar\nQtObject { property QtObject theme: Theme }", kSceneUrl);
     std::unique_ptr<QObject> probe(component.create());
@@ -112,7 +120,8 @@ ThemeState *TestThemeViews::theme() {
     return probe ? qobject_cast<ThemeState *>(probe->property("theme").value<QObject *>()) : nullptr;
 }
 
-QQuickItem *TestThemeViews::createStack() {
+QQuickItem *TestThemeViews::createStack()
+{
     QQmlComponent component(m_engine.get());
     component.setData(kStackScene, kSceneUrl);
     m_scene.reset(component.create());
@@ -126,13 +135,15 @@ QQuickItem *TestThemeViews::createStack() {
     return QTest::qWaitForWindowExposed(m_window.get()) ? stack : nullptr;
 }
 
-QQuickItem *TestThemeViews::push(QQuickItem *stack) {
+QQuickItem *TestThemeViews::push(QQuickItem *stack)
+{
     QVariant page;
     QMetaObject::invokeMethod(stack, "pushPage", Q_RETURN_ARG(QVariant, page));
     return page.value<QQuickItem *>();
 }
 
-void TestThemeViews::rolesChangeAnimatesThePalette() {
+void TestThemeViews::rolesChangeAnimatesThePalette()
+{
     QQmlComponent component(m_engine.get());
     component.setData("import QtQuick\nimport Quillmar\n"
                       "Item { property color primary: Theme.palette.primary\n"
@@ -164,7 +175,8 @@ void TestThemeViews::rolesChangeAnimatesThePalette() {
     QCOMPARE(state->current(), AppTheme::forRoles({"ROLE_PARENT"}));
 }
 
-void TestThemeViews::changeDuringAnAnimationStartsFromTheColoursOnScreen() {
+void TestThemeViews::changeDuringAnAnimationStartsFromTheColoursOnScreen()
+{
     ThemeState *state = theme();
     QVERIFY(state);
     state->setRoles({"ROLE_PARENT"});
@@ -186,7 +198,8 @@ void TestThemeViews::changeDuringAnAnimationStartsFromTheColoursOnScreen() {
     QCOMPARE(state->palette(), PortalPalette::forRoles({"ROLE_ENSEIGNANT"}));
 }
 
-void TestThemeViews::rolesWithTheSamePaletteDoNotAnimate() {
+void TestThemeViews::rolesWithTheSamePaletteDoNotAnimate()
+{
     ThemeState *state = theme();
     QVERIFY(state);
     QSignalSpy changes(state, &ThemeState::themeChanged);
@@ -199,7 +212,8 @@ void TestThemeViews::rolesWithTheSamePaletteDoNotAnimate() {
     QCOMPARE(state->palette(), PortalPalette::admin());
 }
 
-void TestThemeViews::themedRootHandsTheThemeToControls() {
+void TestThemeViews::themedRootHandsTheThemeToControls()
+{
     QQmlComponent component(m_engine.get());
     component.setData("import QtQuick\nimport QtQuick.Controls\nimport QtQuick.Controls.Material\nimport Quillmar\n"
                       "ThemedRoot {\n"
@@ -220,22 +234,24 @@ void TestThemeViews::themedRootHandsTheThemeToControls() {
     QCOMPARE(hex(button->property("accent").value<QColor>()), QStringLiteral("#FF2563EB"));
 }
 
-void TestThemeViews::overlayPopupsTakeTheTheme() {
+void TestThemeViews::overlayPopupsTakeTheTheme()
+{
     // A dialog of the application's kind: opened in the window's overlay, outside the themed root.
     QQmlComponent component(m_engine.get());
-    component.setData("import QtQuick\nimport QtQuick.Controls\nimport QtQuick.Controls.Material\nimport Quillmar\n"
-                      "ThemedRoot {\n"
-                      "    width: 300; height: 200\n"
-                      "    property alias popup: popup\n"
-                      "    property alias button: button\n"
-                      "    Popup {\n"
-                      "        id: popup\n"
-                      "        parent: Overlay.overlay\n"
-                      "        Button { id: button; text: \"Publier\"; highlighted: true\n"
-                      "                 property color accent: Material.accent; property color primary: Material.primary }\n"
-                      "    }\n"
-                      "}",
-                      kSceneUrl);
+    component.setData(
+        "import QtQuick\nimport QtQuick.Controls\nimport QtQuick.Controls.Material\nimport Quillmar\n"
+        "ThemedRoot {\n"
+        "    width: 300; height: 200\n"
+        "    property alias popup: popup\n"
+        "    property alias button: button\n"
+        "    Popup {\n"
+        "        id: popup\n"
+        "        parent: Overlay.overlay\n"
+        "        Button { id: button; text: \"Publier\"; highlighted: true\n"
+        "                 property color accent: Material.accent; property color primary: Material.primary }\n"
+        "    }\n"
+        "}",
+        kSceneUrl);
     std::unique_ptr<QObject> root(component.create());
     QVERIFY2(root, qPrintable(component.errorString()));
     auto *item = qobject_cast<QQuickItem *>(root.get());
@@ -255,7 +271,8 @@ void TestThemeViews::overlayPopupsTakeTheTheme() {
     root.reset();
 }
 
-void TestThemeViews::pageShownAtOnceWithoutMotion() {
+void TestThemeViews::pageShownAtOnceWithoutMotion()
+{
     AppMotion::setForcedForTesting(true);
     QQuickItem *stack = createStack();
     QVERIFY(stack);
@@ -273,7 +290,8 @@ void TestThemeViews::pageShownAtOnceWithoutMotion() {
     QCOMPARE(home->opacity(), 1.0);
 }
 
-void TestThemeViews::pageSlidesAndFadesInWithMotion() {
+void TestThemeViews::pageSlidesAndFadesInWithMotion()
+{
     AppMotion::setForcedForTesting(false);
     QQuickItem *stack = createStack();
     QVERIFY(stack);

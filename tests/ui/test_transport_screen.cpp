@@ -216,8 +216,8 @@ bool setField(const char *name, const QString &text)
 bool choose(const char *name, int index)
 {
     QQuickItem *choice = inDialog(name);
-    return choice && choice->setProperty("currentIndex", index)
-        && QMetaObject::invokeMethod(choice, "activated", Q_ARG(int, index));
+    return choice && choice->setProperty("currentIndex", index) &&
+           QMetaObject::invokeMethod(choice, "activated", Q_ARG(int, index));
 }
 
 // A manager's page over the network above; every write answers as created.
@@ -239,13 +239,14 @@ struct DialogFixture : ScreenFixture {
     }
     bool save()
     {
-        return harness.click(inDialog("transportDialogSave"))
-            && QTest::qWaitFor([] { return Dialogs::instance()->openCount() == 0; }, 3000);
+        return harness.click(inDialog("transportDialogSave")) &&
+               QTest::qWaitFor([] { return Dialogs::instance()->openCount() == 0; }, 3000);
     }
     QList<Json> sentTo(const char *path) const
     {
         QList<Json> bodies;
-        for (const RecordedRequest &request : s.fixture.server.requestsTo(QStringLiteral("/api/transport/") + QLatin1String(path)))
+        for (const RecordedRequest &request :
+             s.fixture.server.requestsTo(QStringLiteral("/api/transport/") + QLatin1String(path)))
             bodies.append(request.json());
         return bodies;
     }
@@ -301,22 +302,20 @@ void TransportScreenTest::profiles_data()
     QTest::addColumn<QString>("banner");
     QTest::addColumn<bool>("managerSection");
     QTest::addColumn<QStringList>("assignments");
-    QTest::newRow("manager")
-        << QByteArray(R"({"profile": "manager", "can_manage": true, "can_operate": true,
+    QTest::newRow("manager") << QByteArray(R"({"profile": "manager", "can_manage": true, "can_operate": true,
                           "configuration": {"stops": [{"id": 1}, {"id": 2}], "routes": [{"id": 1}],
                                             "vehicles": [{"id": 1}], "drivers": [], "students": [{"id": 1}, {"id": 2}]},
                           "assignments": [{"student": {"name": "Awa Kone"}, "route": {"code": "L1", "name": "Riviera"},
                                            "pickup_stop": {"name": "Riviera"}, "dropoff_stop": {"name": "École"}}]})")
-        << "Configurez le réseau, planifiez les trajets et contrôlez les pointages." << true
-        << QStringList{"Awa Kone", "L1 · Riviera", "Riviera → École"};
+                             << "Configurez le réseau, planifiez les trajets et contrôlez les pointages." << true
+                             << QStringList{"Awa Kone", "L1 · Riviera", "Riviera → École"};
     // Whatever the user's roles, only the server's "can_manage" true shows the network.
     QTest::newRow("manager profile without the flag")
         << QByteArray(R"({"profile": "manager", "can_manage": "yes", "configuration": {"stops": [{"id": 1}]}})")
         << "Configurez le réseau, planifiez les trajets et contrôlez les pointages." << false << QStringList();
-    QTest::newRow("family")
-        << QByteArray(R"({"profile": "family", "assignments": [{"student": {}, "route": {}}]})")
-        << "Consultez la ligne, les arrêts et la présence à bord de vos enfants." << false
-        << QStringList{"Élève", " · ", "- → -"};
+    QTest::newRow("family") << QByteArray(R"({"profile": "family", "assignments": [{"student": {}, "route": {}}]})")
+                            << "Consultez la ligne, les arrêts et la présence à bord de vos enfants." << false
+                            << QStringList{"Élève", " · ", "- → -"};
 }
 
 void TransportScreenTest::profiles()
@@ -338,8 +337,8 @@ void TransportScreenTest::profiles()
             labels.append(textOf(button));
         }
         QCOMPARE(labels, (QStringList{"Arrêt", "Bus", "Chauffeur", "Ligne", "Affecter", "Planifier"}));
-        const QList<QPair<QString, int>> counts{{"Arrêts", 2}, {"Lignes", 1}, {"Bus", 1}, {"Chauffeurs", 0},
-                                                {"Élèves affectés", 1}};
+        const QList<QPair<QString, int>> counts{
+            {"Arrêts", 2}, {"Lignes", 1}, {"Bus", 1}, {"Chauffeurs", 0}, {"Élèves affectés", 1}};
         for (const auto &[label, value] : counts) {
             QQuickItem *count = f.harness.find(QStringLiteral("transportCount_") + label);
             QVERIFY2(count, qPrintable(label));
@@ -419,7 +418,8 @@ void TransportScreenTest::driverStartsATripAndBoardsOffline()
     ScreenFixture f;
     QVERIFY(f.open());
     QCOMPARE(f.text("transportBannerText"),
-             QStringLiteral("Vos trajets et vos passagers uniquement. Les pointages peuvent être conservés hors ligne."));
+             QStringLiteral(
+                 "Vos trajets et vos passagers uniquement. Les pointages peuvent être conservés hors ligne."));
     QVERIFY(!f.shown("transportManagerSection"));
     QTRY_VERIFY(f.card(QStringLiteral("L1")));
     // A reload rebuilds the cards: a card found before one is looked up again after it.
@@ -443,7 +443,8 @@ void TransportScreenTest::driverStartsATripAndBoardsOffline()
     // The reload rebuilt the card; it stays open, now with "Terminer" and the buttons back.
     QTRY_VERIFY(shownIn(f.card(QStringLiteral("L1")), "tripFinishButton"));
     card = f.card(QStringLiteral("L1"));
-    QCOMPARE(textOf(named(card, QStringLiteral("tripDetails"))), QStringLiteral("Car jaune · Issouf Sanogo · En cours"));
+    QCOMPARE(textOf(named(card, QStringLiteral("tripDetails"))),
+             QStringLiteral("Car jaune · Issouf Sanogo · En cours"));
     QCOMPARE(named(card, QStringLiteral("tripIcon"))->property("name").toString(), QStringLiteral("directions_bus"));
     QTRY_COMPARE(ScreenFixture::buttons(ScreenFixture::rows(card).value(0)), (QStringList{"Monté", "Absent"}));
 
@@ -460,9 +461,11 @@ void TransportScreenTest::driverStartsATripAndBoardsOffline()
     QVERIFY(sent.at(0).header("Idempotency-Key").has_value());
     QCOMPARE(sent.at(1).header("Idempotency-Key"), sent.at(0).header("Idempotency-Key"));
     QCOMPARE(f.s.session.pendingOperations(), 0);
-    QTRY_COMPARE(textOf(named(ScreenFixture::rows(f.card(QStringLiteral("L1"))).value(0), QStringLiteral("passengerDetails"))),
+    QTRY_COMPARE(textOf(named(ScreenFixture::rows(f.card(QStringLiteral("L1"))).value(0),
+                              QStringLiteral("passengerDetails"))),
                  QStringLiteral("Riviera → École · À bord"));
-    QCOMPARE(ScreenFixture::buttons(ScreenFixture::rows(f.card(QStringLiteral("L1"))).value(0)), QStringList{"Descendu"});
+    QCOMPARE(ScreenFixture::buttons(ScreenFixture::rows(f.card(QStringLiteral("L1"))).value(0)),
+             QStringList{"Descendu"});
 }
 
 void TransportScreenTest::refusedWriteKeepsThePageAndFreesTheControls()
@@ -473,8 +476,9 @@ void TransportScreenTest::refusedWriteKeepsThePageAndFreesTheControls()
     QQuickItem *card = f.card(QStringLiteral("L1"));
     QTRY_VERIFY(shownIn(card, "tripStartButton"));
     const int loads = f.server().countTo(kOverview);
-    f.server().answerNext(kStatus, FakeReply::json(409, Json{{"error", {{"code", "trip_closed"},
-                                                                       {"message", "Ce trajet est clôturé."}}}}));
+    f.server().answerNext(
+        kStatus,
+        FakeReply::json(409, Json{{"error", {{"code", "trip_closed"}, {"message", "Ce trajet est clôturé."}}}}));
     QVERIFY(f.harness.click(named(card, QStringLiteral("tripStartButton"))));
     QTRY_COMPARE(SnackBars::instance()->current(), QStringLiteral("Ce trajet est clôturé."));
     QVERIFY(f.waitIdle());
@@ -505,7 +509,8 @@ void TransportScreenTest::failedFirstLoadThenPullRetries()
     QTRY_VERIFY(f.card(QStringLiteral("L1")));
     QVERIFY(!f.shown("transportEmpty"));
     QCOMPARE(f.text("transportBannerText"),
-             QStringLiteral("Vos trajets et vos passagers uniquement. Les pointages peuvent être conservés hors ligne."));
+             QStringLiteral(
+                 "Vos trajets et vos passagers uniquement. Les pointages peuvent être conservés hors ligne."));
 }
 
 void TransportScreenTest::openedCardStaysWithItsTripThroughAReorder()
@@ -542,20 +547,22 @@ void TransportScreenTest::textDialogs_data()
     QTest::addColumn<QString>("snack");
     QTest::newRow("stop without an address") << "stop" << QStringList{"stopName", " Cocody "} << "stops"
                                              << QByteArray(R"({"name":"Cocody","address":""})") << "Arrêt créé.";
-    QTest::newRow("stop with a blank name") << "stop" << QStringList{"stopName", "  ", "stopAddress", "Rue 12"} << "stops"
-                                            << QByteArray() << "";
+    QTest::newRow("stop with a blank name")
+        << "stop" << QStringList{"stopName", "  ", "stopAddress", "Rue 12"} << "stops" << QByteArray() << "";
     QTest::newRow("bus") << "vehicle" << QStringList{"vehicleLabel", "Car bleu", "vehicleRegistration", "CD-42"}
-                         << "vehicles" << QByteArray(R"({"label":"Car bleu","registration_number":"CD-42","capacity":30})")
+                         << "vehicles"
+                         << QByteArray(R"({"label":"Car bleu","registration_number":"CD-42","capacity":30})")
                          << "Bus créé.";
-    QTest::newRow("bus of no place")
-        << "vehicle" << QStringList{"vehicleLabel", "Car bleu", "vehicleRegistration", "CD-42", "vehicleCapacity", "0"}
-        << "vehicles" << QByteArray() << "";
+    QTest::newRow("bus of no place") << "vehicle"
+                                     << QStringList{"vehicleLabel", "Car bleu",        "vehicleRegistration",
+                                                    "CD-42",        "vehicleCapacity", "0"}
+                                     << "vehicles" << QByteArray() << "";
     QTest::newRow("bus of negative places")
         << "vehicle" << QStringList{"vehicleLabel", "Car bleu", "vehicleRegistration", "CD-42", "vehicleCapacity", "-4"}
         << "vehicles" << QByteArray() << "";
-    QTest::newRow("bus of words")
-        << "vehicle" << QStringList{"vehicleLabel", "Car bleu", "vehicleRegistration", "CD-42", "vehicleCapacity", "trente"}
-        << "vehicles" << QByteArray() << "";
+    QTest::newRow("bus of words") << "vehicle" << QStringList{"vehicleLabel", "Car bleu",        "vehicleRegistration",
+                                                              "CD-42",        "vehicleCapacity", "trente"}
+                                  << "vehicles" << QByteArray() << "";
     // Without driver accounts there is no account choice, and "user_id" is never sent.
     QTest::newRow("driver") << "driver"
                             << QStringList{"driverName", "Koffi", "driverPhone", "0708", "driverLicense", "CI-9"}
@@ -617,8 +624,9 @@ void TransportScreenTest::lineFollowsTheTickingOrder_data()
 {
     QTest::addColumn<QList<int>>("ticks"); // rows ticked or unticked, in order
     QTest::addColumn<QByteArray>("stops");
-    QTest::newRow("C, A, B") << QList<int>{2, 0, 1}
-                             << QByteArray(R"([{"stop_id":3,"position":1},{"stop_id":1,"position":2},{"stop_id":2,"position":3}])");
+    QTest::newRow("C, A, B")
+        << QList<int>{2, 0, 1}
+        << QByteArray(R"([{"stop_id":3,"position":1},{"stop_id":1,"position":2},{"stop_id":2,"position":3}])");
     QTest::newRow("A unticked") << QList<int>{2, 0, 1, 0}
                                 << QByteArray(R"([{"stop_id":3,"position":1},{"stop_id":2,"position":2}])");
     QTest::newRow("one stop only") << QList<int>{1} << QByteArray();
@@ -642,7 +650,8 @@ void TransportScreenTest::lineFollowsTheTickingOrder()
         QVERIFY(f.harness.click(named(rows.at(tick), QStringLiteral("routeStopTick"))));
     if (ticks.size() >= 3) {
         QTRY_COMPARE(textOf(named(rows.at(2), QStringLiteral("routeStopPlace"))), QStringLiteral("1"));
-        QCOMPARE(textOf(named(rows.at(1), QStringLiteral("routeStopPlace"))), ticks.size() == 3 ? QStringLiteral("3") : QStringLiteral("2"));
+        QCOMPARE(textOf(named(rows.at(1), QStringLiteral("routeStopPlace"))),
+                 ticks.size() == 3 ? QStringLiteral("3") : QStringLiteral("2"));
         QCOMPARE(named(rows.at(0), QStringLiteral("routeStopPlace"))->isVisible(), ticks.size() == 3);
     }
     QVERIFY(setField("routeName", QStringLiteral("Riviera – Palmiers")));
@@ -663,10 +672,15 @@ void TransportScreenTest::preconditionsOpenNothing_data()
     QTest::addColumn<QString>("dialog");
     QTest::addColumn<QString>("emptied"); // the configuration list left empty or short
     QTest::addColumn<QString>("message");
-    QTest::newRow("line with one stop") << "route" << "stops" << "Créez au moins deux arrêts avant la ligne.";
-    QTest::newRow("assignment without pupils") << "assignment" << "students"
+    QTest::newRow("line with one stop") << "route"
+                                        << "stops"
+                                        << "Créez au moins deux arrêts avant la ligne.";
+    QTest::newRow("assignment without pupils") << "assignment"
+                                               << "students"
                                                << "Créez une ligne et vérifiez la présence des élèves.";
-    QTest::newRow("trip without a bus") << "trip" << "vehicles" << "Une ligne, un bus et un chauffeur sont nécessaires.";
+    QTest::newRow("trip without a bus") << "trip"
+                                        << "vehicles"
+                                        << "Une ligne, un bus et un chauffeur sont nécessaires.";
 }
 
 void TransportScreenTest::preconditionsOpenNothing()
@@ -700,7 +714,8 @@ void TransportScreenTest::assignmentOffersTheLineStops()
 
     QVERIFY(choose("assignmentRoute", 0));
     QTRY_VERIFY(pickup->isVisible());
-    QCOMPARE(plain(pickup->property("options")).toList().value(1).toMap().value("label").toString(), QStringLiteral("2. Angré"));
+    QCOMPARE(plain(pickup->property("options")).toList().value(1).toMap().value("label").toString(),
+             QStringLiteral("2. Angré"));
     QVERIFY(choose("assignmentPickup", 1));
     QVERIFY(choose("assignmentDropoff", 1));
     // Another line empties both stops.

@@ -12,12 +12,12 @@
 #include "widgets/snack_bars/snack_bars.h"
 
 #include <QtCore/QBuffer>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
 #include <QtQml/QQmlComponent>
 #include <QtQml/QQmlEngine>
 #include <QtQuick/QQuickWindow>
-#include <QtCore/QElapsedTimer>
-#include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 
 #include <memory>
@@ -383,18 +383,23 @@ void WidgetsTest::datePickerDialogKeepsItsBounds()
                                  {"firstDate", QDate(2024, 3, 12)},
                                  {"lastDate", QDate(2024, 3, 20)}};
     auto task = Dialogs::instance()->openDialog(QVariant::fromValue<QObject *>(picker), properties);
-    QTRY_VERIFY(m_harness->find(QStringLiteral("okButton")) && m_harness->find(QStringLiteral("okButton"))->opacity() > 0);
-    QTRY_COMPARE(m_harness->find(QStringLiteral("monthTitle"))->property("text").toString(), QStringLiteral("March 2024"));
-    QCOMPARE(m_harness->find(QStringLiteral("dateHeadline"))->property("text").toString(), QStringLiteral("Fri, Mar 15"));
+    QTRY_VERIFY(m_harness->find(QStringLiteral("okButton")) &&
+                m_harness->find(QStringLiteral("okButton"))->opacity() > 0);
+    QTRY_COMPARE(m_harness->find(QStringLiteral("monthTitle"))->property("text").toString(),
+                 QStringLiteral("March 2024"));
+    QCOMPARE(m_harness->find(QStringLiteral("dateHeadline"))->property("text").toString(),
+             QStringLiteral("Fri, Mar 15"));
     QVERIFY(!m_harness->find(QStringLiteral("previousMonth"))->isEnabled());
     QCOMPARE(m_harness->find(QStringLiteral("cancelButton"))->property("text").toString(), QStringLiteral("Cancel"));
     m_harness->waitForFrame();
 
     QVERIFY(m_harness->click(m_harness->find(QStringLiteral("day10")))); // before the first day
-    QCOMPARE(m_harness->find(QStringLiteral("dateHeadline"))->property("text").toString(), QStringLiteral("Fri, Mar 15"));
+    QCOMPARE(m_harness->find(QStringLiteral("dateHeadline"))->property("text").toString(),
+             QStringLiteral("Fri, Mar 15"));
     auto *day18 = m_harness->find(QStringLiteral("day18"));
     QVERIFY(m_harness->click(day18));
-    QCOMPARE(m_harness->find(QStringLiteral("dateHeadline"))->property("text").toString(), QStringLiteral("Mon, Mar 18"));
+    QCOMPARE(m_harness->find(QStringLiteral("dateHeadline"))->property("text").toString(),
+             QStringLiteral("Mon, Mar 18"));
     QVERIFY(m_harness->click(m_harness->find(QStringLiteral("okButton"))));
     QTRY_VERIFY_WITH_TIMEOUT(task.isReady(), 3000);
     const QVariant result = test::waitFor(std::move(task));
@@ -681,7 +686,8 @@ void WidgetsTest::adaptivePageBody()
     QFETCH(int, windowWidth);
     QFETCH(QRectF, child);
     m_harness->resize(QSize(windowWidth, 600));
-    QQuickItem *body = m_harness->createItem("AdaptivePageBody { anchors.fill: parent; Item { objectName: \"content\" } }");
+    QQuickItem *body =
+        m_harness->createItem("AdaptivePageBody { anchors.fill: parent; Item { objectName: \"content\" } }");
     QVERIFY(body);
     m_harness->waitForFrame();
     auto *content = m_harness->find(QStringLiteral("content"));
@@ -704,9 +710,9 @@ QColor pixelAt(QQuickWindow *window, QQuickItem *item, QPointF point)
 
 bool near(const QColor &actual, const QColor &expected, int tolerance = 24)
 {
-    return actual.isValid() && std::abs(actual.red() - expected.red()) <= tolerance
-           && std::abs(actual.green() - expected.green()) <= tolerance
-           && std::abs(actual.blue() - expected.blue()) <= tolerance;
+    return actual.isValid() && std::abs(actual.red() - expected.red()) <= tolerance &&
+           std::abs(actual.green() - expected.green()) <= tolerance &&
+           std::abs(actual.blue() - expected.blue()) <= tolerance;
 }
 
 } // namespace
@@ -729,11 +735,12 @@ void WidgetsTest::roundedImageCutsItsCornersOnly()
     QVERIFY(picture->property("ready").toBool());
     QVERIFY(m_harness->waitForFrame());
 
-    QVERIFY(near(pixelAt(m_harness->window(), picture, {21, 21}), Qt::red));  // centre
-    QVERIFY(near(pixelAt(m_harness->window(), picture, {1, 21}), Qt::red)); // middle of an edge
+    QVERIFY(near(pixelAt(m_harness->window(), picture, {21, 21}), Qt::red)); // centre
+    QVERIFY(near(pixelAt(m_harness->window(), picture, {1, 21}), Qt::red));  // middle of an edge
     QVERIFY(near(pixelAt(m_harness->window(), picture, {21, 41}), Qt::red));
     for (const QPointF corner : {QPointF(1, 1), QPointF(41, 1), QPointF(1, 41), QPointF(41, 41)})
-        QVERIFY2(near(pixelAt(m_harness->window(), picture, corner), Qt::white), qPrintable(QString::number(corner.x())));
+        QVERIFY2(near(pixelAt(m_harness->window(), picture, corner), Qt::white),
+                 qPrintable(QString::number(corner.x())));
 
     // Only packaged or local files are read: an address elsewhere gives nothing to draw.
     QmlHarness::expectWarning(QRegularExpression(QStringLiteral("cannot read the packaged image")));
@@ -770,12 +777,16 @@ void WidgetsTest::diagonalPanelRunsCornerToCorner()
 
 void WidgetsTest::sessionFixtureStates()
 {
-    SessionFixture signedIn(SessionFixture::State::SignedIn, {QStringLiteral("ROLE_PARENT")}, QStringLiteral("/logos/5.png"));
+    SessionFixture signedIn(SessionFixture::State::SignedIn, {QStringLiteral("ROLE_PARENT")},
+                            QStringLiteral("/logos/5.png"));
     QVERIFY(signedIn.session.initialized());
     QVERIFY(signedIn.session.signedIn());
     const QVariantMap user = signedIn.session.userValue().toMap();
     QCOMPARE(user.value(QStringLiteral("roles")).toStringList(), QStringList{QStringLiteral("ROLE_PARENT")});
-    QVERIFY(user.value(QStringLiteral("establishment")).toMap().value(QStringLiteral("resolvedLogoUrl")).toString()
+    QVERIFY(user.value(QStringLiteral("establishment"))
+                .toMap()
+                .value(QStringLiteral("resolvedLogoUrl"))
+                .toString()
                 .endsWith(QLatin1String("/logos/5.png")));
 
     SessionFixture signedOut(SessionFixture::State::SignedOut);

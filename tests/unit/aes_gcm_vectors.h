@@ -24,9 +24,8 @@ inline constexpr AesGcmVector kAesGcmVectors[] = {
     {"one block, no additional data", "0000000000000000000000000000000000000000000000000000000000000000",
      "000000000000000000000000", "", "00000000000000000000000000000000", "cea7403d4d606b6e074ec5d3baf39d18",
      "d0d1c8a799996bf0265b98b5d48ab919"},
-    {"partial last block with additional data",
-     "feffe9928665731c6d6a8f9467308308feffe9928665731c6d6a8f9467308308", "cafebabefacedbaddecaf888",
-     "feedfacedeadbeeffeedfacedeadbeefabaddad2",
+    {"partial last block with additional data", "feffe9928665731c6d6a8f9467308308feffe9928665731c6d6a8f9467308308",
+     "cafebabefacedbaddecaf888", "feedfacedeadbeeffeedfacedeadbeefabaddad2",
      "d9313225f88406e5a55909c5aff5269a86a7a9531534f7da2e4c303d8a318a721c3c0c95956809532fcf0e2449a6b525b16aedf"
      "5aa0"
      "de657ba637b39",
@@ -36,7 +35,8 @@ inline constexpr AesGcmVector kAesGcmVectors[] = {
      "76fc6ece0f4e1768cddf8853bb2d551b"},
 };
 
-inline std::vector<std::uint8_t> fromHex(std::string_view hex) {
+inline std::vector<std::uint8_t> fromHex(std::string_view hex)
+{
     const auto digit = [](char c) -> std::uint8_t {
         return static_cast<std::uint8_t>(c <= '9' ? c - '0' : c - 'a' + 10);
     };

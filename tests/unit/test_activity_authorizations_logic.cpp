@@ -16,7 +16,9 @@ const QString kList = QStringLiteral("/api/activity-authorizations");
 
 Json request(qint64 id, const char *status, const char *title)
 {
-    return Json{{"id", id}, {"status", status}, {"student", {{"name", "Awa Kone"}}},
+    return Json{{"id", id},
+                {"status", status},
+                {"student", {{"name", "Awa Kone"}}},
                 {"activity", {{"title", title}, {"starts_at", "2026-03-10T08:30:00Z"}}}};
 }
 
@@ -115,24 +117,34 @@ void ActivityAuthorizationsLogicTest::card_data()
                                        "location": "Plateau", "reason": "Sortie pédagogique",
                                        "deadline": "2026-03-07T18:00:00Z"}})")
         << QStringList{"Visite du musée", "Awa Kone", "10/03/2026 à 09:30", "Sortie pédagogique"} << "Plateau"
-        << "07/03/2026 à 19:00" << "pending";
+        << "07/03/2026 à 19:00"
+        << "pending";
     QTest::newRow("registered, without place nor deadline")
         << QByteArray(R"({"status": "registered", "student": {"name": "Awa Kone"},
                           "activity": {"title": "Club", "starts_at": null, "location": null}})")
-        << QStringList{"Club", "Awa Kone", "—", "Aucune précision communiquée."} << "" << "" << "granted";
+        << QStringList{"Club", "Awa Kone", "—", "Aucune précision communiquée."} << ""
+        << ""
+        << "granted";
     QTest::newRow("bare request: every fallback, refused")
         << QByteArray(R"({"id": 3})") << QStringList{"Activité", "—", "—", "Aucune précision communiquée."} << ""
-        << "" << "refused";
+        << ""
+        << "refused";
     QTest::newRow("blank texts count as missing; unknown status is refused")
         << QByteArray(R"({"status": "cancelled", "student": {"name": " "},
                           "activity": {"title": "", "location": "  ", "reason": " ", "deadline": ""}})")
-        << QStringList{"Activité", "—", "—", "Aucune précision communiquée."} << "" << "" << "refused";
+        << QStringList{"Activité", "—", "—", "Aucune précision communiquée."} << ""
+        << ""
+        << "refused";
     QTest::newRow("unreadable deadline keeps its line")
         << QByteArray(R"({"status": "pending_authorization", "activity": {"deadline": "vendredi"}})")
-        << QStringList{"Activité", "—", "—", "Aucune précision communiquée."} << "" << "—" << "pending";
+        << QStringList{"Activité", "—", "—", "Aucune précision communiquée."} << ""
+        << "—"
+        << "pending";
     QTest::newRow("members of the wrong kind")
         << QByteArray(R"({"status": 1, "student": "Awa", "activity": ["Club"]})")
-        << QStringList{"Activité", "—", "—", "Aucune précision communiquée."} << "" << "" << "refused";
+        << QStringList{"Activité", "—", "—", "Aucune précision communiquée."} << ""
+        << ""
+        << "refused";
 }
 
 void ActivityAuthorizationsLogicTest::card()
@@ -162,8 +174,8 @@ void ActivityAuthorizationsLogicTest::loadKeepsTheListThroughAFailure()
     QVERIFY(f.state.showsEmpty());
     QVERIFY(!f.state.showsSpinner());
 
-    f.server().answer(kList, FakeReply::ok(Json::array({request(1, "pending_authorization", "Musée"),
-                                                         request(2, "registered", "Piscine")})));
+    f.server().answer(kList, FakeReply::ok(Json::array(
+                                 {request(1, "pending_authorization", "Musée"), request(2, "registered", "Piscine")})));
     f.load();
     QCOMPARE(f.titles(), (QStringList{"Musée", "Piscine"}));
     QVERIFY(!f.state.showsEmpty());
@@ -186,8 +198,8 @@ void ActivityAuthorizationsLogicTest::onlyTheLatestLoadIsShown()
     // The first answer is slow and still shows the request pending; the second one is current.
     f.server().route("GET", kList, [&calls](const RecordedRequest &) {
         const bool first = ++calls == 1;
-        FakeReply reply = FakeReply::ok(Json::array({request(1, first ? "pending_authorization" : "registered",
-                                                             first ? "Ancien" : "Actuel")}));
+        FakeReply reply = FakeReply::ok(
+            Json::array({request(1, first ? "pending_authorization" : "registered", first ? "Ancien" : "Actuel")}));
         if (first)
             reply.delayMs = 400;
         return reply;
@@ -209,10 +221,10 @@ void ActivityAuthorizationsLogicTest::decisionSent_data()
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QString>("snack");
     QTest::newRow("authorized with a comment, trimmed")
-        << true << "  Il prendra son goûter  " << QByteArray(R"({"decision":"authorized","comment":"Il prendra son goûter"})")
-        << "Autorisation enregistrée.";
-    QTest::newRow("refused with a blank comment") << false << "   " << QByteArray(R"({"decision":"refused"})")
-                                                  << "Refus enregistré.";
+        << true << "  Il prendra son goûter  "
+        << QByteArray(R"({"decision":"authorized","comment":"Il prendra son goûter"})") << "Autorisation enregistrée.";
+    QTest::newRow("refused with a blank comment")
+        << false << "   " << QByteArray(R"({"decision":"refused"})") << "Refus enregistré.";
 }
 
 void ActivityAuthorizationsLogicTest::decisionSent()
@@ -226,7 +238,8 @@ void ActivityAuthorizationsLogicTest::decisionSent()
     f.load();
     const QString decision = QStringLiteral("/api/activity-authorizations/2001/decision");
     f.server().routeJson("POST", decision, 200, Json{{"data", {{"id", 2001}}}});
-    f.server().answer(kList, FakeReply::ok(Json::array({request(2001, authorize ? "registered" : "refused", "Musée")})));
+    f.server().answer(kList,
+                      FakeReply::ok(Json::array({request(2001, authorize ? "registered" : "refused", "Musée")})));
 
     test::waitFor(f.state.sendDecision(f.state.requestList().first(), authorize, comment));
     const QList<RecordedRequest> sent = f.server().requestsTo(decision);

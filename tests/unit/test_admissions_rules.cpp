@@ -43,12 +43,18 @@ void AdmissionsRulesTest::statusLabel_data()
 {
     QTest::addColumn<QString>("status");
     QTest::addColumn<QString>("label");
-    QTest::newRow("new") << "nouvelle" << "Nouvelle";
-    QTest::newRow("under review") << "en_etude" << "En étude";
-    QTest::newRow("rejected") << "rejetee" << "Rejetée";
-    QTest::newRow("unknown: every underscore") << "liste_d_attente" << "liste d attente";
-    QTest::newRow("unknown without underscore") << "admise" << "admise";
-    QTest::newRow("all is no status") << "all" << "all";
+    QTest::newRow("new") << "nouvelle"
+                         << "Nouvelle";
+    QTest::newRow("under review") << "en_etude"
+                                  << "En étude";
+    QTest::newRow("rejected") << "rejetee"
+                              << "Rejetée";
+    QTest::newRow("unknown: every underscore") << "liste_d_attente"
+                                               << "liste d attente";
+    QTest::newRow("unknown without underscore") << "admise"
+                                                << "admise";
+    QTest::newRow("all is no status") << "all"
+                                      << "all";
 }
 
 void AdmissionsRulesTest::statusLabel()
@@ -62,7 +68,8 @@ void AdmissionsRulesTest::choiceTables()
 {
     QCOMPARE(valuesOf(admissions::statusChips(), "value"), (QStringList{"all", "nouvelle", "en_etude", "rejetee"}));
     QCOMPARE(valuesOf(admissions::statusChips(), "label"), (QStringList{"Toutes", "Nouvelle", "En étude", "Rejetée"}));
-    QCOMPARE(valuesOf(admissions::followUpTypes(), "value"), (QStringList{"reminder", "appointment", "test_admission"}));
+    QCOMPARE(valuesOf(admissions::followUpTypes(), "value"),
+             (QStringList{"reminder", "appointment", "test_admission"}));
     QCOMPARE(valuesOf(admissions::followUpTypes(), "label"),
              (QStringList{"Relance", "Rendez-vous", "Test d’admission"}));
     QCOMPARE(valuesOf(admissions::actionEntries(), "action"), (QStringList{"review", "follow_up", "reject"}));
@@ -84,8 +91,12 @@ void AdmissionsRulesTest::visibleIndexes()
 {
     QFETCH(QString, filter);
     QFETCH(QList<int>, shown);
-    const QList<Json> requests{Json{{"status", "nouvelle"}}, Json{{"status", "en_etude"}}, Json{{"status", "archivee"}},
-                               Json{{"status", "rejetee"}},  Json{{"status", "nouvelle"}}, Json{{"status", 3}},
+    const QList<Json> requests{Json{{"status", "nouvelle"}},
+                               Json{{"status", "en_etude"}},
+                               Json{{"status", "archivee"}},
+                               Json{{"status", "rejetee"}},
+                               Json{{"status", "nouvelle"}},
+                               Json{{"status", 3}},
                                Json{{"id", 9}}};
     QCOMPARE(admissions::visibleIndexes(requests, filter), shown);
     QVERIFY(admissions::visibleIndexes({}, filter).isEmpty());
@@ -96,26 +107,40 @@ void AdmissionsRulesTest::cardTexts_data()
     QTest::addColumn<Json>("request");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("subtitle");
-    QTest::newRow("complete, no follow-up")
-        << Json{{"student_name", "Kevin Adjoumani"}, {"parent_name", "Paul Adjoumani"}, {"phone", "+225 07 08"},
-                {"class", "6e"}, {"source", "Site web"}, {"follow_ups", Json::array()}}
-        << "Kevin Adjoumani" << "Paul Adjoumani · +225 07 08\n6e · Site web";
+    QTest::newRow("complete, no follow-up") << Json{{"student_name", "Kevin Adjoumani"},
+                                                    {"parent_name", "Paul Adjoumani"},
+                                                    {"phone", "+225 07 08"},
+                                                    {"class", "6e"},
+                                                    {"source", "Site web"},
+                                                    {"follow_ups", Json::array()}}
+                                            << "Kevin Adjoumani"
+                                            << "Paul Adjoumani · +225 07 08\n6e · Site web";
     QTest::newRow("every key absent") << Json::object() << "Élève"
                                       << " · Téléphone non renseigné\nClasse non renseignée · Sans source";
     QTest::newRow("null values take their fallbacks")
-        << Json{{"student_name", nullptr}, {"parent_name", nullptr}, {"phone", nullptr}, {"class", nullptr},
-                {"source", nullptr}, {"follow_ups", nullptr}}
-        << "Élève" << " · Téléphone non renseigné\nClasse non renseignée · Sans source";
+        << Json{{"student_name", nullptr}, {"parent_name", nullptr}, {"phone", nullptr},
+                {"class", nullptr},        {"source", nullptr},      {"follow_ups", nullptr}}
+        << "Élève"
+        << " · Téléphone non renseigné\nClasse non renseignée · Sans source";
     QTest::newRow("three follow-ups give a third line")
-        << Json{{"student_name", "Inès"}, {"parent_name", "Sandrine"}, {"phone", "05"}, {"class", "2nde"},
-                {"source", "Recommandation"}, {"follow_ups", Json::array({Json::object(), Json::object(), Json::object()})}}
-        << "Inès" << "Sandrine · 05\n2nde · Recommandation\n3 suivi(s) planifié(s)";
+        << Json{{"student_name", "Inès"},
+                {"parent_name", "Sandrine"},
+                {"phone", "05"},
+                {"class", "2nde"},
+                {"source", "Recommandation"},
+                {"follow_ups", Json::array({Json::object(), Json::object(), Json::object()})}}
+        << "Inès"
+        << "Sandrine · 05\n2nde · Recommandation\n3 suivi(s) planifié(s)";
     QTest::newRow("follow-ups that are no list count as none")
-        << Json{{"follow_ups", "2"}} << "Élève" << " · Téléphone non renseigné\nClasse non renseignée · Sans source";
-    QTest::newRow("values in their text form")
-        << Json{{"student_name", 42}, {"parent_name", true}, {"phone", 70809010}, {"class", {{"name", "6e"}}},
-                {"source", ""}}
-        << "42" << "true · 70809010\n{name: 6e} · ";
+        << Json{{"follow_ups", "2"}} << "Élève"
+        << " · Téléphone non renseigné\nClasse non renseignée · Sans source";
+    QTest::newRow("values in their text form") << Json{{"student_name", 42},
+                                                       {"parent_name", true},
+                                                       {"phone", 70809010},
+                                                       {"class", {{"name", "6e"}}},
+                                                       {"source", ""}}
+                                               << "42"
+                                               << "true · 70809010\n{name: 6e} · ";
 }
 
 void AdmissionsRulesTest::cardTexts()

@@ -182,8 +182,10 @@ void AdmissionsStateTest::oneActionAtATimePerRequest_data()
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("second");
     QTest::addColumn<int>("status");
-    QTest::newRow("review pressed twice, answered") << "review" << "review" << 200;
-    QTest::newRow("reject then review, refused") << "reject" << "review" << 422;
+    QTest::newRow("review pressed twice, answered") << "review"
+                                                    << "review" << 200;
+    QTest::newRow("reject then review, refused") << "reject"
+                                                 << "review" << 422;
 }
 
 // While the server holds the first action, a second one on the same request sends nothing, and

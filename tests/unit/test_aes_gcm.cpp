@@ -15,7 +15,8 @@ struct Sealed {
     Bytes key, nonce, aad, cipher, tag;
 };
 
-Sealed sealedSample() {
+Sealed sealedSample()
+{
     const AesGcmVector &vector = kAesGcmVectors[2];
     return {fromHex(vector.key), fromHex(vector.nonce), fromHex(vector.aad), fromHex(vector.cipher),
             fromHex(vector.tag)};
@@ -31,13 +32,15 @@ class TestAesGcm : public QObject {
     Q_OBJECT
 
 private slots:
-    void knownAnswers_data() {
+    void knownAnswers_data()
+    {
         QTest::addColumn<int>("index");
         for (int i = 0; i < static_cast<int>(std::size(kAesGcmVectors)); ++i)
             QTest::newRow(kAesGcmVectors[i].name) << i;
     }
 
-    void knownAnswers() {
+    void knownAnswers()
+    {
         QFETCH(int, index);
         const AesGcmVector &vector = kAesGcmVectors[index];
         const Bytes key = fromHex(vector.key), nonce = fromHex(vector.nonce), aad = fromHex(vector.aad);
@@ -53,7 +56,8 @@ private slots:
         QCOMPARE(opened, plain);
     }
 
-    void refusesAlteredInput_data() {
+    void refusesAlteredInput_data()
+    {
         QTest::addColumn<Alteration>("alter");
         QTest::newRow("ciphertext byte") << Alteration([](Sealed &s) { s.cipher[7] ^= 0x01; });
         QTest::newRow("last ciphertext byte") << Alteration([](Sealed &s) { s.cipher.back() ^= 0x80; });
@@ -65,7 +69,8 @@ private slots:
         QTest::newRow("ciphertext cut short") << Alteration([](Sealed &s) { s.cipher.pop_back(); });
     }
 
-    void refusesAlteredInput() {
+    void refusesAlteredInput()
+    {
         QFETCH(Alteration, alter);
         Sealed sealed = sealedSample();
         alter(sealed);
@@ -75,7 +80,8 @@ private slots:
         QVERIFY(std::all_of(plain.begin(), plain.end(), [](std::uint8_t b) { return b == 0; }));
     }
 
-    void wrongSizesAreErrors_data() {
+    void wrongSizesAreErrors_data()
+    {
         QTest::addColumn<int>("keySize");
         QTest::addColumn<int>("nonceSize");
         QTest::addColumn<int>("tagSize");
@@ -87,7 +93,8 @@ private slots:
         QTest::newRow("output too small") << 32 << 12 << 16 << 3;
     }
 
-    void wrongSizesAreErrors() {
+    void wrongSizesAreErrors()
+    {
         QFETCH(int, keySize);
         QFETCH(int, nonceSize);
         QFETCH(int, tagSize);
@@ -98,7 +105,8 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(aes_gcm::CryptoError, (void)aes_gcm::open(key, nonce, {}, text, tag, out));
     }
 
-    void randomBytesDiffer() {
+    void randomBytesDiffer()
+    {
         Bytes first(aes_gcm::kKeySize), second(aes_gcm::kKeySize);
         aes_gcm::randomBytes(first);
         aes_gcm::randomBytes(second);

@@ -52,15 +52,24 @@ void AnnouncementsRulesTest::targetLabel_data()
 {
     QTest::addColumn<QString>("target");
     QTest::addColumn<QString>("label");
-    QTest::newRow("tous") << "tous" << "Tous";
-    QTest::newRow("parents") << "parents" << "Parents";
-    QTest::newRow("enseignants") << "enseignants" << "Enseignants";
-    QTest::newRow("eleves") << "eleves" << "Élèves";
-    QTest::newRow("chauffeurs") << "chauffeurs" << "Chauffeurs";
-    QTest::newRow("personnel") << "personnel" << "Personnel";
-    QTest::newRow("accented free text") << "élèves" << "Tous";
-    QTest::newRow("upper case is not a key") << "Parents" << "Tous";
-    QTest::newRow("empty") << "" << "Tous";
+    QTest::newRow("tous") << "tous"
+                          << "Tous";
+    QTest::newRow("parents") << "parents"
+                             << "Parents";
+    QTest::newRow("enseignants") << "enseignants"
+                                 << "Enseignants";
+    QTest::newRow("eleves") << "eleves"
+                            << "Élèves";
+    QTest::newRow("chauffeurs") << "chauffeurs"
+                                << "Chauffeurs";
+    QTest::newRow("personnel") << "personnel"
+                               << "Personnel";
+    QTest::newRow("accented free text") << "élèves"
+                                        << "Tous";
+    QTest::newRow("upper case is not a key") << "Parents"
+                                             << "Tous";
+    QTest::newRow("empty") << ""
+                           << "Tous";
 }
 
 void AnnouncementsRulesTest::targetLabel()
@@ -74,26 +83,46 @@ void AnnouncementsRulesTest::dateLabel_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("label");
-    QTest::newRow("date-time as written") << "2026-03-14T08:00:00" << "14/03/2026";
-    QTest::newRow("zone shifts to the UTC day") << "2026-03-15T00:30:00+01:00" << "14/03/2026";
-    QTest::newRow("negative zone shifts forward") << "2026-12-31T23:30:00-01:00" << "01/01/2027";
-    QTest::newRow("Z") << "2026-03-14T23:59:59Z" << "14/03/2026";
-    QTest::newRow("basic forms") << "20260315T0030+0100" << "14/03/2026";
-    QTest::newRow("hours-only zone") << "2026-03-01T23:00-02" << "02/03/2026";
-    QTest::newRow("blank before the time, fraction") << "2026-03-14 08:00:00.123456" << "14/03/2026";
-    QTest::newRow("date only") << "2026-03-04" << "04/03/2026";
-    QTest::newRow("basic date only") << "20260304" << "04/03/2026";
-    QTest::newRow("hour only") << "2026-03-04T08" << "04/03/2026";
-    QTest::newRow("leap day") << "2024-02-29" << "29/02/2024";
-    QTest::newRow("year as its plain number") << "0987-05-06" << "06/05/987";
-    QTest::newRow("no leap day") << "2026-02-29" << "2026-02-29";
-    QTest::newRow("month 13") << "2026-13-01" << "2026-13-01";
-    QTest::newRow("hour 25") << "2026-03-14T25:00" << "2026-03-14T25:00";
-    QTest::newRow("mixed date separators") << "2026-0314" << "2026-0314";
-    QTest::newRow("trailing text") << "2026-03-14T08:00:00 heure" << "2026-03-14T08:00:00 heure";
-    QTest::newRow("day first") << "14/03/2026" << "14/03/2026";
-    QTest::newRow("words") << "hier" << "hier";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("date-time as written") << "2026-03-14T08:00:00"
+                                          << "14/03/2026";
+    QTest::newRow("zone shifts to the UTC day") << "2026-03-15T00:30:00+01:00"
+                                                << "14/03/2026";
+    QTest::newRow("negative zone shifts forward") << "2026-12-31T23:30:00-01:00"
+                                                  << "01/01/2027";
+    QTest::newRow("Z") << "2026-03-14T23:59:59Z"
+                       << "14/03/2026";
+    QTest::newRow("basic forms") << "20260315T0030+0100"
+                                 << "14/03/2026";
+    QTest::newRow("hours-only zone") << "2026-03-01T23:00-02"
+                                     << "02/03/2026";
+    QTest::newRow("blank before the time, fraction") << "2026-03-14 08:00:00.123456"
+                                                     << "14/03/2026";
+    QTest::newRow("date only") << "2026-03-04"
+                               << "04/03/2026";
+    QTest::newRow("basic date only") << "20260304"
+                                     << "04/03/2026";
+    QTest::newRow("hour only") << "2026-03-04T08"
+                               << "04/03/2026";
+    QTest::newRow("leap day") << "2024-02-29"
+                              << "29/02/2024";
+    QTest::newRow("year as its plain number") << "0987-05-06"
+                                              << "06/05/987";
+    QTest::newRow("no leap day") << "2026-02-29"
+                                 << "2026-02-29";
+    QTest::newRow("month 13") << "2026-13-01"
+                              << "2026-13-01";
+    QTest::newRow("hour 25") << "2026-03-14T25:00"
+                             << "2026-03-14T25:00";
+    QTest::newRow("mixed date separators") << "2026-0314"
+                                           << "2026-0314";
+    QTest::newRow("trailing text") << "2026-03-14T08:00:00 heure"
+                                   << "2026-03-14T08:00:00 heure";
+    QTest::newRow("day first") << "14/03/2026"
+                               << "14/03/2026";
+    QTest::newRow("words") << "hier"
+                           << "hier";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void AnnouncementsRulesTest::dateLabel()
@@ -108,15 +137,20 @@ void AnnouncementsRulesTest::cardTexts_data()
     QTest::addColumn<Json>("announcement");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("subtitle");
-    QTest::newRow("full") << Json{{"title", "Sortie"}, {"content", "Au musée."},
-                                  {"published_at", "2026-03-14T08:00:00"}, {"target", "parents"}}
-                          << "Sortie" << "Au musée.\n14/03/2026 · Parents";
-    QTest::newRow("nothing but an id") << Json{{"id", 1}} << "Annonce" << "\n · Tous";
+    QTest::newRow("full") << Json{{"title", "Sortie"},
+                                  {"content", "Au musée."},
+                                  {"published_at", "2026-03-14T08:00:00"},
+                                  {"target", "parents"}}
+                          << "Sortie"
+                          << "Au musée.\n14/03/2026 · Parents";
+    QTest::newRow("nothing but an id") << Json{{"id", 1}} << "Annonce"
+                                       << "\n · Tous";
     QTest::newRow("nulls count as absent")
-        << Json{{"title", nullptr}, {"content", nullptr}, {"published_at", nullptr}, {"target", nullptr}}
-        << "Annonce" << "\n · Tous";
-    QTest::newRow("numbers in their text form") << Json{{"title", 2026}, {"content", 1.5}, {"target", "élèves"}}
-                                                << "2026" << "1.5\n · Tous";
+        << Json{{"title", nullptr}, {"content", nullptr}, {"published_at", nullptr}, {"target", nullptr}} << "Annonce"
+        << "\n · Tous";
+    QTest::newRow("numbers in their text form")
+        << Json{{"title", 2026}, {"content", 1.5}, {"target", "élèves"}} << "2026"
+        << "1.5\n · Tous";
     QTest::newRow("date that does not parse") << Json{{"content", "x"}, {"published_at", "demain"}} << "Annonce"
                                               << "x\ndemain · Tous";
 }
@@ -162,14 +196,18 @@ void AnnouncementsRulesTest::saveBody_data()
     QTest::addColumn<Json>("body");
     const Json none;
     QTest::newRow("create sends no id") << false << none << "tous"
-                                        << Json{{"action", "create"}, {"title", "Titre"}, {"content", "Texte"},
+                                        << Json{{"action", "create"},
+                                                {"title", "Titre"},
+                                                {"content", "Texte"},
                                                 {"target", "tous"}};
     QTest::newRow("typed audience trimmed and lower-cased")
         << false << none << "  Parents  "
         << Json{{"action", "create"}, {"title", "Titre"}, {"content", "Texte"}, {"target", "parents"}};
-    QTest::newRow("accents kept")
-        << false << none << "élèves"
-        << Json{{"action", "create"}, {"title", "Titre"}, {"content", "Texte"}, {"target", "élèves"}};
+    QTest::newRow("accents kept") << false << none << "élèves"
+                                  << Json{{"action", "create"},
+                                          {"title", "Titre"},
+                                          {"content", "Texte"},
+                                          {"target", "élèves"}};
     QTest::newRow("edit with a numeric id")
         << true << Json{{"id", 42}, {"title", "Ancien"}} << "eleves"
         << Json{{"action", "update"}, {"id", 42}, {"title", "Titre"}, {"content", "Texte"}, {"target", "eleves"}};
@@ -179,9 +217,8 @@ void AnnouncementsRulesTest::saveBody_data()
     QTest::newRow("edit keeps a float id")
         << true << Json{{"id", 7.0}} << "tous"
         << Json{{"action", "update"}, {"id", 7.0}, {"title", "Titre"}, {"content", "Texte"}, {"target", "tous"}};
-    QTest::newRow("empty audience") << false << none << " "
-                                    << Json{{"action", "create"}, {"title", "Titre"}, {"content", "Texte"},
-                                            {"target", ""}};
+    QTest::newRow("empty audience")
+        << false << none << " " << Json{{"action", "create"}, {"title", "Titre"}, {"content", "Texte"}, {"target", ""}};
 }
 
 void AnnouncementsRulesTest::saveBody()
@@ -202,9 +239,12 @@ void AnnouncementsRulesTest::blankTitleOrContentSendsNothing_data()
 {
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("content");
-    QTest::newRow("title of blanks") << "   " << "Texte";
-    QTest::newRow("empty content") << "Titre" << "";
-    QTest::newRow("content of line breaks") << "Titre" << "\n\n";
+    QTest::newRow("title of blanks") << "   "
+                                     << "Texte";
+    QTest::newRow("empty content") << "Titre"
+                                   << "";
+    QTest::newRow("content of line breaks") << "Titre"
+                                            << "\n\n";
 }
 
 void AnnouncementsRulesTest::blankTitleOrContentSendsNothing()

@@ -146,7 +146,8 @@ void AnnouncementsStateTest::formStartsFromTheAnnouncement_data()
     QTest::addColumn<Json>("announcement");
     QTest::addColumn<QStringList>("texts");
     QTest::newRow("new") << false << Json() << QStringList{"", "", "tous"};
-    QTest::newRow("edit") << true << Json{{"id", 3}, {"title", "Sortie"}, {"content", "Au musée"}, {"target", "parents"}}
+    QTest::newRow("edit") << true
+                          << Json{{"id", 3}, {"title", "Sortie"}, {"content", "Au musée"}, {"target", "parents"}}
                           << QStringList{"Sortie", "Au musée", "parents"};
     QTest::newRow("edit without target or content")
         << true << Json{{"id", 3}, {"title", 12}, {"target", nullptr}} << QStringList{"12", "", "tous"};
@@ -174,7 +175,8 @@ void AnnouncementsStateTest::saveSendsTheBodyAndSignals()
     form.setTarget(QStringLiteral(" Enseignants"));
     test::waitFor(form.saveFlow());
     QCOMPARE(f.lastBody(),
-             QStringLiteral(R"({"action":"update","id":"a-7","title":"Nouveau titre","content":"Texte","target":"enseignants"})"));
+             QStringLiteral(
+                 R"({"action":"update","id":"a-7","title":"Nouveau titre","content":"Texte","target":"enseignants"})"));
     QCOMPARE(saved.count(), 1);
     QCOMPARE(saving.count(), 2);
     QVERIFY(!form.saving());

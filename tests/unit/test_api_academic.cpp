@@ -158,14 +158,14 @@ void ApiAcademicTest::readMappings_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<Json>("document");
     QTest::addColumn<Json>("expected");
-    QTest::newRow("overview: data a list") << Read::Overview << "/api/teacher-presence"
-                                           << Json{{"data", Json::array({1})}} << Json::object();
+    QTest::newRow("overview: data a list")
+        << Read::Overview << "/api/teacher-presence" << Json{{"data", Json::array({1})}} << Json::object();
     QTest::newRow("settings: no data") << Read::Settings << "/api/settings/teacher-presence"
                                        << Json{{"meta", Json::object()}} << Json::object();
     QTest::newRow("admissions: no data") << Read::Admissions << "/api/admissions" << Json{{"meta", Json::object()}}
                                          << Json::array();
-    QTest::newRow("meetings: data an object") << Read::Meetings << "/api/parent-teacher-meetings"
-                                              << Json{{"data", {{"id", 1}}}} << Json::array();
+    QTest::newRow("meetings: data an object")
+        << Read::Meetings << "/api/parent-teacher-meetings" << Json{{"data", {{"id", 1}}}} << Json::array();
 }
 
 void ApiAcademicTest::readMappings()
@@ -276,9 +276,10 @@ void ApiAcademicTest::orientationTrimsAndMapsData()
 {
     Signed f;
     f.server.answer("/api/orientation-records", FakeReply::ok(Json{{"id", 12}, {"decision", "admis"}}));
-    const Json saved = test::waitFor(f.client->saveOrientationRecord(
-        QStringLiteral(" 2025-2026 "), QStringLiteral("\tS, L "), QStringLiteral(" admis"), QStringLiteral("Série S  "), 5,
-        QStringLiteral("  Médecine\n")));
+    const Json saved =
+        test::waitFor(f.client->saveOrientationRecord(QStringLiteral(" 2025-2026 "), QStringLiteral("\tS, L "),
+                                                      QStringLiteral(" admis"), QStringLiteral("Série S  "), 5,
+                                                      QStringLiteral("  Médecine\n")));
     QCOMPARE(saved, (Json{{"id", 12}, {"decision", "admis"}}));
     QCOMPARE(f.server.requests().first().body,
              QByteArray(R"({"student_id":5,"academic_year":"2025-2026","student_project":"Médecine",)"
@@ -294,7 +295,8 @@ void ApiAcademicTest::admissionOptions_data()
     const std::optional<QString> none;
     QTest::newRow("all options in their order")
         << std::optional<QString>(QStringLiteral(" Dossier complet "))
-        << std::optional<QString>(QStringLiteral("2026-01-12T09:30:00")) << std::optional<QString>(QStringLiteral("oral"))
+        << std::optional<QString>(QStringLiteral("2026-01-12T09:30:00"))
+        << std::optional<QString>(QStringLiteral("oral"))
         << QByteArray(R"({"id":8,"action":"schedule","scheduled_at":"2026-01-12T09:30:00","type":"oral",)"
                       R"("note":" Dossier complet "})");
     QTest::newRow("note only") << std::optional<QString>(QStringLiteral("")) << none << none

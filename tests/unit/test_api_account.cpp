@@ -94,8 +94,10 @@ void ApiAccountTest::signInRequests_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("bodyBefore"); // the body up to the device id
     QTest::newRow("e-mail trimmed, password as typed")
-        << false << "/api/auth/login" << R"({"email":"ana@ecole.test","password":"  s3 cret ","device_id":")";
-    QTest::newRow("access code trimmed") << true << "/api/auth/code" << R"({"code":"AB-12","device_id":")";
+        << false << "/api/auth/login"
+        << R"({"email":"ana@ecole.test","password":"  s3 cret ","device_id":")";
+    QTest::newRow("access code trimmed") << true << "/api/auth/code"
+                                         << R"({"code":"AB-12","device_id":")";
 }
 
 void ApiAccountTest::signInRequests()
@@ -267,10 +269,14 @@ void ApiAccountTest::hasSession_data()
     QTest::addColumn<QString>("access");
     QTest::addColumn<QString>("refresh");
     QTest::addColumn<bool>("expected");
-    QTest::newRow("both") << "a" << "r" << true;
-    QTest::newRow("no refresh") << "a" << "" << false;
-    QTest::newRow("no access") << "" << "r" << false;
-    QTest::newRow("none") << "" << "" << false;
+    QTest::newRow("both") << "a"
+                          << "r" << true;
+    QTest::newRow("no refresh") << "a"
+                                << "" << false;
+    QTest::newRow("no access") << ""
+                               << "r" << false;
+    QTest::newRow("none") << ""
+                          << "" << false;
 }
 
 void ApiAccountTest::hasSession()
@@ -341,10 +347,14 @@ void ApiAccountTest::logoutFailuresWipeFirst_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("code");
     QTest::addColumn<QByteArray>("body"); // empty when nothing may be sent
-    QTest::newRow("server unreachable") << "acc" << "ref" << true << 200 << "network_error" << QByteArray();
-    QTest::newRow("no access token") << "" << "ref" << false << 200 << "authentication_required" << QByteArray();
-    QTest::newRow("error answer") << "acc" << "ref" << false << 500 << "server_down" << QByteArray(R"({"refresh_token":"ref"})");
-    QTest::newRow("no refresh token: empty object") << "acc" << "" << false << 500 << "server_down" << QByteArray("{}");
+    QTest::newRow("server unreachable") << "acc"
+                                        << "ref" << true << 200 << "network_error" << QByteArray();
+    QTest::newRow("no access token") << ""
+                                     << "ref" << false << 200 << "authentication_required" << QByteArray();
+    QTest::newRow("error answer") << "acc"
+                                  << "ref" << false << 500 << "server_down" << QByteArray(R"({"refresh_token":"ref"})");
+    QTest::newRow("no refresh token: empty object") << "acc"
+                                                    << "" << false << 500 << "server_down" << QByteArray("{}");
 }
 
 void ApiAccountTest::logoutFailuresWipeFirst()
@@ -440,8 +450,8 @@ void ApiAccountTest::webHandoff_data()
     QTest::addColumn<QString>("expected"); // empty when the hand-off is unavailable
     QTest::newRow("https") << Json{{"url", "https://portail.ecole.test/handoff?t=a%20b"}}
                            << "https://portail.ecole.test/handoff?t=a%20b";
-    QTest::newRow("http, upper-case scheme") << Json{{"url", "HTTP://portail.ecole.test/h"}}
-                                             << "http://portail.ecole.test/h";
+    QTest::newRow("http, upper-case scheme")
+        << Json{{"url", "HTTP://portail.ecole.test/h"}} << "http://portail.ecole.test/h";
     QTest::newRow("missing") << Json::object() << "";
     QTest::newRow("null") << Json{{"url", nullptr}} << "";
     QTest::newRow("empty") << Json{{"url", ""}} << "";
@@ -527,7 +537,8 @@ void ApiAccountTest::unregisterDeviceEncodesTheId_data()
     QTest::addColumn<QString>("path");
     const QString hex = QStringLiteral("0123456789abcdef0123456789abcdef0123456789abcdef");
     QTest::newRow("48 hex digits unchanged") << hex << QStringLiteral("/api/devices/") + hex;
-    QTest::newRow("one path segment") << "a b/c?d#é" << "/api/devices/a%20b%2Fc%3Fd%23%C3%A9";
+    QTest::newRow("one path segment") << "a b/c?d#é"
+                                      << "/api/devices/a%20b%2Fc%3Fd%23%C3%A9";
 }
 
 void ApiAccountTest::unregisterDeviceEncodesTheId()

@@ -66,12 +66,14 @@ void ApiOfflineTest::cachedReadKeepsMetaAndMarksOffline()
 {
     ClientFixture f;
     f.signIn();
-    cache(f, "/api/dashboard", {{"data", {{"metrics", Json::array()}}}, {"meta", {{"revision", 4}, {"api_version", "1.0"}}}});
+    cache(f, "/api/dashboard",
+          {{"data", {{"metrics", Json::array()}}}, {"meta", {{"revision", 4}, {"api_version", "1.0"}}}});
     f.server.goOffline();
 
     QSignalSpy flag(f.client.get(), &ApiClient::lastResponseOfflineChanged);
     const Json answer = send(f, "GET", "/api/dashboard");
-    QCOMPARE(json::dump(answer), QByteArray(R"({"data":{"metrics":[]},"meta":{"revision":4,"api_version":"1.0","offline":true}})"));
+    QCOMPARE(json::dump(answer),
+             QByteArray(R"({"data":{"metrics":[]},"meta":{"revision":4,"api_version":"1.0","offline":true}})"));
     QVERIFY(f.client->lastResponseOffline());
     QCOMPARE(flag.size(), 1);
 
@@ -131,7 +133,8 @@ void ApiOfflineTest::readWithoutCacheIsNetworkError()
     const auto error = failure(f, "GET", "/api/timetable");
     QVERIFY(error);
     QCOMPARE(error->code(), QStringLiteral("network_error"));
-    QCOMPARE(error->message(), QStringLiteral("Serveur Quillmar inaccessible. Les donnees locales restent disponibles."));
+    QCOMPARE(error->message(),
+             QStringLiteral("Serveur Quillmar inaccessible. Les donnees locales restent disponibles."));
     QCOMPARE(error->statusCode(), std::nullopt);
     QVERIFY(error->details().empty());
     QVERIFY(error->cause());
@@ -144,25 +147,38 @@ void ApiOfflineTest::queueable_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<bool>("expected");
 
-    const char *prefixes[] = {"/api/students", "/api/registrations", "/api/notes", "/api/attendance",
-                              "/api/sanctions", "/api/payments", "/api/cash/transactions", "/api/messages",
-                              "/api/notifications/", "/api/transport/trips", "/api/canteen",
-                              "/api/canteen/records", "/api/cash"};
+    const char *prefixes[] = {
+        "/api/students", "/api/registrations",     "/api/notes",    "/api/attendance",     "/api/sanctions",
+        "/api/payments", "/api/cash/transactions", "/api/messages", "/api/notifications/", "/api/transport/trips",
+        "/api/canteen",  "/api/canteen/records",   "/api/cash"};
     for (const char *prefix : prefixes)
         QTest::newRow(prefix) << "POST" << QString::fromLatin1(prefix) << true;
-    QTest::newRow("bulk grades") << "POST" << "/api/notes/bulk" << true;
-    QTest::newRow("message read") << "PATCH" << "/api/messages/12/read" << true;
-    QTest::newRow("trip status") << "PATCH" << "/api/transport/trips/3/status" << true;
-    QTest::newRow("DELETE payment") << "DELETE" << "/api/payments/4" << true;
-    QTest::newRow("GET") << "GET" << "/api/students" << false;
-    QTest::newRow("notifications itself") << "POST" << "/api/notifications" << false;
-    QTest::newRow("notification events") << "POST" << "/api/notification-events" << false;
-    QTest::newRow("teacher presence") << "POST" << "/api/teacher-presence" << false;
-    QTest::newRow("library") << "POST" << "/api/library/loans" << false;
-    QTest::newRow("transport config") << "POST" << "/api/transport/routes" << false;
-    QTest::newRow("mobile money") << "POST" << "/api/mobile-money/payments" << false;
-    QTest::newRow("devices") << "POST" << "/api/devices" << false;
-    QTest::newRow("sign-in") << "POST" << "/api/auth/login" << false;
+    QTest::newRow("bulk grades") << "POST"
+                                 << "/api/notes/bulk" << true;
+    QTest::newRow("message read") << "PATCH"
+                                  << "/api/messages/12/read" << true;
+    QTest::newRow("trip status") << "PATCH"
+                                 << "/api/transport/trips/3/status" << true;
+    QTest::newRow("DELETE payment") << "DELETE"
+                                    << "/api/payments/4" << true;
+    QTest::newRow("GET") << "GET"
+                         << "/api/students" << false;
+    QTest::newRow("notifications itself") << "POST"
+                                          << "/api/notifications" << false;
+    QTest::newRow("notification events") << "POST"
+                                         << "/api/notification-events" << false;
+    QTest::newRow("teacher presence") << "POST"
+                                      << "/api/teacher-presence" << false;
+    QTest::newRow("library") << "POST"
+                             << "/api/library/loans" << false;
+    QTest::newRow("transport config") << "POST"
+                                      << "/api/transport/routes" << false;
+    QTest::newRow("mobile money") << "POST"
+                                  << "/api/mobile-money/payments" << false;
+    QTest::newRow("devices") << "POST"
+                             << "/api/devices" << false;
+    QTest::newRow("sign-in") << "POST"
+                             << "/api/auth/login" << false;
 }
 
 void ApiOfflineTest::queueable()
@@ -188,9 +204,8 @@ void ApiOfflineTest::queuedChangeAnswerAndEntry()
     QCOMPARE(outbox.size(), 1);
     const OfflineMutation &entry = outbox.first();
 
-    QCOMPARE(json::dump(answer),
-             QByteArray(R"({"data":{"queued":true,"offline_operation_id":")") + entry.id.toUtf8()
-                 + QByteArray(R"("},"meta":{"api_version":"1.0","offline":true}})"));
+    QCOMPARE(json::dump(answer), QByteArray(R"({"data":{"queued":true,"offline_operation_id":")") + entry.id.toUtf8() +
+                                     QByteArray(R"("},"meta":{"api_version":"1.0","offline":true}})"));
     QVERIFY(f.client->lastResponseOffline());
     QVERIFY(entry.id.startsWith(QLatin1String("quillmar-")));
     QCOMPARE(entry.idempotencyKey, std::optional<QString>(entry.id));
@@ -226,10 +241,14 @@ void ApiOfflineTest::notQueued_data()
     QTest::addColumn<bool>("authenticated");
     QTest::addColumn<bool>("queueOnFailure");
 
-    QTest::newRow("not queueable") << "POST" << "/api/notification-events" << true << true;
-    QTest::newRow("queueing refused") << "POST" << "/api/canteen/billing" << true << false;
-    QTest::newRow("not signed in") << "POST" << "/api/auth/login" << false << true;
-    QTest::newRow("queueable path, sign-in style") << "POST" << "/api/students" << false << true;
+    QTest::newRow("not queueable") << "POST"
+                                   << "/api/notification-events" << true << true;
+    QTest::newRow("queueing refused") << "POST"
+                                      << "/api/canteen/billing" << true << false;
+    QTest::newRow("not signed in") << "POST"
+                                   << "/api/auth/login" << false << true;
+    QTest::newRow("queueable path, sign-in style") << "POST"
+                                                   << "/api/students" << false << true;
 }
 
 void ApiOfflineTest::notQueued()
@@ -259,14 +278,18 @@ void ApiOfflineTest::entityKeys_data()
     QTest::addColumn<QByteArray>("body"); // empty: no body
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("new pupil") << "POST" << "/api/students" << QByteArray(R"({"first_name":"Awa"})")
-                               << "post:/api/students:";
-    QTest::newRow("message read") << "PATCH" << "/api/messages/12/read" << QByteArray() << "patch:/api/messages/12/read:";
-    QTest::newRow("registration") << "POST" << "/api/registrations" << QByteArray(R"({"student_id":42})")
+    QTest::newRow("new pupil") << "POST"
+                               << "/api/students" << QByteArray(R"({"first_name":"Awa"})") << "post:/api/students:";
+    QTest::newRow("message read") << "PATCH"
+                                  << "/api/messages/12/read" << QByteArray() << "patch:/api/messages/12/read:";
+    QTest::newRow("registration") << "POST"
+                                  << "/api/registrations" << QByteArray(R"({"student_id":42})")
                                   << "post:/api/registrations:42";
-    QTest::newRow("id first") << "PATCH" << "/api/sanctions?x=1" << QByteArray(R"({"student_id":4,"id":"s-9"})")
+    QTest::newRow("id first") << "PATCH"
+                              << "/api/sanctions?x=1" << QByteArray(R"({"student_id":4,"id":"s-9"})")
                               << "patch:/api/sanctions:s-9";
-    QTest::newRow("null id skipped") << "POST" << "/api/attendance/bulk"
+    QTest::newRow("null id skipped") << "POST"
+                                     << "/api/attendance/bulk"
                                      << QByteArray(R"({"id":null,"student_id":null,"attendance_id":7})")
                                      << "post:/api/attendance/bulk:7";
 }

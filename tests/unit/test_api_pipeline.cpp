@@ -1,21 +1,21 @@
 // The request pipeline against a loopback server: headers and keys, bodies, decoding, error
 // mapping, the answer cache, token refresh and redirects.
 #include "services/api_exception.h"
+#include "services/detached_task.h"
+#include "services/local_database.h"
+#include "services/secure_token_store.h"
+#include "services/sign_in_refusals.h"
 #include "support/api_client_test_access.h"
 #include "support/api_failure.h"
 #include "support/client_fixture.h"
 #include "support/forwarding_offline_store.h"
 #include "support/memory_protected_storage.h"
-#include "services/detached_task.h"
-#include "services/local_database.h"
-#include "services/secure_token_store.h"
-#include "services/sign_in_refusals.h"
 
+#include <qcoro/qcorotimer.h>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QSemaphore>
 #include <QtCore/QTimer>
-#include <qcoro/qcorotimer.h>
 #include <QtTest/QtTest>
 
 using Access = ApiClientTestAccess;
@@ -83,10 +83,14 @@ void ApiPipelineTest::baseUrlLosesOneTrailingSlash_data()
 {
     QTest::addColumn<QString>("configured");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("one slash") << "https://api.example.org/" << "https://api.example.org";
-    QTest::newRow("two slashes") << "https://api.example.org//" << "https://api.example.org/";
-    QTest::newRow("none") << "https://api.example.org" << "https://api.example.org";
-    QTest::newRow("path") << "https://example.org/v2/" << "https://example.org/v2";
+    QTest::newRow("one slash") << "https://api.example.org/"
+                               << "https://api.example.org";
+    QTest::newRow("two slashes") << "https://api.example.org//"
+                                 << "https://api.example.org/";
+    QTest::newRow("none") << "https://api.example.org"
+                          << "https://api.example.org";
+    QTest::newRow("path") << "https://example.org/v2/"
+                          << "https://example.org/v2";
 }
 
 void ApiPipelineTest::baseUrlLosesOneTrailingSlash()
@@ -115,12 +119,18 @@ void ApiPipelineTest::headers_data()
     QTest::addColumn<bool>("withEstablishment");
     QTest::addColumn<bool>("expectKey");
 
-    QTest::newRow("signed-in GET") << "GET" << "/api/me" << true << true << false;
-    QTest::newRow("GET without establishment") << "GET" << "/api/me" << true << false << false;
-    QTest::newRow("PATCH marking read") << "PATCH" << "/api/messages/12/read" << true << true << true;
-    QTest::newRow("DELETE") << "DELETE" << "/api/devices/abc" << true << true << true;
-    QTest::newRow("logout") << "POST" << "/api/auth/logout" << true << true << false;
-    QTest::newRow("sign-in") << "POST" << "/api/auth/login" << false << true << false;
+    QTest::newRow("signed-in GET") << "GET"
+                                   << "/api/me" << true << true << false;
+    QTest::newRow("GET without establishment") << "GET"
+                                               << "/api/me" << true << false << false;
+    QTest::newRow("PATCH marking read") << "PATCH"
+                                        << "/api/messages/12/read" << true << true << true;
+    QTest::newRow("DELETE") << "DELETE"
+                            << "/api/devices/abc" << true << true << true;
+    QTest::newRow("logout") << "POST"
+                            << "/api/auth/logout" << true << true << false;
+    QTest::newRow("sign-in") << "POST"
+                             << "/api/auth/login" << false << true << false;
 }
 
 void ApiPipelineTest::headers()
@@ -132,7 +142,8 @@ void ApiPipelineTest::headers()
     QFETCH(bool, expectKey);
 
     ClientFixture f;
-    f.signIn(QStringLiteral("tok-7"), QStringLiteral("ref-7"), withEstablishment ? std::optional<qint64>(12) : std::nullopt);
+    f.signIn(QStringLiteral("tok-7"), QStringLiteral("ref-7"),
+             withEstablishment ? std::optional<qint64>(12) : std::nullopt);
     f.server.answer(path, FakeReply::ok(Json::object()));
 
     ApiSendOptions options;
@@ -159,8 +170,7 @@ void ApiPipelineTest::headers()
         QVERIFY(*key != *requestId);
     }
 
-    QCOMPARE(request.header("Authorization"),
-             authenticated ? std::optional<QByteArray>("Bearer tok-7") : std::nullopt);
+    QCOMPARE(request.header("Authorization"), authenticated ? std::optional<QByteArray>("Bearer tok-7") : std::nullopt);
     QCOMPARE(request.header("X-Quillmar-Establishment"),
              authenticated && withEstablishment ? std::optional<QByteArray>("12") : std::nullopt);
 }
@@ -170,14 +180,22 @@ void ApiPipelineTest::idempotencyRule_data()
     QTest::addColumn<QString>("method");
     QTest::addColumn<QString>("path");
     QTest::addColumn<bool>("expected");
-    QTest::newRow("GET") << "GET" << "/api/students" << false;
-    QTest::newRow("POST") << "POST" << "/api/students" << true;
-    QTest::newRow("PATCH") << "PATCH" << "/api/messages/1/read" << true;
-    QTest::newRow("DELETE") << "DELETE" << "/api/devices/x" << true;
-    QTest::newRow("refresh") << "POST" << "/api/auth/refresh" << false;
-    QTest::newRow("web hand-off") << "POST" << "/api/auth/web-handoff" << false;
-    QTest::newRow("outside /api/") << "POST" << "/health" << false;
-    QTest::newRow("query is not the path") << "POST" << "/other?x=/api/students" << false;
+    QTest::newRow("GET") << "GET"
+                         << "/api/students" << false;
+    QTest::newRow("POST") << "POST"
+                          << "/api/students" << true;
+    QTest::newRow("PATCH") << "PATCH"
+                           << "/api/messages/1/read" << true;
+    QTest::newRow("DELETE") << "DELETE"
+                            << "/api/devices/x" << true;
+    QTest::newRow("refresh") << "POST"
+                             << "/api/auth/refresh" << false;
+    QTest::newRow("web hand-off") << "POST"
+                                  << "/api/auth/web-handoff" << false;
+    QTest::newRow("outside /api/") << "POST"
+                                   << "/health" << false;
+    QTest::newRow("query is not the path") << "POST"
+                                           << "/other?x=/api/students" << false;
 }
 
 void ApiPipelineTest::idempotencyRule()
@@ -252,7 +270,8 @@ void ApiPipelineTest::decoding_data()
         << QByteArray(R"({"z":5.0,"a":5})");
     QTest::newRow("HTML 500") << 500 << QByteArray("<html><body>Erreur</body></html>") << QByteArray("text/html")
                               << true << QByteArray();
-    QTest::newRow("HTML 200") << 200 << QByteArray("<!doctype html>") << QByteArray("text/html") << true << QByteArray();
+    QTest::newRow("HTML 200") << 200 << QByteArray("<!doctype html>") << QByteArray("text/html") << true
+                              << QByteArray();
     QTest::newRow("invalid UTF-8") << 200 << QByteArray("{\"name\":\"\xC3\x28\"}") << QByteArray("application/json")
                                    << true << QByteArray();
     QTest::newRow("truncated") << 200 << QByteArray("{\"data\":") << QByteArray("application/json") << true
@@ -304,20 +323,24 @@ void ApiPipelineTest::errorMapping_data()
     QTest::newRow("code without message")
         << 409 << QByteArray(R"({"error":{"code":"conflict","existing":{"id":3}}})") << "conflict"
         << "Une erreur est survenue." << QByteArray(R"({"code":"conflict","existing":{"id":3}})");
-    QTest::newRow("code and message") << 422 << QByteArray(R"({"error":{"code":"invalid","message":"Classe pleine."},"detail":"x"})")
-                                      << "invalid" << "Classe pleine."
+    QTest::newRow("code and message") << 422
+                                      << QByteArray(
+                                             R"({"error":{"code":"invalid","message":"Classe pleine."},"detail":"x"})")
+                                      << "invalid"
+                                      << "Classe pleine."
                                       << QByteArray(R"({"code":"invalid","message":"Classe pleine."})");
     QTest::newRow("message falls back to detail")
-        << 400 << QByteArray(R"({"error":{"code":"bad"},"detail":"Champ manquant."})") << "bad" << "Champ manquant."
-        << QByteArray(R"({"code":"bad"})");
-    QTest::newRow("empty body") << 503 << QByteArray() << "api_error" << "Une erreur est survenue." << QByteArray("{}");
+        << 400 << QByteArray(R"({"error":{"code":"bad"},"detail":"Champ manquant."})") << "bad"
+        << "Champ manquant." << QByteArray(R"({"code":"bad"})");
+    QTest::newRow("empty body") << 503 << QByteArray() << "api_error"
+                                << "Une erreur est survenue." << QByteArray("{}");
     QTest::newRow("error not an object") << 500 << QByteArray(R"({"error":"boom"})") << "api_error"
                                          << "Une erreur est survenue." << QByteArray("{}");
     QTest::newRow("code not text") << 400 << QByteArray(R"({"error":{"code":7,"message":["m"]},"detail":3})")
-                                   << "api_error" << "Une erreur est survenue."
-                                   << QByteArray(R"({"code":7,"message":["m"]})");
-    QTest::newRow("3xx without redirect") << 304 << QByteArray() << "api_error" << "Une erreur est survenue."
-                                          << QByteArray("{}");
+                                   << "api_error"
+                                   << "Une erreur est survenue." << QByteArray(R"({"code":7,"message":["m"]})");
+    QTest::newRow("3xx without redirect") << 304 << QByteArray() << "api_error"
+                                          << "Une erreur est survenue." << QByteArray("{}");
 }
 
 void ApiPipelineTest::errorMapping()
@@ -349,17 +372,18 @@ void ApiPipelineTest::cacheRows_data()
     QTest::addColumn<QStringList>("uncachedKeys");
 
     QTest::newRow("query: exact and bare")
-        << "GET" << "/api/students?page=2&per_page=20" << true
+        << "GET"
+        << "/api/students?page=2&per_page=20" << true
         << QStringList{"/api/students?page=2&per_page=20", "/api/students"} << QStringList{};
-    QTest::newRow("no query: one row") << "GET" << "/api/students" << true << QStringList{"/api/students"}
-                                       << QStringList{};
+    QTest::newRow("no query: one row") << "GET"
+                                       << "/api/students" << true << QStringList{"/api/students"} << QStringList{};
     QTest::newRow("selection by id: exact only")
-        << "GET" << "/api/notes?student_id=5" << true << QStringList{"/api/notes?student_id=5"}
-        << QStringList{"/api/notes"};
-    QTest::newRow("POST: none") << "POST" << "/api/students" << true << QStringList{}
-                                << QStringList{"/api/students"};
-    QTest::newRow("not signed in: none") << "GET" << "/api/students" << false << QStringList{}
-                                         << QStringList{"/api/students"};
+        << "GET"
+        << "/api/notes?student_id=5" << true << QStringList{"/api/notes?student_id=5"} << QStringList{"/api/notes"};
+    QTest::newRow("POST: none") << "POST"
+                                << "/api/students" << true << QStringList{} << QStringList{"/api/students"};
+    QTest::newRow("not signed in: none") << "GET"
+                                         << "/api/students" << false << QStringList{} << QStringList{"/api/students"};
 }
 
 void ApiPipelineTest::cacheRows()
@@ -395,8 +419,7 @@ void ApiPipelineTest::answerDoesNotWaitForItsCacheRow()
                     FakeReply::json(200, {{"data", {{"page", 3}}}, {"meta", {{"revision", 2}}}}));
     // Holds the database worker: a read that waited for its cache row could not complete.
     const auto gate = std::make_shared<QSemaphore>();
-    QCoro::Task<> busyWorker =
-        f.store->database().transaction([gate](LocalDatabaseExecutor &) { gate->acquire(); });
+    QCoro::Task<> busyWorker = f.store->database().transaction([gate](LocalDatabaseExecutor &) { gate->acquire(); });
     // Lets a read that does wait finish after all, so that such a fault fails below, not by hanging,
     // and frees the worker however the test ends.
     QTimer safety;
@@ -448,8 +471,9 @@ void ApiPipelineTest::refreshAndRetryKeepTheKey()
     ClientFixture f;
     f.signIn(QStringLiteral("old-access"), QStringLiteral("refresh-1"), 3);
     f.server.route("POST", "/api/messages", [](const RecordedRequest &request) {
-        return request.header("Authorization") == QByteArray("Bearer new-access") ? FakeReply::ok({{"id", 8}})
-                                                                                  : FakeReply::json(401, Json::object());
+        return request.header("Authorization") == QByteArray("Bearer new-access")
+                   ? FakeReply::ok({{"id", 8}})
+                   : FakeReply::json(401, Json::object());
     });
     f.server.route("POST", "/api/auth/refresh", [](const RecordedRequest &) {
         return FakeReply::ok({{"access_token", "new-access"}, {"refresh_token", "refresh-2"}});
@@ -503,9 +527,8 @@ void seedLocalData(ClientFixture &f)
     queued.path = QStringLiteral("/api/sanctions");
     queued.createdAt = QDateTime::currentDateTime();
     test::waitFor(f.store->enqueue(queued));
-    test::waitFor(f.store->recordConflict(
-        OfflineConflict{QStringLiteral("op-0"), QStringLiteral("Conflit"), Json::object(), std::nullopt,
-                        QDateTime::currentDateTime()}));
+    test::waitFor(f.store->recordConflict(OfflineConflict{QStringLiteral("op-0"), QStringLiteral("Conflit"),
+                                                          Json::object(), std::nullopt, QDateTime::currentDateTime()}));
 }
 
 } // namespace
@@ -528,7 +551,8 @@ void ApiPipelineTest::refusedRefreshWipesTheSignIn()
     seedLocalData(f);
     const QString installation = QStringLiteral("0123456789abcdef0123456789abcdef0123456789abcdef");
     test::waitFor(f.tokens->saveInstallationId(installation));
-    f.server.answer("/api/dashboard", FakeReply::json(401, {{"error", {{"code", "expired"}, {"message", "Session expirée"}}}}));
+    f.server.answer("/api/dashboard",
+                    FakeReply::json(401, {{"error", {{"code", "expired"}, {"message", "Session expirée"}}}}));
     f.server.answer("/api/auth/refresh", FakeReply::raw(status, body));
     QSignalSpy refusals(&SignInRefusals::instance(), &SignInRefusals::refused);
 
@@ -567,8 +591,8 @@ void ApiPipelineTest::unreachableRefreshKeepsTheSignIn()
     ClientFixture f(std::chrono::milliseconds(400));
     f.signIn(QStringLiteral("a"), QStringLiteral("r"), 5);
     seedLocalData(f);
-    for (const QString &path : {QStringLiteral("/api/dashboard"), QStringLiteral("/api/students"),
-                                QStringLiteral("/api/attendance")})
+    for (const QString &path :
+         {QStringLiteral("/api/dashboard"), QStringLiteral("/api/students"), QStringLiteral("/api/attendance")})
         f.server.answer(path, FakeReply::json(401, Json::object()));
     f.server.answer("/api/auth/refresh", refreshReply);
     QSignalSpy refusals(&SignInRefusals::instance(), &SignInRefusals::refused);
@@ -602,8 +626,9 @@ void ApiPipelineTest::unauthorizedSignInWipesNothing()
     ClientFixture f;
     f.signIn(QStringLiteral("a"), QStringLiteral("r"));
     seedLocalData(f);
-    f.server.answer("/api/auth/login",
-                    FakeReply::json(401, {{"error", {{"code", "invalid_credentials"}, {"message", "Identifiants invalides."}}}}));
+    f.server.answer(
+        "/api/auth/login",
+        FakeReply::json(401, {{"error", {{"code", "invalid_credentials"}, {"message", "Identifiants invalides."}}}}));
     ApiSendOptions options;
     options.authenticated = false;
     const auto error = failure(f, "POST", "/api/auth/login", options);
@@ -629,7 +654,8 @@ void ApiPipelineTest::concurrentUnauthorizedShareOneRefresh()
         return FakeReply::ok({{"access_token", "access-" + std::to_string(*generation)},
                               {"refresh_token", "refresh-" + std::to_string(*generation)}});
     });
-    for (const QString &path : {QStringLiteral("/api/me"), QStringLiteral("/api/dashboard"), QStringLiteral("/api/students")}) {
+    for (const QString &path :
+         {QStringLiteral("/api/me"), QStringLiteral("/api/dashboard"), QStringLiteral("/api/students")}) {
         f.server.route("GET", path, [generation](const RecordedRequest &request) {
             const QByteArray current = "Bearer access-" + QByteArray::number(*generation);
             return request.header("Authorization") == current && *generation > 0 ? FakeReply::ok({{"ok", true}})
@@ -849,7 +875,8 @@ void ApiPipelineTest::clientDestroyedWhileTheStoreAnswers()
     ClientFixture f;
     f.signIn(QStringLiteral("tok"));
     auto held = std::make_shared<HeldStore>(f.store);
-    auto client = std::make_unique<ApiClient>(ApiClientOptions{f.server.baseUrl(), f.tokens, held, std::chrono::seconds(5)});
+    auto client =
+        std::make_unique<ApiClient>(ApiClientOptions{f.server.baseUrl(), f.tokens, held, std::chrono::seconds(5)});
     test::waitFor(f.store->writeCache(QStringLiteral("/api/students"), Json{{"data", Json::array()}}));
     if (call == QLatin1String("replay")) {
         test::waitFor(f.store->enqueue(queuedRegistration(QStringLiteral("op-1"))));
@@ -928,8 +955,8 @@ void ApiPipelineTest::clientDestroyedWhileReadingItsSignIn()
     auto slow = std::make_shared<SlowStorage>();
     auto tokens = std::make_shared<SecureTokenStore>(slow);
     test::waitFor(tokens->saveTokens(QStringLiteral("tok"), QStringLiteral("ref")));
-    auto client = std::make_unique<ApiClient>(
-        ApiClientOptions{f.server.baseUrl(), tokens, f.store, std::chrono::seconds(5)});
+    auto client =
+        std::make_unique<ApiClient>(ApiClientOptions{f.server.baseUrl(), tokens, f.store, std::chrono::seconds(5)});
     f.server.answer("/api/payments", FakeReply::ok(Json::object()));
 
     ApiSendOptions options;

@@ -40,8 +40,21 @@ QCoro::Task<Json> readAsJson(ApiClient &client, Read kind)
 }
 
 enum class Change {
-    Trip, Attendance, TripStatus, Route, Driver, Vehicle, Stop, Assignment, Canteen, CanteenBilling, Library,
-    InfirmaryVisit, HealthProtocol, MobileMoney, Signature
+    Trip,
+    Attendance,
+    TripStatus,
+    Route,
+    Driver,
+    Vehicle,
+    Stop,
+    Assignment,
+    Canteen,
+    CanteenBilling,
+    Library,
+    InfirmaryVisit,
+    HealthProtocol,
+    MobileMoney,
+    Signature
 };
 
 QCoro::Task<> runChange(ApiClient &client, Change kind)
@@ -211,9 +224,10 @@ void ApiServicesTest::changes_data()
                              << false;
     QTest::newRow("stop") << Change::Stop << QByteArray("POST") << "/api/transport/stops"
                           << QByteArray(R"({"name":"Marché","address":"Rue 12"})") << false;
-    QTest::newRow("assignment")
-        << Change::Assignment << QByteArray("POST") << "/api/transport/assignments"
-        << QByteArray(R"({"student_id":15,"route_id":2,"pickup_stop_id":9,"dropoff_stop_id":4})") << false;
+    QTest::newRow("assignment") << Change::Assignment << QByteArray("POST") << "/api/transport/assignments"
+                                << QByteArray(
+                                       R"({"student_id":15,"route_id":2,"pickup_stop_id":9,"dropoff_stop_id":4})")
+                                << false;
     QTest::newRow("canteen") << Change::Canteen << QByteArray("POST") << "/api/canteen" << passed << true;
     QTest::newRow("canteen billing never queued")
         << Change::CanteenBilling << QByteArray("POST") << "/api/canteen/billing" << passed << false;
@@ -364,7 +378,8 @@ void ApiServicesTest::mobileMoneyTransactions()
                     FakeReply::ok(Json::array({transaction("R-1", "pending"), 3, transaction("R-2", "successful")})));
     const QList<MobileMoneyTransaction> list = test::waitFor(f.client->mobileMoneyTransactions());
     QCOMPARE(f.server.requests().first().method, QByteArray("GET"));
-    QCOMPARE(f.server.requests().first().target, QStringLiteral("/api/mobile-money/transactions?page=1&itemsPerPage=25"));
+    QCOMPARE(f.server.requests().first().target,
+             QStringLiteral("/api/mobile-money/transactions?page=1&itemsPerPage=25"));
     QCOMPARE(list.size(), 2);
     QCOMPARE(list[0], MobileMoneyTransaction::fromJson(transaction("R-1", "pending")));
     QVERIFY(list[1].isSuccessful());

@@ -22,8 +22,11 @@ struct Signed : ClientFixture {
 
 Json pupil(qint64 id, const char *lastName)
 {
-    return Json{{"id", id}, {"matricule", "M-" + std::to_string(id)}, {"last_name", lastName},
-                {"first_name", "Awa"}, {"class", {{"id", 3}, {"name", "6e A"}, {"student_count", 31}}}};
+    return Json{{"id", id},
+                {"matricule", "M-" + std::to_string(id)},
+                {"last_name", lastName},
+                {"first_name", "Awa"},
+                {"class", {{"id", 3}, {"name", "6e A"}, {"student_count", 31}}}};
 }
 
 QList<OfflineMutation> outbox(ClientFixture &f)
@@ -99,10 +102,10 @@ void ApiStudentsTest::studentsPageMapping()
 {
     Signed f;
     const Json list = Json::array({pupil(1, "Koné"), "not a pupil", pupil(2, "Diallo")});
-    f.server.answerNext("/api/students",
-                        FakeReply::json(200, Json{{"data", list},
-                                                  {"meta", {{"pagination", {{"page", 2}, {"total_pages", 5},
-                                                                            {"total_items", 96}}}}}}));
+    f.server.answerNext(
+        "/api/students",
+        FakeReply::json(200, Json{{"data", list},
+                                  {"meta", {{"pagination", {{"page", 2}, {"total_pages", 5}, {"total_items", 96}}}}}}));
     Query query;
     query.page = 2;
     StudentPage page = test::waitFor(f.client->students(query));
@@ -272,8 +275,8 @@ void ApiStudentsTest::createStudentBodyAndMapping()
 {
     Signed f;
     f.server.answer("/api/students", FakeReply::ok(pupil(41, "Koné")));
-    ApiClient::NewStudent student{QStringLiteral(" M-41 "), QStringLiteral(" Koné"), QStringLiteral("Awa  "), 3,
-                                  std::nullopt, std::nullopt};
+    ApiClient::NewStudent student{
+        QStringLiteral(" M-41 "), QStringLiteral(" Koné"), QStringLiteral("Awa  "), 3, std::nullopt, std::nullopt};
     const StudentSummary created = test::waitFor(f.client->createStudent(student));
     QCOMPARE(created.id, 41);
     QCOMPARE(created.schoolClass->name, QStringLiteral("6e A"));
@@ -294,7 +297,7 @@ void ApiStudentsTest::createStudentQueuedGivesLocalPupil()
     Signed f;
     f.server.goOffline();
     const ApiClient::NewStudent student{QStringLiteral("M-7"), QStringLiteral("Sy"), QStringLiteral("Ali"), 8,
-                                        QStringLiteral("M"), std::nullopt};
+                                        QStringLiteral("M"),   std::nullopt};
     const StudentSummary local = test::waitFor(f.client->createStudent(student));
     QCOMPARE(local.id, 0);
     QCOMPARE(local.matricule, QStringLiteral("M-7"));
@@ -311,8 +314,8 @@ void ApiStudentsTest::sendMessage_data()
     QTest::addColumn<QByteArray>("body");
     QTest::newRow("subject trimmed") << std::optional<QString>(QStringLiteral(" Absence "))
                                      << QByteArray(R"({"recipient_id":12,"content":"Bonjour","subject":"Absence"})");
-    QTest::newRow("blank subject left out") << std::optional<QString>(QStringLiteral("   "))
-                                            << QByteArray(R"({"recipient_id":12,"content":"Bonjour"})");
+    QTest::newRow("blank subject left out")
+        << std::optional<QString>(QStringLiteral("   ")) << QByteArray(R"({"recipient_id":12,"content":"Bonjour"})");
     QTest::newRow("no subject") << std::optional<QString>() << QByteArray(R"({"recipient_id":12,"content":"Bonjour"})");
 }
 
@@ -352,8 +355,8 @@ void ApiStudentsTest::sendNotificationEvent()
     QVERIFY(request.header("Idempotency-Key").value_or(QByteArray()).startsWith("quillmar-"));
 
     f.server.goOffline();
-    const auto error = apiFailureOf(f.client->sendNotificationEvent(channels, QStringLiteral("m"), recipients,
-                                                                    QStringLiteral("t")));
+    const auto error =
+        apiFailureOf(f.client->sendNotificationEvent(channels, QStringLiteral("m"), recipients, QStringLiteral("t")));
     QVERIFY(error);
     QCOMPARE(error->code(), QStringLiteral("network_error"));
     QVERIFY(outbox(f).isEmpty());

@@ -190,10 +190,11 @@ void ApiSyncTest::failedReplay()
     const OfflineMutation queued = entry("op-1", path, 1, body);
     test::waitFor(f.store->writeOutbox({queued}));
     if (path == QLatin1String("/api/registrations")) {
-        test::waitFor(f.store->writeCache(path, Json{{"data", {{{"id", "local:op-1"}, {"offline_operation_id", "op-1"},
-                                                                {"sync_status", "pending"}},
-                                                               {{"id", 9}}}},
-                                                     {"meta", {{"pagination", {{"total_items", 2}}}}}}));
+        test::waitFor(f.store->writeCache(
+            path,
+            Json{{"data",
+                  {{{"id", "local:op-1"}, {"offline_operation_id", "op-1"}, {"sync_status", "pending"}}, {{"id", 9}}}},
+                 {"meta", {{"pagination", {{"total_items", 2}}}}}}));
     }
 
     const QDateTime before = QDateTime::currentDateTime();
@@ -313,8 +314,9 @@ void ApiSyncTest::offlineRegistrationIsCachedAsPending()
     ClientFixture f;
     f.signIn();
     f.server.goOffline();
-    const RegistrationSubmission submission = test::waitFor(f.client->createRegistration(
-        2, QStringLiteral("  6e A "), 4, QStringLiteral("   "), QStringLiteral("inscription")));
+    const RegistrationSubmission submission =
+        test::waitFor(f.client->createRegistration(2, QStringLiteral("  6e A "), 4, QStringLiteral("   "),
+                                                   QStringLiteral("inscription")));
     QVERIFY(f.client->lastResponseOffline());
 
     const auto queued = outbox(f);
@@ -326,26 +328,27 @@ void ApiSyncTest::offlineRegistrationIsCachedAsPending()
     QStringList keys;
     for (const auto &item : body.items())
         keys << QString::fromStdString(item.key());
-    QCOMPARE(keys, (QStringList{"student_id", "class_id", "registration_date", "type", "status",
-                                "client_operation_id", "client_display_class"}));
+    QCOMPARE(keys, (QStringList{"student_id", "class_id", "registration_date", "type", "status", "client_operation_id",
+                                "client_display_class"}));
     QCOMPARE(body["registration_date"].get<std::string>(),
              QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")).toStdString());
     QCOMPARE(body["client_operation_id"].get<std::string>(), op.toStdString());
     QCOMPARE(body["client_display_class"].get<std::string>(), std::string("6e A"));
 
     // A second registration later: the newest row comes first.
-    test::waitFor(f.client->createRegistration(3, std::nullopt, 5, QStringLiteral("Kone"),
-                                               QStringLiteral("reinscription")));
+    test::waitFor(
+        f.client->createRegistration(3, std::nullopt, 5, QStringLiteral("Kone"), QStringLiteral("reinscription")));
     const Json cached = registrationCache(f);
     QCOMPARE(static_cast<int>(cached["data"].size()), 2);
     QCOMPARE(cached["meta"]["pagination"]["total_items"].get<int>(), 2);
     QCOMPARE(cached["meta"]["pagination"]["total_pages"].get<int>(), 1);
     const Json &first = cached["data"][1];
     const QByteArray date = QByteArray::fromStdString(body["registration_date"].get<std::string>());
-    const QByteArray expectedRow = QByteArray(R"({"id":"local:)") + op.toUtf8()
-        + R"(","student":{"id":4,"last_name":"Élève"},"class":{"id":2,"name":"6e A"},"registration_date":")" + date
-        + R"(","type":"inscription","status":"actif","offline_operation_id":")" + op.toUtf8()
-        + R"(","sync_status":"pending"})";
+    const QByteArray expectedRow =
+        QByteArray(R"({"id":"local:)") + op.toUtf8() +
+        R"(","student":{"id":4,"last_name":"Élève"},"class":{"id":2,"name":"6e A"},"registration_date":")" + date +
+        R"(","type":"inscription","status":"actif","offline_operation_id":")" + op.toUtf8() +
+        R"(","sync_status":"pending"})";
     QCOMPARE(json::dump(first), expectedRow);
     QCOMPARE(cached["data"][0]["class"]["name"].get<std::string>(), std::string("Classe"));
     QCOMPARE(cached["data"][0]["student"]["last_name"].get<std::string>(), std::string("Kone"));
@@ -381,7 +384,8 @@ void ApiSyncTest::onlineRegistrationIsCachedAsSynced()
     QVERIFY(outbox(f).isEmpty());
     const RecordedRequest sent = f.server.requestsTo("/api/registrations").value(0);
     QCOMPARE(submission.operationId, QString::fromStdString(sent.json()["client_operation_id"].get<std::string>()));
-    QCOMPARE(sent.header("Idempotency-Key").value_or(""), QByteArray::fromStdString(sent.json()["client_operation_id"].get<std::string>()));
+    QCOMPARE(sent.header("Idempotency-Key").value_or(""),
+             QByteArray::fromStdString(sent.json()["client_operation_id"].get<std::string>()));
     QCOMPARE(sent.json()["client_display_student"].get<std::string>(), std::string("Awa"));
     QVERIFY(!sent.json().contains("client_display_class"));
     const Json row = registrationCache(f)["data"][0];
@@ -396,7 +400,8 @@ void ApiSyncTest::conflictListingFollowsThePayload()
 {
     ClientFixture f;
     const auto record = [&](const QString &id, const Json &payload, qint64 at) {
-        test::waitFor(f.store->recordConflict(OfflineConflict{id, "conflit", payload, std::nullopt, kBase.addSecs(at)}));
+        test::waitFor(
+            f.store->recordConflict(OfflineConflict{id, "conflit", payload, std::nullopt, kBase.addSecs(at)}));
     };
     record("registration", Json{{"student_id", 4}, {"class_id", 2}}, 1);
     record("boarding", Json{{"student_id", 7}, {"present", true}}, 2);
@@ -427,7 +432,8 @@ void ApiSyncTest::resolveStrategies()
     ClientFixture f;
     f.signIn();
     f.server.goOffline();
-    test::waitFor(f.client->createRegistration(2, QStringLiteral("6e A"), 4, QStringLiteral("Awa"), QStringLiteral("inscription")));
+    test::waitFor(f.client->createRegistration(2, QStringLiteral("6e A"), 4, QStringLiteral("Awa"),
+                                               QStringLiteral("inscription")));
     f.server.goOnline();
     f.server.answer("/api/registrations", conflictReply(422, Json{{"id", 17.0}}));
     QCOMPARE(sync(f), (OfflineSyncResult{0, 1, 1}));
@@ -460,17 +466,19 @@ void ApiSyncTest::resolveRefusesOtherChanges()
     ClientFixture f;
     f.signIn();
     f.server.answer("/api/payments", conflictReply(409, Json{{"id", 5}}));
-    test::waitFor(f.store->writeOutbox({entry("payment", "/api/payments", 1, Json{{"student_id", 4}, {"amount", 10}})}));
+    test::waitFor(
+        f.store->writeOutbox({entry("payment", "/api/payments", 1, Json{{"student_id", 4}, {"amount", 10}})}));
     QCOMPARE(sync(f), (OfflineSyncResult{0, 1, 1}));
     const auto conflicts = test::waitFor(f.client->registrationConflicts());
     QCOMPARE(conflicts.size(), 1);
     f.server.clearRequests();
 
-    const auto error = apiFailureOf(
-        f.client->resolveRegistrationConflict(conflicts[0], RegistrationConflictStrategy::mergeLocal));
+    const auto error =
+        apiFailureOf(f.client->resolveRegistrationConflict(conflicts[0], RegistrationConflictStrategy::mergeLocal));
     QVERIFY(error);
     QCOMPARE(error->code(), QStringLiteral("registration_conflict_not_registration"));
-    QCOMPARE(error->message(), QStringLiteral("Ce changement ne peut pas être décidé depuis le journal des inscriptions."));
+    QCOMPARE(error->message(),
+             QStringLiteral("Ce changement ne peut pas être décidé depuis le journal des inscriptions."));
     QCOMPARE(f.server.requests().size(), 0);
     QCOMPARE(outbox(f).size(), 1);
     QCOMPARE(test::waitFor(f.client->registrationConflicts()).size(), 1);
@@ -487,11 +495,12 @@ void ApiSyncTest::resolveWithoutServerVersion()
     QCOMPARE(conflicts.size(), 1);
     f.server.clearRequests();
 
-    const auto error = apiFailureOf(
-        f.client->resolveRegistrationConflict(conflicts[0], RegistrationConflictStrategy::keepServer));
+    const auto error =
+        apiFailureOf(f.client->resolveRegistrationConflict(conflicts[0], RegistrationConflictStrategy::keepServer));
     QVERIFY(error);
     QCOMPARE(error->code(), QStringLiteral("registration_conflict_context_missing"));
-    QCOMPARE(error->message(), QStringLiteral("La version serveur est absente : actualisez les inscriptions avant de décider."));
+    QCOMPARE(error->message(),
+             QStringLiteral("La version serveur est absente : actualisez les inscriptions avant de décider."));
     QCOMPARE(error->statusCode(), std::nullopt);
     QCOMPARE(f.server.requests().size(), 0);
     QCOMPARE(outbox(f).size(), 1);

@@ -36,12 +36,11 @@ std::optional<Credentials> makeCertificate(const QString &folder, const QString 
     const QString keyPath = folder + "/" + altName.section(':', 1) + ".key";
     const QString certificatePath = folder + "/" + altName.section(':', 1) + ".pem";
     QProcess openssl;
-    openssl.start("openssl", {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
-                              "-nodes", "-keyout", keyPath, "-out", certificatePath, "-days", "2", "-subj",
-                              "/CN=Quillmar test server", "-addext", "subjectAltName=" + altName, "-addext",
-                              "basicConstraints=critical,CA:TRUE"});
-    if (!openssl.waitForFinished(30000) || openssl.exitStatus() != QProcess::NormalExit ||
-        openssl.exitCode() != 0) {
+    openssl.start("openssl",
+                  {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout",
+                   keyPath, "-out", certificatePath, "-days", "2", "-subj", "/CN=Quillmar test server", "-addext",
+                   "subjectAltName=" + altName, "-addext", "basicConstraints=critical,CA:TRUE"});
+    if (!openssl.waitForFinished(30000) || openssl.exitStatus() != QProcess::NormalExit || openssl.exitCode() != 0) {
         *problem = "openssl could not make the certificate: " + openssl.errorString() + " " +
                    QString::fromLocal8Bit(openssl.readAllStandardError());
         return std::nullopt;
@@ -52,8 +51,7 @@ std::optional<Credentials> makeCertificate(const QString &folder, const QString 
         *problem = "the certificate files are missing";
         return std::nullopt;
     }
-    Credentials credentials{QSslCertificate(&certificateFile, QSsl::Pem),
-                            QSslKey(&keyFile, QSsl::Ec, QSsl::Pem)};
+    Credentials credentials{QSslCertificate(&certificateFile, QSsl::Pem), QSslKey(&keyFile, QSsl::Ec, QSsl::Pem)};
     if (credentials.certificate.isNull() || credentials.key.isNull()) {
         *problem = "the certificate files cannot be read";
         return std::nullopt;
@@ -179,8 +177,7 @@ void ApiTlsTest::trustedThroughTestAuthority()
     const QList<RecordedRequest> requests = f.server.requests();
     QCOMPARE(requests.size(), 2);
     for (const RecordedRequest &request : requests)
-        QCOMPARE(request.header("Authorization"),
-                 std::optional<QByteArray>(QByteArray("Bearer ") + kAccessToken));
+        QCOMPARE(request.header("Authorization"), std::optional<QByteArray>(QByteArray("Bearer ") + kAccessToken));
 }
 
 QTEST_GUILESS_MAIN(ApiTlsTest)

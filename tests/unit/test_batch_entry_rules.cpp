@@ -96,16 +96,16 @@ void BatchEntryRulesTest::pairLabelAndClass_data()
     QTest::addColumn<qint64>("classId"); // -1: none
 
     QTest::newRow("complete") << QByteArray(kTeaching) << QStringLiteral("6e A — Maths") << qint64(11);
-    QTest::newRow("no subject map")
-        << QByteArray(R"({"group_class": {"name": "CM2", "class": {"id": 4}}})") << QStringLiteral("CM2 — Matière") << qint64(4);
+    QTest::newRow("no subject map") << QByteArray(R"({"group_class": {"name": "CM2", "class": {"id": 4}}})")
+                                    << QStringLiteral("CM2 — Matière") << qint64(4);
     QTest::newRow("names that are not texts")
         << QByteArray(R"({"group_class": {"name": 5, "class": {"id": 4.0}}, "subject": {"name": null}})")
         << QStringLiteral("Classe — Matière") << qint64(4);
     QTest::newRow("group class without class")
         << QByteArray(R"({"group_class": {"id": 3, "name": "CE1"}, "subject": {"name": "Lecture"}})")
         << QStringLiteral("CE1 — Lecture") << qint64(-1);
-    QTest::newRow("class without id")
-        << QByteArray(R"({"group_class": {"class": {"name": "x"}}})") << QStringLiteral("Classe — Matière") << qint64(-1);
+    QTest::newRow("class without id") << QByteArray(R"({"group_class": {"class": {"name": "x"}}})")
+                                      << QStringLiteral("Classe — Matière") << qint64(-1);
     QTest::newRow("group class not a map")
         << QByteArray(R"({"group_class": "6e A"})") << QStringLiteral("Classe — Matière") << qint64(-1);
 }
@@ -161,8 +161,9 @@ void BatchEntryRulesTest::referenceListsSkipWhatIsNotAnObject()
     // The first item decides the starting choice, even when it has no id.
     QVERIFY(!firstId(lists.evaluationTypes));
     QVERIFY(!firstId(lists.academicPeriods));
-    QCOMPARE(firstId(readReference(parsed(R"({"academic_periods": [{"id": 7}, {"id": 8}]})")).academicPeriods).value_or(-1),
-             qint64(7));
+    QCOMPARE(
+        firstId(readReference(parsed(R"({"academic_periods": [{"id": 7}, {"id": 8}]})")).academicPeriods).value_or(-1),
+        qint64(7));
     QVERIFY(readReference(Json()).teachings.isEmpty());
 }
 
@@ -172,7 +173,7 @@ void BatchEntryRulesTest::buildBatch_data()
     QTest::addColumn<QStringList>("rows");
     QTest::addColumn<bool>("configured"); // evaluation type 3 and period 1, else no evaluation type
     QTest::addColumn<QString>("path");
-    QTest::addColumn<QByteArray>("body");    // expected JSON text, keys in order; empty when stopped
+    QTest::addColumn<QByteArray>("body"); // expected JSON text, keys in order; empty when stopped
     QTest::addColumn<QString>("message");
 
     QTest::newRow("grades of some pupils only")
@@ -227,7 +228,8 @@ void BatchEntryRulesTest::buildBatch()
 void BatchEntryRulesTest::rowsStartPresentAndKeepScoresAcrossBulkStates()
 {
     BatchEntryRowModel model;
-    model.reset({pupil(21, QStringLiteral("Kone"), QStringLiteral("Awa")), pupil(22, QStringLiteral("Diop"), std::nullopt),
+    model.reset({pupil(21, QStringLiteral("Kone"), QStringLiteral("Awa")),
+                 pupil(22, QStringLiteral("Diop"), std::nullopt),
                  pupil(23, QStringLiteral("Sow"), QStringLiteral("Ali"))});
     QCOMPARE(model.count(), 3);
     QCOMPARE(model.data(model.index(1), BatchEntryRowModel::NameRole).toString(), QStringLiteral("Diop"));

@@ -58,8 +58,8 @@ void CanteenBillingRulesTest::menuEntries_data()
     QTest::newRow("settled") << both << "paid" << QStringList{};
     QTest::newRow("mobile money only") << Json{{"mtn_enabled", true}, {"manual_validation_enabled", false}} << "unpaid"
                                        << QStringList{"mtn"};
-    QTest::newRow("texts and numbers do not count") << Json{{"mtn_enabled", "true"}, {"manual_validation_enabled", 1}}
-                                                    << "unpaid" << QStringList{};
+    QTest::newRow("texts and numbers do not count")
+        << Json{{"mtn_enabled", "true"}, {"manual_validation_enabled", 1}} << "unpaid" << QStringList{};
     QTest::newRow("no settings") << Json() << "unpaid" << QStringList{};
 }
 
@@ -80,9 +80,11 @@ void CanteenBillingRulesTest::rows()
         R"({"status": "paid", "student_name": "Awa", "month": "2026-03", "due_at": "10/03/2026", "outstanding": 0.0, "currency": "EUR"})"));
     QCOMPARE(invoice.value(QStringLiteral("settled")).toBool(), true);
     QCOMPARE(invoice.value(QStringLiteral("title")).toString(), QStringLiteral("Awa · 2026-03"));
-    QCOMPARE(invoice.value(QStringLiteral("subtitle")).toString(), QStringLiteral("Échéance 10/03/2026 · Reste 0.0 FCFA"));
+    QCOMPARE(invoice.value(QStringLiteral("subtitle")).toString(),
+             QStringLiteral("Échéance 10/03/2026 · Reste 0.0 FCFA"));
 
-    const Json waiting = Json::parse(R"({"id": 4, "status": "submitted", "student_name": "Awa", "reference": "MM-1", "note": "guichet"})");
+    const Json waiting = Json::parse(
+        R"({"id": 4, "status": "submitted", "student_name": "Awa", "reference": "MM-1", "note": "guichet"})");
     QVariantMap row = canteen_billing::requestRow(waiting, true);
     QCOMPARE(row.value(QStringLiteral("title")).toString(), QStringLiteral("Awa · MM-1"));
     QCOMPARE(row.value(QStringLiteral("subtitle")).toString(), QStringLiteral("guichet"));
@@ -129,7 +131,8 @@ void CanteenBillingRulesTest::bodies()
              QStringLiteral(R"({"action":"validate_request","request_id":"r-9"})"));
     QCOMPARE(dumped(canteen_billing::requestValidationBody(Json{{"id", 31}}, QString(), QString())),
              QStringLiteral(R"({"action":"request_validation","invoice_id":31,"reference":"","note":""})"));
-    QCOMPARE(dumped(canteen_billing::requestValidationBody(Json{{"id", 31}}, QStringLiteral(" a "), QStringLiteral("b "))),
+    QCOMPARE(dumped(
+                 canteen_billing::requestValidationBody(Json{{"id", 31}}, QStringLiteral(" a "), QStringLiteral("b "))),
              QStringLiteral(R"({"action":"request_validation","invoice_id":31,"reference":" a ","note":"b "})"));
 }
 

@@ -37,7 +37,8 @@ private slots:
 
 void CanteenRulesTest::itemsKeepOnlyMaps()
 {
-    const Json overview = Json::parse(R"({"menus": [{"id": 1}, "texte", 3, null, [1], {"id": 2}], "students": {"id": 4}})");
+    const Json overview =
+        Json::parse(R"({"menus": [{"id": 1}, "texte", 3, null, [1], {"id": 2}], "students": {"id": 4}})");
     const QList<Json> menus = canteen::items(overview, "menus");
     QCOMPARE(menus.size(), 2);
     QCOMPARE(dumped(menus.at(1)), QStringLiteral(R"({"id":2})"));
@@ -51,7 +52,8 @@ void CanteenRulesTest::recordsWinOverTheOverview()
     const Json overview = Json::parse(R"({"menus": [{"id": 1}], "students": [{"id": 5}], "subscriptions": []})");
     const Json records = Json::parse(R"({"menus": [{"id": 9}], "attendances": [{"id": 3}]})");
     QCOMPARE(dumped(canteen::merged(overview, records)),
-             QStringLiteral(R"({"menus":[{"id":9}],"students":[{"id":5}],"subscriptions":[],"attendances":[{"id":3}]})"));
+             QStringLiteral(
+                 R"({"menus":[{"id":9}],"students":[{"id":5}],"subscriptions":[],"attendances":[{"id":3}]})"));
     QCOMPARE(dumped(canteen::merged(Json(), records)), dumped(records));
     QCOMPARE(dumped(canteen::merged(overview, Json::array())), dumped(overview));
 }
@@ -63,30 +65,36 @@ void CanteenRulesTest::rows_data()
     QTest::addColumn<QStringList>("expected"); // icon, tone, title, subtitle, trailing
 
     QTest::newRow("menu with a composition")
-        << "menus" << Json::parse(R"({"id": 1, "date": "2026-03-02", "label": "Riz sauce", "description": "Riz, poulet", "price": 2500})")
+        << "menus"
+        << Json::parse(
+               R"({"id": 1, "date": "2026-03-02", "label": "Riz sauce", "description": "Riz, poulet", "price": 2500})")
         << QStringList{"restaurant", "neutral", "2026-03-02 · Riz sauce", "Riz, poulet", "2500 FCFA"};
     QTest::newRow("menu with an empty composition, decimal price as sent")
-        << "menus" << Json::parse(R"({"date": "2026-03-03", "label": "Attiéké", "description": "", "price": "1500.50"})")
+        << "menus"
+        << Json::parse(R"({"date": "2026-03-03", "label": "Attiéké", "description": "", "price": "1500.50"})")
         << QStringList{"restaurant", "neutral", "2026-03-03 · Attiéké", "Menu du jour", "1500.50 FCFA"};
     QTest::newRow("menu without a composition, float price")
         << "menus" << Json::parse(R"({"date": "2026-03-04", "label": "Foutou", "description": null, "price": 2000.0})")
         << QStringList{"restaurant", "neutral", "2026-03-04 · Foutou", "Menu du jour", "2000.0 FCFA"};
     QTest::newRow("subscription with an end, never the server's currency")
         << "subscriptions"
-        << Json::parse(R"({"student_name": "Awa Kone", "starts_at": "2026-01-01", "ends_at": "2026-06-30", "monthly_amount": 15000, "currency": "EUR"})")
+        << Json::parse(
+               R"({"student_name": "Awa Kone", "starts_at": "2026-01-01", "ends_at": "2026-06-30", "monthly_amount": 15000, "currency": "EUR"})")
         << QStringList{"card_membership", "neutral", "Awa Kone", "Du 2026-01-01 au 2026-06-30", "15000 FCFA/mois"};
     QTest::newRow("subscription without end or name")
         << "subscriptions" << Json::parse(R"({"starts_at": "2026-01-01", "ends_at": null, "monthly_amount": "9000"})")
         << QStringList{"card_membership", "neutral", "Élève", "Du 2026-01-01", "9000 FCFA/mois"};
     QTest::newRow("present check-in")
         << "attendances"
-        << Json::parse(R"({"student_name": "Awa Kone", "date": "2026-03-02", "menu_label": "Riz sauce", "status": "present"})")
+        << Json::parse(
+               R"({"student_name": "Awa Kone", "date": "2026-03-02", "menu_label": "Riz sauce", "status": "present"})")
         << QStringList{"check_circle", "good", "Awa Kone", "2026-03-02 · Riz sauce", "Présent"};
     QTest::newRow("absent check-in without menu")
         << "attendances" << Json::parse(R"({"date": "2026-03-02", "status": "absent"})")
         << QStringList{"cancel", "bad", "Élève", "2026-03-02 · Sans menu", "Absent"};
     QTest::newRow("any other status counts as absent")
-        << "attendances" << Json::parse(R"({"student_name": "Ali", "date": "2026-03-02", "menu_label": "X", "status": "Present"})")
+        << "attendances"
+        << Json::parse(R"({"student_name": "Ali", "date": "2026-03-02", "menu_label": "X", "status": "Present"})")
         << QStringList{"cancel", "bad", "Ali", "2026-03-02 · X", "Absent"};
 }
 
@@ -108,22 +116,36 @@ void CanteenRulesTest::amounts_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("sent"); // empty: refused, nothing is sent
-    QTest::newRow("whole") << "2500" << "2500.0";
-    QTest::newRow("decimal comma") << "1500,50" << "1500.5";
-    QTest::newRow("blanks around") << "  750 " << "750.0";
-    QTest::newRow("zero typed") << "0" << "0.0";
-    QTest::newRow("grouped with a space") << "1 500" << "1500.0";
+    QTest::newRow("whole") << "2500"
+                           << "2500.0";
+    QTest::newRow("decimal comma") << "1500,50"
+                                   << "1500.5";
+    QTest::newRow("blanks around") << "  750 "
+                                   << "750.0";
+    QTest::newRow("zero typed") << "0"
+                                << "0.0";
+    QTest::newRow("grouped with a space") << "1 500"
+                                          << "1500.0";
     QTest::newRow("grouped with a no-break space") << QStringLiteral("12\u00A0500") << "12500.0";
     QTest::newRow("grouped with a narrow no-break space") << QStringLiteral("25\u202F000,50") << "25000.5";
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("blank") << "   " << "";
-    QTest::newRow("grouped with a comma") << "1,000.50" << "";
-    QTest::newRow("blank that separates nothing") << "1 ,5" << "";
-    QTest::newRow("letters") << "deux mille" << "";
-    QTest::newRow("currency") << "1500 FCFA" << "";
-    QTest::newRow("negative") << "-500" << "";
-    QTest::newRow("infinite") << "inf" << "";
-    QTest::newRow("not a number") << "nan" << "";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("blank") << "   "
+                           << "";
+    QTest::newRow("grouped with a comma") << "1,000.50"
+                                          << "";
+    QTest::newRow("blank that separates nothing") << "1 ,5"
+                                                  << "";
+    QTest::newRow("letters") << "deux mille"
+                             << "";
+    QTest::newRow("currency") << "1500 FCFA"
+                              << "";
+    QTest::newRow("negative") << "-500"
+                              << "";
+    QTest::newRow("infinite") << "inf"
+                              << "";
+    QTest::newRow("not a number") << "nan"
+                                  << "";
     QTest::newRow("too large for a number") << QString(400, QLatin1Char('9')) << "";
 }
 
@@ -170,11 +192,13 @@ void CanteenRulesTest::bodies()
     QCOMPARE(dumped(canteen::menuBody(QStringLiteral("2026-03-02"), QStringLiteral("  "), QStringLiteral(" Riz "),
                                       1500.5)),
              QStringLiteral(R"({"action":"menu","date":"2026-03-02","label":"","description":"Riz","price":1500.5})"));
-    QCOMPARE(dumped(canteen::subscriptionBody(12, QStringLiteral("2026-03-01"), QString(), 15000)),
-             QStringLiteral(
-                 R"({"action":"subscription","student_id":12,"starts_at":"2026-03-01","ends_at":"","monthly_amount":15000.0})"));
+    QCOMPARE(
+        dumped(canteen::subscriptionBody(12, QStringLiteral("2026-03-01"), QString(), 15000)),
+        QStringLiteral(
+            R"({"action":"subscription","student_id":12,"starts_at":"2026-03-01","ends_at":"","monthly_amount":15000.0})"));
     QCOMPARE(dumped(canteen::attendanceBody(12, 4, QStringLiteral("2026-03-02"), QStringLiteral("absent"))),
-             QStringLiteral(R"({"action":"attendance","student_id":12,"menu_id":4,"date":"2026-03-02","status":"absent"})"));
+             QStringLiteral(
+                 R"({"action":"attendance","student_id":12,"menu_id":4,"date":"2026-03-02","status":"absent"})"));
 }
 
 void CanteenRulesTest::formBodiesFollowTheChoices()
@@ -192,9 +216,10 @@ void CanteenRulesTest::formBodiesFollowTheChoices()
 
     CanteenFormState subscription(nullptr, canteen::kSubscriptionForm, students, menus, today);
     subscription.setMonthlyAmount(QStringLiteral("15000"));
-    QCOMPARE(dumped(*subscription.body()),
-             QStringLiteral(
-                 R"({"action":"subscription","student_id":12,"starts_at":"2026-03-15","ends_at":"","monthly_amount":15000.0})"));
+    QCOMPARE(
+        dumped(*subscription.body()),
+        QStringLiteral(
+            R"({"action":"subscription","student_id":12,"starts_at":"2026-03-15","ends_at":"","monthly_amount":15000.0})"));
     QCOMPARE(subscription.successText(), QStringLiteral("Abonnement enregistré."));
 
     // The first menu's id is no number: no menu is chosen until one with an id is.
@@ -206,7 +231,8 @@ void CanteenRulesTest::formBodiesFollowTheChoices()
     attendance.setStatus(QStringLiteral("absent"));
     attendance.setStatus(QStringLiteral("late")); // not a status: ignored
     QCOMPARE(dumped(*attendance.body()),
-             QStringLiteral(R"({"action":"attendance","student_id":12,"menu_id":4,"date":"2026-03-15","status":"absent"})"));
+             QStringLiteral(
+                 R"({"action":"attendance","student_id":12,"menu_id":4,"date":"2026-03-15","status":"absent"})"));
     QCOMPARE(attendance.successText(), QStringLiteral("Pointage enregistré."));
 
     attendance.selectStudent(QVariant::fromValue(nullptr));

@@ -111,10 +111,14 @@ void ComposeRulesTest::broadcastSendRule_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("message");
     QTest::addColumn<bool>("enabled");
-    QTest::newRow("all set") << std::optional<qint64>(3) << "Sortie" << "Demain" << true;
-    QTest::newRow("blank title") << std::optional<qint64>(3) << "  " << "Demain" << false;
-    QTest::newRow("blank message") << std::optional<qint64>(3) << "Sortie" << " " << false;
-    QTest::newRow("no recipient") << std::optional<qint64>() << "Sortie" << "Demain" << false;
+    QTest::newRow("all set") << std::optional<qint64>(3) << "Sortie"
+                             << "Demain" << true;
+    QTest::newRow("blank title") << std::optional<qint64>(3) << "  "
+                                 << "Demain" << false;
+    QTest::newRow("blank message") << std::optional<qint64>(3) << "Sortie"
+                                   << " " << false;
+    QTest::newRow("no recipient") << std::optional<qint64>() << "Sortie"
+                                  << "Demain" << false;
 }
 
 void ComposeRulesTest::broadcastSendRule()
@@ -135,7 +139,8 @@ void ComposeRulesTest::channelOrder_data()
     QTest::newRow("push off, sms on") << QStringList{"-push", "+sms"} << QStringList{"internal", "sms"};
     QTest::newRow("everything off") << QStringList{"-push"} << QStringList{"internal"};
     QTest::newRow("push off and on again") << QStringList{"-push", "+push"} << QStringList{"internal", "push"};
-    QTest::newRow("email then push") << QStringList{"-push", "+email", "+push"} << QStringList{"internal", "email", "push"};
+    QTest::newRow("email then push") << QStringList{"-push", "+email", "+push"}
+                                     << QStringList{"internal", "email", "push"};
     QTest::newRow("checked twice") << QStringList{"+sms", "+sms"} << QStringList{"internal", "push", "sms"};
     QTest::newRow("internal cannot go") << QStringList{"-internal"} << QStringList{"internal", "push"};
     QTest::newRow("unknown channel") << QStringList{"+fax"} << QStringList{"internal", "push"};
@@ -190,22 +195,32 @@ void ComposeRulesTest::cashSummaryTexts_data()
     QTest::addColumn<QString>("balance");
     const QString none = QStringLiteral("<none>");
     QTest::newRow("default currency, no period")
-        << QByteArray(R"({"income": 12500, "expenses": "2500.5", "balance": 10000})") << none
-        << "12 500 FCFA" << "2 500.50 FCFA" << "10 000 FCFA";
+        << QByteArray(R"({"income": 12500, "expenses": "2500.5", "balance": 10000})") << none << "12 500 FCFA"
+        << "2 500.50 FCFA"
+        << "10 000 FCFA";
     QTest::newRow("server currency and period")
         << QByteArray(R"({"currency": "XOF", "period": {"start": "2024-01-01", "end": "2024-01-31"},
                           "income": 1000, "expenses": 0, "balance": -250})")
-        << "Du 2024-01-01 au 2024-01-31" << "1 000 XOF" << "0 XOF" << "-250 XOF";
+        << "Du 2024-01-01 au 2024-01-31"
+        << "1 000 XOF"
+        << "0 XOF"
+        << "-250 XOF";
     QTest::newRow("missing amounts and period ends")
         << QByteArray(R"({"period": {"start": "janvier"}, "income": "beaucoup"})") << "Du janvier au "
-        << "0 FCFA" << "0 FCFA" << "0 FCFA";
-    QTest::newRow("currency not a text") << QByteArray(R"({"currency": 5, "balance": 1})") << none
-                                         << "0 FCFA" << "0 FCFA" << "1 FCFA";
-    QTest::newRow("period not a map") << QByteArray(R"({"period": "janvier"})") << none
-                                      << "0 FCFA" << "0 FCFA" << "0 FCFA";
+        << "0 FCFA"
+        << "0 FCFA"
+        << "0 FCFA";
+    QTest::newRow("currency not a text") << QByteArray(R"({"currency": 5, "balance": 1})") << none << "0 FCFA"
+                                         << "0 FCFA"
+                                         << "1 FCFA";
+    QTest::newRow("period not a map") << QByteArray(R"({"period": "janvier"})") << none << "0 FCFA"
+                                      << "0 FCFA"
+                                      << "0 FCFA";
     QTest::newRow("period with numbers and null")
         << QByteArray(R"({"period": {"start": 2024, "end": null}})") << "Du 2024 au "
-        << "0 FCFA" << "0 FCFA" << "0 FCFA";
+        << "0 FCFA"
+        << "0 FCFA"
+        << "0 FCFA";
 }
 
 void ComposeRulesTest::cashSummaryTexts()

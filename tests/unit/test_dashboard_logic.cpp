@@ -63,7 +63,8 @@ ApiUser userWith(int establishments)
     user.id = 1;
     user.identifier = QStringLiteral("ana@ecole.test");
     for (int i = 0; i < establishments; ++i)
-        user.establishments.append(ApiEstablishment{5 + i, i == 0 ? QStringLiteral("École") : QStringLiteral("Annexe"), {}});
+        user.establishments.append(
+            ApiEstablishment{5 + i, i == 0 ? QStringLiteral("École") : QStringLiteral("Annexe"), {}});
     if (establishments > 0)
         user.establishment = user.establishments.last();
     return user;
@@ -131,25 +132,55 @@ void DashboardLogicTest::tabsByRole_data()
     QTest::addColumn<QString>("tab1Page");
     QTest::addColumn<QString>("tab2Page");
     QTest::addColumn<QString>("tab2Module"); // the record list's module, when tab 2 shows one
-    QTest::newRow("admin") << QStringList{"ROLE_ADMIN"} << "Élèves" << "Présences" << "StudentsScreen"
-                           << "ModuleListScreen" << "attendance";
-    QTest::newRow("accountant only") << QStringList{"ROLE_COMPTABLE"} << "Élèves" << "Paiements" << "StudentsScreen"
-                                     << "ModuleListScreen" << "payments";
-    QTest::newRow("accountant and admin") << QStringList{"ROLE_COMPTABLE", "ROLE_ADMIN"} << "Élèves" << "Présences"
-                                          << "StudentsScreen" << "ModuleListScreen" << "attendance";
-    QTest::newRow("parent") << QStringList{"ROLE_PARENT"} << "Mes enfants" << "Présences" << "RolePortalScreen"
-                            << "ModuleListScreen" << "attendance";
-    QTest::newRow("pupil") << QStringList{"ROLE_ELEVE"} << "Ma scolarité" << "Présences" << "RolePortalScreen"
-                           << "ModuleListScreen" << "attendance";
-    QTest::newRow("teacher") << QStringList{"ROLE_ENSEIGNANT"} << "Mes classes" << "Appel" << "RolePortalScreen"
-                             << "TeacherPresenceScreen" << "";
+    QTest::newRow("admin") << QStringList{"ROLE_ADMIN"} << "Élèves"
+                           << "Présences"
+                           << "StudentsScreen"
+                           << "ModuleListScreen"
+                           << "attendance";
+    QTest::newRow("accountant only") << QStringList{"ROLE_COMPTABLE"} << "Élèves"
+                                     << "Paiements"
+                                     << "StudentsScreen"
+                                     << "ModuleListScreen"
+                                     << "payments";
+    QTest::newRow("accountant and admin") << QStringList{"ROLE_COMPTABLE", "ROLE_ADMIN"} << "Élèves"
+                                          << "Présences"
+                                          << "StudentsScreen"
+                                          << "ModuleListScreen"
+                                          << "attendance";
+    QTest::newRow("parent") << QStringList{"ROLE_PARENT"} << "Mes enfants"
+                            << "Présences"
+                            << "RolePortalScreen"
+                            << "ModuleListScreen"
+                            << "attendance";
+    QTest::newRow("pupil") << QStringList{"ROLE_ELEVE"} << "Ma scolarité"
+                           << "Présences"
+                           << "RolePortalScreen"
+                           << "ModuleListScreen"
+                           << "attendance";
+    QTest::newRow("teacher") << QStringList{"ROLE_ENSEIGNANT"} << "Mes classes"
+                             << "Appel"
+                             << "RolePortalScreen"
+                             << "TeacherPresenceScreen"
+                             << "";
     QTest::newRow("teacher and accountant only") << QStringList{"ROLE_ENSEIGNANT", "ROLE_COMPTABLE"} << "Mes classes"
-                                                 << "Paiements" << "RolePortalScreen" << "TeacherPresenceScreen" << "";
-    QTest::newRow("driver") << QStringList{"ROLE_CHAUFFEUR"} << "Mes trajets" << "Pointage" << "TransportScreen"
-                            << "TransportScreen" << "";
-    QTest::newRow("driver and parent") << QStringList{"ROLE_CHAUFFEUR", "ROLE_PARENT"} << "Mes enfants" << "Pointage"
-                                       << "TransportScreen" << "TransportScreen" << "";
-    QTest::newRow("no role") << QStringList{} << "Élèves" << "Présences" << "StudentsScreen" << "ModuleListScreen"
+                                                 << "Paiements"
+                                                 << "RolePortalScreen"
+                                                 << "TeacherPresenceScreen"
+                                                 << "";
+    QTest::newRow("driver") << QStringList{"ROLE_CHAUFFEUR"} << "Mes trajets"
+                            << "Pointage"
+                            << "TransportScreen"
+                            << "TransportScreen"
+                            << "";
+    QTest::newRow("driver and parent") << QStringList{"ROLE_CHAUFFEUR", "ROLE_PARENT"} << "Mes enfants"
+                                       << "Pointage"
+                                       << "TransportScreen"
+                                       << "TransportScreen"
+                                       << "";
+    QTest::newRow("no role") << QStringList{} << "Élèves"
+                             << "Présences"
+                             << "StudentsScreen"
+                             << "ModuleListScreen"
                              << "attendance";
 }
 
@@ -163,8 +194,8 @@ void DashboardLogicTest::tabsByRole()
     QFETCH(QString, tab2Module);
 
     const DashboardRoles flags = DashboardRoles::from(roles);
-    for (const auto surface : {DashboardTabs::Surface::AppBar, DashboardTabs::Surface::Sidebar,
-                               DashboardTabs::Surface::BottomBar}) {
+    for (const auto surface :
+         {DashboardTabs::Surface::AppBar, DashboardTabs::Surface::Sidebar, DashboardTabs::Surface::BottomBar}) {
         QCOMPARE(DashboardTabs::title(1, flags, surface), tab1Title);
         QCOMPARE(DashboardTabs::title(2, flags, surface), tab2Title);
     }
@@ -223,21 +254,36 @@ void DashboardLogicTest::moduleRoutes_data()
 {
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("screen");
-    QTest::newRow("teacher presence") << "teacher_presence" << "TeacherPresenceScreen";
-    QTest::newRow("contracts") << "contract_signature" << "ProjectContractManagementScreen";
-    QTest::newRow("transport") << "transport" << "TransportScreen";
-    QTest::newRow("authorizations") << "activity_authorizations" << "ActivityAuthorizationsScreen";
-    QTest::newRow("orientation") << "orientation" << "OrientationScreen";
-    QTest::newRow("admissions") << "admissions" << "AdmissionsManagementScreen";
-    QTest::newRow("canteen") << "canteen" << "CanteenManagementScreen";
-    QTest::newRow("canteen billing") << "canteen_billing" << "CanteenBillingScreen";
-    QTest::newRow("infirmary") << "infirmary" << "InfirmaryScreen";
-    QTest::newRow("meetings") << "parent_teacher_meetings" << "ParentTeacherMeetingsScreen";
-    QTest::newRow("library") << "library" << "LibraryScreen";
-    QTest::newRow("activities") << "extracurricular_activities" << "ExtracurricularActivityManagementScreen";
-    QTest::newRow("announcements") << "announcements" << "AnnouncementManagementScreen";
-    QTest::newRow("notes") << "notes" << "ModuleListScreen";
-    QTest::newRow("messages") << "messages" << "ModuleListScreen";
+    QTest::newRow("teacher presence") << "teacher_presence"
+                                      << "TeacherPresenceScreen";
+    QTest::newRow("contracts") << "contract_signature"
+                               << "ProjectContractManagementScreen";
+    QTest::newRow("transport") << "transport"
+                               << "TransportScreen";
+    QTest::newRow("authorizations") << "activity_authorizations"
+                                    << "ActivityAuthorizationsScreen";
+    QTest::newRow("orientation") << "orientation"
+                                 << "OrientationScreen";
+    QTest::newRow("admissions") << "admissions"
+                                << "AdmissionsManagementScreen";
+    QTest::newRow("canteen") << "canteen"
+                             << "CanteenManagementScreen";
+    QTest::newRow("canteen billing") << "canteen_billing"
+                                     << "CanteenBillingScreen";
+    QTest::newRow("infirmary") << "infirmary"
+                               << "InfirmaryScreen";
+    QTest::newRow("meetings") << "parent_teacher_meetings"
+                              << "ParentTeacherMeetingsScreen";
+    QTest::newRow("library") << "library"
+                             << "LibraryScreen";
+    QTest::newRow("activities") << "extracurricular_activities"
+                                << "ExtracurricularActivityManagementScreen";
+    QTest::newRow("announcements") << "announcements"
+                                   << "AnnouncementManagementScreen";
+    QTest::newRow("notes") << "notes"
+                           << "ModuleListScreen";
+    QTest::newRow("messages") << "messages"
+                              << "ModuleListScreen";
 }
 
 void DashboardLogicTest::moduleRoutes()
@@ -263,10 +309,12 @@ void DashboardLogicTest::accountMenu_data()
     const QString logout = QStringLiteral("Se déconnecter|logout|logout");
     QTest::newRow("none") << 0 << QStringList{web, logout};
     QTest::newRow("one") << 1 << QStringList{web, logout};
-    QTest::newRow("two, the second current")
-        << 2
-        << QStringList{"Changer d etablissement||", "École|school|establishment:5",
-                       "Annexe|check_circle|establishment:6", "||", web, logout};
+    QTest::newRow("two, the second current") << 2 << QStringList{"Changer d etablissement||",
+                                                                 "École|school|establishment:5",
+                                                                 "Annexe|check_circle|establishment:6",
+                                                                 "||",
+                                                                 web,
+                                                                 logout};
 }
 
 void DashboardLogicTest::accountMenu()
@@ -317,14 +365,15 @@ void DashboardLogicTest::syncControls_data()
     QTest::addColumn<QString>("actionLabel");
     QTest::addColumn<bool>("highlighted");
     QTest::addColumn<bool>("actionEnabled");
-    QTest::newRow("synchronised") << false << 0 << false << false << "refresh" << "Actualiser et synchroniser" << true
-                                  << "sync" << "Données synchronisées" << false << true;
+    QTest::newRow("synchronised") << false << 0 << false << false << "refresh"
+                                  << "Actualiser et synchroniser" << true << "sync"
+                                  << "Données synchronisées" << false << true;
     QTest::newRow("five pending") << false << 5 << false << false << "cloud_upload"
                                   << "5 modification(s) à synchroniser" << true << "sync"
                                   << "5 opération(s) à synchroniser" << true << true;
     QTest::newRow("offline, nothing pending") << true << 0 << false << false << "cloud_off"
-                                              << "Actualiser et synchroniser" << true << "cloud_off" << "Mode hors ligne"
-                                              << true << true;
+                                              << "Actualiser et synchroniser" << true << "cloud_off"
+                                              << "Mode hors ligne" << true << true;
     QTest::newRow("offline, two pending") << true << 2 << false << false << "cloud_off"
                                           << "2 modification(s) à synchroniser" << true << "cloud_off"
                                           << "Mode hors ligne" << true << true;
@@ -389,7 +438,8 @@ void DashboardLogicTest::quickActions()
     QCOMPARE(describe(shown), actions);
     // A key that falls through to the record list must name a catalogue module.
     for (const DashboardHome::QuickAction &action : shown) {
-        if (action.tab < 0 && DashboardRoutes::forModule(action.moduleKey).typeName == QLatin1String("ModuleListScreen"))
+        if (action.tab < 0 &&
+            DashboardRoutes::forModule(action.moduleKey).typeName == QLatin1String("ModuleListScreen"))
             QCOMPARE(moduleByKey(action.moduleKey).key, action.moduleKey);
     }
 }
@@ -403,7 +453,8 @@ void DashboardLogicTest::metricCards()
     QCOMPARE(cards.size(), 3);
     QCOMPARE(cards.at(0), (DashboardHome::MetricCard{"students", "Élèves", "1 248", "people_alt"}));
     QCOMPARE(cards.at(1), (DashboardHome::MetricCard{"classes", "Classes", "32", "meeting_room"}));
-    QCOMPARE(cards.at(2), (DashboardHome::MetricCard{"monthly_payments", "Paiements du mois", "1 050 FCFA", "payments"}));
+    QCOMPARE(cards.at(2),
+             (DashboardHome::MetricCard{"monthly_payments", "Paiements du mois", "1 050 FCFA", "payments"}));
 
     data.currency = QStringLiteral("XOF");
     data.metrics = {{"monthly_payments", 12.5}, {"visits", 3}};
@@ -420,14 +471,30 @@ void DashboardLogicTest::metricLooks_data()
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("label");
     QTest::addColumn<QString>("icon");
-    QTest::newRow("absences today") << "absences_today" << "Absences aujourd’hui" << "person_off";
-    QTest::newRow("passengers") << "passengers_today" << "Passagers aujourd’hui" << "groups";
-    QTest::newRow("sanctions") << "sanctions_this_month" << "Sanctions du mois" << "gavel";
-    QTest::newRow("sessions") << "timetable_sessions" << "Séances" << "calendar_month";
-    QTest::newRow("evaluations") << "evaluations" << "Évaluations" << "edit_note";
-    QTest::newRow("bulletins") << "bulletins" << "Bulletins" << "description";
-    QTest::newRow("unknown") << "visits" << "visits" << "insights";
-    QTest::newRow("case matters") << "Students" << "Students" << "insights";
+    QTest::newRow("absences today") << "absences_today"
+                                    << "Absences aujourd’hui"
+                                    << "person_off";
+    QTest::newRow("passengers") << "passengers_today"
+                                << "Passagers aujourd’hui"
+                                << "groups";
+    QTest::newRow("sanctions") << "sanctions_this_month"
+                               << "Sanctions du mois"
+                               << "gavel";
+    QTest::newRow("sessions") << "timetable_sessions"
+                              << "Séances"
+                              << "calendar_month";
+    QTest::newRow("evaluations") << "evaluations"
+                                 << "Évaluations"
+                                 << "edit_note";
+    QTest::newRow("bulletins") << "bulletins"
+                               << "Bulletins"
+                               << "description";
+    QTest::newRow("unknown") << "visits"
+                             << "visits"
+                             << "insights";
+    QTest::newRow("case matters") << "Students"
+                                  << "Students"
+                                  << "insights";
 }
 
 void DashboardLogicTest::metricLooks()
@@ -487,13 +554,18 @@ void DashboardLogicTest::homeTexts_data()
     QTest::addColumn<QString>("syncMessage"); // "-": none
     QTest::addColumn<QString>("banner");
     QTest::addColumn<QString>("status");
-    QTest::newRow("offline, nothing pending") << true << 0 << "-" << "Mode hors ligne — dernières données enregistrées."
+    QTest::newRow("offline, nothing pending") << true << 0 << "-"
+                                              << "Mode hors ligne — dernières données enregistrées."
                                               << "Mode hors ligne";
     QTest::newRow("offline with a sync message") << true << 0 << "2 modification(s) synchronisee(s)."
-                                                 << "2 modification(s) synchronisee(s)." << "Mode hors ligne";
-    QTest::newRow("online, three pending") << false << 3 << "-" << "3 modification(s) en attente."
+                                                 << "2 modification(s) synchronisee(s)."
+                                                 << "Mode hors ligne";
+    QTest::newRow("online, three pending") << false << 3 << "-"
+                                           << "3 modification(s) en attente."
                                            << "3 opération(s) en attente";
-    QTest::newRow("online, nothing pending") << false << 0 << "-" << "0 modification(s) en attente." << "Synchronisé";
+    QTest::newRow("online, nothing pending") << false << 0 << "-"
+                                             << "0 modification(s) en attente."
+                                             << "Synchronisé";
 }
 
 void DashboardLogicTest::homeTexts()
@@ -503,7 +575,8 @@ void DashboardLogicTest::homeTexts()
     QFETCH(QString, syncMessage);
     QFETCH(QString, banner);
     QFETCH(QString, status);
-    const std::optional<QString> message = syncMessage == QLatin1String("-") ? std::nullopt : std::optional(syncMessage);
+    const std::optional<QString> message =
+        syncMessage == QLatin1String("-") ? std::nullopt : std::optional(syncMessage);
     QCOMPARE(DashboardHome::syncBannerText(offline, pending, message), banner);
     const DashboardHome::StatusCard card = DashboardHome::statusCard(offline, pending);
     QCOMPARE(card.text, status);

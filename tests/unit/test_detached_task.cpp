@@ -9,12 +9,12 @@
 #include "services/push_notification_service.h"
 #include "support/client_fixture.h"
 #include "support/fake_local_notification_service.h"
-#include "support/forwarding_offline_store.h"
 #include "support/fake_push_messaging_client.h"
+#include "support/forwarding_offline_store.h"
 #include "support/wait_for.h"
 
-#include <QtTest/QtTest>
 #include <qcoro/qcorotimer.h>
+#include <QtTest/QtTest>
 
 #include <stdexcept>
 #include <utility>
@@ -63,9 +63,8 @@ private slots:
     }
     void cleanup()
     {
-        quillmar::setUnhandledFailureHandler([](const QString &what) {
-            qFatal("A detached operation failed: %s", qPrintable(what));
-        });
+        quillmar::setUnhandledFailureHandler(
+            [](const QString &what) { qFatal("A detached operation failed: %s", qPrintable(what)); });
         quillmar::setFailureNotice({});
     }
 

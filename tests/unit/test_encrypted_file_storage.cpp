@@ -8,29 +8,32 @@
 #include <sys/resource.h>
 #endif
 
+#include "support/wait_for.h"
 #include <memory>
 #include <qcoro/qcorotask.h>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
-#include "support/wait_for.h"
 
 #include <QtTest/QTest>
 #include <thread>
 
 namespace {
 
-template <typename T> std::optional<QString> storageFailure(QCoro::Task<T> task) {
+template <typename T> std::optional<QString> storageFailure(QCoro::Task<T> task)
+{
     const auto error = test::failureOf<ProtectedStorageError>(std::move(task));
     return error ? std::optional<QString>(QString::fromUtf8(error->what())) : std::nullopt;
 }
 
-QCoro::Task<> readInto(EncryptedFileStorage &storage, QString key, std::optional<QString> &value) {
+QCoro::Task<> readInto(EncryptedFileStorage &storage, QString key, std::optional<QString> &value)
+{
     value = co_await storage.read(std::move(key));
 }
 
 // Reads, and fails the test instead of hanging when the read throws.
-std::optional<QString> readValue(EncryptedFileStorage &storage, const QString &key) {
+std::optional<QString> readValue(EncryptedFileStorage &storage, const QString &key)
+{
     std::optional<QString> value;
     const auto failure = storageFailure(readInto(storage, key, value));
     if (failure)
@@ -38,25 +41,29 @@ std::optional<QString> readValue(EncryptedFileStorage &storage, const QString &k
     return value;
 }
 
-void writeValue(EncryptedFileStorage &storage, const QString &key, const QString &value) {
+void writeValue(EncryptedFileStorage &storage, const QString &key, const QString &value)
+{
     if (const auto failure = storageFailure(storage.write(key, value)))
         QTest::qFail(qPrintable(*failure), __FILE__, __LINE__);
 }
 
-QByteArray fileBytes(const QString &path) {
+QByteArray fileBytes(const QString &path)
+{
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return file.readAll();
 }
 
-void overwrite(const QString &path, const QByteArray &bytes) {
+void overwrite(const QString &path, const QByteArray &bytes)
+{
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QCOMPARE(file.write(bytes), bytes.size());
 }
 
-QStringList folderEntries(const QString &folder) {
+QStringList folderEntries(const QString &folder)
+{
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
 }
 
@@ -74,19 +81,22 @@ private:
     QString m_folder;
     std::shared_ptr<InMemoryKeyVault> m_vault;
 
-    std::unique_ptr<EncryptedFileStorage> openStorage(std::shared_ptr<KeyVault> vault = {}) {
+    std::unique_ptr<EncryptedFileStorage> openStorage(std::shared_ptr<KeyVault> vault = {})
+    {
         return std::make_unique<EncryptedFileStorage>(m_folder, vault ? vault : m_vault);
     }
 
     // A file written by one instance, with two entries.
-    void seedFile() {
+    void seedFile()
+    {
         auto storage = openStorage();
         writeValue(*storage, QStringLiteral("quillmar_access_token"), QStringLiteral("access-1"));
         writeValue(*storage, QStringLiteral("quillmar_refresh_token"), QStringLiteral("refresh-1"));
     }
 
 private slots:
-    void init() {
+    void init()
+    {
         QVERIFY(m_dir.isValid());
         // A folder that does not exist yet: the storage creates it on its first write.
         m_folder = m_dir.path() + QStringLiteral("/Company/Product");
@@ -94,7 +104,8 @@ private slots:
         m_vault = std::make_shared<InMemoryKeyVault>();
     }
 
-    void roundTrip_data() {
+    void roundTrip_data()
+    {
         QTest::addColumn<QString>("value");
         QTest::newRow("token") << QStringLiteral("eyJhbGciOiJIUzI1NiJ9.payload.signature");
         QTest::newRow("empty text stays a text") << QString();
@@ -103,7 +114,8 @@ private slots:
         QTest::newRow("large") << QString(100000, QLatin1Char('x'));
     }
 
-    void roundTrip() {
+    void roundTrip()
+    {
         QFETCH(QString, value);
         {
             auto storage = openStorage();
@@ -118,7 +130,8 @@ private slots:
         QCOMPARE(*fromDisk, value);
     }
 
-    void neverWrittenKeyIsNone() {
+    void neverWrittenKeyIsNone()
+    {
         auto storage = openStorage();
         QCOMPARE(readValue(*storage, QStringLiteral("missing")), std::nullopt);
         // Nothing stored yet needs no key and creates nothing.
@@ -130,15 +143,15 @@ private slots:
         QCOMPARE(readValue(*openStorage(), QStringLiteral("missing")), std::nullopt);
     }
 
-    void removeDeletesOnlyItsKey() {
+    void removeDeletesOnlyItsKey()
+    {
         seedFile();
         auto storage = openStorage();
         test::waitFor(storage->remove(QStringLiteral("quillmar_access_token")));
         test::waitFor(storage->remove(QStringLiteral("never_written")));
         QCOMPARE(readValue(*storage, QStringLiteral("quillmar_access_token")), std::nullopt);
         QCOMPARE(readValue(*openStorage(), QStringLiteral("quillmar_access_token")), std::nullopt);
-        QCOMPARE(readValue(*openStorage(), QStringLiteral("quillmar_refresh_token")),
-                 QStringLiteral("refresh-1"));
+        QCOMPARE(readValue(*openStorage(), QStringLiteral("quillmar_refresh_token")), QStringLiteral("refresh-1"));
 
         // Removing from a folder that holds nothing is no error and creates nothing.
         QDir(m_folder).removeRecursively();
@@ -146,7 +159,8 @@ private slots:
         QVERIFY(!QFileInfo::exists(m_folder));
     }
 
-    void fileHoldsNothingInTheClear() {
+    void fileHoldsNothingInTheClear()
+    {
         const QString token = QStringLiteral("access-SECRET-7f3a9c");
         auto storage = openStorage();
         writeValue(*storage, QStringLiteral("quillmar_access_token"), token);
@@ -155,9 +169,8 @@ private slots:
         QCOMPARE(folderEntries(m_folder), QStringList{EncryptedFileStorage::kFileName});
         const QByteArray bytes = fileBytes(storage->filePath());
         QVERIFY(!bytes.isEmpty());
-        for (const QString &secret :
-             {token, QStringLiteral("installation-0042"), QStringLiteral("quillmar_access_token"),
-              QStringLiteral("installation")}) {
+        for (const QString &secret : {token, QStringLiteral("installation-0042"),
+                                      QStringLiteral("quillmar_access_token"), QStringLiteral("installation")}) {
             QVERIFY2(!bytes.contains(secret.toUtf8()), qPrintable(secret));
             QVERIFY2(!bytes.contains(secret.toUtf8().toBase64()), qPrintable(secret));
             const QByteArray utf16(reinterpret_cast<const char *>(secret.utf16()), secret.size() * 2);
@@ -172,7 +185,8 @@ private slots:
         QVERIFY(!(permissions & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteOther)));
     }
 
-    void everyWriteUsesAFreshNonce() {
+    void everyWriteUsesAFreshNonce()
+    {
         auto storage = openStorage();
         writeValue(*storage, QStringLiteral("k"), QStringLiteral("same"));
         const QByteArray first = fileBytes(storage->filePath());
@@ -183,7 +197,8 @@ private slots:
         QVERIFY(first != second);
     }
 
-    void tamperedFileIsAnError_data() {
+    void tamperedFileIsAnError_data()
+    {
         QTest::addColumn<Mutation>("mutate");
         QTest::newRow("ciphertext byte") << Mutation([](QByteArray b) {
             b[20] = char(b[20] ^ 0x01);
@@ -215,7 +230,8 @@ private slots:
             [](QByteArray) { return QByteArray(R"({"quillmar_access_token":"x"})"); });
     }
 
-    void tamperedFileIsAnError() {
+    void tamperedFileIsAnError()
+    {
         QFETCH(Mutation, mutate);
         seedFile();
         const QString path = m_folder + QLatin1Char('/') + EncryptedFileStorage::kFileName;
@@ -228,13 +244,14 @@ private slots:
         QVERIFY2(readFailure->contains(path), qPrintable(*readFailure));
         // Never taken for an empty store, never replaced by one.
         QVERIFY(storageFailure(storage->read(QStringLiteral("never_written"))).has_value());
-        QVERIFY(storageFailure(storage->write(QStringLiteral("quillmar_access_token"), QStringLiteral("new")))
-                    .has_value());
+        QVERIFY(
+            storageFailure(storage->write(QStringLiteral("quillmar_access_token"), QStringLiteral("new"))).has_value());
         QVERIFY(storageFailure(storage->remove(QStringLiteral("quillmar_refresh_token"))).has_value());
         QCOMPARE(fileBytes(path), tampered);
     }
 
-    void fileUnderAnotherKeyIsAnError() {
+    void fileUnderAnotherKeyIsAnError()
+    {
         seedFile();
         m_vault->setKey(KeyBytes(32, 0x5a));
         const auto failure = storageFailure(openStorage()->read(QStringLiteral("quillmar_access_token")));
@@ -242,7 +259,8 @@ private slots:
         QVERIFY2(failure->contains(QStringLiteral("authentication")), qPrintable(*failure));
     }
 
-    void resetIsTheWayOutOfABrokenFile() {
+    void resetIsTheWayOutOfABrokenFile()
+    {
         seedFile();
         const QString path = m_folder + QLatin1Char('/') + EncryptedFileStorage::kFileName;
         overwrite(path, QByteArray(64, '\0'));
@@ -256,7 +274,8 @@ private slots:
         QCOMPARE(readValue(*openStorage(), QStringLiteral("quillmar_access_token")), QStringLiteral("fresh"));
     }
 
-    void unusableVault_data() {
+    void unusableVault_data()
+    {
         QTest::addColumn<bool>("fileExists");
         QTest::addColumn<bool>("unreachable");
         QTest::newRow("key missing, file present") << true << false;
@@ -264,7 +283,8 @@ private slots:
         QTest::newRow("unreachable, nothing stored yet") << false << true;
     }
 
-    void unusableVault() {
+    void unusableVault()
+    {
         QFETCH(bool, fileExists);
         QFETCH(bool, unreachable);
         if (fileExists)
@@ -281,19 +301,18 @@ private slots:
         const auto writeFailure =
             storageFailure(storage->write(QStringLiteral("quillmar_access_token"), QStringLiteral("new")));
         QVERIFY(writeFailure.has_value());
-        QVERIFY2(
-            writeFailure->contains(unreachable ? QStringLiteral("unavailable") : QStringLiteral("missing")),
-            qPrintable(*writeFailure));
+        QVERIFY2(writeFailure->contains(unreachable ? QStringLiteral("unavailable") : QStringLiteral("missing")),
+                 qPrintable(*writeFailure));
 
         QCOMPARE(QFileInfo::exists(path), fileExists);
         QCOMPARE(fileBytes(path), before);
         QCOMPARE(vault->storeCount(), 0);
         if (fileExists)
-            QCOMPARE(readValue(*openStorage(), QStringLiteral("quillmar_access_token")),
-                     QStringLiteral("access-1"));
+            QCOMPARE(readValue(*openStorage(), QStringLiteral("quillmar_access_token")), QStringLiteral("access-1"));
     }
 
-    void failedRewriteKeepsThePreviousFile() {
+    void failedRewriteKeepsThePreviousFile()
+    {
 #ifdef Q_OS_LINUX
         seedFile();
         auto storage = openStorage();
@@ -308,8 +327,8 @@ private slots:
         rlimit small = saved;
         small.rlim_cur = 4096;
         QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-        const auto failure = storageFailure(
-            storage->write(QStringLiteral("quillmar_access_token"), QString(200000, QLatin1Char('z'))));
+        const auto failure =
+            storageFailure(storage->write(QStringLiteral("quillmar_access_token"), QString(200000, QLatin1Char('z'))));
         setrlimit(RLIMIT_FSIZE, &saved);
         std::signal(SIGXFSZ, previousHandler);
 
@@ -318,14 +337,14 @@ private slots:
         QCOMPARE(fileBytes(storage->filePath()), before);
         QCOMPARE(folderEntries(m_folder), QStringList{EncryptedFileStorage::kFileName});
         QCOMPARE(readValue(*storage, QStringLiteral("quillmar_access_token")), QStringLiteral("access-1"));
-        QCOMPARE(readValue(*openStorage(), QStringLiteral("quillmar_access_token")),
-                 QStringLiteral("access-1"));
+        QCOMPARE(readValue(*openStorage(), QStringLiteral("quillmar_access_token")), QStringLiteral("access-1"));
 #else
         QSKIP("needs a POSIX file-size limit");
 #endif
     }
 
-    void twoInstancesSeeEachOthersWrites() {
+    void twoInstancesSeeEachOthersWrites()
+    {
         auto first = openStorage();
         auto second = openStorage();
         QCOMPARE(readValue(*second, QStringLiteral("k")), std::nullopt);
@@ -345,7 +364,8 @@ private slots:
 
     // Reads come from memory without a trip to the worker, but never ahead of a queued change nor
     // behind a change made through another instance.
-    void readsFromMemoryOnlyWhileCurrent() {
+    void readsFromMemoryOnlyWhileCurrent()
+    {
         auto storage = openStorage();
         writeValue(*storage, QStringLiteral("k"), QStringLiteral("value-1"));
         QCoro::Task<std::optional<QString>> known = storage->read(QStringLiteral("k"));
@@ -367,7 +387,8 @@ private slots:
         QCOMPARE(readValue(*storage, QStringLiteral("k")), std::nullopt);
     }
 
-    void operationsInFlightTogetherAreSerialised() {
+    void operationsInFlightTogetherAreSerialised()
+    {
         auto storage = openStorage();
         test::waitFor([](EncryptedFileStorage &s) -> QCoro::Task<> {
             std::vector<QCoro::Task<>> writes;
@@ -381,14 +402,14 @@ private slots:
             QCOMPARE(readValue(*reopened, QStringLiteral("key-%1").arg(i)), QString::number(i));
     }
 
-    void keyIsLoadedOnceAndOffTheCallersThread() {
+    void keyIsLoadedOnceAndOffTheCallersThread()
+    {
         seedFile();
         auto vault = std::make_shared<InMemoryKeyVault>();
         vault->setKey(m_vault->key());
         auto storage = openStorage(vault);
         for (int i = 0; i < 30; ++i) {
-            QCOMPARE(readValue(*storage, QStringLiteral("quillmar_access_token")),
-                     QStringLiteral("access-1"));
+            QCOMPARE(readValue(*storage, QStringLiteral("quillmar_access_token")), QStringLiteral("access-1"));
             writeValue(*storage, QStringLiteral("counter"), QString::number(i));
         }
         QCOMPARE(vault->loadCount(), 1);
@@ -397,14 +418,16 @@ private slots:
         QVERIFY(vault->lastCaller() != std::this_thread::get_id());
     }
 
-    void defaultFolderEndsWithCompanyAndProduct() {
+    void defaultFolderEndsWithCompanyAndProduct()
+    {
         const QString folder = EncryptedFileStorage::defaultFolder();
         QVERIFY2(folder.endsWith(QStringLiteral("/Quillmar Labs/Quillmar")), qPrintable(folder));
         QVERIFY(QDir::isAbsolutePath(folder));
     }
 
 #ifdef Q_OS_LINUX
-    void unreachableSecretServiceWritesNothing() {
+    void unreachableSecretServiceWritesNothing()
+    {
         const bool hadAddress = qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS");
         const QByteArray savedAddress = qgetenv("DBUS_SESSION_BUS_ADDRESS");
         qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/quillmar-test-bus");

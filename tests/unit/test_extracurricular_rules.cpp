@@ -52,16 +52,26 @@ void ExtracurricularRulesTest::startLabel_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("label");
-    QTest::newRow("as written") << "2026-04-02T14:00:00" << "02/04/2026 · 14:00";
-    QTest::newRow("blank separator, no seconds") << "2026-04-02 14:05" << "02/04/2026 · 14:05";
-    QTest::newRow("fraction") << "2026-04-02T14:00:00.250" << "02/04/2026 · 14:00";
-    QTest::newRow("UTC stays UTC") << "2026-04-02T14:00:00Z" << "02/04/2026 · 14:00";
-    QTest::newRow("offset goes to UTC") << "2026-04-02T00:30:00+01:00" << "01/04/2026 · 23:30";
-    QTest::newRow("negative offset") << "2026-04-02T22:00:00-0300" << "03/04/2026 · 01:00";
-    QTest::newRow("date alone") << "2026-04-02" << "02/04/2026 · 00:00";
-    QTest::newRow("not a date") << "demain matin" << "demain matin";
-    QTest::newRow("impossible day") << "2026-02-30T10:00:00" << "2026-02-30T10:00:00";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("as written") << "2026-04-02T14:00:00"
+                                << "02/04/2026 · 14:00";
+    QTest::newRow("blank separator, no seconds") << "2026-04-02 14:05"
+                                                 << "02/04/2026 · 14:05";
+    QTest::newRow("fraction") << "2026-04-02T14:00:00.250"
+                              << "02/04/2026 · 14:00";
+    QTest::newRow("UTC stays UTC") << "2026-04-02T14:00:00Z"
+                                   << "02/04/2026 · 14:00";
+    QTest::newRow("offset goes to UTC") << "2026-04-02T00:30:00+01:00"
+                                        << "01/04/2026 · 23:30";
+    QTest::newRow("negative offset") << "2026-04-02T22:00:00-0300"
+                                     << "03/04/2026 · 01:00";
+    QTest::newRow("date alone") << "2026-04-02"
+                                << "02/04/2026 · 00:00";
+    QTest::newRow("not a date") << "demain matin"
+                                << "demain matin";
+    QTest::newRow("impossible day") << "2026-02-30T10:00:00"
+                                    << "2026-02-30T10:00:00";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void ExtracurricularRulesTest::startLabel()
@@ -80,16 +90,18 @@ void ExtracurricularRulesTest::subtitle_data()
     QTest::newRow("everything")
         << QByteArray(R"({"title": "Chorale", "kind": "club", "starts_at": "2026-04-02T14:00:00", "location": "Salle 3",
                           "capacity": 25, "parent_authorization": true})")
-        << "Chorale" << "Club\n02/04/2026 · 14:00 · Salle 3\nCapacité : 25" << true;
+        << "Chorale"
+        << "Club\n02/04/2026 · 14:00 · Salle 3\nCapacité : 25" << true;
     QTest::newRow("cultural day, no place or capacity")
         << QByteArray(R"({"title": "Fête", "kind": "cultural_day", "starts_at": "2026-04-02T14:00:00"})") << "Fête"
         << "Journée culturelle\n02/04/2026 · 14:00" << false;
     QTest::newRow("empty place adds nothing, capacity 0 shows")
         << QByteArray(R"({"kind": "outing", "starts_at": "2026-04-02T14:00:00", "location": "", "capacity": 0,
                           "parent_authorization": "oui"})")
-        << "Activité" << "Sortie pédagogique\n02/04/2026 · 14:00\nCapacité : 0" << false;
-    QTest::newRow("no start") << QByteArray(R"({"title": "Échecs", "location": "CDI"})") << "Échecs" << "Club\n · CDI"
-                              << false;
+        << "Activité"
+        << "Sortie pédagogique\n02/04/2026 · 14:00\nCapacité : 0" << false;
+    QTest::newRow("no start") << QByteArray(R"({"title": "Échecs", "location": "CDI"})") << "Échecs"
+                              << "Club\n · CDI" << false;
 }
 
 void ExtracurricularRulesTest::subtitle()

@@ -37,7 +37,7 @@ qsizetype size(const Json &value, const char *member)
 }
 
 ApiClient::StudentsQuery pupils(int itemsPerPage, int page, const QString &query = {},
-                              std::optional<qint64> classId = std::nullopt)
+                                std::optional<qint64> classId = std::nullopt)
 {
     ApiClient::StudentsQuery asked;
     asked.itemsPerPage = itemsPerPage;
@@ -121,7 +121,8 @@ void FakeApiTest::signIn()
     ApiUser user;
     if (byCode) {
         QVERIFY(QRegularExpression(QStringLiteral("^[PET]-[A-Z0-9]{3}-[A-Z0-9]{3}-[A-Z0-9]{3}$"))
-                    .match(account.accessCode).hasMatch());
+                    .match(account.accessCode)
+                    .hasMatch());
         QString code = account.accessCode;
         if (typed == QLatin1String("lower"))
             code = code.toLower();
@@ -226,37 +227,49 @@ void FakeApiTest::endpointGroups_data()
     const auto row = [](const char *name, const char *role, Probe probe, qsizetype atLeast = 1) {
         QTest::newRow(name) << QString::fromLatin1(role) << probe << atLeast;
     };
-    row("pupils, first page of 25 of 24", "ROLE_ADMIN", [](ApiClient &c) -> qsizetype {
-        const StudentPage page = test::waitFor(c.students({}));
-        return page.totalItems == 24 && page.totalPages == 1 ? page.items.size() : -1;
-    }, 24);
-    row("pupils, second page of 10", "ROLE_ADMIN", [](ApiClient &c) -> qsizetype {
-        const StudentPage page = test::waitFor(c.students(pupils(10, 2)));
-        return page.totalPages == 3 && page.page == 2 ? page.items.size() : -1;
-    }, 10);
+    row(
+        "pupils, first page of 25 of 24", "ROLE_ADMIN",
+        [](ApiClient &c) -> qsizetype {
+            const StudentPage page = test::waitFor(c.students({}));
+            return page.totalItems == 24 && page.totalPages == 1 ? page.items.size() : -1;
+        },
+        24);
+    row(
+        "pupils, second page of 10", "ROLE_ADMIN",
+        [](ApiClient &c) -> qsizetype {
+            const StudentPage page = test::waitFor(c.students(pupils(10, 2)));
+            return page.totalPages == 3 && page.page == 2 ? page.items.size() : -1;
+        },
+        10);
     row("pupils, search without accents", "ROLE_ADMIN", [](ApiClient &c) -> qsizetype {
         const StudentPage page = test::waitFor(c.students(pupils(25, 1, QStringLiteral(" toure "))));
         return page.items.size() == 1 && page.items[0].lastName == QStringLiteral("Touré") ? 1 : -1;
     });
-    row("pupils of one class", "ROLE_ADMIN", [](ApiClient &c) -> qsizetype {
-        for (const StudentSummary &pupil : test::waitFor(c.students(pupils(25, 1, {}, 14))).items) {
-            if (!pupil.schoolClass || pupil.schoolClass->id != 14)
-                return -1;
-        }
-        return test::waitFor(c.students(pupils(25, 1, {}, 14))).items.size();
-    }, 4);
+    row(
+        "pupils of one class", "ROLE_ADMIN",
+        [](ApiClient &c) -> qsizetype {
+            for (const StudentSummary &pupil : test::waitFor(c.students(pupils(25, 1, {}, 14))).items) {
+                if (!pupil.schoolClass || pupil.schoolClass->id != 14)
+                    return -1;
+            }
+            return test::waitFor(c.students(pupils(25, 1, {}, 14))).items.size();
+        },
+        4);
     row("reference data", "ROLE_ENSEIGNANT", [](ApiClient &c) -> qsizetype {
         const Json data = test::waitFor(c.referenceData());
         return std::min({size(data, "teachings"), size(data, "recipients"), size(data, "academic_years")});
     });
-    row("fees of the reference data", "ROLE_COMPTABLE", [](ApiClient &c) -> qsizetype {
-        return size(test::waitFor(c.referenceData()), "fees");
-    }, 2);
+    row(
+        "fees of the reference data", "ROLE_COMPTABLE",
+        [](ApiClient &c) -> qsizetype { return size(test::waitFor(c.referenceData()), "fees"); }, 2);
     for (const MvpModule &module : mvpModules()) {
         if (module.path.startsWith(QLatin1String("/api/")))
-            QTest::addRow("module %s", qPrintable(module.key)) << QStringLiteral("ROLE_ADMIN") << Probe(nullptr) << qsizetype(1);
+            QTest::addRow("module %s", qPrintable(module.key))
+                << QStringLiteral("ROLE_ADMIN") << Probe(nullptr) << qsizetype(1);
     }
-    row("registrations", "ROLE_ADMIN", [](ApiClient &c) -> qsizetype { return test::waitFor(c.registrations()).size(); }, 20);
+    row(
+        "registrations", "ROLE_ADMIN",
+        [](ApiClient &c) -> qsizetype { return test::waitFor(c.registrations()).size(); }, 20);
     row("cash summary", "ROLE_COMPTABLE", [](ApiClient &c) -> qsizetype {
         const Json summary = test::waitFor(c.cashSummary());
         return summary.value("balance", 0.0) == 125000.0 - 42500.0 ? 1 : -1;
@@ -265,23 +278,40 @@ void FakeApiTest::endpointGroups_data()
         const Json overview = test::waitFor(c.teacherPresenceOverview());
         // The board shows the QR card only for an image it can decode, and the hours by their name.
         const std::optional<QByteArray> qr = teacher_presence::qrImage(overview.value("teacher_qr", Json()));
-        const bool readable = qr && !QImage::fromData(*qr).isNull()
-                              && overview["payroll_summary"].contains("completed_hours");
+        const bool readable =
+            qr && !QImage::fromData(*qr).isNull() && overview["payroll_summary"].contains("completed_hours");
         return readable && overview.contains("sessions") ? 1 : -1;
     });
-    row("admissions", "ROLE_SURVEILLANT", [](ApiClient &c) -> qsizetype { return test::waitFor(c.admissions()).size(); }, 2);
-    row("meetings", "ROLE_PARENT", [](ApiClient &c) -> qsizetype { return test::waitFor(c.parentTeacherMeetings()).size(); });
-    row("authorizations", "ROLE_PARENT", [](ApiClient &c) -> qsizetype { return test::waitFor(c.activityAuthorizations()).size(); });
-    row("orientation", "ROLE_ADMIN", [](ApiClient &c) -> qsizetype { return test::waitFor(c.orientationRecords()).size(); });
-    row("transport for the driver", "ROLE_CHAUFFEUR", [](ApiClient &c) -> qsizetype {
-        const Json overview = test::waitFor(c.transportOverview());
-        return overview["can_operate"] == true && overview["can_manage"] == false ? size(overview["trips"][0], "passengers") : -1;
-    }, 4);
-    row("canteen records", "ROLE_CANTINIER", [](ApiClient &c) -> qsizetype { return size(test::waitFor(c.canteenRecords()), "subscriptions"); });
-    row("canteen billing", "ROLE_PARENT", [](ApiClient &c) -> qsizetype { return size(test::waitFor(c.canteenBilling()), "invoices"); });
-    row("library", "ROLE_BIBLIOTHECAIRE", [](ApiClient &c) -> qsizetype { return size(test::waitFor(c.libraryOverview()), "loans"); });
-    row("infirmary pupils", "ROLE_INFIRMIER", [](ApiClient &c) -> qsizetype { return test::waitFor(c.infirmaryStudents()).size(); }, 24);
-    row("contracts with their documents", "ROLE_ADMIN", [](ApiClient &c) -> qsizetype { return test::waitFor(c.projectContracts()).size(); }, 2);
+    row(
+        "admissions", "ROLE_SURVEILLANT",
+        [](ApiClient &c) -> qsizetype { return test::waitFor(c.admissions()).size(); }, 2);
+    row("meetings", "ROLE_PARENT",
+        [](ApiClient &c) -> qsizetype { return test::waitFor(c.parentTeacherMeetings()).size(); });
+    row("authorizations", "ROLE_PARENT",
+        [](ApiClient &c) -> qsizetype { return test::waitFor(c.activityAuthorizations()).size(); });
+    row("orientation", "ROLE_ADMIN",
+        [](ApiClient &c) -> qsizetype { return test::waitFor(c.orientationRecords()).size(); });
+    row(
+        "transport for the driver", "ROLE_CHAUFFEUR",
+        [](ApiClient &c) -> qsizetype {
+            const Json overview = test::waitFor(c.transportOverview());
+            return overview["can_operate"] == true && overview["can_manage"] == false
+                       ? size(overview["trips"][0], "passengers")
+                       : -1;
+        },
+        4);
+    row("canteen records", "ROLE_CANTINIER",
+        [](ApiClient &c) -> qsizetype { return size(test::waitFor(c.canteenRecords()), "subscriptions"); });
+    row("canteen billing", "ROLE_PARENT",
+        [](ApiClient &c) -> qsizetype { return size(test::waitFor(c.canteenBilling()), "invoices"); });
+    row("library", "ROLE_BIBLIOTHECAIRE",
+        [](ApiClient &c) -> qsizetype { return size(test::waitFor(c.libraryOverview()), "loans"); });
+    row(
+        "infirmary pupils", "ROLE_INFIRMIER",
+        [](ApiClient &c) -> qsizetype { return test::waitFor(c.infirmaryStudents()).size(); }, 24);
+    row(
+        "contracts with their documents", "ROLE_ADMIN",
+        [](ApiClient &c) -> qsizetype { return test::waitFor(c.projectContracts()).size(); }, 2);
     row("web hand-off", "ROLE_ADMIN", [](ApiClient &c) -> qsizetype {
         return test::waitFor(c.webHandoffUrl()).scheme() == QLatin1String("https") ? 1 : -1;
     });
@@ -315,12 +345,13 @@ void FakeApiTest::createdRecordsShowInLaterReads()
     Signed s(QStringLiteral("ROLE_ADMIN"));
     ApiClient &c = s.client();
 
-    const StudentSummary pupil = test::waitFor(c.createStudent(newPupil(QStringLiteral("PAL-2025-0100"), QStringLiteral(" Gba "), QStringLiteral("Noël"))));
+    const StudentSummary pupil = test::waitFor(
+        c.createStudent(newPupil(QStringLiteral("PAL-2025-0100"), QStringLiteral(" Gba "), QStringLiteral("Noël"))));
     QVERIFY(pupil.id > 0);
     QCOMPARE(pupil.lastName, QStringLiteral("Gba"));
     QCOMPARE(test::waitFor(c.students(pupils(25, 1, QStringLiteral("gba")))).items.value(0).id, pupil.id);
-    const auto duplicate = test::failureOf<ApiException>(c.createStudent(
-        newPupil(QStringLiteral("PAL-2025-0100"), QStringLiteral("X"), QStringLiteral("Y"))));
+    const auto duplicate = test::failureOf<ApiException>(
+        c.createStudent(newPupil(QStringLiteral("PAL-2025-0100"), QStringLiteral("X"), QStringLiteral("Y"))));
     QVERIFY(duplicate);
     QCOMPARE(duplicate->statusCode(), 409);
     QCOMPARE(text(duplicate->details()["existing"]["id"]), QString::number(pupil.id));
@@ -336,7 +367,8 @@ void FakeApiTest::createdRecordsShowInLaterReads()
 
     const qint64 teacher = s.api.account(QStringLiteral("ROLE_ENSEIGNANT")).userId;
     QVERIFY(!test::waitFor(c.sendMessage(QStringLiteral(" Réunion lundi "), teacher, QStringLiteral("Conseil"))));
-    QVERIFY(containsText(test::waitFor(c.moduleItems(QStringLiteral("/api/messages"), {})), "content", "Réunion lundi"));
+    QVERIFY(
+        containsText(test::waitFor(c.moduleItems(QStringLiteral("/api/messages"), {})), "content", "Réunion lundi"));
 
     test::waitFor(c.createTransportStop(QStringLiteral("Rue 12"), QStringLiteral("Marché de Cocody")));
     const Json stops = test::waitFor(c.transportOverview())["configuration"]["stops"];

@@ -75,15 +75,20 @@ void InfirmaryRulesTest::card_data()
     QTest::newRow("everything")
         << QByteArray(R"({"student": {"name": "Awa Kone"}, "reason": "Chute", "visited_at": "2026-03-14T09:05:00",
                           "care_provided": "Pansement", "incident": "Écorchure"})")
-        << "Awa Kone · Chute" << "14/03/2026 09:05\nSoins : Pansement\nIncident : Écorchure";
+        << "Awa Kone · Chute"
+        << "14/03/2026 09:05\nSoins : Pansement\nIncident : Écorchure";
     QTest::newRow("care only")
         << QByteArray(R"({"student": {"name": "Awa Kone"}, "reason": "Fièvre", "visited_at": "2026-03-14T09:05:00",
                           "care_provided": "Repos", "incident": null})")
-        << "Awa Kone · Fièvre" << "14/03/2026 09:05\nSoins : Repos";
+        << "Awa Kone · Fièvre"
+        << "14/03/2026 09:05\nSoins : Repos";
     QTest::newRow("incident only, empty care kept")
-        << QByteArray(R"({"student": {"name": "Awa Kone"}, "reason": "Chute", "care_provided": "", "incident": "Bosse"})")
-        << "Awa Kone · Chute" << "—\nSoins : \nIncident : Bosse";
-    QTest::newRow("no pupil, no reason") << QByteArray(R"({"visited_at": "plus tard"})") << "Élève · " << "—";
+        << QByteArray(
+               R"({"student": {"name": "Awa Kone"}, "reason": "Chute", "care_provided": "", "incident": "Bosse"})")
+        << "Awa Kone · Chute"
+        << "—\nSoins : \nIncident : Bosse";
+    QTest::newRow("no pupil, no reason") << QByteArray(R"({"visited_at": "plus tard"})") << "Élève · "
+                                         << "—";
     QTest::newRow("pupil without name") << QByteArray(R"({"student": {"id": 4}, "reason": "Toux"})") << "Élève · Toux"
                                         << "—";
 }

@@ -78,11 +78,18 @@ void LibraryRulesTest::loanCards_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("subtitle");
     QTest::addColumn<QString>("returnLine");
-    QTest::newRow("open") << 0 << true << "Le Baobab" << "Awa Kone · Retour prévu : 2026-03-10" << "";
-    QTest::newRow("open, null dates") << 1 << true << "Maths" << "Yao · Retour prévu : —" << "";
-    QTest::newRow("returned with appreciation")
-        << 2 << false << "Ouvrage" << "Ali · Retour prévu : —" << "Retour : worn · Couverture abîmée";
-    QTest::newRow("returned, bare") << 3 << false << "Ouvrage" << " · Retour prévu : —" << "Retour : —";
+    QTest::newRow("open") << 0 << true << "Le Baobab"
+                          << "Awa Kone · Retour prévu : 2026-03-10"
+                          << "";
+    QTest::newRow("open, null dates") << 1 << true << "Maths"
+                                      << "Yao · Retour prévu : —"
+                                      << "";
+    QTest::newRow("returned with appreciation") << 2 << false << "Ouvrage"
+                                                << "Ali · Retour prévu : —"
+                                                << "Retour : worn · Couverture abîmée";
+    QTest::newRow("returned, bare") << 3 << false << "Ouvrage"
+                                    << " · Retour prévu : —"
+                                    << "Retour : —";
 }
 
 void LibraryRulesTest::loanCards()
@@ -124,12 +131,14 @@ void LibraryRulesTest::bodies_data()
     QTest::newRow("book, empty texts") << "book" << false
                                        << QByteArray(R"({"action":"book","title":"","author":"","category":""})");
     QTest::newRow("copy") << "copy" << true << QByteArray(R"({"action":"copy","book_id":4,"inventory_code":" A1 "})");
-    QTest::newRow("loan, nothing chosen") << "loan" << false
-                                          << QByteArray(R"({"action":"loan","copy_id":null,"student_id":null,"due_at":" A1 "})");
+    QTest::newRow("loan, nothing chosen")
+        << "loan" << false << QByteArray(R"({"action":"loan","copy_id":null,"student_id":null,"due_at":" A1 "})");
     QTest::newRow("loan") << "loan" << true
                           << QByteArray(R"({"action":"loan","copy_id":4,"student_id":21,"due_at":" A1 "})");
-    QTest::newRow("return") << "return" << true
-                            << QByteArray(R"({"action":"return","loan_id":4,"condition":"damaged","penalty_amount":"5 00","appreciation":"bof"})");
+    QTest::newRow("return")
+        << "return" << true
+        << QByteArray(
+               R"({"action":"return","loan_id":4,"condition":"damaged","penalty_amount":"5 00","appreciation":"bof"})");
 }
 
 void LibraryRulesTest::bodies()

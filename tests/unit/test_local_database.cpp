@@ -27,8 +27,7 @@ namespace {
 // A connection of the test's own, on the test thread, to look at the file behind the worker's back.
 class RawFile {
 public:
-    explicit RawFile(const QString &path)
-        : m_name(QStringLiteral("raw-%1").arg(++s_count))
+    explicit RawFile(const QString &path) : m_name(QStringLiteral("raw-%1").arg(++s_count))
     {
         m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
         m_db.setDatabaseName(path);
@@ -130,21 +129,18 @@ private slots:
     void newFileHasTheSchemaInOrderAndVersionOne()
     {
         const QStringList expected = {
-            QStringLiteral(
-                "CREATE TABLE IF NOT EXISTS \"cached_documents\" (\"cache_key\" TEXT NOT NULL, "
-                "\"payload\" TEXT NOT NULL, \"revision\" TEXT NULL, \"fetched_at\" INTEGER NOT NULL, "
-                "PRIMARY KEY (\"cache_key\"))"),
-            QStringLiteral(
-                "CREATE TABLE IF NOT EXISTS \"outbox_operations\" (\"id\" TEXT NOT NULL, \"method\" TEXT "
-                "NOT NULL, \"path\" TEXT NOT NULL, \"body\" TEXT NOT NULL, \"idempotency_key\" TEXT NULL, "
-                "\"entity_key\" TEXT NULL, \"base_revision\" TEXT NULL, \"status\" TEXT NOT NULL DEFAULT "
-                "'pending', \"attempts\" INTEGER NOT NULL DEFAULT 0, \"last_error\" TEXT NULL, "
-                "\"created_at\" INTEGER NOT NULL, \"next_attempt_at\" INTEGER NULL, PRIMARY KEY (\"id\"))"),
-            QStringLiteral(
-                "CREATE TABLE IF NOT EXISTS \"sync_conflicts\" (\"operation_id\" TEXT NOT NULL, "
-                "\"message\" TEXT NOT NULL, \"local_payload\" TEXT NOT NULL, \"remote_payload\" TEXT "
-                "NULL, \"detected_at\" INTEGER NOT NULL, \"resolved\" INTEGER NOT NULL DEFAULT 0 CHECK "
-                "(\"resolved\" IN (0, 1)), PRIMARY KEY (\"operation_id\"))"),
+            QStringLiteral("CREATE TABLE IF NOT EXISTS \"cached_documents\" (\"cache_key\" TEXT NOT NULL, "
+                           "\"payload\" TEXT NOT NULL, \"revision\" TEXT NULL, \"fetched_at\" INTEGER NOT NULL, "
+                           "PRIMARY KEY (\"cache_key\"))"),
+            QStringLiteral("CREATE TABLE IF NOT EXISTS \"outbox_operations\" (\"id\" TEXT NOT NULL, \"method\" TEXT "
+                           "NOT NULL, \"path\" TEXT NOT NULL, \"body\" TEXT NOT NULL, \"idempotency_key\" TEXT NULL, "
+                           "\"entity_key\" TEXT NULL, \"base_revision\" TEXT NULL, \"status\" TEXT NOT NULL DEFAULT "
+                           "'pending', \"attempts\" INTEGER NOT NULL DEFAULT 0, \"last_error\" TEXT NULL, "
+                           "\"created_at\" INTEGER NOT NULL, \"next_attempt_at\" INTEGER NULL, PRIMARY KEY (\"id\"))"),
+            QStringLiteral("CREATE TABLE IF NOT EXISTS \"sync_conflicts\" (\"operation_id\" TEXT NOT NULL, "
+                           "\"message\" TEXT NOT NULL, \"local_payload\" TEXT NOT NULL, \"remote_payload\" TEXT "
+                           "NULL, \"detected_at\" INTEGER NOT NULL, \"resolved\" INTEGER NOT NULL DEFAULT 0 CHECK "
+                           "(\"resolved\" IN (0, 1)), PRIMARY KEY (\"operation_id\"))"),
         };
         QStringList statements;
         for (const local_db::TableSpec *table : QuillmarLocalDatabase::tables())
@@ -158,8 +154,7 @@ private slots:
         RawFile file(db.filePath());
         QCOMPARE(file.value(QStringLiteral("PRAGMA user_version")).toInt(), 1);
         QCOMPARE(file.value(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
-        const QString master =
-            QStringLiteral("SELECT %1 FROM sqlite_master WHERE type = 'table' ORDER BY rowid");
+        const QString master = QStringLiteral("SELECT %1 FROM sqlite_master WHERE type = 'table' ORDER BY rowid");
         QCOMPARE(file.rows(master.arg(QStringLiteral("name"))),
                  QVariantList({QStringLiteral("cached_documents"), QStringLiteral("outbox_operations"),
                                QStringLiteral("sync_conflicts")}));
@@ -229,21 +224,25 @@ private slots:
         const QString path = QDir(folder).filePath(QStringLiteral("quillmar_offline.sqlite"));
         if (leftReadable) {
             QVERIFY(QDir().mkpath(folder));
-            { RawFile file(path); QVERIFY(file.exec(QStringLiteral("PRAGMA user_version = 0"))); }
-            QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                    | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+            {
+                RawFile file(path);
+                QVERIFY(file.exec(QStringLiteral("PRAGMA user_version = 0")));
+            }
+            QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                    QFileDevice::ReadGroup | QFileDevice::ReadOther));
         }
 
         QuillmarLocalDatabase db(folder);
         test::waitFor(db.insert<Outbox>(fullOperation(QStringLiteral("a"), at(9, 0, 0))));
         QCOMPARE(test::waitFor(db.select<Outbox>()).size(), 1);
-        constexpr QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup
-            | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+        constexpr QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                                    QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                                    QFileDevice::WriteOther | QFileDevice::ExeOther;
         for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
             QVERIFY2(QFileInfo::exists(path + suffix), qPrintable(path + suffix));
             const QFileDevice::Permissions permissions = QFile::permissions(path + suffix);
-            QVERIFY2(!(permissions & others), qPrintable(suffix + QStringLiteral(": 0x")
-                                                         + QString::number(int(permissions), 16)));
+            QVERIFY2(!(permissions & others),
+                     qPrintable(suffix + QStringLiteral(": 0x") + QString::number(int(permissions), 16)));
             QVERIFY(permissions & QFileDevice::WriteOwner);
         }
 #else
@@ -303,8 +302,7 @@ private slots:
                                           .revision = local_db::nullValue<QString>(),
                                           .fetchedAt = at(9, 0, 0)};
         OutboxOperationsCompanion operation = fullOperation(QStringLiteral("op"), at(9, 0, 0));
-        SyncConflictsCompanion conflict =
-            conflictWrite(QStringLiteral("op"), QStringLiteral("m"), at(9, 0, 0));
+        SyncConflictsCompanion conflict = conflictWrite(QStringLiteral("op"), QStringLiteral("m"), at(9, 0, 0));
         const QHash<QString, std::function<void()>> drop = {
             {"cache_key", [&] { document.cacheKey = {}; }},
             {"payload", [&] { document.payload = {}; }},
@@ -344,8 +342,7 @@ private slots:
         operation.status = {};
         operation.attempts = {};
         test::waitFor(db.insert<Outbox>(operation));
-        test::waitFor(
-            db.insert<Conflicts>(conflictWrite(QStringLiteral("op"), QStringLiteral("m"), at(9, 0, 0))));
+        test::waitFor(db.insert<Conflicts>(conflictWrite(QStringLiteral("op"), QStringLiteral("m"), at(9, 0, 0))));
 
         const auto stored = test::waitFor(db.selectByKey<Outbox>(QStringLiteral("op")));
         QVERIFY(stored);
@@ -365,16 +362,15 @@ private slots:
     void insertOrUpdateTouchesOnlyPresentColumns()
     {
         QuillmarLocalDatabase db(m_dir->path());
-        SyncConflictsCompanion first =
-            conflictWrite(QStringLiteral("op"), QStringLiteral("first"), at(9, 0, 0));
+        SyncConflictsCompanion first = conflictWrite(QStringLiteral("op"), QStringLiteral("first"), at(9, 0, 0));
         first.resolved = true;
         test::waitFor(db.insertOrUpdate<Conflicts>(first)); // no row yet: inserted
-        test::waitFor(db.insertOrUpdate<Conflicts>(
-            {.operationId = QStringLiteral("op"),
-             .message = QStringLiteral("second"),
-             .localPayload = QStringLiteral("{}"),
-             .remotePayload = std::optional<QString>(QStringLiteral("{\"id\":9}")),
-             .detectedAt = at(10, 0, 0)}));
+        test::waitFor(
+            db.insertOrUpdate<Conflicts>({.operationId = QStringLiteral("op"),
+                                          .message = QStringLiteral("second"),
+                                          .localPayload = QStringLiteral("{}"),
+                                          .remotePayload = std::optional<QString>(QStringLiteral("{\"id\":9}")),
+                                          .detectedAt = at(10, 0, 0)}));
         const SyncConflict conflict = *test::waitFor(db.selectByKey<Conflicts>(QStringLiteral("op")));
         QCOMPARE(conflict, (SyncConflict{QStringLiteral("op"), QStringLiteral("second"), QStringLiteral("{}"),
                                          QStringLiteral("{\"id\":9}"), at(10, 0, 0), true}));
@@ -385,9 +381,7 @@ private slots:
                                             .revision = revision,
                                             .fetchedAt = at(9, 0, 0)};
         };
-        const auto revision = [&] {
-            return test::waitFor(db.selectByKey<Cache>(QStringLiteral("/api/x")))->revision;
-        };
+        const auto revision = [&] { return test::waitFor(db.selectByKey<Cache>(QStringLiteral("/api/x")))->revision; };
         test::waitFor(db.insertOrUpdate<Cache>(document(std::optional<QString>(QStringLiteral("12")))));
         test::waitFor(db.insertOrUpdate<Cache>(document({})));
         QCOMPARE(revision(), std::optional<QString>(QStringLiteral("12")));
@@ -425,9 +419,7 @@ private slots:
         const int changed = test::waitFor(
             db.update<Outbox>(Outbox::id.equals(QStringLiteral("a")), {.status = QStringLiteral("retry")}));
         QCOMPARE(changed, 1);
-        QCOMPARE(test::waitFor(
-                     db.update<Outbox>(Outbox::id.equals(QStringLiteral("zz")), {.attempts = qint64(3)})),
-                 0);
+        QCOMPARE(test::waitFor(db.update<Outbox>(Outbox::id.equals(QStringLiteral("zz")), {.attempts = qint64(3)})), 0);
 
         const auto ids = [](const QList<OutboxOperation> &rows) {
             QStringList out;
@@ -459,8 +451,7 @@ private slots:
         QCOMPARE(test::waitFor(db.select<Outbox>()).size(), 0);
 
         // The caller's own exception comes back as it was thrown, after the rollback.
-        QVERIFY_THROWS_EXCEPTION(std::logic_error,
-                                 test::waitFor(db.transaction([](LocalDatabaseExecutor &tx) {
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, test::waitFor(db.transaction([](LocalDatabaseExecutor &tx) {
                                      tx.insert<Outbox>(fullOperation(QStringLiteral("a"), at(9, 0, 0)));
                                      throw std::logic_error("changed my mind");
                                  })));
@@ -491,19 +482,17 @@ private slots:
                                                 .payload = accented,
                                                 .revision = local_db::nullValue<QString>(),
                                                 .fetchedAt = at(9, 0, 0)}));
-        test::waitFor(db.insertOrUpdate<Cache>({.cacheKey = QStringLiteral("/api/updated"),
-                                                .payload = QByteArray("{}"),
-                                                .fetchedAt = at(9, 0, 0)}));
-        test::waitFor(db.update<Cache>(Cache::cacheKey.equals(QStringLiteral("/api/updated")),
-                                       {.payload = accented}));
+        test::waitFor(db.insertOrUpdate<Cache>(
+            {.cacheKey = QStringLiteral("/api/updated"), .payload = QByteArray("{}"), .fetchedAt = at(9, 0, 0)}));
+        test::waitFor(db.update<Cache>(Cache::cacheKey.equals(QStringLiteral("/api/updated")), {.payload = accented}));
 
         RawFile file(db.filePath());
         QCOMPARE(file.rows(QStringLiteral("SELECT typeof(payload) FROM cached_documents ORDER BY cache_key")),
                  QVariantList({QStringLiteral("text"), QStringLiteral("text")}));
         // An earlier version read the column as text.
-        QCOMPARE(file.value(QStringLiteral("SELECT payload FROM cached_documents WHERE cache_key = '/api/new'"))
-                     .toString(),
-                 QString::fromUtf8(accented));
+        QCOMPARE(
+            file.value(QStringLiteral("SELECT payload FROM cached_documents WHERE cache_key = '/api/new'")).toString(),
+            QString::fromUtf8(accented));
 
         const QString insert =
             QStringLiteral("INSERT INTO cached_documents (cache_key, payload, fetched_at) VALUES (?, ?, 0)");
@@ -534,14 +523,12 @@ private slots:
 
         QString text;
         QDebug(&text) << null;
-        QCOMPARE(text.trimmed(),
-                 QStringLiteral("CachedDocumentsCompanion(cacheKey: Value(k), payload: absent, "
-                                "revision: Value(null), fetchedAt: absent)"));
+        QCOMPARE(text.trimmed(), QStringLiteral("CachedDocumentsCompanion(cacheKey: Value(k), payload: absent, "
+                                                "revision: Value(null), fetchedAt: absent)"));
         const CachedDocument row{QStringLiteral("k"), QByteArray("{}"), std::nullopt, at(9, 0, 0)};
         QCOMPARE(qHash(row), qHash(CachedDocument(row)));
-        QCOMPARE(row.toJson().dump(),
-                 std::string(R"({"cacheKey":"k","payload":"{}","revision":null,"fetchedAt":)") +
-                     std::to_string(at(9, 0, 0).toMSecsSinceEpoch()) + "}");
+        QCOMPARE(row.toJson().dump(), std::string(R"({"cacheKey":"k","payload":"{}","revision":null,"fetchedAt":)") +
+                                          std::to_string(at(9, 0, 0).toMSecsSinceEpoch()) + "}");
     }
 
 private:

@@ -1,7 +1,7 @@
 // The login card's rules: the access-code formatter, the three validators, the mode switch and
 // the submission against a loopback server.
-#include "screens/login/access_code_formatter.h"
 #include "controllers/session_controller.h"
+#include "screens/login/access_code_formatter.h"
 #include "screens/login/login_screen_state.h"
 #include "services/push_notification_service.h"
 #include "support/client_fixture.h"
@@ -68,14 +68,22 @@ void LoginLogicTest::formatter_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("one letter") << "p" << "P";
-    QTest::newRow("complete code") << "PABC234XYZ" << "P-ABC-234-XYZ";
-    QTest::newRow("pasted lower case with blanks") << "p abc 234 xyz" << "P-ABC-234-XYZ";
-    QTest::newRow("hyphens and signs vanish") << "t-12.3_4/5!6@7#8?9" << "T-123-456-789";
-    QTest::newRow("eleventh character dropped") << "E-ABC-234-XYZ9" << "E-ABC-234-XYZ";
-    QTest::newRow("non-ASCII letters vanish") << "pé1ü2" << "P-12";
-    QTest::newRow("only signs") << " --- " << "";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("one letter") << "p"
+                                << "P";
+    QTest::newRow("complete code") << "PABC234XYZ"
+                                   << "P-ABC-234-XYZ";
+    QTest::newRow("pasted lower case with blanks") << "p abc 234 xyz"
+                                                   << "P-ABC-234-XYZ";
+    QTest::newRow("hyphens and signs vanish") << "t-12.3_4/5!6@7#8?9"
+                                              << "T-123-456-789";
+    QTest::newRow("eleventh character dropped") << "E-ABC-234-XYZ9"
+                                                << "E-ABC-234-XYZ";
+    QTest::newRow("non-ASCII letters vanish") << "pé1ü2"
+                                              << "P-12";
+    QTest::newRow("only signs") << " --- "
+                                << "";
 }
 
 void LoginLogicTest::formatter()
@@ -151,10 +159,10 @@ void LoginLogicTest::modeSwitchResetsTheFormFirst()
     QCOMPARE(state.mode(), LoginScreenState::LoginMode::AccessCode);
     QCOMPARE(LoginScreenState::modeText(state.mode()), QStringLiteral("LoginMode.accessCode"));
     QStringList events;
-    connect(&state, &LoginScreenState::formResetRequested, this, [&] {
-        events.append(QStringLiteral("reset in ") + LoginScreenState::modeText(state.mode()));
-    });
-    connect(&state, &LoginScreenState::modeChanged, this, [&] { events.append(LoginScreenState::modeText(state.mode())); });
+    connect(&state, &LoginScreenState::formResetRequested, this,
+            [&] { events.append(QStringLiteral("reset in ") + LoginScreenState::modeText(state.mode())); });
+    connect(&state, &LoginScreenState::modeChanged, this,
+            [&] { events.append(LoginScreenState::modeText(state.mode())); });
 
     state.selectMode(LoginScreenState::LoginMode::AccessCode);
     QVERIFY(events.isEmpty());
@@ -179,8 +187,12 @@ void LoginLogicTest::submitSendsWhatTheFieldsHold_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("member");
     QTest::addColumn<QString>("sent");
-    QTest::newRow("code as shown, hyphens included") << false << "/api/auth/code" << "code" << "P-ABC-234-XYZ";
-    QTest::newRow("password exactly as typed") << true << "/api/auth/login" << "password" << "  secret ";
+    QTest::newRow("code as shown, hyphens included") << false << "/api/auth/code"
+                                                     << "code"
+                                                     << "P-ABC-234-XYZ";
+    QTest::newRow("password exactly as typed") << true << "/api/auth/login"
+                                               << "password"
+                                               << "  secret ";
 }
 
 void LoginLogicTest::submitSendsWhatTheFieldsHold()
@@ -195,7 +207,8 @@ void LoginLogicTest::submitSendsWhatTheFieldsHold()
         s.state.selectMode(LoginScreenState::LoginMode::Credentials);
     QSignalSpy signedIn(&s.state, &LoginScreenState::signedIn);
     QSignalSpy failed(&s.state, &LoginScreenState::failed);
-    QVERIFY(s.state.submit(QStringLiteral("P-ABC-234-XYZ"), QStringLiteral("ana@ecole.test"), QStringLiteral("  secret ")));
+    QVERIFY(
+        s.state.submit(QStringLiteral("P-ABC-234-XYZ"), QStringLiteral("ana@ecole.test"), QStringLiteral("  secret ")));
     QVERIFY(s.state.submitting());
     QVERIFY(signedIn.wait(5000));
     QVERIFY(failed.isEmpty());
@@ -211,7 +224,8 @@ void LoginLogicTest::submitSendsWhatTheFieldsHold()
 void LoginLogicTest::refusedSignInReportsTheSessionMessage()
 {
     SignedOut s;
-    s.f.server.failNext("/api/auth/code", 401, Json{{"error", {{"code", "invalid_code"}, {"message", "Code inconnu."}}}});
+    s.f.server.failNext("/api/auth/code", 401,
+                        Json{{"error", {{"code", "invalid_code"}, {"message", "Code inconnu."}}}});
     QSignalSpy signedIn(&s.state, &LoginScreenState::signedIn);
     QSignalSpy failed(&s.state, &LoginScreenState::failed);
     QVERIFY(s.state.submit(QStringLiteral("P-ABC-234-XYZ"), {}, {}));

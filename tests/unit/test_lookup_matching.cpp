@@ -65,24 +65,24 @@ void LookupMatchingTest::recipientLabel_data()
     QTest::newRow("blank first name dropped, profile")
         << QByteArray(R"({"id": 12, "first_name": "   ", "last_name": "Kone", "profile": "Parent"})")
         << QStringLiteral("Kone — Parent");
-    QTest::newRow("names joined untrimmed") << QByteArray(R"({"first_name": "Awa", "last_name": "Kone "})")
-                                            << QStringLiteral("Awa Kone ");
+    QTest::newRow("names joined untrimmed")
+        << QByteArray(R"({"first_name": "Awa", "last_name": "Kone "})") << QStringLiteral("Awa Kone ");
     QTest::newRow("profile trimmed") << QByteArray(R"({"last_name": "Kone", "profile": "  Enseignant "})")
                                      << QStringLiteral("Kone — Enseignant");
-    QTest::newRow("blank profile left out") << QByteArray(R"({"last_name": "Kone", "profile": "  "})")
-                                            << QStringLiteral("Kone");
+    QTest::newRow("blank profile left out")
+        << QByteArray(R"({"last_name": "Kone", "profile": "  "})") << QStringLiteral("Kone");
     QTest::newRow("identifier only") << QByteArray(R"({"id": 7, "identifier": "awa@ecole.test"})")
                                      << QStringLiteral("awa@ecole.test");
     QTest::newRow("identifier when the names are blank")
         << QByteArray(R"({"first_name": "", "last_name": " ", "identifier": "E123456789", "profile": "Élève"})")
         << QStringLiteral("E123456789 — Élève");
-    QTest::newRow("numeric identifier in its text form") << QByteArray(R"({"identifier": 4021})")
-                                                        << QStringLiteral("4021");
-    QTest::newRow("names that are not texts") << QByteArray(R"({"first_name": 5, "last_name": null, "identifier": "x"})")
-                                              << QStringLiteral("x");
+    QTest::newRow("numeric identifier in its text form")
+        << QByteArray(R"({"identifier": 4021})") << QStringLiteral("4021");
+    QTest::newRow("names that are not texts")
+        << QByteArray(R"({"first_name": 5, "last_name": null, "identifier": "x"})") << QStringLiteral("x");
     QTest::newRow("nothing at all") << QByteArray(R"({})") << QStringLiteral("Compte");
-    QTest::newRow("null identifier and profile") << QByteArray(R"({"identifier": null, "profile": null})")
-                                                 << QStringLiteral("Compte");
+    QTest::newRow("null identifier and profile")
+        << QByteArray(R"({"identifier": null, "profile": null})") << QStringLiteral("Compte");
     QTest::newRow("only a profile") << QByteArray(R"({"profile": "Parent"})") << QStringLiteral("Compte — Parent");
     QTest::newRow("not a map") << QByteArray(R"("Kone")") << QStringLiteral("Compte");
 }

@@ -71,20 +71,33 @@ void MobileMoneyRulesTest::amountRule_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("sent"); // empty: refused with the field message
-    QTest::newRow("whole") << "15000" << "15000";
-    QTest::newRow("comma") << "1,5" << "1.5";
-    QTest::newRow("point") << "2.25" << "2.25";
-    QTest::newRow("blanks around") << " 300 " << "300";
-    QTest::newRow("grouped by the billing screen") << "12 500" << "12500";
+    QTest::newRow("whole") << "15000"
+                           << "15000";
+    QTest::newRow("comma") << "1,5"
+                           << "1.5";
+    QTest::newRow("point") << "2.25"
+                           << "2.25";
+    QTest::newRow("blanks around") << " 300 "
+                                   << "300";
+    QTest::newRow("grouped by the billing screen") << "12 500"
+                                                   << "12500";
     QTest::newRow("grouped with decimals") << QStringLiteral("1\u00A0250,50") << "1250.50";
-    QTest::newRow("zero") << "0" << "";
-    QTest::newRow("zero with decimals") << "0,00" << "";
-    QTest::newRow("lone comma") << "," << "";
-    QTest::newRow("two points") << "1.2.3" << "";
-    QTest::newRow("comma and point") << "1,000.50" << "";
-    QTest::newRow("blank that separates nothing") << "12 ,5" << "";
-    QTest::newRow("letters") << "12 500 FCFA" << "";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("zero") << "0"
+                          << "";
+    QTest::newRow("zero with decimals") << "0,00"
+                                        << "";
+    QTest::newRow("lone comma") << ","
+                                << "";
+    QTest::newRow("two points") << "1.2.3"
+                                << "";
+    QTest::newRow("comma and point") << "1,000.50"
+                                     << "";
+    QTest::newRow("blank that separates nothing") << "12 ,5"
+                                                  << "";
+    QTest::newRow("letters") << "12 500 FCFA"
+                             << "";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void MobileMoneyRulesTest::amountRule()
@@ -174,15 +187,19 @@ void MobileMoneyRulesTest::settledAndSentMessages_data()
     QTest::addColumn<QString>("sent");
     QTest::newRow("successful with receipt")
         << QByteArray(R"({"status": "successful", "payment": {"receipt_number": "R-17"}})")
-        << "Paiement confirmé. Reçu R-17." << "Paiement confirmé";
-    QTest::newRow("successful without receipt") << QByteArray(R"({"status": "successful", "payment": {}})")
-                                                << "Paiement confirmé. Reçu généré." << "Paiement confirmé";
+        << "Paiement confirmé. Reçu R-17."
+        << "Paiement confirmé";
+    QTest::newRow("successful without receipt")
+        << QByteArray(R"({"status": "successful", "payment": {}})") << "Paiement confirmé. Reçu généré."
+        << "Paiement confirmé";
     QTest::newRow("failed with reason") << QByteArray(R"({"status": "failed", "failure_reason": "Solde insuffisant."})")
-                                        << "Solde insuffisant." << "Paiement échoué";
+                                        << "Solde insuffisant."
+                                        << "Paiement échoué";
     QTest::newRow("failed without reason") << QByteArray(R"({"status": "failed"})") << "La demande MTN a échoué."
                                            << "Paiement échoué";
-    QTest::newRow("failed with blank reason") << QByteArray(R"({"status": "failed", "failure_reason": " "})")
-                                              << "La demande MTN a échoué." << "Paiement échoué";
+    QTest::newRow("failed with blank reason")
+        << QByteArray(R"({"status": "failed", "failure_reason": " "})") << "La demande MTN a échoué."
+        << "Paiement échoué";
     QTest::newRow("other final status") << QByteArray(R"({"status": "expired"})") << "La demande MTN a échoué."
                                         << "expired";
     QTest::newRow("pending") << QByteArray(R"({"status": "pending"})") << "La demande MTN a échoué."
@@ -216,7 +233,8 @@ void MobileMoneyRulesTest::upsertMovesTheRequestToTheTop()
     QCOMPARE(added.size(), 4);
     QCOMPARE(added[0].referenceId, QStringLiteral("d"));
     QCOMPARE(confirmationText(QStringLiteral(" +22901234567 "), QStringLiteral("1,5 ")),
-             QStringLiteral("MTN demandera au titulaire du +22901234567 de valider un paiement de 1,5 FCFA. Continuer ?"));
+             QStringLiteral(
+                 "MTN demandera au titulaire du +22901234567 de valider un paiement de 1,5 FCFA. Continuer ?"));
 }
 
 void MobileMoneyRulesTest::cards_data()
@@ -225,8 +243,8 @@ void MobileMoneyRulesTest::cards_data()
     QTest::addColumn<QStringList>("expected"); // kind, title, pupil and fee, status, action
     QTest::newRow("waiting") << QByteArray(R"({"reference_id": "r1", "status": "submission_unknown", "amount": 15000,
         "currency": "XOF", "student": {"name": "Awa Kone"}, "fee": {"type": "Scolarité"}})")
-                             << QStringList{"waiting", "15 000 XOF", "Awa Kone · Scolarité", "Vérification MTN en cours",
-                                            "check"};
+                             << QStringList{"waiting", "15 000 XOF", "Awa Kone · Scolarité",
+                                            "Vérification MTN en cours", "check"};
     QTest::newRow("confirmed with receipt")
         << QByteArray(R"({"reference_id": "r2", "status": "successful", "amount": "2500.5", "currency": "XOF",
         "student": {"matricule": "M-4"}, "payment": {"receipt_number": "R-9"}})")

@@ -7,7 +7,8 @@
 namespace {
 
 // The positions (1-based, in catalogue order) that `roles` may open.
-QList<int> allowedPositions(const QStringList &roles) {
+QList<int> allowedPositions(const QStringList &roles)
+{
     QList<int> positions;
     const QList<MvpModule> &modules = mvpModules();
     for (qsizetype i = 0; i < modules.size(); ++i) {
@@ -17,7 +18,8 @@ QList<int> allowedPositions(const QStringList &roles) {
     return positions;
 }
 
-QList<int> range(int first, int last) {
+QList<int> range(int first, int last)
+{
     QList<int> positions;
     for (int i = first; i <= last; ++i)
         positions.append(i);
@@ -42,7 +44,8 @@ private slots:
     void unknownKeysFail();
 };
 
-void TestModuleCatalogue::keysAndPathsInOrder() {
+void TestModuleCatalogue::keysAndPathsInOrder()
+{
     const QStringList expected{
         "contract_signature:/signature-contrat",
         "canteen:/api/canteen",
@@ -83,11 +86,11 @@ void TestModuleCatalogue::keysAndPathsInOrder() {
              QString::fromUtf8("Projet, vœux, recommandations et décisions"));
     QCOMPARE(moduleByKey(QStringLiteral("announcements")).subtitle,
              QString::fromUtf8("Informations de l’établissement"));
-    QCOMPARE(moduleByKey(QStringLiteral("notification_deliveries")).title,
-             QStringLiteral("Diffusion multicanale"));
+    QCOMPARE(moduleByKey(QStringLiteral("notification_deliveries")).title, QStringLiteral("Diffusion multicanale"));
 }
 
-void TestModuleCatalogue::entriesAreDistinct() {
+void TestModuleCatalogue::entriesAreDistinct()
+{
     QSet<QString> keys;
     QSet<QString> glyphs;
     for (const MvpModule &module : mvpModules()) {
@@ -100,7 +103,8 @@ void TestModuleCatalogue::entriesAreDistinct() {
     QCOMPARE(glyphs.size(), 26);
 }
 
-void TestModuleCatalogue::namedIcons() {
+void TestModuleCatalogue::namedIcons()
+{
     using Style = MaterialIcon::Style;
     const QList<MaterialIcon> expected{
         {"draw", Style::Outlined},
@@ -117,7 +121,8 @@ void TestModuleCatalogue::namedIcons() {
         QCOMPARE(mvpModules().at(i).icon, expected.at(i));
 }
 
-void TestModuleCatalogue::allowedModules_data() {
+void TestModuleCatalogue::allowedModules_data()
+{
     QTest::addColumn<QStringList>("roles");
     QTest::addColumn<QList<int>>("positions");
 
@@ -131,23 +136,23 @@ void TestModuleCatalogue::allowedModules_data() {
     QTest::newRow("accountant") << QStringList{"ROLE_COMPTABLE"} << QList<int>{10, 19, 20, 21, 23, 24, 25};
     QTest::newRow("supervisor") << QStringList{"ROLE_SURVEILLANT"}
                                 << QList<int>{4, 10, 11, 13, 14, 15, 16} + range(22, 26);
-    QTest::newRow("teacher") << QStringList{"ROLE_ENSEIGNANT"}
-                             << QList<int>{8} + range(11, 18) + range(23, 25);
+    QTest::newRow("teacher") << QStringList{"ROLE_ENSEIGNANT"} << QList<int>{8} + range(11, 18) + range(23, 25);
     QTest::newRow("parent") << QStringList{"ROLE_PARENT"}
                             << QList<int>{3} + range(5, 13) + range(15, 20) + range(22, 25);
-    QTest::newRow("pupil") << QStringList{"ROLE_ELEVE"}
-                           << QList<int>{5} + range(9, 13) + range(15, 20) + range(22, 25);
+    QTest::newRow("pupil") << QStringList{"ROLE_ELEVE"} << QList<int>{5} + range(9, 13) + range(15, 20) + range(22, 25);
     QTest::newRow("roles add up") << QStringList{"ROLE_CANTINIER", "ROLE_INFIRMIER"} << QList<int>{2, 3, 7};
     QTest::newRow("lower case matches nothing") << QStringList{"role_admin", "role_parent"} << QList<int>{};
     QTest::newRow("unknown role") << QStringList{"ROLE_DIRECTEUR"} << QList<int>{};
 }
 
-void TestModuleCatalogue::allowedModules() {
+void TestModuleCatalogue::allowedModules()
+{
     QFETCH(QStringList, roles);
     QTEST(allowedPositions(roles), "positions");
 }
 
-void TestModuleCatalogue::sharedRoleSets() {
+void TestModuleCatalogue::sharedRoleSets()
+{
     const QStringList groups[] = {
         {"admissions", "notification_deliveries"},
         {"extracurricular_activities", "orientation"},
@@ -166,7 +171,8 @@ void TestModuleCatalogue::sharedRoleSets() {
     }
 }
 
-void TestModuleCatalogue::lookupByKey_data() {
+void TestModuleCatalogue::lookupByKey_data()
+{
     QTest::addColumn<QString>("key");
     QTest::addColumn<int>("position");
     QTest::addColumn<QString>("path");
@@ -177,7 +183,8 @@ void TestModuleCatalogue::lookupByKey_data() {
     QTest::newRow("key that prefixes another") << "notifications" << 25 << "/api/notifications";
 }
 
-void TestModuleCatalogue::lookupByKey() {
+void TestModuleCatalogue::lookupByKey()
+{
     QFETCH(QString, key);
     QFETCH(int, position);
     const MvpModule &module = ::moduleByKey(key);
@@ -185,7 +192,8 @@ void TestModuleCatalogue::lookupByKey() {
     QTEST(module.path, "path");
 }
 
-void TestModuleCatalogue::unknownKeysFail_data() {
+void TestModuleCatalogue::unknownKeysFail_data()
+{
     QTest::addColumn<QString>("key");
     QTest::newRow("dedicated screen") << "activity_authorizations";
     QTest::newRow("case differs") << "Cash";
@@ -193,7 +201,8 @@ void TestModuleCatalogue::unknownKeysFail_data() {
     QTest::newRow("empty") << "";
 }
 
-void TestModuleCatalogue::unknownKeysFail() {
+void TestModuleCatalogue::unknownKeysFail()
+{
     QFETCH(QString, key);
     QVERIFY_THROWS_EXCEPTION(std::out_of_range, ::moduleByKey(key));
 }

@@ -33,7 +33,8 @@ QString kindOf(const Json &value)
 
 Json studentsAnswer(const Json &students)
 {
-    return Json{{"data", students}, {"meta", {{"pagination", {{"page", 1}, {"total_pages", 1}, {"total_items", students.size()}}}}}};
+    return Json{{"data", students},
+                {"meta", {{"pagination", {{"page", 1}, {"total_pages", 1}, {"total_items", students.size()}}}}}};
 }
 
 const Json kTwoPupils = Json::parse(R"([
@@ -136,19 +137,45 @@ void ModuleCreateTest::amounts_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("json");
     QTest::addColumn<QString>("kind");
-    QTest::newRow("comma decimal") << "12,5" << "12.5" << "decimal";
-    QTest::newRow("point decimal") << "12.50" << "12.5" << "decimal";
-    QTest::newRow("whole") << "15" << "15" << "integer";
-    QTest::newRow("whole with blanks") << "  15000 " << "15000" << "integer";
-    QTest::newRow("negative comma") << "-2,25" << "-2.25" << "decimal";
-    QTest::newRow("written as decimal") << "15,0" << "15.0" << "decimal";
-    QTest::newRow("too large for an integer") << "99999999999999999999" << "1e+20" << "decimal";
-    QTest::newRow("no number") << "abc" << "null" << "null";
-    QTest::newRow("empty") << "" << "null" << "null";
-    QTest::newRow("grouped digits") << "1 000" << "null" << "null";
-    QTest::newRow("two separators") << "1,2,3" << "null" << "null";
-    QTest::newRow("infinity") << "inf" << "null" << "null";
-    QTest::newRow("not a number") << "nan" << "null" << "null";
+    QTest::newRow("comma decimal") << "12,5"
+                                   << "12.5"
+                                   << "decimal";
+    QTest::newRow("point decimal") << "12.50"
+                                   << "12.5"
+                                   << "decimal";
+    QTest::newRow("whole") << "15"
+                           << "15"
+                           << "integer";
+    QTest::newRow("whole with blanks") << "  15000 "
+                                       << "15000"
+                                       << "integer";
+    QTest::newRow("negative comma") << "-2,25"
+                                    << "-2.25"
+                                    << "decimal";
+    QTest::newRow("written as decimal") << "15,0"
+                                        << "15.0"
+                                        << "decimal";
+    QTest::newRow("too large for an integer") << "99999999999999999999"
+                                              << "1e+20"
+                                              << "decimal";
+    QTest::newRow("no number") << "abc"
+                               << "null"
+                               << "null";
+    QTest::newRow("empty") << ""
+                           << "null"
+                           << "null";
+    QTest::newRow("grouped digits") << "1 000"
+                                    << "null"
+                                    << "null";
+    QTest::newRow("two separators") << "1,2,3"
+                                    << "null"
+                                    << "null";
+    QTest::newRow("infinity") << "inf"
+                              << "null"
+                              << "null";
+    QTest::newRow("not a number") << "nan"
+                                  << "null"
+                                  << "null";
 }
 
 void ModuleCreateTest::amounts()
@@ -165,13 +192,20 @@ void ModuleCreateTest::hours_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("json");
-    QTest::newRow("whole") << "3" << "3";
-    QTest::newRow("whole with blanks") << " 4 " << "4";
-    QTest::newRow("blank") << "   " << "null";
-    QTest::newRow("empty") << "" << "null";
-    QTest::newRow("decimal") << "2.5" << "null";
-    QTest::newRow("comma decimal") << "2,5" << "null";
-    QTest::newRow("text") << "deux" << "null";
+    QTest::newRow("whole") << "3"
+                           << "3";
+    QTest::newRow("whole with blanks") << " 4 "
+                                       << "4";
+    QTest::newRow("blank") << "   "
+                           << "null";
+    QTest::newRow("empty") << ""
+                           << "null";
+    QTest::newRow("decimal") << "2.5"
+                             << "null";
+    QTest::newRow("comma decimal") << "2,5"
+                                   << "null";
+    QTest::newRow("text") << "deux"
+                          << "null";
 }
 
 void ModuleCreateTest::hours()
@@ -203,10 +237,14 @@ void ModuleCreateTest::requiredFields_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("message");
-    QTest::newRow("empty") << "" << "Champ obligatoire.";
-    QTest::newRow("blanks only") << " \t\n " << "Champ obligatoire.";
-    QTest::newRow("text") << "Retard" << "";
-    QTest::newRow("text among blanks") << "  0 " << "";
+    QTest::newRow("empty") << ""
+                           << "Champ obligatoire.";
+    QTest::newRow("blanks only") << " \t\n "
+                                 << "Champ obligatoire.";
+    QTest::newRow("text") << "Retard"
+                          << "";
+    QTest::newRow("text among blanks") << "  0 "
+                                       << "";
 }
 
 void ModuleCreateTest::requiredFields()
@@ -224,12 +262,12 @@ void ModuleCreateTest::feeLabels_data()
     QTest::newRow("name, type, id")
         << R"({"fees": [{"id": 1, "name": "Scolarité", "type": "tuition"}, {"id": 2, "type": "cantine"}, {"id": 3}]})"
         << QStringList{"Scolarité", "cantine", "#3"} << "1,2,3";
-    QTest::newRow("blank name falls back") << R"({"fees": [{"id": 8, "name": "  ", "type": "transport"}]})"
-                                           << QStringList{"transport"} << "8";
-    QTest::newRow("null name and type") << R"({"fees": [{"id": 9, "name": null, "type": null}]})"
-                                        << QStringList{"#9"} << "9";
-    QTest::newRow("fractional id truncated") << R"({"fees": [{"id": 3.9, "name": "Frais"}]})"
-                                             << QStringList{"Frais"} << "3";
+    QTest::newRow("blank name falls back")
+        << R"({"fees": [{"id": 8, "name": "  ", "type": "transport"}]})" << QStringList{"transport"} << "8";
+    QTest::newRow("null name and type") << R"({"fees": [{"id": 9, "name": null, "type": null}]})" << QStringList{"#9"}
+                                        << "9";
+    QTest::newRow("fractional id truncated")
+        << R"({"fees": [{"id": 3.9, "name": "Frais"}]})" << QStringList{"Frais"} << "3";
     QTest::newRow("no numeric id") << R"({"fees": [{"id": "x7", "name": "Frais"}, {"name": "Sans"}]})"
                                    << QStringList{"Frais", "Sans"} << "-,-";
     QTest::newRow("only maps kept") << R"({"fees": [1, "Frais", null, [], {"id": 4, "name": "Livres"}]})"
@@ -270,28 +308,36 @@ void ModuleCreateTest::bodies_data()
         << "especes"
         << R"({"student_id":11,"type":"Retenue","reason":"Bavardage","hours":2,"date":"2024-03-05"})";
     QTest::newRow("sanction without pupil, blank hours")
-        << "sanctions" << QStringList{"Avertissement", "  ", "Retard", ""} << qint64(0) << qint64(0) << "" << "especes"
+        << "sanctions" << QStringList{"Avertissement", "  ", "Retard", ""} << qint64(0) << qint64(0) << ""
+        << "especes"
         << R"({"student_id":null,"type":"Avertissement","reason":"Retard","hours":null,"date":"2024-03-05"})";
     QTest::newRow("sanction with decimal hours")
-        << "sanctions" << QStringList{"Retenue", "1,5", "Retard", ""} << qint64(11) << qint64(0) << "" << "especes"
+        << "sanctions" << QStringList{"Retenue", "1,5", "Retard", ""} << qint64(11) << qint64(0) << ""
+        << "especes"
         << R"({"student_id":11,"type":"Retenue","reason":"Retard","hours":null,"date":"2024-03-05"})";
     QTest::newRow("payment")
-        << "payments" << QStringList{"12,5", " TX-9 ", "", ""} << qint64(12) << qint64(4) << "mobile_money" << "especes"
+        << "payments" << QStringList{"12,5", " TX-9 ", "", ""} << qint64(12) << qint64(4) << "mobile_money"
+        << "especes"
         << R"({"student_id":12,"fee_id":4,"amount":12.5,"mode":"mobile_money","reference":"TX-9","date":"2024-03-05"})";
     QTest::newRow("payment without fee or reference")
-        << "payments" << QStringList{"15", "", "", ""} << qint64(12) << qint64(0) << "especes" << "especes"
+        << "payments" << QStringList{"15", "", "", ""} << qint64(12) << qint64(0) << "especes"
+        << "especes"
         << R"({"student_id":12,"fee_id":null,"amount":15,"mode":"especes","reference":"","date":"2024-03-05"})";
     QTest::newRow("payment with no number")
-        << "payments" << QStringList{"abc", "", "", ""} << qint64(0) << qint64(0) << "cheque" << "especes"
+        << "payments" << QStringList{"abc", "", "", ""} << qint64(0) << qint64(0) << "cheque"
+        << "especes"
         << R"({"student_id":null,"fee_id":null,"amount":null,"mode":"cheque","reference":"","date":"2024-03-05"})";
     QTest::newRow("cash movement names no pupil")
         << "cash" << QStringList{"2 500", " Fournitures ", " Craies ", " R-1 "} << qint64(11) << qint64(4) << "recette"
         << "virement"
         << R"({"type":"recette","category":"Fournitures","amount":null,"mode":"virement","reference":"R-1","description":"Craies","date":"2024-03-05"})";
     QTest::newRow("cash movement, optional texts blank")
-        << "cash" << QStringList{"7000", "Salaires", "", ""} << qint64(0) << qint64(0) << "depense" << "especes"
+        << "cash" << QStringList{"7000", "Salaires", "", ""} << qint64(0) << qint64(0) << "depense"
+        << "especes"
         << R"({"type":"depense","category":"Salaires","amount":7000,"mode":"especes","reference":"","description":"","date":"2024-03-05"})";
-    QTest::newRow("other module") << "notes" << blank << qint64(0) << qint64(0) << "" << "especes" << "{}";
+    QTest::newRow("other module") << "notes" << blank << qint64(0) << qint64(0) << ""
+                                  << "especes"
+                                  << "{}";
 }
 
 void ModuleCreateTest::bodies()
@@ -324,18 +370,28 @@ void ModuleCreateTest::formByModule_data()
     QTest::addColumn<QString>("choice");
     // label, "*" when required, "(3)" for three lines, "#" for numbers, "=slot" for texts and choices
     QTest::addColumn<QStringList>("fields");
-    QTest::newRow("sanctions") << "sanctions" << "Ajouter une sanction" << ""
+    QTest::newRow("sanctions") << "sanctions"
+                               << "Ajouter une sanction"
+                               << ""
                                << QStringList{"Élève", "Type de sanction*=first", "Motif*(3)=third",
                                               "Nombre d’heures#=second"};
-    QTest::newRow("payments") << "payments" << "Enregistrer un paiement" << "especes"
+    QTest::newRow("payments") << "payments"
+                              << "Enregistrer un paiement"
+                              << "especes"
                               << QStringList{"Élève", "Frais scolaire", "Montant*#=first",
                                              "Mode=choice[especes,mobile_money,virement,cheque]",
                                              "Référence de transaction=second"};
-    QTest::newRow("cash") << "cash" << "Enregistrer un mouvement de caisse" << "depense"
-                          << QStringList{"Type de mouvement=choice[recette,depense]", "Catégorie*=second",
-                                         "Montant*#=first", "Mode=cashMode[especes,mobile_money,virement,cheque]",
-                                         "Référence=fourth", "Description(3)=third"};
-    QTest::newRow("no dialog") << "notes" << "" << "" << QStringList{};
+    QTest::newRow("cash") << "cash"
+                          << "Enregistrer un mouvement de caisse"
+                          << "depense" << QStringList{"Type de mouvement=choice[recette,depense]",
+                                                      "Catégorie*=second",
+                                                      "Montant*#=first",
+                                                      "Mode=cashMode[especes,mobile_money,virement,cheque]",
+                                                      "Référence=fourth",
+                                                      "Description(3)=third"};
+    QTest::newRow("no dialog") << "notes"
+                               << ""
+                               << "" << QStringList{};
 }
 
 void ModuleCreateTest::formByModule()
@@ -347,8 +403,8 @@ void ModuleCreateTest::formByModule()
     QCOMPARE(modulecreateform::title(key), title);
     QStringList shown;
     for (const modulecreateform::Field &field : modulecreateform::fields(key)) {
-        QString line = field.label + (field.required ? "*" : "") + (field.multiline ? "(3)" : "")
-            + (field.numeric ? "#" : "");
+        QString line =
+            field.label + (field.required ? "*" : "") + (field.multiline ? "(3)" : "") + (field.numeric ? "#" : "");
         if (!field.slot.isEmpty())
             line += QLatin1Char('=') + field.slot;
         QStringList values;
@@ -385,10 +441,10 @@ void ModuleCreateTest::loadsPupilsAndFeesTogether()
     QCOMPARE(d.s.fixture.server.countTo("/api/reference-data"), 1);
 
     QCOMPARE(d.state.students().size(), 2);
-    QCOMPARE(d.state.students()[1].toMap().value("label").toString(), QStringLiteral("Diop Moussa (Sans classe) · M-12"));
+    QCOMPARE(d.state.students()[1].toMap().value("label").toString(),
+             QStringLiteral("Diop Moussa (Sans classe) · M-12"));
     QCOMPARE(d.state.studentId(), std::optional<qint64>(11));
-    QCOMPARE(d.state.selectedStudent().toMap().value("label").toString(),
-             QStringLiteral("Diallo Awa (6e A) · M-11"));
+    QCOMPARE(d.state.selectedStudent().toMap().value("label").toString(), QStringLiteral("Diallo Awa (6e A) · M-11"));
     QCOMPARE(d.state.feeId(), std::optional<qint64>(4));
     QCOMPARE(d.state.feeIndex(), 0);
     QCOMPARE(d.state.fees()[1].toMap().value("label").toString(), QStringLiteral("cantine"));
@@ -439,7 +495,8 @@ void ModuleCreateTest::loadFailureShowsItsMessage()
 {
     Dialog d(QStringLiteral("sanctions"));
     d.s.fixture.server.answer("/api/reference-data",
-                              FakeReply::json(500, Json{{"error", {{"code", "boom"}, {"message", "Données indisponibles."}}}}));
+                              FakeReply::json(500, Json{{"error",
+                                                         {{"code", "boom"}, {"message", "Données indisponibles."}}}}));
     QVERIFY(d.loaded());
     QCOMPARE(d.state.error(), QStringLiteral("Données indisponibles."));
     QVERIFY(!d.state.showsForm());
@@ -490,7 +547,10 @@ void ModuleCreateTest::saveEnds()
     if (how == QLatin1String("accepted")) {
         const QList<RecordedRequest> posts = server.requestsTo("/api/sanctions");
         QCOMPARE(posts.size(), 1);
-        const Json expected{{"student_id", 11}, {"type", "Retenue"}, {"reason", "Bavardage"}, {"hours", 2},
+        const Json expected{{"student_id", 11},
+                            {"type", "Retenue"},
+                            {"reason", "Bavardage"},
+                            {"hours", 2},
                             {"date", json::toStd(recordbody::dateText(QDate::currentDate()))}};
         QCOMPARE(dumped(posts.first().json()), dumped(expected));
     }

@@ -166,25 +166,33 @@ void ModuleListRulesTest::tapAction_data()
     const auto readNotification = [](qint64 id) { return TapAction{TapAction::Kind::MarkNotificationRead, id}; };
     const auto readMessage = [](qint64 id) { return TapAction{TapAction::Kind::MarkMessageRead, id}; };
 
-    QTest::newRow("failed delivery") << "notification_deliveries" << QByteArray(R"({"id": 4, "status": "failed"})") << retry(4);
-    QTest::newRow("skipped delivery") << "notification_deliveries" << QByteArray(R"({"id": 4, "status": "skipped"})") << retry(4);
+    QTest::newRow("failed delivery") << "notification_deliveries" << QByteArray(R"({"id": 4, "status": "failed"})")
+                                     << retry(4);
+    QTest::newRow("skipped delivery") << "notification_deliveries" << QByteArray(R"({"id": 4, "status": "skipped"})")
+                                      << retry(4);
     for (const char *status : {"delivered", "sent", "queued", "processing"})
-        QTest::addRow("%s delivery", status) << "notification_deliveries"
-                                             << QByteArray(R"({"id": 4, "status": ")") + status + "\"}" << none;
+        QTest::addRow("%s delivery", status)
+            << "notification_deliveries" << QByteArray(R"({"id": 4, "status": ")") + status + "\"}" << none;
     QTest::newRow("delivery without status") << "notification_deliveries" << QByteArray(R"({"id": 4})") << none;
-    QTest::newRow("unread notification") << "notifications" << QByteArray(R"({"id": 9, "is_read": false})") << readNotification(9);
+    QTest::newRow("unread notification") << "notifications" << QByteArray(R"({"id": 9, "is_read": false})")
+                                         << readNotification(9);
     QTest::newRow("id truncated") << "notifications" << QByteArray(R"({"id": 9.7})") << readNotification(9);
     QTest::newRow("is_read true stops") << "notifications" << QByteArray(R"({"id": 9, "is_read": true})") << none;
-    QTest::newRow("is_read 1 goes on") << "notifications" << QByteArray(R"({"id": 9, "is_read": 1})") << readNotification(9);
-    QTest::newRow("is_read text goes on") << "notifications" << QByteArray(R"({"id": 9, "is_read": "true"})") << readNotification(9);
+    QTest::newRow("is_read 1 goes on") << "notifications" << QByteArray(R"({"id": 9, "is_read": 1})")
+                                       << readNotification(9);
+    QTest::newRow("is_read text goes on")
+        << "notifications" << QByteArray(R"({"id": 9, "is_read": "true"})") << readNotification(9);
     QTest::newRow("no id") << "notifications" << QByteArray(R"({"is_read": false})") << none;
     QTest::newRow("null id") << "notifications" << QByteArray(R"({"id": null})") << none;
-    QTest::newRow("received message") << "messages" << QByteArray(R"({"id": 3, "recipient": {"id": 7}})") << readMessage(3);
-    QTest::newRow("recipient id truncated") << "messages" << QByteArray(R"({"id": 3, "recipient": {"id": 7.2}})") << readMessage(3);
+    QTest::newRow("received message") << "messages" << QByteArray(R"({"id": 3, "recipient": {"id": 7}})")
+                                      << readMessage(3);
+    QTest::newRow("recipient id truncated")
+        << "messages" << QByteArray(R"({"id": 3, "recipient": {"id": 7.2}})") << readMessage(3);
     QTest::newRow("sent message") << "messages" << QByteArray(R"({"id": 3, "recipient": {"id": 8}})") << none;
     QTest::newRow("recipient as id") << "messages" << QByteArray(R"({"id": 3, "recipient": 7})") << none;
     QTest::newRow("recipient id as text") << "messages" << QByteArray(R"({"id": 3, "recipient": {"id": "7"}})") << none;
-    QTest::newRow("read message") << "messages" << QByteArray(R"({"id": 3, "is_read": true, "recipient": {"id": 7}})") << none;
+    QTest::newRow("read message") << "messages" << QByteArray(R"({"id": 3, "is_read": true, "recipient": {"id": 7}})")
+                                  << none;
     QTest::newRow("other module") << "sanctions" << QByteArray(R"({"id": 3, "status": "failed"})") << none;
 }
 

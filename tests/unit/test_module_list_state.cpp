@@ -154,8 +154,8 @@ void ModuleListStateTest::offlineFollowsTheLastAnswer()
 void ModuleListStateTest::receivedMessageTapChain()
 {
     ListFixture f(QStringLiteral("messages"));
-    f.server().answer("/api/messages", FakeReply::ok(Json::array(
-                                           {{{"id", 3}, {"recipient", {{"id", 7}}}}, {{"id", 4}, {"recipient", {{"id", 8}}}}})));
+    f.server().answer("/api/messages", FakeReply::ok(Json::array({{{"id", 3}, {"recipient", {{"id", 7}}}},
+                                                                  {{"id", 4}, {"recipient", {{"id", 8}}}}})));
     f.server().answer("/api/messages/3/read", FakeReply::ok(Json::object()));
     f.load();
     f.server().clearRequests();
@@ -173,8 +173,7 @@ void ModuleListStateTest::receivedMessageTapChain()
 void ModuleListStateTest::failedTapReportsAndDoesNotReload()
 {
     ListFixture f(QStringLiteral("notification_deliveries"));
-    f.server().answer("/api/notification-deliveries",
-                      FakeReply::ok(Json::array({{{"id", 5}, {"status", "failed"}}})));
+    f.server().answer("/api/notification-deliveries", FakeReply::ok(Json::array({{{"id", 5}, {"status", "failed"}}})));
     f.server().answer("/api/notification-deliveries/5/retry", failure(422, "Livraison impossible."));
     f.load();
     f.server().clearRequests();

@@ -77,13 +77,27 @@ void ModulesGridTest::tilesForRoles_data()
     QTest::newRow("administrator") << QStringList{QStringLiteral("ROLE_ADMIN")} << all;
     QTest::newRow("nobody") << QStringList() << QStringList();
     QTest::newRow("unknown role") << QStringList{QStringLiteral("ROLE_VISITEUR")} << QStringList();
-    QTest::newRow("parent")
-        << QStringList{QStringLiteral("ROLE_PARENT")}
-        << QStringList{"canteen_billing", "extracurricular_activities", "library", "infirmary",
-                       "parent_teacher_meetings", "orientation", "student_documents", "notes",
-                       "report_cards", "attendance", "sanctions", "timetable", "course_content",
-                       "resources", "payments", "fees", "transport", "announcements", "messages",
-                       "notifications"};
+    QTest::newRow("parent") << QStringList{QStringLiteral("ROLE_PARENT")}
+                            << QStringList{"canteen_billing",
+                                           "extracurricular_activities",
+                                           "library",
+                                           "infirmary",
+                                           "parent_teacher_meetings",
+                                           "orientation",
+                                           "student_documents",
+                                           "notes",
+                                           "report_cards",
+                                           "attendance",
+                                           "sanctions",
+                                           "timetable",
+                                           "course_content",
+                                           "resources",
+                                           "payments",
+                                           "fees",
+                                           "transport",
+                                           "announcements",
+                                           "messages",
+                                           "notifications"};
 }
 
 void ModulesGridTest::tilesForRoles()
@@ -100,23 +114,39 @@ void ModulesGridTest::routeByKey_data()
 {
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("typeName");
-    QTest::newRow("teacher presence") << "teacher_presence" << "TeacherPresenceScreen";
-    QTest::newRow("transport") << "transport" << "TransportScreen";
-    QTest::newRow("orientation") << "orientation" << "OrientationScreen";
-    QTest::newRow("admissions") << "admissions" << "AdmissionsManagementScreen";
-    QTest::newRow("canteen") << "canteen" << "CanteenManagementScreen";
-    QTest::newRow("canteen billing") << "canteen_billing" << "CanteenBillingScreen";
-    QTest::newRow("infirmary") << "infirmary" << "InfirmaryScreen";
-    QTest::newRow("meetings") << "parent_teacher_meetings" << "ParentTeacherMeetingsScreen";
-    QTest::newRow("library") << "library" << "LibraryScreen";
-    QTest::newRow("activities") << "extracurricular_activities" << "ExtracurricularActivityManagementScreen";
-    QTest::newRow("announcements") << "announcements" << "AnnouncementManagementScreen";
-    QTest::newRow("contracts") << "contract_signature" << "ProjectContractManagementScreen";
+    QTest::newRow("teacher presence") << "teacher_presence"
+                                      << "TeacherPresenceScreen";
+    QTest::newRow("transport") << "transport"
+                               << "TransportScreen";
+    QTest::newRow("orientation") << "orientation"
+                                 << "OrientationScreen";
+    QTest::newRow("admissions") << "admissions"
+                                << "AdmissionsManagementScreen";
+    QTest::newRow("canteen") << "canteen"
+                             << "CanteenManagementScreen";
+    QTest::newRow("canteen billing") << "canteen_billing"
+                                     << "CanteenBillingScreen";
+    QTest::newRow("infirmary") << "infirmary"
+                               << "InfirmaryScreen";
+    QTest::newRow("meetings") << "parent_teacher_meetings"
+                              << "ParentTeacherMeetingsScreen";
+    QTest::newRow("library") << "library"
+                             << "LibraryScreen";
+    QTest::newRow("activities") << "extracurricular_activities"
+                                << "ExtracurricularActivityManagementScreen";
+    QTest::newRow("announcements") << "announcements"
+                                   << "AnnouncementManagementScreen";
+    QTest::newRow("contracts") << "contract_signature"
+                               << "ProjectContractManagementScreen";
     // A dedicated screen elsewhere, but the grid opens its record list.
-    QTest::newRow("authorizations") << "activity_authorizations" << "ModuleListScreen";
-    QTest::newRow("grades") << "notes" << "ModuleListScreen";
-    QTest::newRow("payments") << "payments" << "ModuleListScreen";
-    QTest::newRow("messages") << "messages" << "ModuleListScreen";
+    QTest::newRow("authorizations") << "activity_authorizations"
+                                    << "ModuleListScreen";
+    QTest::newRow("grades") << "notes"
+                            << "ModuleListScreen";
+    QTest::newRow("payments") << "payments"
+                              << "ModuleListScreen";
+    QTest::newRow("messages") << "messages"
+                              << "ModuleListScreen";
 }
 
 void ModulesGridTest::routeByKey()

@@ -44,7 +44,8 @@ QStringList describe(const QList<NotesGrouping::SubjectNotes> &subjects)
             QStringList types;
             for (const Json &note : period.notes)
                 types.append(typeOf(note));
-            parts.append(QStringLiteral("%1(%2): %3").arg(period.label).arg(period.position).arg(types.join(QLatin1Char(' '))));
+            parts.append(
+                QStringLiteral("%1(%2): %3").arg(period.label).arg(period.position).arg(types.join(QLatin1Char(' '))));
         }
         lines.append(parts.join(QStringLiteral(" | ")));
     }
@@ -128,13 +129,15 @@ void NotesGroupingTest::groupsBySubjectAndPeriod_data()
         << QStringList{QStringLiteral("anglais | Période non renseignée(9999): b"),
                        QStringLiteral("Physique | Période non renseignée(9999): a c")};
     QTest::newRow("period id given beside the map")
-        << QByteArray(R"([{"subject": {"id": 1, "name": "Maths"}, "academic_period": {"id": 8, "label": "T1", "position": 1},
+        << QByteArray(
+               R"([{"subject": {"id": 1, "name": "Maths"}, "academic_period": {"id": 8, "label": "T1", "position": 1},
                            "evaluation_type": "a"},
                           {"subject": {"id": 1, "name": "Maths"}, "academic_period_id": 8, "period": "Autre",
                            "evaluation_type": "b"}])")
         << QStringList{QStringLiteral("Maths | T1(1): a b")};
     QTest::newRow("a period made by a note without map: its period text, no position")
-        << QByteArray(R"([{"subject": {"id": 1, "name": "Maths"}, "academic_period_id": 8, "period": " T2 ", "evaluation_type": "a"},
+        << QByteArray(
+               R"([{"subject": {"id": 1, "name": "Maths"}, "academic_period_id": 8, "period": " T2 ", "evaluation_type": "a"},
                           {"subject": {"id": 1, "name": "Maths"}, "academic_period_id": 8, "evaluation_type": "b"},
                           {"subject": {"id": 1, "name": "Maths"}, "academic_period_id": 9, "evaluation_type": "c"}])")
         << QStringList{QStringLiteral("Maths | Période non renseignée(9999): c | T2(9999): a b")};
@@ -156,9 +159,11 @@ void NotesGroupingTest::groupsBySubjectAndPeriod_data()
                           {"evaluation_type": "undated"},
                           {"evaluation_date": "2024-03-12T08:00:00", "evaluation_type": "twelve"},
                           {"evaluation_date": null, "evaluation_type": "null"}])")
-        << QStringList{QStringLiteral("Matière non renseignée | Période non renseignée(9999): twelve five undated null")};
+        << QStringList{
+               QStringLiteral("Matière non renseignée | Période non renseignée(9999): twelve five undated null")};
     QTest::newRow("periods are per subject")
-        << QByteArray(R"([{"subject": {"id": 1, "name": "Maths"}, "academic_period": {"id": 8, "label": "T1", "position": 1}, "evaluation_type": "a"},
+        << QByteArray(
+               R"([{"subject": {"id": 1, "name": "Maths"}, "academic_period": {"id": 8, "label": "T1", "position": 1}, "evaluation_type": "a"},
                           {"subject": {"id": 2, "name": "SVT"}, "academic_period": {"id": 8, "label": "T1", "position": 1}, "evaluation_type": "b"}])")
         << QStringList{QStringLiteral("Maths | T1(1): a"), QStringLiteral("SVT | T1(1): b")};
 }
@@ -223,9 +228,12 @@ void NotesGroupingTest::textAndPerson_data()
     QTest::addColumn<QByteArray>("pupil");
     QTest::addColumn<QString>("name");
 
-    QTest::newRow("last name first") << QByteArray(R"({"first_name": "Awa", "last_name": "Diop"})") << QStringLiteral("Diop Awa");
-    QTest::newRow("trimmed parts") << QByteArray(R"({"first_name": " Awa ", "last_name": " Diop"})") << QStringLiteral("Diop Awa");
-    QTest::newRow("blank last name left out") << QByteArray(R"({"first_name": "Awa", "last_name": "  "})") << QStringLiteral("Awa");
+    QTest::newRow("last name first") << QByteArray(R"({"first_name": "Awa", "last_name": "Diop"})")
+                                     << QStringLiteral("Diop Awa");
+    QTest::newRow("trimmed parts") << QByteArray(R"({"first_name": " Awa ", "last_name": " Diop"})")
+                                   << QStringLiteral("Diop Awa");
+    QTest::newRow("blank last name left out")
+        << QByteArray(R"({"first_name": "Awa", "last_name": "  "})") << QStringLiteral("Awa");
     QTest::newRow("missing first name") << QByteArray(R"({"last_name": "Diop"})") << QStringLiteral("Diop");
     QTest::newRow("no names") << QByteArray(R"({"id": 4})") << QString();
     QTest::newRow("no pupil map") << QByteArray() << QString();
@@ -251,13 +259,14 @@ void NotesGroupingTest::countLines_data()
     QTest::addColumn<QStringList>("subjectLines");
 
     QTest::newRow("one of each") << QByteArray(R"([{"subject": {"id": 1, "name": "Maths"}}])")
-                                 << QStringLiteral("1 matière · 1 note") << QStringList{QStringLiteral("1 note · 1 période")};
-    QTest::newRow("plurals")
-        << QByteArray(R"([{"subject": {"id": 1, "name": "Maths"}, "academic_period_id": 1},
+                                 << QStringLiteral("1 matière · 1 note")
+                                 << QStringList{QStringLiteral("1 note · 1 période")};
+    QTest::newRow("plurals") << QByteArray(R"([{"subject": {"id": 1, "name": "Maths"}, "academic_period_id": 1},
                           {"subject": {"id": 1, "name": "Algèbre"}, "academic_period_id": 2},
                           {"subject": {"name": "svt"}}, {"subject": {"name": "SVT"}}])")
-        << QStringLiteral("2 matières · 4 notes")
-        << QStringList{QStringLiteral("2 notes · 2 périodes"), QStringLiteral("2 notes · 1 période")};
+                             << QStringLiteral("2 matières · 4 notes")
+                             << QStringList{QStringLiteral("2 notes · 2 périodes"),
+                                            QStringLiteral("2 notes · 1 période")};
 }
 
 void NotesGroupingTest::countLines()
@@ -277,16 +286,22 @@ void NotesGroupingTest::countLines()
 void NotesGroupingTest::readyValuesForTheViews()
 {
     const QVariantMap maths{{QStringLiteral("id"), 1}, {QStringLiteral("name"), QStringLiteral("Maths")}};
-    const QVariantMap term{{QStringLiteral("id"), 5}, {QStringLiteral("label"), QStringLiteral("Trimestre 1")},
+    const QVariantMap term{{QStringLiteral("id"), 5},
+                           {QStringLiteral("label"), QStringLiteral("Trimestre 1")},
                            {QStringLiteral("position"), 1.0}};
-    const QVariantMap pupil{{QStringLiteral("id"), 9.0}, {QStringLiteral("last_name"), QStringLiteral("Diop")},
+    const QVariantMap pupil{{QStringLiteral("id"), 9.0},
+                            {QStringLiteral("last_name"), QStringLiteral("Diop")},
                             {QStringLiteral("first_name"), QStringLiteral("Awa")}};
-    const QVariantList notes{
-        QVariantMap{{QStringLiteral("student"), pupil}, {QStringLiteral("subject"), maths},
-                    {QStringLiteral("academic_period"), term}, {QStringLiteral("evaluation_type"), QStringLiteral("Devoir")},
-                    {QStringLiteral("evaluation_date"), QStringLiteral("2024-03-05")}, {QStringLiteral("score"), 15.0}},
-        QVariantMap{{QStringLiteral("student"), pupil}, {QStringLiteral("subject"), maths},
-                    {QStringLiteral("academic_period"), term}, {QStringLiteral("score"), 12.5}}};
+    const QVariantList notes{QVariantMap{{QStringLiteral("student"), pupil},
+                                         {QStringLiteral("subject"), maths},
+                                         {QStringLiteral("academic_period"), term},
+                                         {QStringLiteral("evaluation_type"), QStringLiteral("Devoir")},
+                                         {QStringLiteral("evaluation_date"), QStringLiteral("2024-03-05")},
+                                         {QStringLiteral("score"), 15.0}},
+                             QVariantMap{{QStringLiteral("student"), pupil},
+                                         {QStringLiteral("subject"), maths},
+                                         {QStringLiteral("academic_period"), term},
+                                         {QStringLiteral("score"), 12.5}}};
 
     const QVariantList blocks = NotesGrouping::studentBlocks(notes);
     QCOMPARE(blocks.size(), 1);
@@ -310,7 +325,8 @@ void NotesGroupingTest::readyValuesForTheViews()
     QStringList rows;
     for (const QVariant &note : period.value(QStringLiteral("notes")).toList()) {
         const QVariantMap row = note.toMap();
-        rows.append(QStringList{row.value(QStringLiteral("type")).toString(), row.value(QStringLiteral("date")).toString(),
+        rows.append(QStringList{row.value(QStringLiteral("type")).toString(),
+                                row.value(QStringLiteral("date")).toString(),
                                 row.value(QStringLiteral("score")).toString()}
                         .join(QLatin1Char('|')));
     }

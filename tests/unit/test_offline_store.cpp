@@ -44,21 +44,12 @@ QStringList idsOf(const QList<OfflineMutation> &outbox)
 // enqueue path and the generic one that goes through updateOutbox.
 class GenericStore final : public OfflineStore {
 public:
-    explicit GenericStore(SqliteOfflineStore &inner)
-        : m_inner(inner)
-    {
-    }
+    explicit GenericStore(SqliteOfflineStore &inner) : m_inner(inner) {}
 
     QCoro::Task<QList<OfflineMutation>> readOutbox() override { return m_inner.readOutbox(); }
-    QCoro::Task<> writeOutbox(QList<OfflineMutation> list) override
-    {
-        return m_inner.writeOutbox(std::move(list));
-    }
+    QCoro::Task<> writeOutbox(QList<OfflineMutation> list) override { return m_inner.writeOutbox(std::move(list)); }
     QCoro::Task<> updateOutbox(OutboxEdit edit) override { return m_inner.updateOutbox(std::move(edit)); }
-    QCoro::Task<std::optional<Json>> readCache(QString key) override
-    {
-        return m_inner.readCache(std::move(key));
-    }
+    QCoro::Task<std::optional<Json>> readCache(QString key) override { return m_inner.readCache(std::move(key)); }
     QCoro::Task<> writeCache(QString key, Json document) override
     {
         return m_inner.writeCache(std::move(key), std::move(document));
@@ -70,10 +61,7 @@ public:
         return m_inner.recordConflict(std::move(conflict));
     }
     QCoro::Task<QList<OfflineConflict>> readConflicts() override { return m_inner.readConflicts(); }
-    QCoro::Task<> markConflictResolved(QString id) override
-    {
-        return m_inner.markConflictResolved(std::move(id));
-    }
+    QCoro::Task<> markConflictResolved(QString id) override { return m_inner.markConflictResolved(std::move(id)); }
 
 private:
     SqliteOfflineStore &m_inner;
@@ -111,8 +99,7 @@ private slots:
         OfflineStore &store = generic ? static_cast<OfflineStore &>(genericStore) : *m_store;
 
         QCOMPARE(test::waitFor(store.readOutbox()), QList<OfflineMutation>());
-        const OfflineMutation stored =
-            mutation(QStringLiteral("a"), 20).failed(QStringLiteral("boom"), false, kBase);
+        const OfflineMutation stored = mutation(QStringLiteral("a"), 20).failed(QStringLiteral("boom"), false, kBase);
         test::waitFor(store.writeOutbox({stored}));
         OfflineMutation again = mutation(QStringLiteral("a"), 0);
         again.body = Json{{"changed", true}};
@@ -142,10 +129,9 @@ private slots:
             {full, bare, mutation(QStringLiteral("array"), 2), mutation(QStringLiteral("broken"), 3)}));
 
         auto &db = m_store->database();
+        test::waitFor(db.update<Outbox>(Outbox::id.equals(QStringLiteral("array")), {.body = QStringLiteral("[1,2]")}));
         test::waitFor(
-            db.update<Outbox>(Outbox::id.equals(QStringLiteral("array")), {.body = QStringLiteral("[1,2]")}));
-        test::waitFor(db.update<Outbox>(Outbox::id.equals(QStringLiteral("broken")),
-                                        {.body = QStringLiteral("{\"a\":")}));
+            db.update<Outbox>(Outbox::id.equals(QStringLiteral("broken")), {.body = QStringLiteral("{\"a\":")}));
 
         const QList<OfflineMutation> outbox = test::waitFor(m_store->readOutbox());
         QCOMPARE(outbox.size(), 4);
@@ -162,8 +148,7 @@ private slots:
     void writeOutboxReplacesAllOrNothing()
     {
         test::waitFor(m_store->writeOutbox({mutation(QStringLiteral("a")), mutation(QStringLiteral("b"))}));
-        test::waitFor(
-            m_store->writeOutbox({mutation(QStringLiteral("c"), 1), mutation(QStringLiteral("b"))}));
+        test::waitFor(m_store->writeOutbox({mutation(QStringLiteral("c"), 1), mutation(QStringLiteral("b"))}));
         QCOMPARE(idsOf(test::waitFor(m_store->readOutbox())), QStringList({"b", "c"}));
 
         QVERIFY_THROWS_EXCEPTION(LocalDatabaseError,
@@ -247,9 +232,8 @@ private slots:
         QStringList keys;
         for (const auto &[key, value] : queued.items())
             keys.append(QString::fromStdString(key));
-        QCOMPARE(keys,
-                 QStringList({"id", "method", "path", "body", "created_at", "idempotency_key", "attempts",
-                              "last_error", "status", "entity_key", "base_revision", "next_attempt_at"}));
+        QCOMPARE(keys, QStringList({"id", "method", "path", "body", "created_at", "idempotency_key", "attempts",
+                                    "last_error", "status", "entity_key", "base_revision", "next_attempt_at"}));
         QCOMPARE(QDateTime::fromString(QString::fromStdString(queued["created_at"].get<std::string>()),
                                        Qt::ISODateWithMs),
                  m.createdAt);
@@ -268,8 +252,7 @@ private slots:
     {
         QTest::addColumn<QByteArray>("document");
         QTest::addColumn<QString>("revision"); // null: NULL
-        QTest::newRow("number") << QByteArray(R"({"data":[],"meta":{"revision":12}})")
-                                << QStringLiteral("12");
+        QTest::newRow("number") << QByteArray(R"({"data":[],"meta":{"revision":12}})") << QStringLiteral("12");
         QTest::newRow("text") << QByteArray(R"({"meta":{"revision":"r-7"}})") << QStringLiteral("r-7");
         QTest::newRow("fraction") << QByteArray(R"({"meta":{"revision":1.5}})") << QStringLiteral("1.5");
         QTest::newRow("null revision") << QByteArray(R"({"meta":{"revision":null}})") << QString();
@@ -314,8 +297,7 @@ private slots:
     // written now reads the same to that version: TEXT holding the compact JSON, accents intact.
     void cacheReadsRowsOfEarlierVersionsAndWritesRowsTheyRead()
     {
-        const Json document{{"data", {{"nom", "Adjoua Bédié"}, {"solde", "15 000 FCFA"}}},
-                            {"meta", {{"revision", 3}}}};
+        const Json document{{"data", {{"nom", "Adjoua Bédié"}, {"solde", "15 000 FCFA"}}}, {"meta", {{"revision", 3}}}};
         test::waitFor(m_store->writeCache(QStringLiteral("/api/new"), document));
         {
             QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("earlier"));
@@ -350,8 +332,8 @@ private slots:
                                      test::waitFor(m_store->writeCache(key, Json{{"meta", meta}})));
             QCOMPARE(test::waitFor(m_store->readCache(key)), std::optional<Json>(earlier));
         }
-        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, test::waitFor(m_store->writeCache(
-                                                            QStringLiteral("/api/new"), Json{{"meta", 1}})));
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
+                                 test::waitFor(m_store->writeCache(QStringLiteral("/api/new"), Json{{"meta", 1}})));
         QCOMPARE(test::waitFor(m_store->database().select<Cache>()).size(), 1);
     }
 
@@ -359,8 +341,8 @@ private slots:
     {
         test::waitFor(m_store->writeCache(QStringLiteral("/api/x"), Json::object()));
         test::waitFor(m_store->enqueue(mutation(QStringLiteral("a"))));
-        test::waitFor(m_store->recordConflict(
-            {QStringLiteral("a"), QStringLiteral("m"), Json::object(), std::nullopt, kBase}));
+        test::waitFor(
+            m_store->recordConflict({QStringLiteral("a"), QStringLiteral("m"), Json::object(), std::nullopt, kBase}));
         test::waitFor(m_store->clearAll());
         auto &db = m_store->database();
         QCOMPARE(test::waitFor(db.select<Cache>()).size(), 0);
@@ -372,10 +354,10 @@ private slots:
     {
         const OfflineConflict old{QStringLiteral("old"), QStringLiteral("Doublon"), Json{{"student_id", 4}},
                                   Json{{"id", 9}, {"status", "actif"}}, kBase};
-        const OfflineConflict recent{QStringLiteral("recent"), QStringLiteral("Invalide"), Json{{"a", 1}},
-                                     std::nullopt, kBase.addSecs(60)};
-        const OfflineConflict decided{QStringLiteral("decided"), QStringLiteral("x"), Json::object(),
-                                      std::nullopt, kBase.addSecs(30)};
+        const OfflineConflict recent{QStringLiteral("recent"), QStringLiteral("Invalide"), Json{{"a", 1}}, std::nullopt,
+                                     kBase.addSecs(60)};
+        const OfflineConflict decided{QStringLiteral("decided"), QStringLiteral("x"), Json::object(), std::nullopt,
+                                      kBase.addSecs(30)};
         for (const OfflineConflict &c : {old, recent, decided})
             test::waitFor(m_store->recordConflict(c));
         test::waitFor(m_store->markConflictResolved(QStringLiteral("decided")));
@@ -390,15 +372,14 @@ private slots:
         test::waitFor(m_store->recordConflict(again));
         QCOMPARE(test::waitFor(m_store->readConflicts()), QList<OfflineConflict>({recent, old}));
         const auto row = test::waitFor(m_store->database().selectByKey<Conflicts>(QStringLiteral("decided")));
-        QCOMPARE(*row,
-                 (SyncConflict{QStringLiteral("decided"), QStringLiteral("Encore"), QStringLiteral("{}"),
-                               QStringLiteral("{\"id\":1}"), kBase.addSecs(120), true}));
+        QCOMPARE(*row, (SyncConflict{QStringLiteral("decided"), QStringLiteral("Encore"), QStringLiteral("{}"),
+                                     QStringLiteral("{\"id\":1}"), kBase.addSecs(120), true}));
 
         // A broken stored payload reads as an empty object; the entry is still listed.
-        test::waitFor(m_store->database().update<Conflicts>(
-            Conflicts::operationId.equals(QStringLiteral("old")),
-            {.localPayload = QStringLiteral("[]"),
-             .remotePayload = std::optional<QString>(QStringLiteral("nope"))}));
+        test::waitFor(
+            m_store->database().update<Conflicts>(Conflicts::operationId.equals(QStringLiteral("old")),
+                                                  {.localPayload = QStringLiteral("[]"),
+                                                   .remotePayload = std::optional<QString>(QStringLiteral("nope"))}));
         const QList<OfflineConflict> listed = test::waitFor(m_store->readConflicts());
         QCOMPARE(listed[1].localPayload, Json::object());
         QCOMPARE(listed[1].existing, std::optional<Json>(Json::object()));
@@ -408,9 +389,8 @@ private slots:
     // and a clearAll meanwhile, must both hold.
     void replayRewriteKeepsChangesQueuedWhileItRan()
     {
-        test::waitFor(
-            m_store->writeOutbox({mutation(QStringLiteral("sent")), mutation(QStringLiteral("failing"), 1),
-                                  mutation(QStringLiteral("later"), 2)}));
+        test::waitFor(m_store->writeOutbox({mutation(QStringLiteral("sent")), mutation(QStringLiteral("failing"), 1),
+                                            mutation(QStringLiteral("later"), 2)}));
         const QList<OfflineMutation> run = test::waitFor(m_store->readOutbox());
         // ... while the server is being called:
         test::waitFor(m_store->enqueue(mutation(QStringLiteral("new-1"), 3)));
@@ -425,8 +405,7 @@ private slots:
 
     void writersQueuedBehindARunningRewriteAreNotLost()
     {
-        test::waitFor(
-            m_store->writeOutbox({mutation(QStringLiteral("sent")), mutation(QStringLiteral("kept"), 1)}));
+        test::waitFor(m_store->writeOutbox({mutation(QStringLiteral("sent")), mutation(QStringLiteral("kept"), 1)}));
         QSemaphore editing;
         QSemaphore release;
         const OutboxEdit slowEdit = [&](QList<OfflineMutation> current) {
@@ -455,12 +434,11 @@ private slots:
         QCOMPARE(test::waitFor(m_store->readOutbox()), QList<OfflineMutation>());
 
         // A replay that read the outbox before the sign-out brings none of it back.
-        test::waitFor(
-            m_store->writeOutbox({mutation(QStringLiteral("a")), mutation(QStringLiteral("b"), 1)}));
+        test::waitFor(m_store->writeOutbox({mutation(QStringLiteral("a")), mutation(QStringLiteral("b"), 1)}));
         const QList<OfflineMutation> run = test::waitFor(m_store->readOutbox());
         test::waitFor(m_store->clearAll());
-        test::waitFor(m_store->updateOutbox(
-            replayEdit({run[0].id}, {run[1].failed(QStringLiteral("x"), false, kBase)})));
+        test::waitFor(
+            m_store->updateOutbox(replayEdit({run[0].id}, {run[1].failed(QStringLiteral("x"), false, kBase)})));
         QCOMPARE(test::waitFor(m_store->readOutbox()), QList<OfflineMutation>());
     }
 
@@ -496,9 +474,8 @@ private:
             for (const OfflineMutation &entry : current) {
                 if (sent.contains(entry.id))
                     continue;
-                const auto replaced =
-                    std::find_if(failed.cbegin(), failed.cend(),
-                                 [&](const OfflineMutation &f) { return f.id == entry.id; });
+                const auto replaced = std::find_if(failed.cbegin(), failed.cend(),
+                                                   [&](const OfflineMutation &f) { return f.id == entry.id; });
                 next.append(replaced != failed.cend() ? *replaced : entry);
             }
             return next;

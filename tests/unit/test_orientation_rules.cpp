@@ -13,7 +13,8 @@ const char *kFullRecord =
     "student_project": "Médecine", "choices": "Série D", "recommendation": "Renforcer la chimie",
     "decision": "Admise en 2nde C"})";
 
-Json withChange(const char *change) {
+Json withChange(const char *change)
+{
     Json record = Json::parse(kFullRecord);
     record.merge_patch(Json::parse(change));
     return record;
@@ -38,7 +39,8 @@ private slots:
     void preselection();
 };
 
-void OrientationRulesTest::management_data() {
+void OrientationRulesTest::management_data()
+{
     QTest::addColumn<QStringList>("roles");
     QTest::addColumn<bool>("manages");
     QTest::addColumn<QString>("title");
@@ -46,13 +48,13 @@ void OrientationRulesTest::management_data() {
     QTest::newRow("parent") << QStringList{"ROLE_PARENT"} << false << "Mon orientation";
     QTest::newRow("pupil") << QStringList{"ROLE_ELEVE"} << false << "Mon orientation";
     QTest::newRow("supervisor") << QStringList{"ROLE_SURVEILLANT"} << false << "Mon orientation";
-    QTest::newRow("parent and admin")
-        << QStringList{"ROLE_PARENT", "ROLE_ADMIN"} << true << "Orientation scolaire";
+    QTest::newRow("parent and admin") << QStringList{"ROLE_PARENT", "ROLE_ADMIN"} << true << "Orientation scolaire";
     QTest::newRow("no roles") << QStringList{} << false << "Mon orientation";
     QTest::newRow("lower case is another code") << QStringList{"role_admin"} << false << "Mon orientation";
 }
 
-void OrientationRulesTest::management() {
+void OrientationRulesTest::management()
+{
     QFETCH(QStringList, roles);
     QFETCH(bool, manages);
     QFETCH(QString, title);
@@ -60,7 +62,8 @@ void OrientationRulesTest::management() {
     QCOMPARE(orientation::screenTitle(orientation::canManage(roles)), title);
 }
 
-void OrientationRulesTest::card_data() {
+void OrientationRulesTest::card_data()
+{
     QTest::addColumn<Json>("record");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QStringList>("lines");
@@ -71,10 +74,8 @@ void OrientationRulesTest::card_data() {
         << withChange(R"({"recommendation": " \t ", "decision": null})") << "Awa Kone · 2025-2026"
         << QStringList{"Projet : Médecine", "Vœux : Série D"};
     QTest::newRow("without student") << withChange(R"({"student": null})") << "Élève · 2025-2026" << all;
-    QTest::newRow("student without name")
-        << withChange(R"({"student": {"name": null}})") << "Élève · 2025-2026" << all;
-    QTest::newRow("student not an object")
-        << withChange(R"({"student": "Awa"})") << "Élève · 2025-2026" << all;
+    QTest::newRow("student without name") << withChange(R"({"student": {"name": null}})") << "Élève · 2025-2026" << all;
+    QTest::newRow("student not an object") << withChange(R"({"student": "Awa"})") << "Élève · 2025-2026" << all;
     QTest::newRow("without year") << withChange(R"({"academic_year": null})") << "Awa Kone · " << all;
     QTest::newRow("value kept as typed around its text")
         << Json{{"choices", " Série D "}, {"decision", ""}} << "Élève · " << QStringList{"Vœux :  Série D "};
@@ -82,7 +83,8 @@ void OrientationRulesTest::card_data() {
         << Json{{"academic_year", 2026}, {"choices", 3}} << "Élève · 2026" << QStringList{"Vœux : 3"};
 }
 
-void OrientationRulesTest::card() {
+void OrientationRulesTest::card()
+{
     QFETCH(Json, record);
     QFETCH(QString, title);
     QFETCH(QStringList, lines);
@@ -90,12 +92,12 @@ void OrientationRulesTest::card() {
     QCOMPARE(orientation::cardLines(record), lines);
 }
 
-void OrientationRulesTest::academicYears_data() {
+void OrientationRulesTest::academicYears_data()
+{
     QTest::addColumn<Json>("reference");
     QTest::addColumn<QStringList>("years");
     QTest::newRow("labels in the server's order")
-        << Json::parse(
-               R"({"academic_years": [{"id": 2, "label": "2025-2026"}, {"id": 1, "label": "2024-2025"}]})")
+        << Json::parse(R"({"academic_years": [{"id": 2, "label": "2025-2026"}, {"id": 1, "label": "2024-2025"}]})")
         << QStringList{"2025-2026", "2024-2025"};
     QTest::newRow("no key") << Json::parse(R"({"fees": []})") << QStringList{};
     QTest::newRow("items without label give no year")
@@ -103,17 +105,18 @@ void OrientationRulesTest::academicYears_data() {
     QTest::newRow("empty labels and non-objects dropped")
         << Json::parse(R"({"academic_years": ["2023-2024", {"label": ""}, null, {"label": "2025-2026"}]})")
         << QStringList{"2025-2026"};
-    QTest::newRow("not a list") << Json::parse(R"({"academic_years": {"label": "2025-2026"}})")
-                                << QStringList{};
+    QTest::newRow("not a list") << Json::parse(R"({"academic_years": {"label": "2025-2026"}})") << QStringList{};
 }
 
-void OrientationRulesTest::academicYears() {
+void OrientationRulesTest::academicYears()
+{
     QFETCH(Json, reference);
     QFETCH(QStringList, years);
     QCOMPARE(orientation::academicYears(reference), years);
 }
 
-void OrientationRulesTest::initialValues_data() {
+void OrientationRulesTest::initialValues_data()
+{
     QTest::addColumn<Json>("record"); // null: a new record
     QTest::addColumn<QStringList>("years");
     QTest::addColumn<QVariant>("studentId"); // invalid: none
@@ -128,21 +131,21 @@ void OrientationRulesTest::initialValues_data() {
         << withChange(R"({"academic_year": "2019-2020"})") << years << QVariant(21) << "2019-2020"
         << "Médecine";
     QTest::newRow("edited record without year takes the first")
-        << withChange(R"({"academic_year": null, "student_project": null})") << years << QVariant(21)
-        << "2025-2026"
+        << withChange(R"({"academic_year": null, "student_project": null})") << years << QVariant(21) << "2025-2026"
         << "";
     QTest::newRow("pupil id written as a float")
         << withChange(R"({"student": {"id": 21.0}})") << years << QVariant(21) << "2025-2026"
         << "Médecine";
-    QTest::newRow("pupil without id")
-        << withChange(R"({"student": {"id": null}})") << years << QVariant() << "2025-2026"
-        << "Médecine";
+    QTest::newRow("pupil without id") << withChange(R"({"student": {"id": null}})") << years << QVariant()
+                                      << "2025-2026"
+                                      << "Médecine";
     QTest::newRow("pupil id as text is no id")
         << withChange(R"({"student": {"id": "21"}})") << years << QVariant() << "2025-2026"
         << "Médecine";
 }
 
-void OrientationRulesTest::initialValues() {
+void OrientationRulesTest::initialValues()
+{
     QFETCH(Json, record);
     QFETCH(QStringList, years);
     QFETCH(QVariant, studentId);
@@ -164,7 +167,8 @@ void OrientationRulesTest::initialValues() {
     }
 }
 
-void OrientationRulesTest::saveNeedsPupilAndYear_data() {
+void OrientationRulesTest::saveNeedsPupilAndYear_data()
+{
     QTest::addColumn<QVariant>("studentId");
     QTest::addColumn<QString>("year");
     QTest::addColumn<bool>("saves");
@@ -175,16 +179,17 @@ void OrientationRulesTest::saveNeedsPupilAndYear_data() {
     QTest::newRow("pupil 0 is still a pupil") << QVariant(0) << "2025-2026" << true;
 }
 
-void OrientationRulesTest::saveNeedsPupilAndYear() {
+void OrientationRulesTest::saveNeedsPupilAndYear()
+{
     QFETCH(QVariant, studentId);
     QFETCH(QString, year);
     QFETCH(bool, saves);
-    const std::optional<qint64> id =
-        studentId.isValid() ? std::optional<qint64>(studentId.toLongLong()) : std::nullopt;
+    const std::optional<qint64> id = studentId.isValid() ? std::optional<qint64>(studentId.toLongLong()) : std::nullopt;
     QCOMPARE(orientation::canSave(id, year), saves);
 }
 
-void OrientationRulesTest::preselection() {
+void OrientationRulesTest::preselection()
+{
     const QList<qint64> ids{4, 21, 21};
     QCOMPARE(orientation::studentIndexOf(21, ids), 1);
     QCOMPARE(orientation::studentIndexOf(99, ids), -1);

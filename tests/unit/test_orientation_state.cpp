@@ -14,18 +14,21 @@ namespace {
 
 const QString kRecords = QStringLiteral("/api/orientation-records");
 
-Json records(std::initializer_list<const char *> names) {
+Json records(std::initializer_list<const char *> names)
+{
     Json list = Json::array();
     for (const char *name : names)
         list.push_back(Json{{"student", {{"id", 21}, {"name", name}}}, {"academic_year", "2025-2026"}});
     return list;
 }
 
-FakeReply failure(int status, const char *message) {
+FakeReply failure(int status, const char *message)
+{
     return FakeReply::json(status, Json{{"error", {{"code", "api_error"}, {"message", message}}}});
 }
 
-QStringList titles(const OrientationScreenState &state) {
+QStringList titles(const OrientationScreenState &state)
+{
     QStringList found;
     for (const QVariant &card : state.cards())
         found.append(card.toMap().value(QStringLiteral("title")).toString());
@@ -34,7 +37,8 @@ QStringList titles(const OrientationScreenState &state) {
 
 struct StateFixture {
     explicit StateFixture(QStringList roles = {QStringLiteral("ROLE_ADMIN")})
-        : s(SessionFixture::State::SignedIn, std::move(roles)) {
+        : s(SessionFixture::State::SignedIn, std::move(roles))
+    {
         SnackBars::instance()->dismiss();
         state.setSession(&s.session);
     }
@@ -53,7 +57,8 @@ const QVariantList kYears{QStringLiteral("2025-2026"), QStringLiteral("2024-2025
 // A form as the sheet builds it: lists and record set, then completed.
 struct FormFixture {
     explicit FormFixture(const Json &record = Json(), QVariantList years = kYears)
-        : s(SessionFixture::State::SignedIn, {QStringLiteral("ROLE_ADMIN")}) {
+        : s(SessionFixture::State::SignedIn, {QStringLiteral("ROLE_ADMIN")})
+    {
         SnackBars::instance()->dismiss();
         s.fixture.server.routeJson("POST", kRecords, 201, Json{{"data", {{"id", 9}}}});
         form.setSession(&s.session);
@@ -64,7 +69,8 @@ struct FormFixture {
     }
 
     QList<RecordedRequest> posts() const { return s.fixture.server.requestsTo(kRecords); }
-    void save(const QString &project = {}) {
+    void save(const QString &project = {})
+    {
         test::waitFor(form.saveFlow(project, QStringLiteral("Série D"), QString(), QString()));
     }
 
@@ -89,7 +95,8 @@ private slots:
     void refusedSaveKeepsTheForm();
 };
 
-void OrientationStateTest::failureKeepsCardsUntilASuccess() {
+void OrientationStateTest::failureKeepsCardsUntilASuccess()
+{
     StateFixture f;
     QVERIFY(f.state.loading()); // from creation until the first load ends
     QCOMPARE(f.state.content(), QStringLiteral("spinner"));
@@ -112,7 +119,8 @@ void OrientationStateTest::failureKeepsCardsUntilASuccess() {
     QVERIFY(f.state.showsEmpty());
 }
 
-void OrientationStateTest::lastStartedLoadDecidesAndEndsTheSpinner() {
+void OrientationStateTest::lastStartedLoadDecidesAndEndsTheSpinner()
+{
     StateFixture f;
     FakeReply slow = FakeReply::ok(records({"Ancien"}));
     slow.delayMs = 400;
@@ -128,7 +136,8 @@ void OrientationStateTest::lastStartedLoadDecidesAndEndsTheSpinner() {
     QVERIFY(!f.state.loading());
 }
 
-void OrientationStateTest::onlyAdministratorsOpenTheForm() {
+void OrientationStateTest::onlyAdministratorsOpenTheForm()
+{
     StateFixture parent({QStringLiteral("ROLE_PARENT")});
     parent.server().answer(kRecords, FakeReply::ok(records({"Awa Kone"})));
     parent.load();
@@ -148,13 +157,15 @@ void OrientationStateTest::onlyAdministratorsOpenTheForm() {
     QCOMPARE(admin.server().countTo(QStringLiteral("/api/students")), 0);
 }
 
-void OrientationStateTest::failedPreparationSaysWhyAndOpensNothing_data() {
+void OrientationStateTest::failedPreparationSaysWhyAndOpensNothing_data()
+{
     QTest::addColumn<QString>("failing");
     QTest::newRow("pupils") << "/api/students";
     QTest::newRow("reference data") << "/api/reference-data";
 }
 
-void OrientationStateTest::failedPreparationSaysWhyAndOpensNothing() {
+void OrientationStateTest::failedPreparationSaysWhyAndOpensNothing()
+{
     QFETCH(QString, failing);
     StateFixture f;
     f.server().answer(QStringLiteral("/api/students"), FakeReply::ok(Json::array()));
@@ -165,8 +176,7 @@ void OrientationStateTest::failedPreparationSaysWhyAndOpensNothing() {
     // Both lists were asked for together: one page of 200 pupils, with neither search nor class.
     const QList<RecordedRequest> pupils = f.server().requestsTo(QStringLiteral("/api/students"));
     QCOMPARE(pupils.size(), 1);
-    QCOMPARE(QUrlQuery(QUrl(pupils.first().target).query()).toString(),
-             QStringLiteral("page=1&itemsPerPage=200"));
+    QCOMPARE(QUrlQuery(QUrl(pupils.first().target).query()).toString(), QStringLiteral("page=1&itemsPerPage=200"));
     QCOMPARE(f.server().countTo(QStringLiteral("/api/reference-data")), 1);
     QCOMPARE(f.server().countTo(kRecords), 0);
 
@@ -176,11 +186,11 @@ void OrientationStateTest::failedPreparationSaysWhyAndOpensNothing() {
     QCOMPARE(f.server().countTo(QStringLiteral("/api/students")), 2);
 }
 
-void OrientationStateTest::formStartsFromTheRecord() {
+void OrientationStateTest::formStartsFromTheRecord()
+{
     FormFixture f(Json::parse(R"({"student": {"id": 21, "name": "Awa Kone"}, "academic_year": "2024-2025",
         "student_project": "Médecine", "choices": "Série D", "recommendation": null, "decision": "Admise"})"));
-    QCOMPARE(f.form.selectedStudent().toMap().value("label").toString(),
-             QStringLiteral("Kone Awa (CM2) · M-21"));
+    QCOMPARE(f.form.selectedStudent().toMap().value("label").toString(), QStringLiteral("Kone Awa (CM2) · M-21"));
     QCOMPARE(f.form.selectedYear().toString(), QStringLiteral("2024-2025"));
     QCOMPARE(f.form.initialProject(), QStringLiteral("Médecine"));
     QCOMPARE(f.form.initialChoices(), QStringLiteral("Série D"));
@@ -194,7 +204,8 @@ void OrientationStateTest::formStartsFromTheRecord() {
     QVERIFY(fresh.form.studentIdValue().isNull());
 }
 
-void OrientationStateTest::editKeepsPupilAndYearTheListsLack() {
+void OrientationStateTest::editKeepsPupilAndYearTheListsLack()
+{
     FormFixture f(Json::parse(R"({"student": {"id": 250}, "academic_year": "2019-2020", "choices": "x"})"));
     QVERIFY(f.form.selectedStudent().isNull());
     QVERIFY(f.form.selectedYear().isNull());
@@ -209,7 +220,8 @@ void OrientationStateTest::editKeepsPupilAndYearTheListsLack() {
     QVERIFY(f.posts().first().hasHeader("Idempotency-Key"));
 }
 
-void OrientationStateTest::saveNeedsPupilAndYear() {
+void OrientationStateTest::saveNeedsPupilAndYear()
+{
     FormFixture f;
     QSignalSpy saved(&f.form, &OrientationFormState::saved);
     f.save(); // no pupil
@@ -241,7 +253,8 @@ void OrientationStateTest::saveNeedsPupilAndYear() {
     QCOMPARE(noYears.posts().size(), 0);
 }
 
-void OrientationStateTest::refusedSaveKeepsTheForm() {
+void OrientationStateTest::refusedSaveKeepsTheForm()
+{
     FormFixture f;
     f.s.fixture.server.answerNext(kRecords, failure(422, "Ce dossier existe déjà."));
     f.form.selectStudent(kStudents.at(0));

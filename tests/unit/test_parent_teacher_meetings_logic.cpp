@@ -64,15 +64,14 @@ void ParentTeacherMeetingsLogicTest::card_data()
 {
     QTest::addColumn<QByteArray>("meeting");
     QTest::addColumn<QStringList>("lines"); // title, schedule, student, teacher, status
-    QTest::newRow("complete")
-        << QByteArray(R"({"subject": "Suivi en mathématiques", "scheduled_at": "2026-03-10T16:30:00Z",
+    QTest::newRow("complete") << QByteArray(
+                                     R"({"subject": "Suivi en mathématiques", "scheduled_at": "2026-03-10T16:30:00Z",
                           "duration_minutes": 45, "student": {"name": "Awa Kone"},
                           "teacher": {"name": "M. Traore"}, "status": "confirmé"})")
-        << QStringList{"Suivi en mathématiques", "10/03/2026 17:30 · 45 min", "Élève : Awa Kone",
-                       "Enseignant : M. Traore", "confirmé"};
+                              << QStringList{"Suivi en mathématiques", "10/03/2026 17:30 · 45 min", "Élève : Awa Kone",
+                                             "Enseignant : M. Traore", "confirmé"};
     QTest::newRow("bare meeting: every fallback")
-        << QByteArray("{}")
-        << QStringList{"Rendez-vous", "— · 20 min", "Élève : —", "Enseignant : —", ""};
+        << QByteArray("{}") << QStringList{"Rendez-vous", "— · 20 min", "Élève : —", "Enseignant : —", ""};
     QTest::newRow("null duration and status, blank subject, nameless teacher")
         << QByteArray(R"({"subject": " ", "scheduled_at": "lundi", "duration_minutes": null, "status": null,
                           "student": {"name": "Awa Kone"}, "teacher": {}})")
@@ -100,13 +99,14 @@ void ParentTeacherMeetingsLogicTest::loadKeepsTheListThroughAFailure()
     QVERIFY(state.showsEmpty());
     QVERIFY(!state.showsSpinner());
 
-    s.fixture.server.answer(kList, FakeReply::ok(Json::array({Json{{"subject", "Bilan"}}, Json{{"subject", "Lecture"}}})));
+    s.fixture.server.answer(kList,
+                            FakeReply::ok(Json::array({Json{{"subject", "Bilan"}}, Json{{"subject", "Lecture"}}})));
     test::waitFor(state.reload());
     QCOMPARE(state.meetings().size(), 2);
     QCOMPARE(state.meetings().first().toMap().value(QStringLiteral("title")).toString(), QStringLiteral("Bilan"));
 
-    s.fixture.server.answerNext(kList, FakeReply::json(500, Json{{"error", {{"code", "api_error"},
-                                                                            {"message", "Serveur indisponible."}}}}));
+    s.fixture.server.answerNext(
+        kList, FakeReply::json(500, Json{{"error", {{"code", "api_error"}, {"message", "Serveur indisponible."}}}}));
     test::waitFor(state.reload());
     QCOMPARE(state.error(), QStringLiteral("Serveur indisponible."));
     QCOMPARE(state.meetings().size(), 2);

@@ -133,13 +133,27 @@ void PortalRulesTest::attendanceStates_data()
     QTest::addColumn<QString>("state");
     QTest::addColumn<QString>("label");
     QTest::addColumn<QString>("color");
-    QTest::newRow("present") << "present" << "Présent" << "#0e8a61";
-    QTest::newRow("Present, any case") << "Present" << "Présent" << "#0e8a61";
-    QTest::newRow("absent") << "ABSENT" << "Absent" << "#c13b32";
-    QTest::newRow("Retard") << "Retard" << "Retard" << "#e09f00";
-    QTest::newRow("excuse") << "excuse" << "Absence excusée" << "#e09f00";
-    QTest::newRow("late stays as written, red") << "late" << "late" << "#c13b32";
-    QTest::newRow("no state") << "" << "Présence" << "#c13b32";
+    QTest::newRow("present") << "present"
+                             << "Présent"
+                             << "#0e8a61";
+    QTest::newRow("Present, any case") << "Present"
+                                       << "Présent"
+                                       << "#0e8a61";
+    QTest::newRow("absent") << "ABSENT"
+                            << "Absent"
+                            << "#c13b32";
+    QTest::newRow("Retard") << "Retard"
+                            << "Retard"
+                            << "#e09f00";
+    QTest::newRow("excuse") << "excuse"
+                            << "Absence excusée"
+                            << "#e09f00";
+    QTest::newRow("late stays as written, red") << "late"
+                                                << "late"
+                                                << "#c13b32";
+    QTest::newRow("no state") << ""
+                              << "Présence"
+                              << "#c13b32";
 }
 
 void PortalRulesTest::attendanceStates()
@@ -238,8 +252,8 @@ void PortalRulesTest::loadStudentId()
     QFETCH(int, current);
     QFETCH(bool, withPupils);
     QFETCH(int, expected);
-    const QList<StudentSummary> pupils = withPupils ? QList<StudentSummary>{pupil(1, "Diallo"), pupil(2, "Sow")}
-                                                    : QList<StudentSummary>{};
+    const QList<StudentSummary> pupils =
+        withPupils ? QList<StudentSummary>{pupil(1, "Diallo"), pupil(2, "Sow")} : QList<StudentSummary>{};
     const auto id = [](int v) { return v ? std::optional<qint64>(v) : std::nullopt; };
     QCOMPARE(portal::loadStudentId(kind, id(requested), id(current), pupils), id(expected));
 }
@@ -257,10 +271,10 @@ void PortalRulesTest::requestsPerPortal_data()
     QTest::newRow("parent without children")
         << Kind::Parent << 0 << 0
         << QStringList{"notes?/6", "attendance?/6", "timetable?/12", "course_content?/6", "payments?/6"};
-    QTest::newRow("pupil without class")
-        << Kind::Student << 3 << 0
-        << QStringList{"notes?student_id=3/6", "attendance?student_id=3/6", "timetable?/12", "course_content?/6",
-                       "payments?student_id=3/6"};
+    QTest::newRow("pupil without class") << Kind::Student << 3 << 0
+                                         << QStringList{"notes?student_id=3/6", "attendance?student_id=3/6",
+                                                        "timetable?/12", "course_content?/6",
+                                                        "payments?student_id=3/6"};
     QTest::newRow("teacher: no filter, no payments")
         << Kind::Teacher << 0 << 4 << QStringList{"notes?/6", "attendance?/6", "timetable?/12", "course_content?/6"};
 }
@@ -285,19 +299,31 @@ void PortalRulesTest::routes_data()
     QTest::addColumn<bool>("pupilWithClass");
     QTest::addColumn<QString>("screen");
     QTest::addColumn<QString>("filters");
-    QTest::newRow("timetable of the child's class") << "timetable" << Kind::Parent << true << "ModuleListScreen" << "class_id=4";
-    QTest::newRow("resources of the pupil's class") << "resources" << Kind::Student << true << "ModuleListScreen" << "class_id=4";
-    QTest::newRow("timetable without class") << "timetable" << Kind::Student << false << "ModuleListScreen" << "";
-    QTest::newRow("teacher's timetable") << "timetable" << Kind::Teacher << true << "ModuleListScreen" << "";
-    QTest::newRow("grades of the child") << "notes" << Kind::Parent << true << "ModuleListScreen" << "student_id=12";
-    QTest::newRow("sanctions of the child") << "sanctions" << Kind::Parent << false << "ModuleListScreen" << "student_id=12";
-    QTest::newRow("teacher's grades") << "notes" << Kind::Teacher << true << "ModuleListScreen" << "";
-    QTest::newRow("messages") << "messages" << Kind::Parent << true << "ModuleListScreen" << "";
-    QTest::newRow("orientation") << "orientation" << Kind::Parent << true << "OrientationScreen" << "";
-    QTest::newRow("meetings") << "parent_teacher_meetings" << Kind::Parent << true << "ParentTeacherMeetingsScreen" << "";
-    QTest::newRow("infirmary") << "infirmary" << Kind::Parent << true << "InfirmaryScreen" << "";
+    QTest::newRow("timetable of the child's class") << "timetable" << Kind::Parent << true << "ModuleListScreen"
+                                                    << "class_id=4";
+    QTest::newRow("resources of the pupil's class") << "resources" << Kind::Student << true << "ModuleListScreen"
+                                                    << "class_id=4";
+    QTest::newRow("timetable without class") << "timetable" << Kind::Student << false << "ModuleListScreen"
+                                             << "";
+    QTest::newRow("teacher's timetable") << "timetable" << Kind::Teacher << true << "ModuleListScreen"
+                                         << "";
+    QTest::newRow("grades of the child") << "notes" << Kind::Parent << true << "ModuleListScreen"
+                                         << "student_id=12";
+    QTest::newRow("sanctions of the child") << "sanctions" << Kind::Parent << false << "ModuleListScreen"
+                                            << "student_id=12";
+    QTest::newRow("teacher's grades") << "notes" << Kind::Teacher << true << "ModuleListScreen"
+                                      << "";
+    QTest::newRow("messages") << "messages" << Kind::Parent << true << "ModuleListScreen"
+                              << "";
+    QTest::newRow("orientation") << "orientation" << Kind::Parent << true << "OrientationScreen"
+                                 << "";
+    QTest::newRow("meetings") << "parent_teacher_meetings" << Kind::Parent << true << "ParentTeacherMeetingsScreen"
+                              << "";
+    QTest::newRow("infirmary") << "infirmary" << Kind::Parent << true << "InfirmaryScreen"
+                               << "";
     QTest::newRow("authorizations") << "activity_authorizations" << Kind::Parent << true
-                                    << "ActivityAuthorizationsScreen" << "";
+                                    << "ActivityAuthorizationsScreen"
+                                    << "";
 }
 
 void PortalRulesTest::routes()
@@ -330,9 +356,12 @@ void PortalRulesTest::headers_data()
                             << "Les informations essentielles pour accompagner leur scolarité.";
     QTest::newRow("teacher") << Kind::Teacher << 1 << "Mon espace enseignant"
                              << "Classes, séances, appels et évaluations au même endroit.";
-    QTest::newRow("pupil with class") << Kind::Student << 1 << "Ma scolarité" << "Sow Awa · 6e A";
-    QTest::newRow("pupil without class") << Kind::Student << 2 << "Ma scolarité" << "Sow Awa · Classe non renseignée";
-    QTest::newRow("no pupil") << Kind::Student << 0 << "Ma scolarité" << "Retrouvez vos résultats et votre vie scolaire.";
+    QTest::newRow("pupil with class") << Kind::Student << 1 << "Ma scolarité"
+                                      << "Sow Awa · 6e A";
+    QTest::newRow("pupil without class") << Kind::Student << 2 << "Ma scolarité"
+                                         << "Sow Awa · Classe non renseignée";
+    QTest::newRow("no pupil") << Kind::Student << 0 << "Ma scolarité"
+                              << "Retrouvez vos résultats et votre vie scolaire.";
 }
 
 void PortalRulesTest::headers()
@@ -359,34 +388,60 @@ void PortalRulesTest::sectionRows_data()
     QTest::addColumn<QString>("trailing"); // "(none)" when the row has none
 
     QTest::newRow("pupil grade")
-        << Kind::Student << 0 << R"({"subject": {"name": "Maths"}, "evaluation_date": "2024-03-05", "period": "T1", "score": 14.5})"
-        << "Maths" << "2024-03-05 · T1" << "14.5";
+        << Kind::Student << 0
+        << R"({"subject": {"name": "Maths"}, "evaluation_date": "2024-03-05", "period": "T1", "score": 14.5})"
+        << "Maths"
+        << "2024-03-05 · T1"
+        << "14.5";
     QTest::newRow("pupil grade without subject nor score")
-        << Kind::Student << 0 << R"({"subject": {"name": "  "}, "period": "T2"})" << "Évaluation" << " · T2" << "—";
+        << Kind::Student << 0 << R"({"subject": {"name": "  "}, "period": "T2"})"
+        << "Évaluation"
+        << " · T2"
+        << "—";
     QTest::newRow("attendance without observation")
-        << Kind::Parent << 1 << R"({"state": "absent", "date": "2024-03-05", "observation": null})" << "Absent"
-        << "2024-03-05 · Sans observation" << "(none)";
-    QTest::newRow("course content")
-        << Kind::Parent << 2 << R"({"subject": {"name": "SVT"}, "homework": "Exercice 3"})" << "Cours" << "SVT · Exercice 3"
+        << Kind::Parent << 1 << R"({"state": "absent", "date": "2024-03-05", "observation": null})"
+        << "Absent"
+        << "2024-03-05 · Sans observation"
         << "(none)";
-    QTest::newRow("course content without homework")
-        << Kind::Student << 2 << R"({"title": "Chapitre 2"})" << "Chapitre 2" << " · Aucun devoir" << "(none)";
-    QTest::newRow("payment as text") << Kind::Parent << 3 << R"({"amount": "15000", "date": "2024-01-10", "receipt_number": "R-1"})"
-                                     << "15 000 FCFA" << "2024-01-10 · Reçu R-1" << "(none)";
+    QTest::newRow("course content") << Kind::Parent << 2 << R"({"subject": {"name": "SVT"}, "homework": "Exercice 3"})"
+                                    << "Cours"
+                                    << "SVT · Exercice 3"
+                                    << "(none)";
+    QTest::newRow("course content without homework") << Kind::Student << 2 << R"({"title": "Chapitre 2"})"
+                                                     << "Chapitre 2"
+                                                     << " · Aucun devoir"
+                                                     << "(none)";
+    QTest::newRow("payment as text") << Kind::Parent << 3
+                                     << R"({"amount": "15000", "date": "2024-01-10", "receipt_number": "R-1"})"
+                                     << "15 000 FCFA"
+                                     << "2024-01-10 · Reçu R-1"
+                                     << "(none)";
     QTest::newRow("payment not a number, no receipt")
-        << Kind::Parent << 3 << R"({"amount": "beaucoup", "date": "2024-01-10"})" << "0 FCFA" << "2024-01-10 · Reçu —" << "(none)";
-    QTest::newRow("payment with decimals") << Kind::Student << 3 << R"({"amount": 2500.5})" << "2 500.50 FCFA" << " · Reçu —"
+        << Kind::Parent << 3 << R"({"amount": "beaucoup", "date": "2024-01-10"})"
+        << "0 FCFA"
+        << "2024-01-10 · Reçu —"
+        << "(none)";
+    QTest::newRow("payment with decimals") << Kind::Student << 3 << R"({"amount": 2500.5})"
+                                           << "2 500.50 FCFA"
+                                           << " · Reçu —"
                                            << "(none)";
     QTest::newRow("teacher session")
         << Kind::Teacher << 0
-        << R"({"day": "Lundi", "starts_at": "08:00", "ends_at": "10:00", "group_class": {"name": "6e A"}})" << "Cours"
-        << "Lundi · 08:00–10:00 · 6e A" << "(none)";
+        << R"({"day": "Lundi", "starts_at": "08:00", "ends_at": "10:00", "group_class": {"name": "6e A"}})"
+        << "Cours"
+        << "Lundi · 08:00–10:00 · 6e A"
+        << "(none)";
     QTest::newRow("teacher evaluation of a pupil known by matricule")
         << Kind::Teacher << 1
         << R"({"student": {"first_name": " ", "matricule": 2024017}, "subject": {"name": "Physique"}, "evaluation_date": "2024-02-01", "score": 12})"
-        << "2024017" << "Physique · 2024-02-01" << "12";
-    QTest::newRow("teacher logbook") << Kind::Teacher << 2 << R"({"title": "Fractions", "group_class": {"name": "5e B"}})"
-                                     << "Fractions" << "5e B · " << "(none)";
+        << "2024017"
+        << "Physique · 2024-02-01"
+        << "12";
+    QTest::newRow("teacher logbook") << Kind::Teacher << 2
+                                     << R"({"title": "Fractions", "group_class": {"name": "5e B"}})"
+                                     << "Fractions"
+                                     << "5e B · "
+                                     << "(none)";
 }
 
 void PortalRulesTest::sectionRows()
@@ -408,7 +463,8 @@ void PortalRulesTest::sectionRows()
 void PortalRulesTest::sectionsShowThreeRowsAtMost()
 {
     portal::Lists lists;
-    lists.attendance = parsedList(R"([{"state": "a"}, {"state": "b"}, {"state": "c"}, {"state": "d"}, {"state": "e"}])");
+    lists.attendance =
+        parsedList(R"([{"state": "a"}, {"state": "b"}, {"state": "c"}, {"state": "d"}, {"state": "e"}])");
     const QList<portal::Section> sections = portal::sections(Kind::Student, lists);
     QCOMPARE(sections.size(), 4);
     const portal::Section &attendance = sections.at(1);
@@ -446,12 +502,21 @@ void PortalRulesTest::personAndLabel_data()
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("person");
     QTest::addColumn<QString>("label");
-    QTest::newRow("not a map") << R"("Awa")" << "Élève" << "";
-    QTest::newRow("names in order, blank dropped")
-        << R"({"first_name": "Awa", "last_name": "Sow", "name": " 6e A "})" << "Awa Sow" << " 6e A ";
-    QTest::newRow("last name only") << R"({"first_name": "", "last_name": "Sow"})" << "Sow" << "";
-    QTest::newRow("matricule") << R"({"first_name": " ", "matricule": "M-1", "name": "  "})" << "M-1" << "";
-    QTest::newRow("nothing") << R"({"first_name": 5, "name": 7})" << "Élève" << "";
+    QTest::newRow("not a map") << R"("Awa")"
+                               << "Élève"
+                               << "";
+    QTest::newRow("names in order, blank dropped") << R"({"first_name": "Awa", "last_name": "Sow", "name": " 6e A "})"
+                                                   << "Awa Sow"
+                                                   << " 6e A ";
+    QTest::newRow("last name only") << R"({"first_name": "", "last_name": "Sow"})"
+                                    << "Sow"
+                                    << "";
+    QTest::newRow("matricule") << R"({"first_name": " ", "matricule": "M-1", "name": "  "})"
+                               << "M-1"
+                               << "";
+    QTest::newRow("nothing") << R"({"first_name": 5, "name": 7})"
+                             << "Élève"
+                             << "";
 }
 
 void PortalRulesTest::personAndLabel()
@@ -489,7 +554,8 @@ struct PortalFixture {
 
     void serveLists()
     {
-        for (const char *path : {"/api/notes", "/api/attendance", "/api/timetable", "/api/course-content", "/api/payments"})
+        for (const char *path :
+             {"/api/notes", "/api/attendance", "/api/timetable", "/api/course-content", "/api/payments"})
             s.fixture.server.answer(QString::fromLatin1(path), FakeReply::ok(Json::array({Json{{"id", 1}}})));
     }
 
@@ -538,7 +604,8 @@ void PortalRulesTest::loadRequestsForTheFollowedChild()
     QCOMPARE(f.queryOf("/api/course-content"), QStringLiteral("page=1&itemsPerPage=6"));
     const QVariantList sections = f.state.sections();
     QCOMPARE(sections.at(2).toMap().value("rows").toList().size(), 1);
-    QCOMPARE(sections.at(2).toMap().value("rows").toList().at(0).toMap().value("title").toString(), QStringLiteral("b"));
+    QCOMPARE(sections.at(2).toMap().value("rows").toList().at(0).toMap().value("title").toString(),
+             QStringLiteral("b"));
 
     // A refresh keeps the chosen child.
     f.s.fixture.server.clearRequests();
@@ -558,7 +625,8 @@ void PortalRulesTest::oneFailingListFailsTheLoadAndKeepsTheOldLists()
     QCOMPARE(f.state.notes().size(), 1);
 
     f.s.fixture.server.clearRequests();
-    f.s.fixture.server.failNext("/api/timetable", 500, Json{{"error", {{"code", "boom"}, {"message", "Service indisponible"}}}});
+    f.s.fixture.server.failNext("/api/timetable", 500,
+                                Json{{"error", {{"code", "boom"}, {"message", "Service indisponible"}}}});
     f.s.fixture.server.answerNext("/api/notes", FakeReply::ok(Json::array({Json{{"id", 1}}, Json{{"id", 2}}})));
     f.state.retry();
     QVERIFY(f.settle());
@@ -577,7 +645,9 @@ void PortalRulesTest::oneFailingListFailsTheLoadAndKeepsTheOldLists()
 void PortalRulesTest::pupilsFailureRequestsNoList()
 {
     PortalFixture f({QStringLiteral("ROLE_PARENT")});
-    f.s.fixture.server.answer("/api/students", FakeReply::json(403, Json{{"error", {{"code", "forbidden"}, {"message", "Accès refusé"}}}}));
+    f.s.fixture.server.answer("/api/students",
+                              FakeReply::json(403,
+                                              Json{{"error", {{"code", "forbidden"}, {"message", "Accès refusé"}}}}));
     f.serveLists();
     f.start();
     QVERIFY(f.settle());

@@ -22,14 +22,22 @@ void ProjectContractsRulesTest::status_data()
     QTest::addColumn<QByteArray>("status"); // JSON
     QTest::addColumn<QString>("label");
     QTest::addColumn<QString>("color");
-    QTest::newRow("signed") << QByteArray(R"("signe")") << "Signé" << "#2E7D32";
-    QTest::newRow("waiting") << QByteArray(R"("signature_en_attente")") << "Signature en attente" << "#EF6C00";
-    QTest::newRow("sent") << QByteArray(R"("envoye")") << "Envoyé" << "#546E7A";
-    QTest::newRow("archived") << QByteArray(R"("archive")") << "Archivé" << "#757575";
-    QTest::newRow("draft") << QByteArray(R"("brouillon")") << "Brouillon" << "#546E7A";
-    QTest::newRow("unknown") << QByteArray(R"("resilie")") << "Brouillon" << "#546E7A";
-    QTest::newRow("missing") << QByteArray("null") << "Brouillon" << "#546E7A";
-    QTest::newRow("not a text") << QByteArray("3") << "Brouillon" << "#546E7A";
+    QTest::newRow("signed") << QByteArray(R"("signe")") << "Signé"
+                            << "#2E7D32";
+    QTest::newRow("waiting") << QByteArray(R"("signature_en_attente")") << "Signature en attente"
+                             << "#EF6C00";
+    QTest::newRow("sent") << QByteArray(R"("envoye")") << "Envoyé"
+                          << "#546E7A";
+    QTest::newRow("archived") << QByteArray(R"("archive")") << "Archivé"
+                              << "#757575";
+    QTest::newRow("draft") << QByteArray(R"("brouillon")") << "Brouillon"
+                           << "#546E7A";
+    QTest::newRow("unknown") << QByteArray(R"("resilie")") << "Brouillon"
+                             << "#546E7A";
+    QTest::newRow("missing") << QByteArray("null") << "Brouillon"
+                             << "#546E7A";
+    QTest::newRow("not a text") << QByteArray("3") << "Brouillon"
+                                << "#546E7A";
 }
 
 void ProjectContractsRulesTest::status()
@@ -52,14 +60,19 @@ void ProjectContractsRulesTest::card_data()
     QTest::newRow("signed with signer")
         << QByteArray(R"({"client_name": "Collège A", "establishment": "Site Nord", "offer": "Transport",
                           "status": "signe", "signed_by": "M. Assi"})")
-        << "Collège A" << "Site Nord · Transport" << "Signé par M. Assi" << true;
+        << "Collège A"
+        << "Site Nord · Transport"
+        << "Signé par M. Assi" << true;
     QTest::newRow("signed without signer")
-        << QByteArray(R"({"client_name": "Collège A", "status": "signe"})") << "Collège A" << "Sans établissement · "
+        << QByteArray(R"({"client_name": "Collège A", "status": "signe"})") << "Collège A"
+        << "Sans établissement · "
         << "" << true;
     QTest::newRow("signer of an unsigned contract")
         << QByteArray(R"({"offer": "Cantine", "status": "envoye", "signed_by": "M. Assi"})") << "Client"
-        << "Sans établissement · Cantine" << "" << false;
-    QTest::newRow("no status") << QByteArray(R"({"client_name": "Lycée B"})") << "Lycée B" << "Sans établissement · "
+        << "Sans établissement · Cantine"
+        << "" << false;
+    QTest::newRow("no status") << QByteArray(R"({"client_name": "Lycée B"})") << "Lycée B"
+                               << "Sans établissement · "
                                << "" << false;
 }
 
@@ -76,8 +89,8 @@ void ProjectContractsRulesTest::card()
     QCOMPARE(project_contracts::signedByLine(parsed).value_or(QString()), signedBy);
     QCOMPARE(project_contracts::isSigned(parsed), isSigned);
     QCOMPARE(project_contracts::signatureDialogText(parsed),
-             QStringLiteral("Un nouveau lien de 14 jours sera créé pour ") + client
-                 + QStringLiteral(". Le précédent lien éventuel deviendra inutilisable."));
+             QStringLiteral("Un nouveau lien de 14 jours sera créé pour ") + client +
+                 QStringLiteral(". Le précédent lien éventuel deviendra inutilisable."));
 }
 
 void ProjectContractsRulesTest::activatesOnlyOnJsonTrue_data()

@@ -3,11 +3,11 @@
 #include "support/fake_local_notification_service.h"
 #include "support/fake_push_messaging_client.h"
 
+#include "support/wait_for.h"
 #include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 #include <QtCore/QCoreApplication>
-#include "support/wait_for.h"
 
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
@@ -21,19 +21,22 @@ namespace {
 QStringList capturedLines;
 QtMessageHandler previousHandler = nullptr;
 
-void capture(QtMsgType, const QMessageLogContext &, const QString &message) {
+void capture(QtMsgType, const QMessageLogContext &, const QString &message)
+{
     capturedLines.append(message);
 }
 
-const PushOptions kOptions{QStringLiteral("test-key"), QStringLiteral("1:42:android:test"),
-                           QStringLiteral("42"), QStringLiteral("quillmar-test")};
+const PushOptions kOptions{QStringLiteral("test-key"), QStringLiteral("1:42:android:test"), QStringLiteral("42"),
+                           QStringLiteral("quillmar-test")};
 
 // A service for one platform over fresh fakes.
 struct Setup {
     explicit Setup(PushPlatform platform, std::optional<PushOptions> options = kOptions)
         : messaging(std::make_shared<FakePushMessagingClient>())
         , local(std::make_shared<FakeLocalNotificationService>())
-        , service(platform, std::move(options), messaging, local) {}
+        , service(platform, std::move(options), messaging, local)
+    {
+    }
 
     void initialize() { test::waitFor(service.initialize()); }
     std::optional<QString> token() { return test::waitFor(service.requestPermissionAndToken()); }
@@ -68,16 +71,19 @@ private slots:
     void backgroundHandler();
 };
 
-void TestPushNotificationService::init() {
+void TestPushNotificationService::init()
+{
     capturedLines.clear();
     previousHandler = qInstallMessageHandler(capture);
 }
 
-void TestPushNotificationService::cleanup() {
+void TestPushNotificationService::cleanup()
+{
     qInstallMessageHandler(previousHandler);
 }
 
-void TestPushNotificationService::inactivePlatformsStayUnavailable_data() {
+void TestPushNotificationService::inactivePlatformsStayUnavailable_data()
+{
     QTest::addColumn<PushPlatform>("platform");
     QTest::addColumn<bool>("withOptions");
 
@@ -89,7 +95,8 @@ void TestPushNotificationService::inactivePlatformsStayUnavailable_data() {
     QTest::newRow("ios without options") << PushPlatform::Ios << false;
 }
 
-void TestPushNotificationService::inactivePlatformsStayUnavailable() {
+void TestPushNotificationService::inactivePlatformsStayUnavailable()
+{
     QFETCH(PushPlatform, platform);
     QFETCH(bool, withOptions);
     Setup setup(platform, withOptions ? std::optional(kOptions) : std::nullopt);
@@ -118,7 +125,8 @@ void TestPushNotificationService::inactivePlatformsStayUnavailable() {
     QCOMPARE(capturedLines, QStringList());
 }
 
-void TestPushNotificationService::sharedInstanceOnThisSystem() {
+void TestPushNotificationService::sharedInstanceOnThisSystem()
+{
     PushNotificationService &service = PushNotificationService::instance();
     QCOMPARE(&PushNotificationService::instance(), &service);
     QVERIFY(currentPushPlatform() != PushPlatform::Android && currentPushPlatform() != PushPlatform::Ios);
@@ -133,13 +141,15 @@ void TestPushNotificationService::sharedInstanceOnThisSystem() {
     QCOMPARE(capturedLines, QStringList());
 }
 
-void TestPushNotificationService::mobileSetUp_data() {
+void TestPushNotificationService::mobileSetUp_data()
+{
     QTest::addColumn<PushPlatform>("platform");
     QTest::newRow("android") << PushPlatform::Android;
     QTest::newRow("ios") << PushPlatform::Ios;
 }
 
-void TestPushNotificationService::mobileSetUp() {
+void TestPushNotificationService::mobileSetUp()
+{
     QFETCH(PushPlatform, platform);
     Setup setup(platform);
     setup.initialize();
@@ -161,7 +171,8 @@ void TestPushNotificationService::mobileSetUp() {
     QCOMPARE(setup.messaging->calls.size(), 4);
 }
 
-void TestPushNotificationService::eventsReachEveryListener() {
+void TestPushNotificationService::eventsReachEveryListener()
+{
     Setup setup(PushPlatform::Android);
     setup.initialize();
     QSignalSpy first(&setup.service, &PushNotificationService::events);
@@ -175,7 +186,8 @@ void TestPushNotificationService::eventsReachEveryListener() {
     QCOMPARE(second.count(), 2);
 }
 
-void TestPushNotificationService::eventsWithoutListenersAreDropped() {
+void TestPushNotificationService::eventsWithoutListenersAreDropped()
+{
     Setup setup(PushPlatform::Ios);
     setup.initialize();
     setup.messaging->deliverForeground();
@@ -187,7 +199,8 @@ void TestPushNotificationService::eventsWithoutListenersAreDropped() {
     QTRY_COMPARE(late.count(), 1);
 }
 
-void TestPushNotificationService::launchMessageIsPublished() {
+void TestPushNotificationService::launchMessageIsPublished()
+{
     Setup setup(PushPlatform::Android);
     setup.messaging->launchMessage = PushMessage{QStringLiteral("launch")};
     QSignalSpy events(&setup.service, &PushNotificationService::events);
@@ -196,15 +209,15 @@ void TestPushNotificationService::launchMessageIsPublished() {
     QVERIFY(setup.service.available());
 }
 
-void TestPushNotificationService::setUpFailure_data() {
+void TestPushNotificationService::setUpFailure_data()
+{
     QTest::addColumn<QString>("failingStep");
     QTest::addColumn<QStringList>("calls");
 
     QTest::newRow("push core") << "initializeApp" << QStringList{"initializeApp"};
-    QTest::newRow("background handler")
-        << "setBackgroundMessageHandler" << QStringList{"initializeApp", "setBackgroundMessageHandler"};
-    QTest::newRow("local notifications")
-        << "local" << QStringList{"initializeApp", "setBackgroundMessageHandler"};
+    QTest::newRow("background handler") << "setBackgroundMessageHandler"
+                                        << QStringList{"initializeApp", "setBackgroundMessageHandler"};
+    QTest::newRow("local notifications") << "local" << QStringList{"initializeApp", "setBackgroundMessageHandler"};
     QTest::newRow("presentation options")
         << "setForegroundPresentationOptions"
         << QStringList{"initializeApp", "setBackgroundMessageHandler", "setForegroundPresentationOptions"};
@@ -213,7 +226,8 @@ void TestPushNotificationService::setUpFailure_data() {
                                                    "setForegroundPresentationOptions", "initialMessage"};
 }
 
-void TestPushNotificationService::setUpFailure() {
+void TestPushNotificationService::setUpFailure()
+{
     QFETCH(QString, failingStep);
     Setup setup(PushPlatform::Android);
     if (failingStep == QLatin1String("local"))
@@ -233,7 +247,8 @@ void TestPushNotificationService::setUpFailure() {
     QCOMPARE(capturedLines.size(), 1);
 }
 
-void TestPushNotificationService::permissionAndToken_data() {
+void TestPushNotificationService::permissionAndToken_data()
+{
     QTest::addColumn<PushAuthorizationStatus>("permission");
     QTest::addColumn<std::optional<QString>>("token");
     QTest::addColumn<std::optional<QString>>("expected");
@@ -247,7 +262,8 @@ void TestPushNotificationService::permissionAndToken_data() {
                               << std::optional<QString>();
 }
 
-void TestPushNotificationService::permissionAndToken() {
+void TestPushNotificationService::permissionAndToken()
+{
     QFETCH(PushAuthorizationStatus, permission);
     QFETCH(std::optional<QString>, token);
     Setup setup(PushPlatform::Android);
@@ -257,13 +273,13 @@ void TestPushNotificationService::permissionAndToken() {
     setup.messaging->calls.clear();
 
     QTEST(setup.token(), "expected");
-    const QStringList asked = permission == PushAuthorizationStatus::Denied
-                                  ? QStringList{"requestPermission"}
-                                  : QStringList{"requestPermission", "token"};
+    const QStringList asked = permission == PushAuthorizationStatus::Denied ? QStringList{"requestPermission"}
+                                                                            : QStringList{"requestPermission", "token"};
     QCOMPARE(setup.messaging->calls, asked);
 }
 
-void TestPushNotificationService::tokenRenewalsOnlyOnceAvailable() {
+void TestPushNotificationService::tokenRenewalsOnlyOnceAvailable()
+{
     Setup setup(PushPlatform::Android);
     QSignalSpy tokens(&setup.service, &PushNotificationService::tokenRefreshed);
     setup.messaging->renewToken(QStringLiteral("before"));
@@ -280,7 +296,8 @@ void TestPushNotificationService::tokenRenewalsOnlyOnceAvailable() {
     QCOMPARE(none.count(), 0);
 }
 
-void TestPushNotificationService::backgroundHandler() {
+void TestPushNotificationService::backgroundHandler()
+{
     Setup setup(PushPlatform::Android);
     setup.initialize();
     QVERIFY(setup.messaging->backgroundHandler);

@@ -55,14 +55,15 @@ void RecordViewsTest::viewFor_data()
 
     const QString ana = text(R"("student": {"first_name": "Ana", "last_name": "Diop"})");
 
-    QTest::newRow("grade")
-        << "notes"
-        << text(R"({%1, "subject": {"name": "Maths"}, "evaluation_date": "2024-03-02",
-                              "evaluation_type": "Devoir", "period": "T1", "score": 15.5})").arg(ana)
-        << "Maths" << "Ana Diop • 2024-03-02\nDevoir T1" << "15.5";
+    QTest::newRow("grade") << "notes"
+                           << text(R"({%1, "subject": {"name": "Maths"}, "evaluation_date": "2024-03-02",
+                              "evaluation_type": "Devoir", "period": "T1", "score": 15.5})")
+                                  .arg(ana)
+                           << "Maths"
+                           << "Ana Diop • 2024-03-02\nDevoir T1"
+                           << "15.5";
     QTest::newRow("grade without subject nor score")
-        << "notes" << text(R"({"score": null})") << QStringLiteral("Évaluation")
-        << QStringLiteral(" • \n ") << "-";
+        << "notes" << text(R"({"score": null})") << QStringLiteral("Évaluation") << QStringLiteral(" • \n ") << "-";
     QTest::newRow("document without version")
         << "student_documents" << text(R"({"category": "Santé", "visibility": "family"})")
         << QStringLiteral("Document privé") << QStringLiteral(" • Santé\nv1 • ") << "Famille";
@@ -70,58 +71,52 @@ void RecordViewsTest::viewFor_data()
         << "student_documents"
         << text(R"({"title": "Carnet", "version": {"number": 3, "filename": "c.pdf"}, "visibility": "staff"})")
         << "Carnet" << QStringLiteral(" • \nv3 • c.pdf") << "Personnel";
-    QTest::newRow("report card")
-        << "report_cards"
-        << text(R"({%1, "period": "T2", "academic_year": "2023-2024", "appreciation": "Bien",
-                              "average": 14.25})").arg(ana)
-        << "Ana Diop" << QStringLiteral("T2 • 2023-2024\nBien") << "Moy. 14.25\nRang -";
+    QTest::newRow("report card") << "report_cards"
+                                 << text(R"({%1, "period": "T2", "academic_year": "2023-2024", "appreciation": "Bien",
+                              "average": 14.25})")
+                                        .arg(ana)
+                                 << "Ana Diop" << QStringLiteral("T2 • 2023-2024\nBien") << "Moy. 14.25\nRang -";
     QTest::newRow("attendance falls back on the subject")
-        << "attendance"
-        << text(R"({%1, "date": "2024-01-08", "state": "absent", "subject": {"name": "SVT"}})").arg(ana)
+        << "attendance" << text(R"({%1, "date": "2024-01-08", "state": "absent", "subject": {"name": "SVT"}})").arg(ana)
         << "Ana Diop" << QStringLiteral("2024-01-08 • absent\nSVT") << kNone;
     QTest::newRow("sanction with hours")
-        << "sanctions" << text(R"({%1, "type": "Retenue", "date": "2024-02-01", "reason": "Retard", "hours": 2})").arg(ana)
+        << "sanctions"
+        << text(R"({%1, "type": "Retenue", "date": "2024-02-01", "reason": "Retard", "hours": 2})").arg(ana)
         << QStringLiteral("Retenue — Ana Diop") << QStringLiteral("2024-02-01 • Retard") << "2 h";
     QTest::newRow("sanction without hours")
-        << "sanctions" << text(R"({"hours": null})") << QStringLiteral("Sanction — ")
-        << QStringLiteral(" • ") << kNone;
+        << "sanctions" << text(R"({"hours": null})") << QStringLiteral("Sanction — ") << QStringLiteral(" • ") << kNone;
     QTest::newRow("timetable without room: an empty value, not none")
-        << "timetable"
-        << text(R"({"day": "Lundi", "starts_at": "08:00", "ends_at": "09:00",
+        << "timetable" << text(R"({"day": "Lundi", "starts_at": "08:00", "ends_at": "09:00",
                               "group_class": {"name": "6e A"}, "teacher": {"first_name": "Awa"}})")
         << "Cours" << QStringLiteral("Lundi • 08:00–09:00\n6e A • Awa") << "";
-    QTest::newRow("timetable with room")
-        << "timetable" << text(R"({"subject": {"name": "Histoire"}, "room": {"name": "B12"}})")
-        << "Histoire" << QStringLiteral(" • –\n • ") << "B12";
+    QTest::newRow("timetable with room") << "timetable"
+                                         << text(R"({"subject": {"name": "Histoire"}, "room": {"name": "B12"}})")
+                                         << "Histoire" << QStringLiteral(" • –\n • ") << "B12";
     QTest::newRow("course content without homework")
-        << "course_content" << text(R"({"subject": {"name": "Maths"}, "course_date": "2024-03-04"})")
-        << "Cours" << QStringLiteral("Maths • 2024-03-04\nDevoir : Aucun") << kNone;
+        << "course_content" << text(R"({"subject": {"name": "Maths"}, "course_date": "2024-03-04"})") << "Cours"
+        << QStringLiteral("Maths • 2024-03-04\nDevoir : Aucun") << kNone;
     QTest::newRow("resource falls back on its address")
-        << "resources" << text(R"({"title": "Fiche", "url": "https://x.test/f.pdf"})")
-        << "Fiche" << QStringLiteral(" • \nhttps://x.test/f.pdf") << kNone;
+        << "resources" << text(R"({"title": "Fiche", "url": "https://x.test/f.pdf"})") << "Fiche"
+        << QStringLiteral(" • \nhttps://x.test/f.pdf") << kNone;
     QTest::newRow("payment amount as text")
-        << "payments"
-        << text(R"({%1, "date": "2024-01-10", "mode": "cash", "amount": "15000"})").arg(ana)
-        << "Ana Diop" << QStringLiteral("2024-01-10 • cash\nReçu -") << QStringLiteral("15 000");
+        << "payments" << text(R"({%1, "date": "2024-01-10", "mode": "cash", "amount": "15000"})").arg(ana) << "Ana Diop"
+        << QStringLiteral("2024-01-10 • cash\nReçu -") << QStringLiteral("15 000");
     QTest::newRow("payment amount with a fraction")
-        << "payments" << text(R"({"amount": 2500.5, "receipt_number": "R-9"})")
-        << "" << QStringLiteral(" • \nReçu R-9") << QStringLiteral("2 500.50");
+        << "payments" << text(R"({"amount": 2500.5, "receipt_number": "R-9"})") << "" << QStringLiteral(" • \nReçu R-9")
+        << QStringLiteral("2 500.50");
     QTest::newRow("payment amount not a number")
         << "payments" << text(R"({"amount": "gratuit"})") << "" << QStringLiteral(" • \nReçu -") << "0";
     QTest::newRow("payment without amount")
         << "payments" << QStringLiteral("{}") << "" << QStringLiteral(" • \nReçu -") << "0";
-    QTest::newRow("fee without due date")
-        << "fees" << text(R"({"amount": 1234567})") << "Frais scolaire"
-        << QStringLiteral("Échéance : non définie") << QStringLiteral("1 234 567");
-    QTest::newRow("cash expense")
-        << "cash"
-        << text(R"({"type": "depense", "amount": 5000, "date": "2024-02-02", "mode": "",
+    QTest::newRow("fee without due date") << "fees" << text(R"({"amount": 1234567})") << "Frais scolaire"
+                                          << QStringLiteral("Échéance : non définie") << QStringLiteral("1 234 567");
+    QTest::newRow("cash expense") << "cash"
+                                  << text(R"({"type": "depense", "amount": 5000, "date": "2024-02-02", "mode": "",
                               "reference": "F-12"})")
-        << QStringLiteral("Mouvement de caisse") << QStringLiteral("2024-02-02 • Dépense\nF-12")
-        << QStringLiteral("\u22125 000");
+                                  << QStringLiteral("Mouvement de caisse")
+                                  << QStringLiteral("2024-02-02 • Dépense\nF-12") << QStringLiteral("\u22125 000");
     QTest::newRow("cash income with mode")
-        << "cash"
-        << text(R"({"type": "recette", "category": "Frais", "amount": 5000, "date": "2024-02-02",
+        << "cash" << text(R"({"type": "recette", "category": "Frais", "amount": 5000, "date": "2024-02-02",
                               "mode": "momo", "description": "Inscription"})")
         << "Frais" << QStringLiteral("2024-02-02 • Recette • momo\nInscription") << QStringLiteral("+5 000");
     QTest::newRow("message with subject kept as typed")
@@ -135,8 +130,7 @@ void RecordViewsTest::viewFor_data()
         << "notifications" << text(R"({"created_at": "2024-03-01", "message": "Conseil", "deliveries": []})")
         << "Notification" << QStringLiteral("2024-03-01\nConseil") << kNone;
     QTest::newRow("notification with deliveries")
-        << "notifications"
-        << text(R"({"title": "Conseil", "created_at": "2024-03-01", "message": "Lundi",
+        << "notifications" << text(R"({"title": "Conseil", "created_at": "2024-03-01", "message": "Lundi",
                               "deliveries": [{"channel": "email", "status": "failed"},
                                              {"channel": "internal", "status": "delivered"}]})")
         << "Conseil" << QStringLiteral("2024-03-01\nLundi\nEmail: Échec • Quillmar: Livrée") << kNone;
@@ -147,8 +141,7 @@ void RecordViewsTest::viewFor_data()
         << "Notification" << QStringLiteral("P123 • SMS\nDestination indisponible • 2024-03-01")
         << QStringLiteral("Envoyée");
     QTest::newRow("delivery with last error")
-        << "notification_deliveries"
-        << text(R"({"title": "Rappel", "recipient": {"name": "Awa"}, "channel": "telegram",
+        << "notification_deliveries" << text(R"({"title": "Rappel", "recipient": {"name": "Awa"}, "channel": "telegram",
                               "destination": "+221", "status": "bounced", "last_error": "timeout"})")
         << "Rappel" << QStringLiteral("Awa • telegram\n+221 • \ntimeout") << "bounced";
     QTest::newRow("a module without a view keeps the record's order")
@@ -177,31 +170,70 @@ void RecordViewsTest::helpers_data()
     QTest::addColumn<QString>("input");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("person from names") << "person" << R"({"first_name": "Ana", "last_name": "Diop"})" << "Ana Diop";
-    QTest::newRow("person skips a blank name")
-        << "person" << R"({"first_name": "  ", "last_name": "Diop", "identifier": "E1"})" << "Diop";
+    QTest::newRow("person from names") << "person"
+                                       << R"({"first_name": "Ana", "last_name": "Diop"})"
+                                       << "Ana Diop";
+    QTest::newRow("person skips a blank name") << "person"
+                                               << R"({"first_name": "  ", "last_name": "Diop", "identifier": "E1"})"
+                                               << "Diop";
     QTest::newRow("person falls back on the identifier")
-        << "person" << R"({"first_name": "", "last_name": 12, "identifier": "E1", "matricule": "M7"})" << "E1";
-    QTest::newRow("person falls back on the matricule")
-        << "person" << R"({"first_name": " ", "last_name": " ", "matricule": "M7"})" << "M7";
-    QTest::newRow("person of nothing") << "person" << R"({})" << "";
-    QTest::newRow("person of a text") << "person" << R"("Ana")" << "";
-    QTest::newRow("label") << "label" << R"({"name": "6e A"})" << "6e A";
-    QTest::newRow("label without name") << "label" << R"({"id": 3})" << "";
-    QTest::newRow("recipient by name") << "personName" << R"({"name": "Awa", "identifier": "P1"})" << "Awa";
-    QTest::newRow("recipient by identifier") << "personName" << R"({"identifier": "P1"})" << "P1";
-    QTest::newRow("recipient unknown") << "personName" << R"({})" << "Destinataire";
-    QTest::newRow("recipient not a map") << "personName" << R"(null)" << "Destinataire";
-    QTest::newRow("channel push") << "channelLabel" << R"("push")" << "Push";
-    QTest::newRow("channel whatsapp") << "channelLabel" << R"("whatsapp")" << "WhatsApp";
-    QTest::newRow("channel missing") << "channelLabel" << R"(null)" << "";
-    QTest::newRow("status queued") << "statusLabel" << R"("queued")" << "En attente";
-    QTest::newRow("status processing") << "statusLabel" << R"("processing")" << "En cours";
-    QTest::newRow("status skipped") << "statusLabel" << R"("skipped")" << "Ignorée";
-    QTest::newRow("summary skips entries that are not maps")
-        << "deliverySummary" << R"([{"channel": "push", "status": "queued"}, 3])" << "\nPush: En attente";
-    QTest::newRow("summary of a map") << "deliverySummary" << R"({"channel": "push"})" << "";
-    QTest::newRow("module label") << "moduleLabel" << R"("notification_deliveries")" << "notification deliveries";
+        << "person"
+        << R"({"first_name": "", "last_name": 12, "identifier": "E1", "matricule": "M7"})"
+        << "E1";
+    QTest::newRow("person falls back on the matricule") << "person"
+                                                        << R"({"first_name": " ", "last_name": " ", "matricule": "M7"})"
+                                                        << "M7";
+    QTest::newRow("person of nothing") << "person"
+                                       << R"({})"
+                                       << "";
+    QTest::newRow("person of a text") << "person"
+                                      << R"("Ana")"
+                                      << "";
+    QTest::newRow("label") << "label"
+                           << R"({"name": "6e A"})"
+                           << "6e A";
+    QTest::newRow("label without name") << "label"
+                                        << R"({"id": 3})"
+                                        << "";
+    QTest::newRow("recipient by name") << "personName"
+                                       << R"({"name": "Awa", "identifier": "P1"})"
+                                       << "Awa";
+    QTest::newRow("recipient by identifier") << "personName"
+                                             << R"({"identifier": "P1"})"
+                                             << "P1";
+    QTest::newRow("recipient unknown") << "personName"
+                                       << R"({})"
+                                       << "Destinataire";
+    QTest::newRow("recipient not a map") << "personName"
+                                         << R"(null)"
+                                         << "Destinataire";
+    QTest::newRow("channel push") << "channelLabel"
+                                  << R"("push")"
+                                  << "Push";
+    QTest::newRow("channel whatsapp") << "channelLabel"
+                                      << R"("whatsapp")"
+                                      << "WhatsApp";
+    QTest::newRow("channel missing") << "channelLabel"
+                                     << R"(null)"
+                                     << "";
+    QTest::newRow("status queued") << "statusLabel"
+                                   << R"("queued")"
+                                   << "En attente";
+    QTest::newRow("status processing") << "statusLabel"
+                                       << R"("processing")"
+                                       << "En cours";
+    QTest::newRow("status skipped") << "statusLabel"
+                                    << R"("skipped")"
+                                    << "Ignorée";
+    QTest::newRow("summary skips entries that are not maps") << "deliverySummary"
+                                                             << R"([{"channel": "push", "status": "queued"}, 3])"
+                                                             << "\nPush: En attente";
+    QTest::newRow("summary of a map") << "deliverySummary"
+                                      << R"({"channel": "push"})"
+                                      << "";
+    QTest::newRow("module label") << "moduleLabel"
+                                  << R"("notification_deliveries")"
+                                  << "notification deliveries";
 }
 
 void RecordViewsTest::helpers()
@@ -321,8 +353,8 @@ void RecordViewsTest::reloadKeepsTheRowsOfKeptRecords_data()
     QTest::addColumn<QString>("after");
     // Per row after the reload: 1 when the row is one that was kept (its entrance already played).
     QTest::addColumn<QString>("kept");
-    QTest::newRow("new record first") << text(R"([{"id": 1}, {"id": 2}])") << text(R"([{"id": 3}, {"id": 1}, {"id": 2}])")
-                                      << "011";
+    QTest::newRow("new record first") << text(R"([{"id": 1}, {"id": 2}])")
+                                      << text(R"([{"id": 3}, {"id": 1}, {"id": 2}])") << "011";
     QTest::newRow("record gone") << text(R"([{"id": 1}, {"id": 2}, {"id": 3}])") << text(R"([{"id": 1}, {"id": 3}])")
                                  << "11";
     QTest::newRow("reordered") << text(R"([{"id": 1}, {"id": 2}, {"id": 3}])")

@@ -8,7 +8,8 @@
 namespace {
 
 // Parsing from text keeps each number's kind (5 and 5.0), as the answers reach the records.
-Json parsed(const char *text) {
+Json parsed(const char *text)
+{
     const auto document = json::parse(QByteArray(text));
     if (!document)
         qFatal("test JSON does not parse: %s", text);
@@ -52,7 +53,8 @@ private slots:
     void recordsFromNonObjectsTakeTheirFallbacks();
 };
 
-void TestRecords::userEstablishment_data() {
+void TestRecords::userEstablishment_data()
+{
     QTest::addColumn<QByteArray>("user");
     QTest::addColumn<bool>("present");
     QTest::addColumn<qint64>("id");
@@ -63,19 +65,18 @@ void TestRecords::userEstablishment_data() {
                                    R"({"establishment": {"id": 3, "name": "Lycée Moderne", "logo": "l.png"},
                                               "establishment_id": 9})")
                             << true << qint64(3) << "Lycée Moderne" << OptionalText("l.png");
-    QTest::newRow("id only") << QByteArray(R"({"establishment_id": 7})") << true << qint64(7) << ""
-                             << OptionalText();
+    QTest::newRow("id only") << QByteArray(R"({"establishment_id": 7})") << true << qint64(7) << "" << OptionalText();
     QTest::newRow("fractional id truncated")
         << QByteArray(R"({"establishment_id": 7.9})") << true << qint64(7) << "" << OptionalText();
-    QTest::newRow("not an object, id given")
-        << QByteArray(R"({"establishment": "Lycée", "establishment_id": 4})") << true << qint64(4) << ""
-        << OptionalText();
+    QTest::newRow("not an object, id given") << QByteArray(R"({"establishment": "Lycée", "establishment_id": 4})")
+                                             << true << qint64(4) << "" << OptionalText();
     QTest::newRow("neither") << QByteArray(R"({"id": 1})") << false << qint64(0) << "" << OptionalText();
     QTest::newRow("null id") << QByteArray(R"({"establishment_id": null})") << false << qint64(0) << ""
                              << OptionalText();
 }
 
-void TestRecords::userEstablishment() {
+void TestRecords::userEstablishment()
+{
     QFETCH(QByteArray, user);
     QFETCH(bool, present);
     const ApiUser parsedUser = ApiUser::fromJson(parsed(user.constData()));
@@ -87,7 +88,8 @@ void TestRecords::userEstablishment() {
     QTEST(parsedUser.establishment->logoUrl, "logo");
 }
 
-void TestRecords::userNames_data() {
+void TestRecords::userNames_data()
+{
     QTest::addColumn<QByteArray>("user");
     QTest::addColumn<QString>("displayName");
     QTest::addColumn<QString>("initials");
@@ -104,15 +106,15 @@ void TestRecords::userNames_data() {
     QTest::newRow("two first names") << QByteArray(R"({"first_name": "Marie Claire", "last_name": "Traoré"})")
                                      << "Marie Claire Traoré"
                                      << "MC";
-    QTest::newRow("blank first name")
-        << QByteArray(R"({"identifier": "x@y", "first_name": " ", "last_name": "Konan"})") << "Konan"
-        << "K";
+    QTest::newRow("blank first name") << QByteArray(R"({"identifier": "x@y", "first_name": " ", "last_name": "Konan"})")
+                                      << "Konan"
+                                      << "K";
     QTest::newRow("names kept untrimmed")
         << QByteArray(R"({"first_name": " awa ", "last_name": "diop"})") << " awa  diop"
         << "AD";
-    QTest::newRow("accented lower case")
-        << QByteArray(R"({"first_name": "élodie", "last_name": "ouattara"})") << "élodie ouattara"
-        << "ÉO";
+    QTest::newRow("accented lower case") << QByteArray(R"({"first_name": "élodie", "last_name": "ouattara"})")
+                                         << "élodie ouattara"
+                                         << "ÉO";
     QTest::newRow("letter outside the BMP")
         << QByteArray(R"({"first_name": "\ud835\udc9c\ud835\udc9c"})")
         << QString::fromUtf8("\xF0\x9D\x92\x9C\xF0\x9D\x92\x9C") << QString::fromUtf8("\xF0\x9D\x92\x9C");
@@ -121,24 +123,24 @@ void TestRecords::userNames_data() {
         << "K";
 }
 
-void TestRecords::userNames() {
+void TestRecords::userNames()
+{
     QFETCH(QByteArray, user);
     const ApiUser parsedUser = ApiUser::fromJson(parsed(user.constData()));
     QTEST(parsedUser.displayName(), "displayName");
     QTEST(parsedUser.initials(), "initials");
 }
 
-void TestRecords::profileLabel_data() {
+void TestRecords::profileLabel_data()
+{
     QTest::addColumn<QStringList>("roles");
     QTest::addColumn<QString>("label");
 
     QTest::newRow("none") << QStringList{} << "Quillmar";
     QTest::newRow("canteen staff alone") << QStringList{"ROLE_CANTINIER"} << "Quillmar";
     QTest::newRow("librarian alone") << QStringList{"ROLE_BIBLIOTHECAIRE"} << "Quillmar";
-    QTest::newRow("teacher beats parent")
-        << QStringList{"ROLE_PARENT", "ROLE_ENSEIGNANT"} << "Espace enseignant";
-    QTest::newRow("admin first whatever the order")
-        << QStringList{"ROLE_ELEVE", "ROLE_ADMIN"} << "Administration";
+    QTest::newRow("teacher beats parent") << QStringList{"ROLE_PARENT", "ROLE_ENSEIGNANT"} << "Espace enseignant";
+    QTest::newRow("admin first whatever the order") << QStringList{"ROLE_ELEVE", "ROLE_ADMIN"} << "Administration";
     QTest::newRow("accountant") << QStringList{"ROLE_SURVEILLANT", "ROLE_COMPTABLE"} << "Comptabilité";
     QTest::newRow("school life") << QStringList{"ROLE_CHAUFFEUR", "ROLE_SURVEILLANT"} << "Vie scolaire";
     QTest::newRow("nurse") << QStringList{"ROLE_INFIRMIER"} << "Infirmerie scolaire";
@@ -148,7 +150,8 @@ void TestRecords::profileLabel_data() {
     QTest::newRow("lower case matches nothing") << QStringList{"role_admin"} << "Quillmar";
 }
 
-void TestRecords::profileLabel() {
+void TestRecords::profileLabel()
+{
     QFETCH(QStringList, roles);
     Json user = Json::object();
     user["roles"] = Json::array();
@@ -157,7 +160,8 @@ void TestRecords::profileLabel() {
     QTEST(ApiUser::fromJson(user).profileLabel(), "label");
 }
 
-void TestRecords::userListsSkipForeignItems() {
+void TestRecords::userListsSkipForeignItems()
+{
     const ApiUser user = ApiUser::fromJson(parsed(R"({
         "id": -3.7, "identifier": "admin@ecole.sn",
         "roles": [1, "ROLE_PARENT", null, {"x": 1}, "ROLE_ELEVE"],
@@ -171,7 +175,8 @@ void TestRecords::userListsSkipForeignItems() {
     QCOMPARE(user.establishments.at(1).logoUrl, OptionalText("https://x.example/a.png"));
 }
 
-void TestRecords::establishmentLogoMember() {
+void TestRecords::establishmentLogoMember()
+{
     QCOMPARE(ApiEstablishment::fromJson(parsed(R"({"logo_url": "a.png", "logo": "b.png"})")).logoUrl,
              OptionalText("a.png"));
     QCOMPARE(ApiEstablishment::fromJson(parsed(R"({"logo_url": null, "logo": "b.png"})")).logoUrl,
@@ -179,52 +184,47 @@ void TestRecords::establishmentLogoMember() {
     QCOMPARE(ApiEstablishment::fromJson(parsed(R"({"logo": 12})")).logoUrl, OptionalText());
 }
 
-void TestRecords::resolvedLogoUrl_data() {
+void TestRecords::resolvedLogoUrl_data()
+{
     QTest::addColumn<OptionalText>("logo");
     QTest::addColumn<QString>("base");
     QTest::addColumn<OptionalText>("resolved");
 
     const QString api = QStringLiteral("https://api.quillmar.example/v1/");
-    QTest::newRow("relative with backslashes")
-        << OptionalText("uploads\\logos\\ecole.png") << api
-        << OptionalText("https://api.quillmar.example/uploads/logos/ecole.png");
-    QTest::newRow("absolute path keeps the port")
-        << OptionalText(" /media/l.png ") << "http://127.0.0.1:8080/api"
-        << OptionalText("http://127.0.0.1:8080/media/l.png");
+    QTest::newRow("relative with backslashes") << OptionalText("uploads\\logos\\ecole.png") << api
+                                               << OptionalText("https://api.quillmar.example/uploads/logos/ecole.png");
+    QTest::newRow("absolute path keeps the port") << OptionalText(" /media/l.png ") << "http://127.0.0.1:8080/api"
+                                                  << OptionalText("http://127.0.0.1:8080/media/l.png");
     QTest::newRow("relative keeps its query")
         << OptionalText("logo.png?v=3") << api << OptionalText("https://api.quillmar.example/logo.png?v=3");
-    QTest::newRow("relative is encoded")
-        << OptionalText(QString::fromUtf8("logos/mon école.png")) << api
-        << OptionalText("https://api.quillmar.example/logos/mon%20%C3%A9cole.png");
+    QTest::newRow("relative is encoded") << OptionalText(QString::fromUtf8("logos/mon école.png")) << api
+                                         << OptionalText("https://api.quillmar.example/logos/mon%20%C3%A9cole.png");
     QTest::newRow("dot segments stay on the host")
-        << OptionalText("..\\..\\etc\\logo.png") << api
-        << OptionalText("https://api.quillmar.example/etc/logo.png");
+        << OptionalText("..\\..\\etc\\logo.png") << api << OptionalText("https://api.quillmar.example/etc/logo.png");
     QTest::newRow("https normalised") << OptionalText("HTTPS://CDN.Example.com/a/./b/../logo.png") << api
                                       << OptionalText("https://cdn.example.com/a/logo.png");
     QTest::newRow("http kept") << OptionalText("http://cdn.example.com/logo.png") << api
                                << OptionalText("http://cdn.example.com/logo.png");
-    QTest::newRow("absolute needs no base") << OptionalText("https://cdn.example.com/l.png") << ""
-                                            << OptionalText("https://cdn.example.com/l.png");
+    QTest::newRow("absolute needs no base")
+        << OptionalText("https://cdn.example.com/l.png") << "" << OptionalText("https://cdn.example.com/l.png");
     QTest::newRow("none") << OptionalText() << api << OptionalText();
     QTest::newRow("blank") << OptionalText("  \t ") << api << OptionalText();
     QTest::newRow("file scheme") << OptionalText("file:///etc/passwd") << api << OptionalText();
     QTest::newRow("share path") << OptionalText("\\\\server\\share\\logo.png") << api << OptionalText();
-    QTest::newRow("network-path reference")
-        << OptionalText("//evil.example/logo.png") << api << OptionalText();
-    QTest::newRow("slash then backslash")
-        << OptionalText("/\\evil.example/logo.png") << api << OptionalText();
+    QTest::newRow("network-path reference") << OptionalText("//evil.example/logo.png") << api << OptionalText();
+    QTest::newRow("slash then backslash") << OptionalText("/\\evil.example/logo.png") << api << OptionalText();
     QTest::newRow("drive letter") << OptionalText("C:\\logos\\ecole.png") << api << OptionalText();
     QTest::newRow("custom scheme") << OptionalText("quillmar://logo") << api << OptionalText();
     QTest::newRow("script") << OptionalText("javascript:alert(1)") << api << OptionalText();
     QTest::newRow("data") << OptionalText("data:image/png;base64,AAAA") << api << OptionalText();
     QTest::newRow("http without host") << OptionalText("https:///logo.png") << api << OptionalText();
-    QTest::newRow("base without scheme")
-        << OptionalText("logo.png") << "api.quillmar.example" << OptionalText();
+    QTest::newRow("base without scheme") << OptionalText("logo.png") << "api.quillmar.example" << OptionalText();
     QTest::newRow("base not http") << OptionalText("logo.png") << "file:///srv/www" << OptionalText();
     QTest::newRow("no base") << OptionalText("logo.png") << "" << OptionalText();
 }
 
-void TestRecords::resolvedLogoUrl() {
+void TestRecords::resolvedLogoUrl()
+{
     QFETCH(OptionalText, logo);
     QFETCH(QString, base);
     ApiEstablishment establishment;
@@ -232,7 +232,8 @@ void TestRecords::resolvedLogoUrl() {
     QTEST(establishment.resolvedLogoUrl(base), "resolved");
 }
 
-void TestRecords::resolvedLogoUrlUsesTheBuiltBaseUrl() {
+void TestRecords::resolvedLogoUrlUsesTheBuiltBaseUrl()
+{
     ApiEstablishment establishment;
     establishment.logoUrl = QStringLiteral("logos\\ecole.png");
     const OptionalText resolved = establishment.resolvedLogoUrl();
@@ -243,7 +244,8 @@ void TestRecords::resolvedLogoUrlUsesTheBuiltBaseUrl() {
     QCOMPARE(url.path(), QStringLiteral("/logos/ecole.png"));
 }
 
-void TestRecords::dashboardData() {
+void TestRecords::dashboardData()
+{
     const DashboardData data = DashboardData::fromJson(parsed(R"({
         "metrics": {"students": 1248, "label": "n/a", "empty": null, "classes": 32, "rate": 12.5},
         "unread_notifications": 3.9
@@ -261,7 +263,8 @@ void TestRecords::dashboardData() {
     QCOMPARE(data.unreadNotifications, qint64(3));
 }
 
-void TestRecords::dashboardEstablishment_data() {
+void TestRecords::dashboardEstablishment_data()
+{
     QTest::addColumn<QByteArray>("data");
     QTest::addColumn<OptionalText>("name");
     QTest::addColumn<QString>("currency");
@@ -271,12 +274,12 @@ void TestRecords::dashboardEstablishment_data() {
         << QByteArray(R"({"establishment": "Lycée"})") << OptionalText() << "FCFA";
     QTest::newRow("name without currency")
         << QByteArray(R"({"establishment": {"name": "Lycée"}})") << OptionalText("Lycée") << "FCFA";
-    QTest::newRow("name and currency")
-        << QByteArray(R"({"establishment": {"name": "Lycée", "currency": "XOF"}})") << OptionalText("Lycée")
-        << "XOF";
+    QTest::newRow("name and currency") << QByteArray(R"({"establishment": {"name": "Lycée", "currency": "XOF"}})")
+                                       << OptionalText("Lycée") << "XOF";
 }
 
-void TestRecords::dashboardEstablishment() {
+void TestRecords::dashboardEstablishment()
+{
     QFETCH(QByteArray, data);
     const DashboardData dashboard = DashboardData::fromJson(parsed(data.constData()));
     QTEST(dashboard.establishmentName, "name");
@@ -284,36 +287,34 @@ void TestRecords::dashboardEstablishment() {
     QVERIFY(dashboard.metrics.isEmpty());
 }
 
-void TestRecords::studentTexts_data() {
+void TestRecords::studentTexts_data()
+{
     QTest::addColumn<QByteArray>("student");
     QTest::addColumn<QString>("fullName");
     QTest::addColumn<QString>("initials");
     QTest::addColumn<QString>("assistedLabel");
 
     QTest::newRow("with class")
-        << QByteArray(
-               R"({"matricule": "MAT-01", "last_name": "koné", "first_name": "awa", "class": {"name": "6e A"}})")
+        << QByteArray(R"({"matricule": "MAT-01", "last_name": "koné", "first_name": "awa", "class": {"name": "6e A"}})")
         << "koné awa"
         << "KA"
         << "koné awa (6e A) · MAT-01";
     QTest::newRow("class without name")
-        << QByteArray(
-               R"({"matricule": "MAT-01", "last_name": "Koné", "first_name": "Awa", "class": {"id": 4}})")
+        << QByteArray(R"({"matricule": "MAT-01", "last_name": "Koné", "first_name": "Awa", "class": {"id": 4}})")
         << "Koné Awa"
         << "KA"
         << "Koné Awa () · MAT-01";
     QTest::newRow("no class") << QByteArray(R"({"matricule": "MAT-02", "last_name": "Yao"})") << "Yao"
                               << "Y"
                               << "Yao (Sans classe) · MAT-02";
-    QTest::newRow("class not an object")
-        << QByteArray(R"({"matricule": "M", "last_name": "Yao", "class": "6e A"})") << "Yao"
-        << "Y"
-        << "Yao (Sans classe) · M";
+    QTest::newRow("class not an object") << QByteArray(R"({"matricule": "M", "last_name": "Yao", "class": "6e A"})")
+                                         << "Yao"
+                                         << "Y"
+                                         << "Yao (Sans classe) · M";
     QTest::newRow("blank first name") << QByteArray(R"({"last_name": "Yao", "first_name": "   "})") << "Yao"
                                       << "Y"
                                       << "Yao (Sans classe) · ";
-    QTest::newRow("blank last name") << QByteArray(R"({"last_name": " ", "first_name": "Jean Marc"})")
-                                     << "Jean Marc"
+    QTest::newRow("blank last name") << QByteArray(R"({"last_name": " ", "first_name": "Jean Marc"})") << "Jean Marc"
                                      << "JM"
                                      << "Jean Marc (Sans classe) · ";
     QTest::newRow("no names") << QByteArray(R"({"matricule": "M"})") << ""
@@ -321,7 +322,8 @@ void TestRecords::studentTexts_data() {
                               << " (Sans classe) · M";
 }
 
-void TestRecords::studentTexts() {
+void TestRecords::studentTexts()
+{
     QFETCH(QByteArray, student);
     const StudentSummary summary = StudentSummary::fromJson(parsed(student.constData()));
     QTEST(summary.fullName(), "fullName");
@@ -329,7 +331,8 @@ void TestRecords::studentTexts() {
     QTEST(summary.assistedLabel(), "assistedLabel");
 }
 
-void TestRecords::studentPage_data() {
+void TestRecords::studentPage_data()
+{
     QTest::addColumn<QByteArray>("answer");
     QTest::addColumn<QStringList>("matricules");
     QTest::addColumn<qint64>("page");
@@ -339,18 +342,17 @@ void TestRecords::studentPage_data() {
     QTest::newRow("pagination") << QByteArray(R"({"data": [{"matricule": "A"}, 3, {"matricule": "B"}],
                                                  "meta": {"pagination": {"page": 2, "total_pages": 5, "total_items": 101}}})")
                                 << QStringList{"A", "B"} << qint64(2) << qint64(5) << qint64(101);
-    QTest::newRow("no meta") << QByteArray(R"({"data": [{"matricule": "A"}]})") << QStringList{"A"}
-                             << qint64(4) << qint64(1) << qint64(0);
-    QTest::newRow("no pagination, no list")
-        << QByteArray(R"({"data": {"matricule": "A"}, "meta": {"revision": 2}})") << QStringList{}
-        << qint64(4) << qint64(1) << qint64(0);
+    QTest::newRow("no meta") << QByteArray(R"({"data": [{"matricule": "A"}]})") << QStringList{"A"} << qint64(4)
+                             << qint64(1) << qint64(0);
+    QTest::newRow("no pagination, no list") << QByteArray(R"({"data": {"matricule": "A"}, "meta": {"revision": 2}})")
+                                            << QStringList{} << qint64(4) << qint64(1) << qint64(0);
     QTest::newRow("pagination of other types")
-        << QByteArray(
-               R"({"data": [], "meta": {"pagination": {"page": "2", "total_pages": null, "total_items": 7.0}}})")
+        << QByteArray(R"({"data": [], "meta": {"pagination": {"page": "2", "total_pages": null, "total_items": 7.0}}})")
         << QStringList{} << qint64(4) << qint64(1) << qint64(7);
 }
 
-void TestRecords::studentPage() {
+void TestRecords::studentPage()
+{
     QFETCH(QByteArray, answer);
     const StudentPage page = StudentPage::fromAnswer(parsed(answer.constData()), 4);
     QStringList matricules;
@@ -362,7 +364,8 @@ void TestRecords::studentPage() {
     QTEST(page.totalItems, "totalItems");
 }
 
-void TestRecords::transactionStatus_data() {
+void TestRecords::transactionStatus_data()
+{
     QTest::addColumn<QByteArray>("transaction");
     QTest::addColumn<QString>("status");
     QTest::addColumn<bool>("pending");
@@ -375,20 +378,20 @@ void TestRecords::transactionStatus_data() {
                                  << "Initialisation";
     QTest::newRow("pending") << QByteArray(R"({"status": "pending"})") << "pending" << true << false << false
                              << "En attente de validation MTN";
-    QTest::newRow("submission unknown")
-        << QByteArray(R"({"status": "submission_unknown"})") << "submission_unknown" << true << false << false
-        << "Vérification MTN en cours";
-    QTest::newRow("successful") << QByteArray(R"({"status": "successful"})") << "successful" << false << true
-                                << false << "Paiement confirmé";
+    QTest::newRow("submission unknown") << QByteArray(R"({"status": "submission_unknown"})") << "submission_unknown"
+                                        << true << false << false << "Vérification MTN en cours";
+    QTest::newRow("successful") << QByteArray(R"({"status": "successful"})") << "successful" << false << true << false
+                                << "Paiement confirmé";
     QTest::newRow("failed") << QByteArray(R"({"status": "failed"})") << "failed" << false << false << true
                             << "Paiement échoué";
-    QTest::newRow("unknown shown raw")
-        << QByteArray(R"({"status": "cancelled"})") << "cancelled" << false << false << false << "cancelled";
-    QTest::newRow("case matters") << QByteArray(R"({"status": "FAILED"})") << "FAILED" << false << false
-                                  << false << "FAILED";
+    QTest::newRow("unknown shown raw") << QByteArray(R"({"status": "cancelled"})") << "cancelled" << false << false
+                                       << false << "cancelled";
+    QTest::newRow("case matters") << QByteArray(R"({"status": "FAILED"})") << "FAILED" << false << false << false
+                                  << "FAILED";
 }
 
-void TestRecords::transactionStatus() {
+void TestRecords::transactionStatus()
+{
     QFETCH(QByteArray, transaction);
     const MobileMoneyTransaction payment = MobileMoneyTransaction::fromJson(parsed(transaction.constData()));
     QTEST(payment.status, "status");
@@ -398,7 +401,8 @@ void TestRecords::transactionStatus() {
     QTEST(payment.statusLabel(), "label");
 }
 
-void TestRecords::transactionAmount_data() {
+void TestRecords::transactionAmount_data()
+{
     QTest::addColumn<QByteArray>("transaction");
     QTest::addColumn<QString>("amount");
 
@@ -420,22 +424,23 @@ void TestRecords::transactionAmount_data() {
     QTest::newRow("boolean") << QByteArray(R"({"amount": true})") << "0";
 }
 
-void TestRecords::transactionAmount() {
+void TestRecords::transactionAmount()
+{
     QFETCH(QByteArray, transaction);
     QTEST(MobileMoneyTransaction::fromJson(parsed(transaction.constData())).amount, "amount");
 }
 
-void TestRecords::transactionDerivedTexts_data() {
+void TestRecords::transactionDerivedTexts_data()
+{
     QTest::addColumn<QByteArray>("transaction");
     QTest::addColumn<OptionalText>("receipt");
     QTest::addColumn<QString>("feeName");
     QTest::addColumn<QString>("studentName");
 
-    QTest::newRow("everything")
-        << QByteArray(R"({"payment": {"receipt_number": "RC-9"}, "fee": {"type": "Scolarité"},
+    QTest::newRow("everything") << QByteArray(R"({"payment": {"receipt_number": "RC-9"}, "fee": {"type": "Scolarité"},
                                                  "student": {"name": "Awa Koné", "matricule": "M-1"}})")
-        << OptionalText("RC-9") << "Scolarité"
-        << "Awa Koné";
+                                << OptionalText("RC-9") << "Scolarité"
+                                << "Awa Koné";
     QTest::newRow("matricule only") << QByteArray(R"({"payment": {}, "fee": {"type": null},
                                                      "student": {"matricule": "M-1"}})")
                                     << OptionalText() << "Frais scolaire"
@@ -451,7 +456,8 @@ void TestRecords::transactionDerivedTexts_data() {
         << "Élève";
 }
 
-void TestRecords::transactionDerivedTexts() {
+void TestRecords::transactionDerivedTexts()
+{
     QFETCH(QByteArray, transaction);
     const MobileMoneyTransaction payment = MobileMoneyTransaction::fromJson(parsed(transaction.constData()));
     QTEST(payment.receiptNumber(), "receipt");
@@ -459,7 +465,8 @@ void TestRecords::transactionDerivedTexts() {
     QTEST(payment.studentName(), "studentName");
 }
 
-void TestRecords::recordsFromNonObjectsTakeTheirFallbacks() {
+void TestRecords::recordsFromNonObjectsTakeTheirFallbacks()
+{
     const Json list = Json::array({1, 2});
     const ApiUser user = ApiUser::fromJson(list);
     QCOMPARE(user.id, qint64(0));
@@ -483,8 +490,7 @@ void TestRecords::recordsFromNonObjectsTakeTheirFallbacks() {
     QVERIFY(full.student == parsed(R"({"id": 4})"));
     QVERIFY(full.payment == std::optional<Json>(parsed(R"({"id": 9})")));
 
-    const SchoolClass schoolClass =
-        SchoolClass::fromJson(parsed(R"({"id": 5, "name": "CM2", "student_count": 31})"));
+    const SchoolClass schoolClass = SchoolClass::fromJson(parsed(R"({"id": 5, "name": "CM2", "student_count": 31})"));
     QCOMPARE(schoolClass, (SchoolClass{5, QStringLiteral("CM2"), 31}));
     QVERIFY(DashboardData::fromJson(Json("text")) == DashboardData{});
 }

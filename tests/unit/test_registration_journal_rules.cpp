@@ -38,8 +38,9 @@ void RegistrationJournalRulesTest::summary_data()
         << "Kone Awa — CM2";
     QTest::newRow("first name missing leaves no blank")
         << row(R"({"student": {"last_name": "Kone"}, "class": {"name": "CM2"}})") << "Kone — CM2";
-    QTest::newRow("names padded") << row(R"({"student": {"last_name": "  Kone ", "first_name": null}, "class": {"name": "CM2"}})")
-                                  << "Kone — CM2";
+    QTest::newRow("names padded")
+        << row(R"({"student": {"last_name": "  Kone ", "first_name": null}, "class": {"name": "CM2"}})")
+        << "Kone — CM2";
     QTest::newRow("local row kept on this device")
         << row(R"({"id": "local:k1", "student": {"id": 4, "last_name": "Awa Kone"}, "class": {"id": 2, "name": "6e A"}})")
         << "Awa Kone — 6e A";
@@ -70,12 +71,24 @@ void RegistrationJournalRulesTest::status_data()
     QTest::addColumn<QString>("label");
     QTest::addColumn<QString>("icon");
 
-    QTest::newRow("pending") << R"({"sync_status": "pending"})" << "En attente" << "cloud_upload";
-    QTest::newRow("review") << R"({"sync_status": "review", "sync_error": "x"})" << "À vérifier" << "warning";
-    QTest::newRow("synced") << R"({"sync_status": "synced"})" << "Synchronisée" << "cloud_done";
-    QTest::newRow("server row without status") << R"({"id": 3})" << "Synchronisée" << "cloud_done";
-    QTest::newRow("unknown status") << R"({"sync_status": "PENDING"})" << "Synchronisée" << "cloud_done";
-    QTest::newRow("status not a text") << R"({"sync_status": 1})" << "Synchronisée" << "cloud_done";
+    QTest::newRow("pending") << R"({"sync_status": "pending"})"
+                             << "En attente"
+                             << "cloud_upload";
+    QTest::newRow("review") << R"({"sync_status": "review", "sync_error": "x"})"
+                            << "À vérifier"
+                            << "warning";
+    QTest::newRow("synced") << R"({"sync_status": "synced"})"
+                            << "Synchronisée"
+                            << "cloud_done";
+    QTest::newRow("server row without status") << R"({"id": 3})"
+                                               << "Synchronisée"
+                                               << "cloud_done";
+    QTest::newRow("unknown status") << R"({"sync_status": "PENDING"})"
+                                    << "Synchronisée"
+                                    << "cloud_done";
+    QTest::newRow("status not a text") << R"({"sync_status": 1})"
+                                       << "Synchronisée"
+                                       << "cloud_done";
 }
 
 void RegistrationJournalRulesTest::status()
@@ -99,8 +112,10 @@ void RegistrationJournalRulesTest::subtitle_data()
                                   << "2024-09-02 · Inscription";
     QTest::newRow("date as it comes") << R"({"registration_date": "02/09/2024T10:00", "type": "autre"})"
                                       << "02/09/2024T10:00 · Inscription";
-    QTest::newRow("no date, no type") << R"({})" << " · Inscription";
-    QTest::newRow("null date") << R"({"registration_date": null, "type": "reinscription"})" << " · Réinscription";
+    QTest::newRow("no date, no type") << R"({})"
+                                      << " · Inscription";
+    QTest::newRow("null date") << R"({"registration_date": null, "type": "reinscription"})"
+                               << " · Réinscription";
 }
 
 void RegistrationJournalRulesTest::subtitle()
@@ -117,7 +132,8 @@ void RegistrationJournalRulesTest::conflictLines()
     QCOMPARE(registrationjournal::serverLine(conflict), QStringLiteral("Serveur : Version serveur indisponible"));
     QCOMPARE(registrationjournal::localLine(conflict), QStringLiteral("Local : Élève — Classe"));
 
-    conflict.existing = Json::parse(R"({"id": 9, "student": {"last_name": "Kone", "first_name": "Awa"}, "class": {"name": "CM2"}})");
+    conflict.existing =
+        Json::parse(R"({"id": 9, "student": {"last_name": "Kone", "first_name": "Awa"}, "class": {"name": "CM2"}})");
     conflict.localPayload["client_display_student"] = "Awa Kone";
     QCOMPARE(registrationjournal::serverLine(conflict), QStringLiteral("Serveur : Kone Awa — CM2"));
     QCOMPARE(registrationjournal::localLine(conflict), QStringLiteral("Local : Awa Kone — Classe"));

@@ -3,6 +3,7 @@
 #include "services/secure_token_store.h"
 #include "support/in_memory_key_vault.h"
 
+#include "support/wait_for.h"
 #include <chrono>
 #include <limits>
 #include <memory>
@@ -10,7 +11,6 @@
 #include <qcoro/qcorotimer.h>
 #include <QtCore/QHash>
 #include <QtCore/QTemporaryDir>
-#include "support/wait_for.h"
 
 #include <QtTest/QTest>
 
@@ -26,27 +26,31 @@ public:
     QHash<QString, QString> values;
     bool failing = false;
 
-    QCoro::Task<std::optional<QString>> read(QString key) override {
+    QCoro::Task<std::optional<QString>> read(QString key) override
+    {
         const QString name = QStringLiteral("read ") + key;
         co_await step(name);
         const auto found = values.constFind(key);
         co_return found == values.cend() ? std::nullopt : std::optional<QString>(*found);
     }
 
-    QCoro::Task<> write(QString key, QString value) override {
+    QCoro::Task<> write(QString key, QString value) override
+    {
         const QString name = QStringLiteral("write ") + key;
         co_await step(name);
         values.insert(key, value);
     }
 
-    QCoro::Task<> remove(QString key) override {
+    QCoro::Task<> remove(QString key) override
+    {
         const QString name = QStringLiteral("remove ") + key;
         co_await step(name);
         values.remove(key);
     }
 
 private:
-    QCoro::Task<> step(QString name) {
+    QCoro::Task<> step(QString name)
+    {
         log << name + QStringLiteral(" begins");
         co_await QCoro::sleepFor(2ms);
         log << name + QStringLiteral(" ends");
@@ -55,12 +59,14 @@ private:
     }
 };
 
-template <typename T> std::optional<QString> storageFailure(QCoro::Task<T> task) {
+template <typename T> std::optional<QString> storageFailure(QCoro::Task<T> task)
+{
     const auto error = test::failureOf<ProtectedStorageError>(std::move(task));
     return error ? std::optional<QString>(QString::fromUtf8(error->what())) : std::nullopt;
 }
 
-QStringList sequence(const QStringList &steps) {
+QStringList sequence(const QStringList &steps)
+{
     QStringList expected;
     for (const QString &step : steps)
         expected << step + QStringLiteral(" begins") << step + QStringLiteral(" ends");
@@ -77,12 +83,14 @@ private:
     std::unique_ptr<SecureTokenStore> m_store;
 
 private slots:
-    void init() {
+    void init()
+    {
         m_storage = std::make_shared<RecordingStorage>();
         m_store = std::make_unique<SecureTokenStore>(m_storage);
     }
 
-    void saveTokensWritesAccessThenRefresh() {
+    void saveTokensWritesAccessThenRefresh()
+    {
         test::waitFor(m_store->saveTokens(QStringLiteral("access"), QStringLiteral("refresh")));
         QCOMPARE(m_storage->log, sequence({QStringLiteral("write quillmar_access_token"),
                                            QStringLiteral("write quillmar_refresh_token")}));
@@ -90,11 +98,11 @@ private slots:
         QCOMPARE(test::waitFor(m_store->readRefreshToken()), QStringLiteral("refresh"));
     }
 
-    void clearTokensKeepsTheInstallationId() {
+    void clearTokensKeepsTheInstallationId()
+    {
         test::waitFor(m_store->saveTokens(QStringLiteral("access"), QStringLiteral("refresh")));
         test::waitFor(m_store->saveActiveEstablishmentId(12));
-        test::waitFor(
-            m_store->saveInstallationId(QStringLiteral("0123456789abcdef0123456789abcdef0123456789abcdef")));
+        test::waitFor(m_store->saveInstallationId(QStringLiteral("0123456789abcdef0123456789abcdef0123456789abcdef")));
         m_storage->log.clear();
 
         test::waitFor(m_store->clearTokens());
@@ -108,7 +116,8 @@ private slots:
                  QStringLiteral("0123456789abcdef0123456789abcdef0123456789abcdef"));
     }
 
-    void savedEstablishmentIdIsDecimalText_data() {
+    void savedEstablishmentIdIsDecimalText_data()
+    {
         QTest::addColumn<qint64>("id");
         QTest::addColumn<QString>("stored");
         QTest::newRow("12") << qint64(12) << QStringLiteral("12");
@@ -116,7 +125,8 @@ private slots:
         QTest::newRow("beyond 32 bits") << qint64(9007199254740993) << QStringLiteral("9007199254740993");
     }
 
-    void savedEstablishmentIdIsDecimalText() {
+    void savedEstablishmentIdIsDecimalText()
+    {
         QFETCH(qint64, id);
         QFETCH(QString, stored);
         test::waitFor(m_store->saveActiveEstablishmentId(id));
@@ -124,7 +134,8 @@ private slots:
         QCOMPARE(test::waitFor(m_store->readActiveEstablishmentId()), std::optional<qint64>(id));
     }
 
-    void storedEstablishmentIdParsing_data() {
+    void storedEstablishmentIdParsing_data()
+    {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<std::optional<qint64>>("expected");
         QTest::newRow("decimal") << QStringLiteral("12") << std::optional<qint64>(12);
@@ -144,25 +155,28 @@ private slots:
         QTest::newRow("arabic-indic digits") << QStringLiteral("١٢") << std::optional<qint64>();
     }
 
-    void storedEstablishmentIdParsing() {
+    void storedEstablishmentIdParsing()
+    {
         QFETCH(QString, stored);
         QFETCH(std::optional<qint64>, expected);
         m_storage->values.insert(QStringLiteral("quillmar_active_establishment_id"), stored);
         QCOMPARE(test::waitFor(m_store->readActiveEstablishmentId()), expected);
     }
 
-    void neverWrittenKeysAreNone() {
+    void neverWrittenKeysAreNone()
+    {
         QCOMPARE(test::waitFor(m_store->readAccessToken()), std::nullopt);
         QCOMPARE(test::waitFor(m_store->readRefreshToken()), std::nullopt);
         QCOMPARE(test::waitFor(m_store->readActiveEstablishmentId()), std::nullopt);
         QCOMPARE(test::waitFor(m_store->readInstallationId()), std::nullopt);
-        QCOMPARE(m_storage->log, sequence({QStringLiteral("read quillmar_access_token"),
-                                           QStringLiteral("read quillmar_refresh_token"),
-                                           QStringLiteral("read quillmar_active_establishment_id"),
-                                           QStringLiteral("read quillmar_installation_id")}));
+        QCOMPARE(m_storage->log,
+                 sequence({QStringLiteral("read quillmar_access_token"), QStringLiteral("read quillmar_refresh_token"),
+                           QStringLiteral("read quillmar_active_establishment_id"),
+                           QStringLiteral("read quillmar_installation_id")}));
     }
 
-    void storageFailuresReachTheCaller() {
+    void storageFailuresReachTheCaller()
+    {
         m_storage->failing = true;
         const QString expected = QStringLiteral("storage down for write quillmar_access_token");
         QCOMPARE(storageFailure(m_store->saveTokens(QStringLiteral("a"), QStringLiteral("r"))), expected);
@@ -174,7 +188,8 @@ private slots:
         QVERIFY(storageFailure(m_store->saveInstallationId(QStringLiteral("id"))).has_value());
     }
 
-    void survivesARestartInEncryptedStorage() {
+    void survivesARestartInEncryptedStorage()
+    {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         auto vault = std::make_shared<InMemoryKeyVault>();

@@ -41,8 +41,7 @@ Json dashboardData(int students = 420)
 
 // One controller over a fresh client and server, with a push service that is never available.
 struct Session {
-    explicit Session(std::chrono::milliseconds timeout = std::chrono::seconds(5))
-        : f(timeout)
+    explicit Session(std::chrono::milliseconds timeout = std::chrono::seconds(5)) : f(timeout)
     {
         f.server.answer("/api/auth/login", FakeReply::ok(signInData(7)));
         f.server.answer("/api/me", FakeReply::ok(Json{{"user", userData(7)}}));
@@ -145,7 +144,7 @@ void SessionControllerTest::restoreWithoutTokensSendsNothing()
 void SessionControllerTest::restore_data()
 {
     QTest::addColumn<bool>("expired"); // the server refuses the stored access token everywhere
-    QTest::addColumn<FakeReply>("me");  // the profile's answer otherwise
+    QTest::addColumn<FakeReply>("me"); // the profile's answer otherwise
     QTest::addColumn<FakeReply>("refresh");
     QTest::addColumn<bool>("reachable");
     QTest::addColumn<bool>("kept"); // the profile and dashboard of an earlier sign-in are cached
@@ -167,17 +166,17 @@ void SessionControllerTest::restore_data()
         << true << profile << html << true << true << true << true << true;
     QTest::newRow("expired token, refresh 429")
         << true << profile << FakeReply::json(429, Json::object()) << true << true << true << true << true;
-    QTest::newRow("profile 500")
-        << false << FakeReply::json(500, refused) << renewed << true << true << true << true << true;
+    QTest::newRow("profile 500") << false << FakeReply::json(500, refused) << renewed << true << true << true << true
+                                 << true;
     QTest::newRow("profile unreadable") << false << html << renewed << true << true << true << true << true;
     QTest::newRow("server unreachable") << false << profile << renewed << false << true << true << true << true;
     QTest::newRow("profile 500, nothing kept")
         << false << FakeReply::json(500, refused) << renewed << true << false << false << false << true;
     // Refusals end the sign-in; the queued change still waits for this account.
-    QTest::newRow("refresh refused")
-        << true << profile << FakeReply::json(401, refused) << true << true << false << false << false;
-    QTest::newRow("forbidden")
-        << false << FakeReply::json(403, refused) << renewed << true << true << false << false << false;
+    QTest::newRow("refresh refused") << true << profile << FakeReply::json(401, refused) << true << true << false
+                                     << false << false;
+    QTest::newRow("forbidden") << false << FakeReply::json(403, refused) << renewed << true << true << false << false
+                               << false;
 }
 
 void SessionControllerTest::restore()
@@ -224,7 +223,8 @@ void SessionControllerTest::restore()
         QCOMPARE(s.controller.user()->id, 7);
         QCOMPARE(s.controller.dashboard()->unreadNotifications, 3);
         QCOMPARE(server.countTo("/api/devices"), 1);
-        QCOMPARE(s.controller.syncMessage(), std::optional<QString>(QStringLiteral("1 modification(s) synchronisee(s).")));
+        QCOMPARE(s.controller.syncMessage(),
+                 std::optional<QString>(QStringLiteral("1 modification(s) synchronisee(s).")));
         QVERIFY(test::waitFor(s.f.store->readOutbox()).isEmpty());
         return;
     }
@@ -312,7 +312,8 @@ void SessionControllerTest::otherAccountEmptiesTheLocalStore()
     QVERIFY(s.signIn());
     // Left behind by the first account, as after a restore that could not reach the server.
     test::waitFor(s.f.store->enqueue(queuedChange(QStringLiteral("/api/students"))));
-    test::waitFor(s.f.store->writeCache(QStringLiteral("/api/classes"), Json{{"data", Json::array()}, {"meta", Json::object()}}));
+    test::waitFor(
+        s.f.store->writeCache(QStringLiteral("/api/classes"), Json{{"data", Json::array()}, {"meta", Json::object()}}));
     s.f.server.answer("/api/students", FakeReply::ok(Json{{"id", 1}}));
     s.f.server.answer("/api/auth/login", FakeReply::ok(signInData(secondUser)));
 
@@ -396,8 +397,8 @@ void SessionControllerTest::switchReplaysFirstAndEmptiesOnlyTheCache()
     QStringList order;
     for (const auto &request : s.f.server.requests())
         order.append(request.path);
-    QVERIFY2(order.indexOf("/api/sanctions") >= 0
-                 && order.indexOf("/api/sanctions") < order.indexOf("/api/establishments/6/select"),
+    QVERIFY2(order.indexOf("/api/sanctions") >= 0 &&
+                 order.indexOf("/api/sanctions") < order.indexOf("/api/establishments/6/select"),
              qPrintable(order.join(u' ')));
     QVERIFY(test::waitFor(s.f.store->readOutbox()).isEmpty());
     // The old school's records are no longer served offline; the journal stays.
@@ -578,28 +579,28 @@ void SessionControllerTest::signOutDuringAHeldReplaySendsNothingAfterTheWipe()
     server.route("POST", "/api/students", [&](const RecordedRequest &request) {
         const QString key = QString::fromUtf8(request.header("Idempotency-Key").value_or(QByteArray()));
         order.append(key);
-        FakeReply reply = key == QLatin1String("op-3") ? FakeReply::json(500, Json::object())
-                                                       : FakeReply::ok(Json{{"id", 1}});
+        FakeReply reply =
+            key == QLatin1String("op-3") ? FakeReply::json(500, Json::object()) : FakeReply::ok(Json{{"id", 1}});
         if (key == QLatin1String("op-1"))
             reply.delayMs = 400; // the replay is held here when the sign-out is asked for
         return reply;
     });
-    server.route("DELETE", "/api/devices/" + QString::fromLatin1(QUrl::toPercentEncoding(
-                                                 test::waitFor(s.f.tokens->readInstallationId()).value_or(QString()))),
+    server.route("DELETE",
+                 "/api/devices/" + QString::fromLatin1(QUrl::toPercentEncoding(
+                                       test::waitFor(s.f.tokens->readInstallationId()).value_or(QString()))),
                  [&](const RecordedRequest &) {
-                     order.append(QStringLiteral("unregister"));
-                     // A screen asks for a replay while the sign-out runs: a change queued in the
-                     // meantime must not go out under tokens about to be wiped.
-                     quillmar::startDetached([](Session &session) -> QCoro::Task<> {
-                         const OfflineMutation later =
-                             queuedChange(QStringLiteral("/api/students"), QStringLiteral("op-3"));
-                         co_await session.f.store->enqueue(later);
-                         co_await session.controller.syncOfflineChanges();
-                     }(s));
-                     FakeReply reply = FakeReply::ok(Json::object());
-                     reply.delayMs = 200;
-                     return reply;
-                 });
+        order.append(QStringLiteral("unregister"));
+        // A screen asks for a replay while the sign-out runs: a change queued in the
+        // meantime must not go out under tokens about to be wiped.
+        quillmar::startDetached([](Session &session) -> QCoro::Task<> {
+            const OfflineMutation later = queuedChange(QStringLiteral("/api/students"), QStringLiteral("op-3"));
+            co_await session.f.store->enqueue(later);
+            co_await session.controller.syncOfflineChanges();
+        }(s));
+        FakeReply reply = FakeReply::ok(Json::object());
+        reply.delayMs = 200;
+        return reply;
+    });
     server.route("POST", "/api/auth/logout", [&](const RecordedRequest &) {
         order.append(QStringLiteral("logout"));
         return FakeReply::ok(Json::object());
@@ -679,7 +680,8 @@ void SessionControllerTest::refusedRefreshEndsTheSessionAndKeepsTheQueue()
     QCOMPARE(test::waitFor(s.f.store->readConflicts()).size(), 1);
     const int sentBefore = server.countTo("/api/students");
 
-    server.answer("/api/auth/login", FakeReply::ok(Json{{"access_token", "acc-fresh"}, {"refresh_token", "ref-fresh"},
+    server.answer("/api/auth/login", FakeReply::ok(Json{{"access_token", "acc-fresh"},
+                                                        {"refresh_token", "ref-fresh"},
                                                         {"user", userData(nextUser)}}));
     QVERIFY(s.signIn());
     const QList<RecordedRequest> sent = server.requestsTo("/api/students").mid(sentBefore);
@@ -694,11 +696,16 @@ void SessionControllerTest::workEndingAfterTheControllerIsGone_data()
 {
     QTest::addColumn<QString>("operation");
     QTest::addColumn<QString>("slowPath");
-    QTest::newRow("sign-in") << "sign-in" << "/api/auth/login";
-    QTest::newRow("refresh") << "refresh" << "/api/dashboard";
-    QTest::newRow("refresh refused") << "refresh refused" << "/api/dashboard";
-    QTest::newRow("switch") << "switch" << "/api/me";
-    QTest::newRow("sign-out") << "sign-out" << "/api/auth/logout";
+    QTest::newRow("sign-in") << "sign-in"
+                             << "/api/auth/login";
+    QTest::newRow("refresh") << "refresh"
+                             << "/api/dashboard";
+    QTest::newRow("refresh refused") << "refresh refused"
+                                     << "/api/dashboard";
+    QTest::newRow("switch") << "switch"
+                            << "/api/me";
+    QTest::newRow("sign-out") << "sign-out"
+                              << "/api/auth/logout";
 }
 
 // The owner may close while a call is still out: when the answer comes, the work stops without

@@ -172,8 +172,8 @@ void StudentsRulesTest::registrationSavedText_data()
     QTest::newRow("registration sent") << "inscription" << false << "Inscription enregistrée.";
     QTest::newRow("re-registration queued")
         << "reinscription" << true << "Réinscription enregistrée hors ligne : synchronisation en attente.";
-    QTest::newRow("registration queued")
-        << "inscription" << true << "Inscription enregistrée hors ligne : synchronisation en attente.";
+    QTest::newRow("registration queued") << "inscription" << true
+                                         << "Inscription enregistrée hors ligne : synchronisation en attente.";
     QTest::newRow("re-registration sent") << "reinscription" << false << "Réinscription enregistrée.";
     QTest::newRow("unknown type reads as registration") << "autre" << false << "Inscription enregistrée.";
 }
@@ -224,9 +224,12 @@ void StudentsRulesTest::formMessages_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("message");
-    QTest::newRow("empty") << "" << "Champ obligatoire";
-    QTest::newRow("blanks only") << " \t " << "Champ obligatoire";
-    QTest::newRow("padded value") << "  M-21 " << "";
+    QTest::newRow("empty") << ""
+                           << "Champ obligatoire";
+    QTest::newRow("blanks only") << " \t "
+                                 << "Champ obligatoire";
+    QTest::newRow("padded value") << "  M-21 "
+                                  << "";
 }
 
 void StudentsRulesTest::formMessages()

@@ -116,9 +116,8 @@ void TeacherPresenceRulesTest::autoCloseOnlyForTrue()
     QFETCH(bool, enabled);
     const bool on = tp::autoClose(Json::parse(overview.toStdString()));
     QCOMPARE(on, enabled);
-    QCOMPARE(tp::autoCloseText(on),
-             enabled ? QStringLiteral("Clôture automatique selon l’emploi du temps activée.")
-                     : QStringLiteral("Clôture automatique désactivée."));
+    QCOMPARE(tp::autoCloseText(on), enabled ? QStringLiteral("Clôture automatique selon l’emploi du temps activée.")
+                                            : QStringLiteral("Clôture automatique désactivée."));
 }
 
 void TeacherPresenceRulesTest::itemId_data()
@@ -177,11 +176,10 @@ void TeacherPresenceRulesTest::attendanceTexts_data()
     QTest::addColumn<QString>("entry");
     QTest::addColumn<QString>("status");
     QTest::addColumn<bool>("open");
-    QTest::newRow("open")
-        << R"({"teacher_name": "A. Kone", "subject_name": "Maths", "checked_in_at": "07:58"})"
-        << "A. Kone · Maths"
-        << "Entrée : 07:58"
-        << "Séance en cours" << true;
+    QTest::newRow("open") << R"({"teacher_name": "A. Kone", "subject_name": "Maths", "checked_in_at": "07:58"})"
+                          << "A. Kone · Maths"
+                          << "Entrée : 07:58"
+                          << "Séance en cours" << true;
     QTest::newRow("closed by hand")
         << R"({"teacher_name": "A. Kone", "subject_name": "Maths", "checked_in_at": "07:58", "checked_out_at": "10:01", "closure_method": "manual"})"
         << "A. Kone · Maths"
@@ -192,11 +190,10 @@ void TeacherPresenceRulesTest::attendanceTexts_data()
         << "Enseignant · Cours"
         << "Entrée : 07:58"
         << "Sortie : 10:00 · automatique" << false;
-    QTest::newRow("open ignores the closure method")
-        << R"({"checked_out_at": null, "closure_method": "automatic"})"
-        << "Enseignant · Cours"
-        << "Entrée : "
-        << "Séance en cours" << true;
+    QTest::newRow("open ignores the closure method") << R"({"checked_out_at": null, "closure_method": "automatic"})"
+                                                     << "Enseignant · Cours"
+                                                     << "Entrée : "
+                                                     << "Séance en cours" << true;
 }
 
 void TeacherPresenceRulesTest::attendanceTexts()
@@ -222,15 +219,13 @@ void TeacherPresenceRulesTest::qrImage_data()
     QTest::addColumn<bool>("shown");
     QTest::newRow("png data URL") << QString::fromStdString(Json{{"image", pngUrl}}.dump()) << png << true;
     QTest::newRow("text after the first comma")
-        << QString::fromStdString(Json{{"image", "a,b,c" + png.toBase64().toStdString()}}.dump())
-        << QByteArray() << false;
+        << QString::fromStdString(Json{{"image", "a,b,c" + png.toBase64().toStdString()}}.dump()) << QByteArray()
+        << false;
     QTest::newRow("no comma") << R"({"image": "iVBORw0KGgo="})" << QByteArray() << false;
-    QTest::newRow("not base64") << R"({"image": "data:image/png;base64,@@not-base64@@"})" << QByteArray()
-                                << false;
-    QTest::newRow("not padded") << R"({"image": "data:image/png;base64,iVBORw0KGgo"})" << QByteArray()
-                                << false;
-    QTest::newRow("line break inside")
-        << R"({"image": "data:image/png;base64,iVBO\nRw0KGgo="})" << QByteArray() << false;
+    QTest::newRow("not base64") << R"({"image": "data:image/png;base64,@@not-base64@@"})" << QByteArray() << false;
+    QTest::newRow("not padded") << R"({"image": "data:image/png;base64,iVBORw0KGgo"})" << QByteArray() << false;
+    QTest::newRow("line break inside") << R"({"image": "data:image/png;base64,iVBO\nRw0KGgo="})" << QByteArray()
+                                       << false;
     QTest::newRow("missing") << R"({"teacher_name": "A. Kone"})" << QByteArray() << false;
     QTest::newRow("not a text") << R"({"image": 42})" << QByteArray() << false;
 }
@@ -258,9 +253,8 @@ void TeacherPresenceRulesTest::payrollText_data()
                            << "0 h validées · 0 FCFA";
     QTest::newRow("nulls") << R"({"completed_hours": null, "amount": null, "currency": null})"
                            << "0 h validées · 0 FCFA";
-    QTest::newRow("server's own forms")
-        << R"({"completed_hours": 12.5, "amount": "84000", "currency": "XOF"})"
-        << "12.5 h validées · 84000 XOF";
+    QTest::newRow("server's own forms") << R"({"completed_hours": 12.5, "amount": "84000", "currency": "XOF"})"
+                                        << "12.5 h validées · 84000 XOF";
     QTest::newRow("float kept as float") << R"({"completed_hours": 6, "amount": 42000.0})"
                                          << "6 h validées · 42000.0 FCFA";
 }

@@ -140,17 +140,15 @@ void TeacherPresenceStateTest::checkInThenReloadThenTells()
     f.server().answer(kCheckIn, FakeReply::ok(Json::parse(answer.toStdString())));
     f.server().answer(kOverview, FakeReply::ok(overviewWith({"Maths", "SVT"})));
     bool busyWhileSent = false;
-    QObject::connect(&f.server(), &FakeServer::requestReceived, &f.state,
-                     [&](const RecordedRequest &request) {
-                         if (request.path == kCheckIn)
-                             busyWhileSent = f.state.busy();
-                     });
+    QObject::connect(&f.server(), &FakeServer::requestReceived, &f.state, [&](const RecordedRequest &request) {
+        if (request.path == kCheckIn)
+            busyWhileSent = f.state.busy();
+    });
     f.server().clearRequests();
 
     test::waitFor(f.state.checkInFlow(f.state.overview()->at("sessions").at(0), QStringLiteral("manual")));
     QCOMPARE(f.methodsAndPaths(), (QStringList{"POST " + kCheckIn, "GET " + kOverview}));
-    QCOMPARE(f.server().requests().first().json(),
-             (Json{{"timetable_session_id", 11}, {"method", "manual"}}));
+    QCOMPARE(f.server().requests().first().json(), (Json{{"timetable_session_id", 11}, {"method", "manual"}}));
     QVERIFY(busyWhileSent);
     QVERIFY(!f.state.busy());
     QCOMPARE(titles(f.state), (QStringList{"Maths · ", "SVT · "}));
@@ -165,8 +163,7 @@ void TeacherPresenceStateTest::refusedCheckInTellsWhyAndDoesNotReload()
     f.server().clearRequests();
     test::waitFor(f.state.checkInFlow(Json{{"id", 11}}, QStringLiteral("manual")));
     QCOMPARE(f.methodsAndPaths(), QStringList{"POST " + kCheckIn});
-    QCOMPARE(SnackBars::instance()->current(),
-             QStringLiteral("Un pointage est déjà ouvert pour cette séance."));
+    QCOMPARE(SnackBars::instance()->current(), QStringLiteral("Un pointage est déjà ouvert pour cette séance."));
     QVERIFY(!f.state.busy());
 }
 

@@ -18,9 +18,15 @@ namespace {
 
 constexpr const char *kReportMotion = "--report-platform-motion";
 
-QColor argb(QRgb value) { return QColor::fromRgba(value); }
+QColor argb(QRgb value)
+{
+    return QColor::fromRgba(value);
+}
 
-QString hex(const QColor &color) { return color.name(QColor::HexArgb).toUpper(); }
+QString hex(const QColor &color)
+{
+    return color.name(QColor::HexArgb).toUpper();
+}
 
 } // namespace
 
@@ -53,7 +59,8 @@ private slots:
     void forcingOverridesThePlatform();
 };
 
-void TestTheme::palettePicksTheFirstRoleInPriorityOrder_data() {
+void TestTheme::palettePicksTheFirstRoleInPriorityOrder_data()
+{
     QTest::addColumn<QStringList>("roles");
     QTest::addColumn<QRgb>("primary");
     QTest::addColumn<QRgb>("container");
@@ -64,25 +71,25 @@ void TestTheme::palettePicksTheFirstRoleInPriorityOrder_data() {
                                  << QRgb(0xFF203FA9);
     QTest::newRow("unthemed staff") << QStringList{"ROLE_INFIRMIER", "ROLE_CANTINIER", "ROLE_BIBLIOTHECAIRE"}
                                     << QRgb(0xFF3157D5) << QRgb(0xFFE0E7FF) << QRgb(0xFF203FA9);
-    QTest::newRow("parent then accountant") << QStringList{"ROLE_PARENT", "ROLE_COMPTABLE"} << QRgb(0xFFB8872B)
-                                            << QRgb(0xFFFFF3D6) << QRgb(0xFF7A520F);
-    QTest::newRow("accountant then parent") << QStringList{"ROLE_COMPTABLE", "ROLE_PARENT"} << QRgb(0xFFB8872B)
-                                            << QRgb(0xFFFFF3D6) << QRgb(0xFF7A520F);
+    QTest::newRow("parent then accountant")
+        << QStringList{"ROLE_PARENT", "ROLE_COMPTABLE"} << QRgb(0xFFB8872B) << QRgb(0xFFFFF3D6) << QRgb(0xFF7A520F);
+    QTest::newRow("accountant then parent")
+        << QStringList{"ROLE_COMPTABLE", "ROLE_PARENT"} << QRgb(0xFFB8872B) << QRgb(0xFFFFF3D6) << QRgb(0xFF7A520F);
     QTest::newRow("parent and teacher") << QStringList{"ROLE_PARENT", "ROLE_ENSEIGNANT"} << QRgb(0xFFEA580C)
                                         << QRgb(0xFFFFEDD5) << QRgb(0xFFC2410C);
-    QTest::newRow("pupil and supervisor") << QStringList{"ROLE_ELEVE", "ROLE_SURVEILLANT"} << QRgb(0xFF475569)
-                                          << QRgb(0xFFE2E8F0) << QRgb(0xFF334155);
-    QTest::newRow("parent") << QStringList{"ROLE_PARENT"} << QRgb(0xFF16A34A) << QRgb(0xFFDCFCE7)
-                            << QRgb(0xFF166534);
-    QTest::newRow("pupil beside a driver") << QStringList{"ROLE_CHAUFFEUR", "ROLE_ELEVE"} << QRgb(0xFF2563EB)
-                                           << QRgb(0xFFDBEAFE) << QRgb(0xFF1D4ED8);
-    QTest::newRow("administrator last") << QStringList{"ROLE_ELEVE", "ROLE_COMPTABLE", "ROLE_ADMIN"}
-                                        << QRgb(0xFF3157D5) << QRgb(0xFFE0E7FF) << QRgb(0xFF203FA9);
-    QTest::newRow("role codes are case-sensitive") << QStringList{"role_parent"} << QRgb(0xFF3157D5)
-                                                   << QRgb(0xFFE0E7FF) << QRgb(0xFF203FA9);
+    QTest::newRow("pupil and supervisor")
+        << QStringList{"ROLE_ELEVE", "ROLE_SURVEILLANT"} << QRgb(0xFF475569) << QRgb(0xFFE2E8F0) << QRgb(0xFF334155);
+    QTest::newRow("parent") << QStringList{"ROLE_PARENT"} << QRgb(0xFF16A34A) << QRgb(0xFFDCFCE7) << QRgb(0xFF166534);
+    QTest::newRow("pupil beside a driver")
+        << QStringList{"ROLE_CHAUFFEUR", "ROLE_ELEVE"} << QRgb(0xFF2563EB) << QRgb(0xFFDBEAFE) << QRgb(0xFF1D4ED8);
+    QTest::newRow("administrator last") << QStringList{"ROLE_ELEVE", "ROLE_COMPTABLE", "ROLE_ADMIN"} << QRgb(0xFF3157D5)
+                                        << QRgb(0xFFE0E7FF) << QRgb(0xFF203FA9);
+    QTest::newRow("role codes are case-sensitive")
+        << QStringList{"role_parent"} << QRgb(0xFF3157D5) << QRgb(0xFFE0E7FF) << QRgb(0xFF203FA9);
 }
 
-void TestTheme::palettePicksTheFirstRoleInPriorityOrder() {
+void TestTheme::palettePicksTheFirstRoleInPriorityOrder()
+{
     QFETCH(QStringList, roles);
     QFETCH(QRgb, primary);
     QFETCH(QRgb, container);
@@ -94,7 +101,8 @@ void TestTheme::palettePicksTheFirstRoleInPriorityOrder() {
     QCOMPARE(hex(palette.onContainer()), hex(argb(onContainer)));
 }
 
-void TestTheme::paletteLerpsSlotBySlot() {
+void TestTheme::paletteLerpsSlotBySlot()
+{
     const PortalPalette admin = PortalPalette::admin();
     const PortalPalette parent = PortalPalette::forRoles({"ROLE_PARENT"});
     QCOMPARE(PortalPalette(), admin);
@@ -112,7 +120,8 @@ void TestTheme::paletteLerpsSlotBySlot() {
     QCOMPARE(admin.lerp(std::nullopt, 0.5), admin);
 }
 
-void TestTheme::cam16OfPrimaries_data() {
+void TestTheme::cam16OfPrimaries_data()
+{
     QTest::addColumn<QRgb>("color");
     QTest::addColumn<double>("hue");
     QTest::addColumn<double>("chroma");
@@ -128,7 +137,8 @@ void TestTheme::cam16OfPrimaries_data() {
     QTest::newRow("black") << QRgb(0xFF000000) << 0.0 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0;
 }
 
-void TestTheme::cam16OfPrimaries() {
+void TestTheme::cam16OfPrimaries()
+{
     QFETCH(QRgb, color);
     QFETCH(double, hue);
     QFETCH(double, chroma);
@@ -150,7 +160,8 @@ void TestTheme::cam16OfPrimaries() {
     QCOMPARE(cam.toArgb(), hct::Argb(color));
 }
 
-void TestTheme::toneIsCielabLightness_data() {
+void TestTheme::toneIsCielabLightness_data()
+{
     QTest::addColumn<QRgb>("color");
     QTest::addColumn<double>("tone");
     QTest::newRow("red") << QRgb(0xFFFF0000) << 53.233;
@@ -162,14 +173,16 @@ void TestTheme::toneIsCielabLightness_data() {
     QTest::newRow("mid grey") << QRgb(0xFF777777) << 50.034;
 }
 
-void TestTheme::toneIsCielabLightness() {
+void TestTheme::toneIsCielabLightness()
+{
     QFETCH(QRgb, color);
     QFETCH(double, tone);
     const double actual = hct::Hct::fromArgb(color).tone();
     QVERIFY2(std::abs(actual - tone) <= 0.001, qPrintable(QString::number(actual, 'f', 4)));
 }
 
-void TestTheme::srgbColoursRoundTripThroughHct() {
+void TestTheme::srgbColoursRoundTripThroughHct()
+{
     QStringList failures;
     for (int r = 0; r < 256; r += 15) {
         for (int g = 0; g < 256; g += 15) {
@@ -185,7 +198,8 @@ void TestTheme::srgbColoursRoundTripThroughHct() {
     QVERIFY2(failures.isEmpty(), qPrintable(failures.mid(0, 10).join(", ")));
 }
 
-void TestTheme::solverKeepsToneAndGamut() {
+void TestTheme::solverKeepsToneAndGamut()
+{
     // Chroma the gamut cannot hold is given up; the tone never is. (Even sRGB's greys have a
     // CAM16 chroma of up to 2.9, hence the margin.)
     QStringList failures;
@@ -195,7 +209,11 @@ void TestTheme::solverKeepsToneAndGamut() {
                 const hct::Hct result = hct::Hct::from(hue, chroma, tone);
                 if (std::abs(result.tone() - tone) > 0.5 || result.chroma() > chroma + 3.0)
                     failures << QStringLiteral("(%1, %2, %3) gave tone %4 chroma %5")
-                                    .arg(hue).arg(chroma).arg(tone).arg(result.tone()).arg(result.chroma());
+                                    .arg(hue)
+                                    .arg(chroma)
+                                    .arg(tone)
+                                    .arg(result.tone())
+                                    .arg(result.chroma());
             }
         }
     }
@@ -204,7 +222,8 @@ void TestTheme::solverKeepsToneAndGamut() {
     QCOMPARE(hct::Hct::from(120, 60, 100).toArgb(), hct::Argb(0xFFFFFFFF));
 }
 
-void TestTheme::schemeFromSeed_data() {
+void TestTheme::schemeFromSeed_data()
+{
     QTest::addColumn<QRgb>("seed");
     QTest::addColumn<QByteArray>("role");
     QTest::addColumn<QRgb>("expected");
@@ -230,7 +249,8 @@ void TestTheme::schemeFromSeed_data() {
     add("baseline", 0xFF6750A4, "onErrorContainer", 0xFF410002);
 }
 
-void TestTheme::schemeFromSeed() {
+void TestTheme::schemeFromSeed()
+{
     QFETCH(QRgb, seed);
     QFETCH(QByteArray, role);
     QFETCH(QRgb, expected);
@@ -241,7 +261,8 @@ void TestTheme::schemeFromSeed() {
     QCOMPARE(hex(property.readOnGadget(&scheme).value<QColor>()), hex(argb(expected)));
 }
 
-void TestTheme::schemeOfTheAdministratorSeed() {
+void TestTheme::schemeOfTheAdministratorSeed()
+{
     const hct::Hct seed = hct::Hct::fromArgb(0xFF3157D5);
     const ColorScheme scheme = ColorScheme::light(0xFF3157D5);
     const struct {
@@ -272,7 +293,8 @@ void TestTheme::schemeOfTheAdministratorSeed() {
     QCOMPARE(hex(scheme.shadow), QStringLiteral("#FF000000"));
 }
 
-void TestTheme::themeOverridesTheGeneratedScheme() {
+void TestTheme::themeOverridesTheGeneratedScheme()
+{
     const AppTheme theme = AppTheme::forRoles({"ROLE_PARENT"});
     const ColorScheme generated = ColorScheme::light(0xFF16A34A);
     const ColorScheme &scheme = theme.scheme();
@@ -295,7 +317,8 @@ void TestTheme::themeOverridesTheGeneratedScheme() {
     QCOMPARE(AppTheme::forRoles({}), AppTheme::forPalette(PortalPalette::admin()));
 }
 
-void TestTheme::themeTextStyles_data() {
+void TestTheme::themeTextStyles_data()
+{
     QTest::addColumn<int>("style");
     QTest::addColumn<QRgb>("color");
     QTest::addColumn<int>("size");
@@ -312,7 +335,8 @@ void TestTheme::themeTextStyles_data() {
     QTest::newRow("title medium") << int(T::TitleMedium) << QRgb(0) << 16 << 500 << 1.5;
 }
 
-void TestTheme::themeTextStyles() {
+void TestTheme::themeTextStyles()
+{
     QFETCH(int, style);
     QFETCH(QRgb, color);
     QFETCH(int, size);
@@ -329,7 +353,8 @@ void TestTheme::themeTextStyles() {
     QCOMPARE(hex(text.color), hex(color ? argb(color) : theme.scheme().onSurface));
 }
 
-void TestTheme::themeLerpEndsExactlyOnTarget() {
+void TestTheme::themeLerpEndsExactlyOnTarget()
+{
     const AppTheme admin = AppTheme::forRoles({});
     const AppTheme parent = AppTheme::forRoles({"ROLE_PARENT"});
     QCOMPARE(admin.lerp(parent, 1.0), parent);
@@ -342,7 +367,8 @@ void TestTheme::themeLerpEndsExactlyOnTarget() {
     QVERIFY(half.scheme().tertiary != parent.scheme().tertiary);
 }
 
-void TestTheme::platformSettingDecidesMotion_data() {
+void TestTheme::platformSettingDecidesMotion_data()
+{
     QTest::addColumn<QByteArray>("keyfile");
     QTest::addColumn<bool>("withSchemas");
     QTest::addColumn<QByteArray>("expected");
@@ -350,13 +376,13 @@ void TestTheme::platformSettingDecidesMotion_data() {
     QTest::newRow("animations turned off") << QByteArray("enable-animations=false") << true << QByteArray("1");
     QTest::newRow("animations on") << QByteArray("enable-animations=true") << true << QByteArray("0");
     QTest::newRow("setting never written") << QByteArray() << true << QByteArray("0");
-    QTest::newRow("desktop without the schema") << QByteArray("enable-animations=false") << false
-                                                << QByteArray("0");
+    QTest::newRow("desktop without the schema") << QByteArray("enable-animations=false") << false << QByteArray("0");
 }
 
 // The setting is read once per process, so each case runs in a child process of its own over a
 // settings file of its own.
-void TestTheme::platformSettingDecidesMotion() {
+void TestTheme::platformSettingDecidesMotion()
+{
     QFETCH(QByteArray, keyfile);
     QFETCH(bool, withSchemas);
     QFETCH(QByteArray, expected);
@@ -387,7 +413,8 @@ void TestTheme::platformSettingDecidesMotion() {
     QCOMPARE(child.readAllStandardOutput().trimmed(), expected);
 }
 
-void TestTheme::forcingOverridesThePlatform() {
+void TestTheme::forcingOverridesThePlatform()
+{
     const bool platform = AppMotion::disabled();
     AppMotion motion;
     QSignalSpy changes(&motion, &AppMotion::disabledChanged);
@@ -404,7 +431,8 @@ void TestTheme::forcingOverridesThePlatform() {
     QCOMPARE(changes.count(), 3);
 }
 
-int main(int argc, char **argv) {
+int main(int argc, char **argv)
+{
     if (argc == 2 && qstrcmp(argv[1], kReportMotion) == 0) {
         std::printf("%d\n", AppMotion::disabled() ? 1 : 0);
         return 0;

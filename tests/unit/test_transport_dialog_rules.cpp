@@ -27,14 +27,18 @@ void TransportDialogRulesTest::labels()
     QCOMPARE(transport::stopLabel(Json::object()), QStringLiteral("Arrêt"));
     QCOMPARE(transport::routeLabel(Json{{"code", "L1"}, {"name", "Riviera"}}), QStringLiteral("L1 · Riviera"));
     QCOMPARE(transport::routeStopLabel(Json{{"position", 2}, {"name", "Angré"}}), QStringLiteral("2. Angré"));
-    QCOMPARE(transport::vehicleLabel(Json{{"label", "Car jaune"}, {"capacity", 35}}), QStringLiteral("Car jaune · 35 places"));
+    QCOMPARE(transport::vehicleLabel(Json{{"label", "Car jaune"}, {"capacity", 35}}),
+             QStringLiteral("Car jaune · 35 places"));
     QCOMPARE(transport::driverLabel(Json{{"name", "Issouf"}}), QStringLiteral("Issouf"));
     QCOMPARE(transport::driverUserLabel(Json::object()), QStringLiteral("Compte"));
-    QCOMPARE(transport::studentLabel(Json{{"name", "Awa"}, {"class", "CM2"}, {"class_name", "x"}, {"matricule", "M-1"}}),
+    QCOMPARE(transport::studentLabel(
+                 Json{{"name", "Awa"}, {"class", "CM2"}, {"class_name", "x"}, {"matricule", "M-1"}}),
              QStringLiteral("Awa (CM2) · M-1"));
-    QCOMPARE(transport::studentLabel(Json{{"name", "Awa"}, {"group_class", nullptr}, {"class_name", "6e B"}, {"matricule", "M-1"}}),
+    QCOMPARE(transport::studentLabel(
+                 Json{{"name", "Awa"}, {"group_class", nullptr}, {"class_name", "6e B"}, {"matricule", "M-1"}}),
              QStringLiteral("Awa (6e B) · M-1"));
-    QCOMPARE(transport::studentLabel(Json{{"name", "Yao"}, {"matricule", "M-2"}}), QStringLiteral("Yao (Sans classe) · M-2"));
+    QCOMPARE(transport::studentLabel(Json{{"name", "Yao"}, {"matricule", "M-2"}}),
+             QStringLiteral("Yao (Sans classe) · M-2"));
 
     const QVariantList routes = transport::routeStopOptions(
         {Json::parse(R"({"id": 4, "stops": [{"id": 7, "position": 1, "name": "Riviera"}, "x"]})")});
@@ -48,7 +52,8 @@ void TransportDialogRulesTest::labels()
 
 void TransportDialogRulesTest::preconditions()
 {
-    QCOMPARE(transport::routePrecondition(1), std::optional<QString>(QStringLiteral("Créez au moins deux arrêts avant la ligne.")));
+    QCOMPARE(transport::routePrecondition(1),
+             std::optional<QString>(QStringLiteral("Créez au moins deux arrêts avant la ligne.")));
     QVERIFY(!transport::routePrecondition(2));
     const std::optional<QString> assignment(QStringLiteral("Créez une ligne et vérifiez la présence des élèves."));
     QCOMPARE(transport::assignmentPrecondition(0, 1), assignment);
@@ -116,23 +121,26 @@ void TransportDialogRulesTest::completeness_data()
     QTest::newRow("bus without registration")
         << "vehicle" << QByteArray(R"({"label": "Car", "registration_number": " ", "capacity": "30"})") << false;
     QTest::newRow("driver") << "driver"
-                            << QByteArray(R"({"name": "Issouf", "phone": "07", "license_number": "CI-1", "user_id": null})")
+                            << QByteArray(
+                                   R"({"name": "Issouf", "phone": "07", "license_number": "CI-1", "user_id": null})")
                             << true;
     QTest::newRow("driver without licence")
         << "driver" << QByteArray(R"({"name": "Issouf", "phone": "07", "license_number": ""})") << false;
     QTest::newRow("assignment")
-        << "assignment" << QByteArray(R"({"student_id": 101, "route_id": 1, "pickup_stop_id": 2, "dropoff_stop_id": 2})")
-        << true;
+        << "assignment"
+        << QByteArray(R"({"student_id": 101, "route_id": 1, "pickup_stop_id": 2, "dropoff_stop_id": 2})") << true;
     QTest::newRow("assignment without a stop")
-        << "assignment" << QByteArray(R"({"student_id": 101, "route_id": 1, "pickup_stop_id": 2, "dropoff_stop_id": null})")
-        << false;
+        << "assignment"
+        << QByteArray(R"({"student_id": 101, "route_id": 1, "pickup_stop_id": 2, "dropoff_stop_id": null})") << false;
     QTest::newRow("assignment without a pupil")
-        << "assignment" << QByteArray(R"({"student_id": null, "route_id": 1, "pickup_stop_id": 2, "dropoff_stop_id": 3})")
-        << false;
-    QTest::newRow("trip") << "trip" << QByteArray(R"({"route_id": 1, "vehicle_id": 1, "driver_id": 1, "direction": "dropoff"})")
+        << "assignment"
+        << QByteArray(R"({"student_id": null, "route_id": 1, "pickup_stop_id": 2, "dropoff_stop_id": 3})") << false;
+    QTest::newRow("trip") << "trip"
+                          << QByteArray(R"({"route_id": 1, "vehicle_id": 1, "driver_id": 1, "direction": "dropoff"})")
                           << true;
     QTest::newRow("trip without a driver")
-        << "trip" << QByteArray(R"({"route_id": 1, "vehicle_id": 1, "driver_id": null, "direction": "pickup"})") << false;
+        << "trip" << QByteArray(R"({"route_id": 1, "vehicle_id": 1, "driver_id": null, "direction": "pickup"})")
+        << false;
 }
 
 void TransportDialogRulesTest::completeness()

@@ -76,17 +76,28 @@ void TransportRulesTest::statusLabels_data()
     QTest::addColumn<Json>("record");
     QTest::addColumn<QString>("trip");
     QTest::addColumn<QString>("passenger");
-    QTest::newRow("absent") << Json::object() << "Planifié" << "En attente";
-    QTest::newRow("null") << Json{{"status", nullptr}} << "Planifié" << "En attente";
-    QTest::newRow("planned") << Json{{"status", "planned"}} << "Planifié" << "planned";
-    QTest::newRow("in_progress") << Json{{"status", "in_progress"}} << "En cours" << "in_progress";
-    QTest::newRow("completed") << Json{{"status", "completed"}} << "Terminé" << "completed";
-    QTest::newRow("cancelled") << Json{{"status", "cancelled"}} << "Annulé" << "cancelled";
-    QTest::newRow("boarded") << Json{{"status", "boarded"}} << "boarded" << "À bord";
-    QTest::newRow("absent status") << Json{{"status", "absent"}} << "absent" << "Absent";
-    QTest::newRow("alighted") << Json{{"status", "alighted"}} << "alighted" << "Descendu";
-    QTest::newRow("waiting") << Json{{"status", "waiting"}} << "waiting" << "En attente";
-    QTest::newRow("other word") << Json{{"status", "delayed"}} << "delayed" << "delayed";
+    QTest::newRow("absent") << Json::object() << "Planifié"
+                            << "En attente";
+    QTest::newRow("null") << Json{{"status", nullptr}} << "Planifié"
+                          << "En attente";
+    QTest::newRow("planned") << Json{{"status", "planned"}} << "Planifié"
+                             << "planned";
+    QTest::newRow("in_progress") << Json{{"status", "in_progress"}} << "En cours"
+                                 << "in_progress";
+    QTest::newRow("completed") << Json{{"status", "completed"}} << "Terminé"
+                               << "completed";
+    QTest::newRow("cancelled") << Json{{"status", "cancelled"}} << "Annulé"
+                               << "cancelled";
+    QTest::newRow("boarded") << Json{{"status", "boarded"}} << "boarded"
+                             << "À bord";
+    QTest::newRow("absent status") << Json{{"status", "absent"}} << "absent"
+                                   << "Absent";
+    QTest::newRow("alighted") << Json{{"status", "alighted"}} << "alighted"
+                              << "Descendu";
+    QTest::newRow("waiting") << Json{{"status", "waiting"}} << "waiting"
+                             << "En attente";
+    QTest::newRow("other word") << Json{{"status", "delayed"}} << "delayed"
+                                << "delayed";
 }
 
 void TransportRulesTest::statusLabels()
@@ -105,14 +116,21 @@ void TransportRulesTest::tripOffers_data()
     QTest::addColumn<QString>("action");
     QTest::addColumn<bool>("operable");
     QTest::addColumn<QString>("icon");
-    QTest::newRow("planned, operator") << true << "planned" << "start" << true << "clock";
-    QTest::newRow("in progress, operator") << true << "in_progress" << "finish" << true << "bus";
-    QTest::newRow("completed, operator") << true << "completed" << "" << false << "check";
-    QTest::newRow("cancelled, operator") << true << "cancelled" << "" << false << "clock";
+    QTest::newRow("planned, operator") << true << "planned"
+                                       << "start" << true << "clock";
+    QTest::newRow("in progress, operator") << true << "in_progress"
+                                           << "finish" << true << "bus";
+    QTest::newRow("completed, operator") << true << "completed"
+                                         << "" << false << "check";
+    QTest::newRow("cancelled, operator") << true << "cancelled"
+                                         << "" << false << "clock";
     // Any other status: no start or finish, but boarding is still recorded.
-    QTest::newRow("other, operator") << true << "delayed" << "" << true << "clock";
-    QTest::newRow("planned, reader") << false << "planned" << "" << false << "clock";
-    QTest::newRow("in progress, reader") << false << "in_progress" << "" << false << "bus";
+    QTest::newRow("other, operator") << true << "delayed"
+                                     << "" << true << "clock";
+    QTest::newRow("planned, reader") << false << "planned"
+                                     << "" << false << "clock";
+    QTest::newRow("in progress, reader") << false << "in_progress"
+                                         << "" << false << "bus";
 }
 
 void TransportRulesTest::tripOffers()
@@ -136,7 +154,8 @@ void TransportRulesTest::passengerButtons_data()
     QTest::newRow("waiting") << "waiting" << QStringList{"Monté", "Absent"} << QStringList{"boarded", "absent"}
                              << QList<bool>{true, false};
     // An absent pupil may be corrected to on board, never straight to off the bus.
-    QTest::newRow("absent") << "absent" << QStringList{"Corriger : monté"} << QStringList{"boarded"} << QList<bool>{true};
+    QTest::newRow("absent") << "absent" << QStringList{"Corriger : monté"} << QStringList{"boarded"}
+                            << QList<bool>{true};
     QTest::newRow("boarded") << "boarded" << QStringList{"Descendu"} << QStringList{"alighted"} << QList<bool>{true};
     QTest::newRow("alighted") << "alighted" << QStringList() << QStringList() << QList<bool>();
     QTest::newRow("other") << "late" << QStringList() << QStringList() << QList<bool>();
@@ -194,11 +213,14 @@ void TransportRulesTest::tripLines_data()
     QTest::addColumn<QString>("details");
     QTest::newRow("full") << Json::parse(R"({"direction": "dropoff", "status": "in_progress", "route": {"code": "L1"},
                                              "vehicle": {"label": "Car jaune"}, "driver": {"name": "Issouf"}})")
-                          << "L1 · Retour" << "Car jaune · Issouf · En cours";
-    QTest::newRow("bare") << Json::object() << " · Ramassage" << "Bus · Chauffeur · Planifié";
+                          << "L1 · Retour"
+                          << "Car jaune · Issouf · En cours";
+    QTest::newRow("bare") << Json::object() << " · Ramassage"
+                          << "Bus · Chauffeur · Planifié";
     QTest::newRow("members of the wrong kind")
         << Json::parse(R"({"direction": "pickup", "route": "L1", "vehicle": [], "driver": {"name": null}})")
-        << " · Ramassage" << "Bus · Chauffeur · Planifié";
+        << " · Ramassage"
+        << "Bus · Chauffeur · Planifié";
 }
 
 void TransportRulesTest::tripLines()
@@ -235,8 +257,9 @@ void TransportRulesTest::banners_data()
     QTest::addColumn<QString>("text");
     QTest::newRow("manager") << Json{{"profile", "manager"}}
                              << "Configurez le réseau, planifiez les trajets et contrôlez les pointages.";
-    QTest::newRow("driver") << Json{{"profile", "driver"}}
-                            << "Vos trajets et vos passagers uniquement. Les pointages peuvent être conservés hors ligne.";
+    QTest::newRow("driver")
+        << Json{{"profile", "driver"}}
+        << "Vos trajets et vos passagers uniquement. Les pointages peuvent être conservés hors ligne.";
     QTest::newRow("family") << Json{{"profile", "family"}}
                             << "Consultez la ligne, les arrêts et la présence à bord de vos enfants.";
     QTest::newRow("none") << Json() << "Consultez la ligne, les arrêts et la présence à bord de vos enfants.";
@@ -251,8 +274,10 @@ void TransportRulesTest::banners()
 
 void TransportRulesTest::busyKeysAndTexts()
 {
-    QCOMPARE(transport::attendanceKey(Json{{"id", 31}}, QStringLiteral("boarded")), QStringLiteral("attendance-31-boarded"));
-    QCOMPARE(transport::attendanceKey(Json{{"id", "p-7"}}, QStringLiteral("absent")), QStringLiteral("attendance-p-7-absent"));
+    QCOMPARE(transport::attendanceKey(Json{{"id", 31}}, QStringLiteral("boarded")),
+             QStringLiteral("attendance-31-boarded"));
+    QCOMPARE(transport::attendanceKey(Json{{"id", "p-7"}}, QStringLiteral("absent")),
+             QStringLiteral("attendance-p-7-absent"));
     QCOMPARE(transport::tripKey(Json{{"id", 5}}, QStringLiteral("in_progress")), QStringLiteral("trip-5-in_progress"));
     QCOMPARE(transport::tripKey(Json::object(), QStringLiteral("completed")), QStringLiteral("trip-0-completed"));
     QCOMPARE(transport::tripStatusSavedText(QStringLiteral("in_progress")), QStringLiteral("Trajet démarré."));

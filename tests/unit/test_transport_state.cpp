@@ -70,7 +70,8 @@ QVariantMap counts(const TransportScreenState &state)
 {
     QVariantMap found;
     for (const QVariant &count : state.counts())
-        found.insert(count.toMap().value(QStringLiteral("label")).toString(), count.toMap().value(QStringLiteral("value")));
+        found.insert(count.toMap().value(QStringLiteral("label")).toString(),
+                     count.toMap().value(QStringLiteral("value")));
     return found;
 }
 

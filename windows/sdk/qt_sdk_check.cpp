@@ -13,21 +13,23 @@ namespace {
 
 int failures = 0;
 
-void check(bool condition, const char *what) {
+void check(bool condition, const char *what)
+{
     if (!condition) {
         std::printf("FAIL: %s\n", what);
         ++failures;
     }
 }
 
-void checkTls() {
-    check(QSslSocket::availableBackends().contains(QStringLiteral("schannel")),
-          "the Schannel TLS backend is there");
+void checkTls()
+{
+    check(QSslSocket::availableBackends().contains(QStringLiteral("schannel")), "the Schannel TLS backend is there");
     check(QSslSocket::activeBackend() == QStringLiteral("schannel"), "Schannel is the TLS backend in use");
     check(QSslSocket::supportsSsl(), "TLS is supported");
 }
 
-void checkSqlite() {
+void checkSqlite()
+{
     const QString text = QStringLiteral("Élève – 1 500 FCFA");
     QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
     database.setDatabaseName(QStringLiteral(":memory:"));
@@ -37,8 +39,7 @@ void checkSqlite() {
     query.prepare(QStringLiteral("INSERT INTO t (value) VALUES (?)"));
     query.addBindValue(text);
     check(query.exec(), "a bound text is inserted");
-    check(query.exec(QStringLiteral("SELECT value, sqlite_version() FROM t")) && query.next(),
-          "the row reads back");
+    check(query.exec(QStringLiteral("SELECT value, sqlite_version() FROM t")) && query.next(), "the row reads back");
     check(query.value(0).toString() == text, "the text keeps its accents");
     check(!query.value(1).toString().isEmpty(), "SQLite tells its version");
     std::printf("sqlite %s\n", qPrintable(query.value(1).toString()));
@@ -46,7 +47,8 @@ void checkSqlite() {
 
 } // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char **argv)
+{
     QCoreApplication app(argc, argv);
     checkTls();
     checkSqlite();

@@ -68,8 +68,8 @@ typedef void (*QmBinaryReply)(const uint8_t *data, size_t size, void *user_data)
 
 // A message for a handler. The handler answers exactly once, later or at once, with
 // QmMessengerSendResponse on the given response.
-typedef void (*QmBinaryMessageHandler)(QmMessengerRef messenger, const char *channel, const uint8_t *data,
-                                       size_t size, QmMessageResponseRef response, void *user_data);
+typedef void (*QmBinaryMessageHandler)(QmMessengerRef messenger, const char *channel, const uint8_t *data, size_t size,
+                                       QmMessageResponseRef response, void *user_data);
 
 // Engine. NULL when the module cannot be found or loaded, or the properties are invalid; the
 // reason is written to standard error.
@@ -80,8 +80,7 @@ QM_ENGINE_EXPORT QmMessengerRef QmEngineGetMessenger(QmEngineRef engine);
 // The same key always gives the same registrar.
 QM_ENGINE_EXPORT QmPluginRegistrarRef QmEngineGetPluginRegistrar(QmEngineRef engine, const char *plugin_key);
 // Runs callback once, when the next frame is ready. A later call replaces a pending callback.
-QM_ENGINE_EXPORT void QmEngineSetNextFrameCallback(QmEngineRef engine, QmVoidCallback callback,
-                                                   void *user_data);
+QM_ENGINE_EXPORT void QmEngineSetNextFrameCallback(QmEngineRef engine, QmVoidCallback callback, void *user_data);
 QM_ENGINE_EXPORT void QmEngineReloadSystemFonts(QmEngineRef engine);
 
 // View controller. Takes ownership of the engine, also when it fails (it then returns NULL and
@@ -109,8 +108,7 @@ QM_ENGINE_EXPORT bool QmViewControllerHandleTopLevelWindowProc(QmViewControllerR
                                                                LRESULT *result);
 #else
 // window is the host's QWindow*, event a QEvent* delivered to it.
-QM_ENGINE_EXPORT bool QmViewControllerHandleTopLevelEvent(QmViewControllerRef controller, void *window,
-                                                          void *event);
+QM_ENGINE_EXPORT bool QmViewControllerHandleTopLevelEvent(QmViewControllerRef controller, void *window, void *event);
 #endif
 
 // DPI of a monitor; 96 is 100 %.
@@ -119,8 +117,8 @@ QM_ENGINE_EXPORT unsigned int QmGetDpiForMonitor(QmMonitor monitor);
 QM_ENGINE_EXPORT void QmEngineResyncOutputStreams(void);
 
 // Messenger: binary messages on named channels between the plug-ins and the module.
-QM_ENGINE_EXPORT bool QmMessengerSend(QmMessengerRef messenger, const char *channel, const uint8_t *data,
-                                      size_t size, QmBinaryReply reply, void *user_data);
+QM_ENGINE_EXPORT bool QmMessengerSend(QmMessengerRef messenger, const char *channel, const uint8_t *data, size_t size,
+                                      QmBinaryReply reply, void *user_data);
 // handler NULL removes the channel's handler.
 QM_ENGINE_EXPORT void QmMessengerSetHandler(QmMessengerRef messenger, const char *channel,
                                             QmBinaryMessageHandler handler, void *user_data);

@@ -20,7 +20,9 @@ public:
     explicit EngineProject(const Path &folder)
         : m_assetsPath(folder + kSeparator + literal("app_assets"))
         , m_icuDataPath(folder + kSeparator + literal("icudtl.dat"))
-        , m_modulePath(folder + kSeparator + literal("app.so")) {}
+        , m_modulePath(folder + kSeparator + literal("app.so"))
+    {
+    }
 
     const Path &assetsPath() const { return m_assetsPath; }
     const Path &icuDataPath() const { return m_icuDataPath; }
@@ -33,7 +35,8 @@ public:
 
     // Creates the engine. The argument pointers live in the project and only need to outlast the
     // call: the engine copies what it keeps.
-    QmEngineRef createEngine() const {
+    QmEngineRef createEngine() const
+    {
         std::vector<const char *> argv;
         argv.reserve(m_arguments.size());
         for (const std::string &argument : m_arguments)
@@ -58,7 +61,8 @@ private:
     static constexpr QmPathChar kSeparator = '/';
 #endif
 
-    static Path literal(const char *ascii) {
+    static Path literal(const char *ascii)
+    {
         return Path(ascii, ascii + std::char_traits<char>::length(ascii));
     }
 

@@ -9,8 +9,10 @@
 #include <QtQml/QQmlEngine>
 
 AdmissionFollowUpDraft::AdmissionFollowUpDraft(admissions::Clock clock, QQmlEngine *engine, QObject *parent)
-    : QObject(parent), m_clock(std::move(clock)), m_engine(engine),
-      m_scheduledAt(m_clock().addSecs(admissions::kDefaultDelaySeconds))
+    : QObject(parent)
+    , m_clock(std::move(clock))
+    , m_engine(engine)
+    , m_scheduledAt(m_clock().addSecs(admissions::kDefaultDelaySeconds))
 {
 }
 

@@ -177,8 +177,8 @@ QCoro::Task<> AdmissionsManagementScreenState::followUpFlow(Json request)
         }
     });
     QVariantMap properties{{QStringLiteral("draft"), QVariant::fromValue(static_cast<QObject *>(draft.data()))}};
-    QCoro::Task<QVariant> dialog = screens::openDialog(this, QStringLiteral("AdmissionFollowUpDialog"),
-                                                       std::move(properties));
+    QCoro::Task<QVariant> dialog =
+        screens::openDialog(this, QStringLiteral("AdmissionFollowUpDialog"), std::move(properties));
     const QVariant result = co_await std::move(dialog);
     // The draft goes with the screen: no draft, no screen to plan for.
     if (!self || !session || !draft)

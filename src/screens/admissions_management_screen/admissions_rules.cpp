@@ -92,10 +92,10 @@ QString cardTitle(const Json &request)
 
 QString cardSubtitle(const Json &request)
 {
-    QString subtitle = memberText(request, "parent_name", QString()) + QStringLiteral(" · ")
-        + memberText(request, "phone", QStringLiteral("Téléphone non renseigné")) + u'\n'
-        + memberText(request, "class", QStringLiteral("Classe non renseignée")) + QStringLiteral(" · ")
-        + memberText(request, "source", QStringLiteral("Sans source"));
+    QString subtitle = memberText(request, "parent_name", QString()) + QStringLiteral(" · ") +
+                       memberText(request, "phone", QStringLiteral("Téléphone non renseigné")) + u'\n' +
+                       memberText(request, "class", QStringLiteral("Classe non renseignée")) + QStringLiteral(" · ") +
+                       memberText(request, "source", QStringLiteral("Sans source"));
     if (const qsizetype planned = followUpCount(request); planned > 0)
         subtitle += u'\n' + QString::number(planned) + QStringLiteral(" suivi(s) planifié(s)");
     return subtitle;
@@ -106,8 +106,8 @@ QString scheduleText(const QDateTime &when)
     const QDate day = when.date();
     const QTime time = when.time();
     const auto twoDigits = [](int value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); };
-    return twoDigits(day.day()) + u'/' + twoDigits(day.month()) + u'/' + QString::number(day.year())
-        + QStringLiteral(" à ") + twoDigits(time.hour()) + u':' + twoDigits(time.minute());
+    return twoDigits(day.day()) + u'/' + twoDigits(day.month()) + u'/' + QString::number(day.year()) +
+           QStringLiteral(" à ") + twoDigits(time.hour()) + u':' + twoDigits(time.minute());
 }
 
 QString scheduleIso(const QDateTime &when)

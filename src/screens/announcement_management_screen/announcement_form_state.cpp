@@ -9,16 +9,14 @@
 #include "services/detached_task.h"
 #include "widgets/snack_bars/snack_bars.h"
 
-
 AnnouncementFormState::AnnouncementFormState(SessionController *session, std::optional<Json> announcement,
                                              QObject *parent)
-    : QObject(parent),
-      m_session(session),
-      m_announcement(std::move(announcement)),
-      m_title(m_announcement ? announcements::memberText(*m_announcement, "title").value_or(QString()) : QString()),
-      m_content(m_announcement ? announcements::memberText(*m_announcement, "content").value_or(QString())
-                               : QString()),
-      m_target(m_announcement
+    : QObject(parent)
+    , m_session(session)
+    , m_announcement(std::move(announcement))
+    , m_title(m_announcement ? announcements::memberText(*m_announcement, "title").value_or(QString()) : QString())
+    , m_content(m_announcement ? announcements::memberText(*m_announcement, "content").value_or(QString()) : QString())
+    , m_target(m_announcement
                    ? announcements::memberText(*m_announcement, "target").value_or(announcements::kDefaultTarget)
                    : announcements::kDefaultTarget)
 {

@@ -153,8 +153,8 @@ const QList<Audience> &audiences()
 
 bool canManage(const QStringList &roles)
 {
-    return roles.contains(QStringLiteral("ROLE_ADMIN")) || roles.contains(QStringLiteral("ROLE_SURVEILLANT"))
-        || roles.contains(QStringLiteral("ROLE_COMPTABLE"));
+    return roles.contains(QStringLiteral("ROLE_ADMIN")) || roles.contains(QStringLiteral("ROLE_SURVEILLANT")) ||
+           roles.contains(QStringLiteral("ROLE_COMPTABLE"));
 }
 
 QString targetLabel(const QString &target)
@@ -193,9 +193,9 @@ QString cardTitle(const Json &announcement)
 
 QString cardSubtitle(const Json &announcement)
 {
-    return memberText(announcement, "content").value_or(QString()) + QLatin1Char('\n')
-        + dateLabel(memberText(announcement, "published_at").value_or(QString())) + QStringLiteral(" · ")
-        + targetLabel(memberText(announcement, "target").value_or(kDefaultTarget));
+    return memberText(announcement, "content").value_or(QString()) + QLatin1Char('\n') +
+           dateLabel(memberText(announcement, "published_at").value_or(QString())) + QStringLiteral(" · ") +
+           targetLabel(memberText(announcement, "target").value_or(kDefaultTarget));
 }
 
 QList<int> suggestionIndices(const QString &typed)

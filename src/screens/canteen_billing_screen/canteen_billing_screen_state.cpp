@@ -97,16 +97,17 @@ void CanteenBillingScreenState::generateMonth()
 void CanteenBillingScreenState::pay(int row)
 {
     const QList<Json> all = invoices();
-    if (row >= 0 && row < all.size() && canteen_billing::menuEntries(m_billing, all.at(row)).contains(canteen_billing::kPayEntry))
+    if (row >= 0 && row < all.size() &&
+        canteen_billing::menuEntries(m_billing, all.at(row)).contains(canteen_billing::kPayEntry))
         quillmar::startDetached(payFlow(all.at(row)));
 }
 
 void CanteenBillingScreenState::requestValidation(int row)
 {
     const QList<Json> all = invoices();
-    if (row >= 0 && row < all.size()
-        && canteen_billing::menuEntries(m_billing, all.at(row)).contains(canteen_billing::kValidationEntry)
-        && !pending(canteen_billing::invoiceActionKey(all.at(row))))
+    if (row >= 0 && row < all.size() &&
+        canteen_billing::menuEntries(m_billing, all.at(row)).contains(canteen_billing::kValidationEntry) &&
+        !pending(canteen_billing::invoiceActionKey(all.at(row))))
         quillmar::startDetached(requestValidationFlow(all.at(row)));
 }
 

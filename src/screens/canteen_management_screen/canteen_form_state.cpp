@@ -15,8 +15,14 @@
 
 CanteenFormState::CanteenFormState(CanteenManagementScreenState *screen, QString kind, const QList<Json> &students,
                                    const QList<Json> &menus, const QString &today, QObject *parent)
-    : QObject(parent), m_screen(screen), m_kind(std::move(kind)), m_students(students), m_menus(menus), m_date(today),
-      m_price(QStringLiteral("0")), m_startsAt(today)
+    : QObject(parent)
+    , m_screen(screen)
+    , m_kind(std::move(kind))
+    , m_students(students)
+    , m_menus(menus)
+    , m_date(today)
+    , m_price(QStringLiteral("0"))
+    , m_startsAt(today)
 {
     if (!m_students.isEmpty())
         m_studentId = canteen::idOf(m_students.first());
@@ -31,8 +37,7 @@ CanteenFormState::CanteenFormState(CanteenManagementScreenState *screen, QString
 
 namespace {
 
-template <typename T>
-void assign(CanteenFormState *form, T &member, const T &value)
+template <typename T> void assign(CanteenFormState *form, T &member, const T &value)
 {
     if (screens::assignChanged(member, value))
         emit form->changed();
@@ -40,11 +45,26 @@ void assign(CanteenFormState *form, T &member, const T &value)
 
 } // namespace
 
-void CanteenFormState::setDate(const QString &value) { assign(this, m_date, value); }
-void CanteenFormState::setLabel(const QString &value) { assign(this, m_label, value); }
-void CanteenFormState::setDescription(const QString &value) { assign(this, m_description, value); }
-void CanteenFormState::setStartsAt(const QString &value) { assign(this, m_startsAt, value); }
-void CanteenFormState::setEndsAt(const QString &value) { assign(this, m_endsAt, value); }
+void CanteenFormState::setDate(const QString &value)
+{
+    assign(this, m_date, value);
+}
+void CanteenFormState::setLabel(const QString &value)
+{
+    assign(this, m_label, value);
+}
+void CanteenFormState::setDescription(const QString &value)
+{
+    assign(this, m_description, value);
+}
+void CanteenFormState::setStartsAt(const QString &value)
+{
+    assign(this, m_startsAt, value);
+}
+void CanteenFormState::setEndsAt(const QString &value)
+{
+    assign(this, m_endsAt, value);
+}
 
 // An edited amount is no longer the one that was refused.
 void CanteenFormState::setPrice(const QString &value)

@@ -23,8 +23,7 @@
 
 namespace {
 
-template <typename RowOf>
-QVariantList rowsOf(const Json &overview, const char *key, RowOf rowOf)
+template <typename RowOf> QVariantList rowsOf(const Json &overview, const char *key, RowOf rowOf)
 {
     QVariantList rows;
     for (const Json &item : canteen::items(overview, key))
@@ -173,9 +172,9 @@ QCoro::Task<> CanteenManagementScreenState::formFlow(QString kind)
         notice(*refusal);
         co_return;
     }
-    auto *form = new CanteenFormState(this, kind, canteen::items(m_overview, "students"),
-                                      canteen::items(m_overview, "menus"), canteen::dateText(QDate::currentDate()),
-                                      this);
+    auto *form =
+        new CanteenFormState(this, kind, canteen::items(m_overview, "students"), canteen::items(m_overview, "menus"),
+                             canteen::dateText(QDate::currentDate()), this);
     QVariantMap properties{{QStringLiteral("form"), QVariant::fromValue(form)}};
     const QString dialog = formDialog(kind);
     QCoro::Task<QVariant> opened = screens::openDialog(this, dialog, std::move(properties));

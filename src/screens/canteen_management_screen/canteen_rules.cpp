@@ -98,8 +98,7 @@ QVariantMap attendanceRow(const Json &attendance)
 {
     const bool here = isPresent(attendance);
     return row(here ? QStringLiteral("check_circle") : QStringLiteral("cancel"),
-               here ? QStringLiteral("good") : QStringLiteral("bad"),
-               shown(attendance, "student_name", kPupil),
+               here ? QStringLiteral("good") : QStringLiteral("bad"), shown(attendance, "student_name", kPupil),
                shown(attendance, "date") + kSeparator + shown(attendance, "menu_label", QStringLiteral("Sans menu")),
                here ? QStringLiteral("Présent") : QStringLiteral("Absent"));
 }

@@ -65,8 +65,7 @@ QUILLMAR_EXPORT QString dateText(QDate day);
 QUILLMAR_EXPORT QDate pickerStart(const QString &text, QDate today);
 
 // The amounts are already read (amountValue): a form with an unreadable one sends nothing.
-QUILLMAR_EXPORT Json menuBody(const QString &date, const QString &label, const QString &description,
-                              double price);
+QUILLMAR_EXPORT Json menuBody(const QString &date, const QString &label, const QString &description, double price);
 QUILLMAR_EXPORT Json subscriptionBody(qint64 studentId, const QString &startsAt, const QString &endsAt,
                                       double monthlyAmount);
 QUILLMAR_EXPORT Json attendanceBody(qint64 studentId, qint64 menuId, const QString &date, const QString &status);

@@ -57,7 +57,8 @@ void BatchEntryRowModel::reset(const QList<StudentSummary> &students)
     beginResetModel();
     m_rows.clear();
     for (const StudentSummary &student : students)
-        m_rows.append({{student.id, QString(), batchentry::kPresent}, batchentry::studentName(student), student.matricule});
+        m_rows.append(
+            {{student.id, QString(), batchentry::kPresent}, batchentry::studentName(student), student.matricule});
     endResetModel();
     emit countChanged();
 }

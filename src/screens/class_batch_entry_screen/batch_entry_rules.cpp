@@ -86,8 +86,8 @@ QString pairLabel(const Json &teaching)
         const std::optional<Json> inner = record_fields::object(teaching, member);
         return inner ? record_fields::textOr(*inner, "name", fallback) : fallback;
     };
-    return nameOf("group_class", QStringLiteral("Classe")) + QStringLiteral(" — ")
-        + nameOf("subject", QStringLiteral("Matière"));
+    return nameOf("group_class", QStringLiteral("Classe")) + QStringLiteral(" — ") +
+           nameOf("subject", QStringLiteral("Matière"));
 }
 
 std::optional<qint64> classIdOf(const Json &teaching)
@@ -114,8 +114,7 @@ QString studentName(const StudentSummary &student)
 Json scoreValue(const QString &text)
 {
     static const QRegularExpression kInteger(QStringLiteral("^[+-]?[0-9]+$"));
-    static const QRegularExpression kDecimal(
-        QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?$"));
+    static const QRegularExpression kDecimal(QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?$"));
     const QString trimmed = text.trimmed();
     if (kInteger.match(trimmed).hasMatch()) {
         bool ok = false;

@@ -180,13 +180,15 @@ QCoro::Task<> ClassBatchEntryScreenState::chooseTeachingFlow(int index)
 
 void ClassBatchEntryScreenState::selectEvaluationType(int index)
 {
-    if (index >= 0 && index < m_reference.evaluationTypes.size() && screens::assignChanged(m_evaluationTypeIndex, index))
+    if (index >= 0 && index < m_reference.evaluationTypes.size() &&
+        screens::assignChanged(m_evaluationTypeIndex, index))
         emit changed();
 }
 
 void ClassBatchEntryScreenState::selectAcademicPeriod(int index)
 {
-    if (index >= 0 && index < m_reference.academicPeriods.size() && screens::assignChanged(m_academicPeriodIndex, index))
+    if (index >= 0 && index < m_reference.academicPeriods.size() &&
+        screens::assignChanged(m_academicPeriodIndex, index))
         emit changed();
 }
 

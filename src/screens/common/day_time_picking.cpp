@@ -33,7 +33,8 @@ QCoro::Task<std::optional<PickedDayTime>> pickDayThenTime(QPointer<QQmlEngine> e
     QVariantMap dateProperties{{QStringLiteral("initialDate"), current.date().startOfDay()},
                                {QStringLiteral("firstDate"), firstDay.startOfDay()},
                                {QStringLiteral("lastDate"), lastDay.startOfDay()}};
-    QCoro::Task<QVariant> datePicker = openPicker(engine, QStringLiteral("DatePickerDialog"), std::move(dateProperties));
+    QCoro::Task<QVariant> datePicker =
+        openPicker(engine, QStringLiteral("DatePickerDialog"), std::move(dateProperties));
     const QVariant pickedDay = co_await std::move(datePicker);
     const QDate day = DatePickerModel::toDate(pickedDay);
     if (!stillWanted() || !day.isValid())
@@ -42,12 +43,14 @@ QCoro::Task<std::optional<PickedDayTime>> pickDayThenTime(QPointer<QQmlEngine> e
     QVariantMap timeProperties{
         {QStringLiteral("initialTime"), QVariantMap{{QStringLiteral("hour"), current.time().hour()},
                                                     {QStringLiteral("minute"), current.time().minute()}}}};
-    QCoro::Task<QVariant> timePicker = openPicker(engine, QStringLiteral("TimePickerDialog"), std::move(timeProperties));
+    QCoro::Task<QVariant> timePicker =
+        openPicker(engine, QStringLiteral("TimePickerDialog"), std::move(timeProperties));
     const QVariant pickedTime = co_await std::move(timePicker);
     const QVariantMap time = pickedTime.toMap();
     if (!stillWanted() || !time.contains(QStringLiteral("hour")) || !time.contains(QStringLiteral("minute")))
         co_return std::nullopt;
-    co_return PickedDayTime{day, time.value(QStringLiteral("hour")).toInt(), time.value(QStringLiteral("minute")).toInt()};
+    co_return PickedDayTime{day, time.value(QStringLiteral("hour")).toInt(),
+                            time.value(QStringLiteral("minute")).toInt()};
 }
 
 } // namespace screens

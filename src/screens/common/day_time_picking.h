@@ -25,8 +25,9 @@ struct PickedDayTime {
 // Opens the date picker on `current`'s day (days from `firstDay` to `lastDay`), then the time
 // picker on its hour and minute; nothing when either is cancelled, or when `stillWanted` says that
 // the dialog which asked has gone in the meantime. `engine` builds the pickers.
-QUILLMAR_EXPORT QCoro::Task<std::optional<PickedDayTime>> pickDayThenTime(QPointer<QQmlEngine> engine, QDateTime current,
-                                                                          QDate firstDay, QDate lastDay,
+QUILLMAR_EXPORT QCoro::Task<std::optional<PickedDayTime>> pickDayThenTime(QPointer<QQmlEngine> engine,
+                                                                          QDateTime current, QDate firstDay,
+                                                                          QDate lastDay,
                                                                           std::function<bool()> stillWanted);
 
 } // namespace screens

@@ -22,7 +22,10 @@ public:
     public:
         Load(const Load &) = delete;
         Load &operator=(const Load &) = delete;
-        Load(Load &&other) noexcept : m_tracker(other.m_tracker), m_number(other.m_number) { other.m_tracker = nullptr; }
+        Load(Load &&other) noexcept : m_tracker(other.m_tracker), m_number(other.m_number)
+        {
+            other.m_tracker = nullptr;
+        }
         Load &operator=(Load &&) = delete;
         ~Load()
         {

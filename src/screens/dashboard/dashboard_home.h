@@ -1,8 +1,8 @@
 #pragma once
 
-#include "screens/dashboard/dashboard_roles.h"
 #include "models/dashboard_data.h"
 #include "quillmar_export.h"
+#include "screens/dashboard/dashboard_roles.h"
 
 #include <QtCore/QList>
 #include <QtCore/QString>

@@ -22,8 +22,9 @@ void DashboardHomeState::setSession(SessionController *session)
     if (!screens::relinkSession(m_session, m_sessionConnection, session, this, &DashboardHomeState::viewChanged))
         return;
     QObject::disconnect(m_syncConnection);
-    m_syncConnection = session ? connect(session, &SessionController::syncStateChanged, this, &DashboardHomeState::viewChanged)
-                               : QMetaObject::Connection();
+    m_syncConnection =
+        session ? connect(session, &SessionController::syncStateChanged, this, &DashboardHomeState::viewChanged)
+                : QMetaObject::Connection();
     emit sessionChanged();
     emit viewChanged();
 }
@@ -72,17 +73,18 @@ QVariantList DashboardHomeState::quickActions() const
 
 QVariantMap DashboardHomeState::statusCard() const
 {
-    const DashboardHome::StatusCard card = m_session
-        ? DashboardHome::statusCard(m_session->offline(), m_session->pendingOperations())
-        : DashboardHome::statusCard(false, 0);
-    return {{QStringLiteral("text"), card.text}, {QStringLiteral("icon"), card.icon}, {QStringLiteral("offline"), card.offline}};
+    const DashboardHome::StatusCard card =
+        m_session ? DashboardHome::statusCard(m_session->offline(), m_session->pendingOperations())
+                  : DashboardHome::statusCard(false, 0);
+    return {{QStringLiteral("text"), card.text},
+            {QStringLiteral("icon"), card.icon},
+            {QStringLiteral("offline"), card.offline}};
 }
 
 bool DashboardHomeState::showSyncBanner() const
 {
-    return m_session
-        && (m_session->offline() || m_session->pendingOperations() > 0 || m_session->conflictCount() > 0
-            || !m_session->syncProgressText().isEmpty());
+    return m_session && (m_session->offline() || m_session->pendingOperations() > 0 || m_session->conflictCount() > 0 ||
+                         !m_session->syncProgressText().isEmpty());
 }
 
 QString DashboardHomeState::syncBannerText() const
@@ -92,8 +94,10 @@ QString DashboardHomeState::syncBannerText() const
     // Conflicts wait for the user whatever the last replay or refresh said, and never resolve
     // themselves: they are named until the journal has them decided.
     if (m_session->conflictCount() > 0)
-        return SessionController::syncMessageFor(OfflineSyncResult{0, 0, m_session->conflictCount()}).value_or(QString());
-    return DashboardHome::syncBannerText(m_session->offline(), m_session->pendingOperations(), m_session->syncMessage());
+        return SessionController::syncMessageFor(OfflineSyncResult{0, 0, m_session->conflictCount()})
+            .value_or(QString());
+    return DashboardHome::syncBannerText(m_session->offline(), m_session->pendingOperations(),
+                                         m_session->syncMessage());
 }
 
 QString DashboardHomeState::greeting(bool wide) const

@@ -7,6 +7,7 @@ DashboardRoles DashboardRoles::from(const QStringList &roles)
     flags.parent = roles.contains(QStringLiteral("ROLE_PARENT"));
     flags.teacher = roles.contains(QStringLiteral("ROLE_ENSEIGNANT"));
     flags.driver = roles.contains(QStringLiteral("ROLE_CHAUFFEUR"));
-    flags.accountantOnly = roles.contains(QStringLiteral("ROLE_COMPTABLE")) && !roles.contains(QStringLiteral("ROLE_ADMIN"));
+    flags.accountantOnly =
+        roles.contains(QStringLiteral("ROLE_COMPTABLE")) && !roles.contains(QStringLiteral("ROLE_ADMIN"));
     return flags;
 }

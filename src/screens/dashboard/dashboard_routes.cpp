@@ -29,10 +29,9 @@ constexpr std::array<KeyScreen, 13> kModuleScreens{{
 
 ScreenRoute moduleList(const QString &key, bool embedded)
 {
-    return ScreenRoute{QStringLiteral("ModuleListScreen"),
-                       QVariantMap{{QStringLiteral("moduleKey"), key},
-                                   {QStringLiteral("embedded"), embedded},
-                                   {QStringLiteral("filters"), QVariantMap()}}};
+    return ScreenRoute{QStringLiteral("ModuleListScreen"), QVariantMap{{QStringLiteral("moduleKey"), key},
+                                                                       {QStringLiteral("embedded"), embedded},
+                                                                       {QStringLiteral("filters"), QVariantMap()}}};
 }
 
 ScreenRoute plain(const char *typeName)

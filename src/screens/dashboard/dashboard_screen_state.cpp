@@ -3,17 +3,17 @@
 #include "screens/common/screen_components.h"
 #include "screens/common/session_link.h"
 
-#include "screens/dashboard/account_menu.h"
 #include "app/open_external_url.h"
 #include "controllers/session_controller.h"
 #include "models/qml_values.h"
+#include "screens/dashboard/account_menu.h"
 #include "screens/dashboard/dashboard_routes.h"
 #include "screens/dashboard/dashboard_tabs.h"
+#include "screens/dashboard/sync_indicators.h"
 #include "services/api_client.h"
 #include "services/api_exception.h"
 #include "services/detached_task.h"
 #include "services/offline_store.h"
-#include "screens/dashboard/sync_indicators.h"
 
 #include <QtQml/QQmlComponent>
 #include <QtQml/QQmlEngine>
@@ -53,8 +53,9 @@ void DashboardScreenState::setSession(SessionController *session)
         return;
     m_establishmentId = currentEstablishmentId();
     QObject::disconnect(m_syncConnection);
-    m_syncConnection = session ? connect(session, &SessionController::syncStateChanged, this, &DashboardScreenState::viewChanged)
-                               : QMetaObject::Connection();
+    m_syncConnection =
+        session ? connect(session, &SessionController::syncStateChanged, this, &DashboardScreenState::viewChanged)
+                : QMetaObject::Connection();
     emit sessionChanged();
     emit viewChanged();
 }
@@ -128,8 +129,9 @@ QVariantList DashboardScreenState::sidebarItems() const
     QVariantList items;
     const DashboardRoles flags = roles();
     for (int tab = 0; tab < DashboardTabs::kCount; ++tab) {
-        items.append(QVariantMap{{QStringLiteral("label"), DashboardTabs::title(tab, flags, DashboardTabs::Surface::Sidebar)},
-                                 {QStringLiteral("icon"), DashboardTabs::icon(tab, flags)}});
+        items.append(
+            QVariantMap{{QStringLiteral("label"), DashboardTabs::title(tab, flags, DashboardTabs::Surface::Sidebar)},
+                        {QStringLiteral("icon"), DashboardTabs::icon(tab, flags)}});
     }
     return items;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "screens/dashboard/dashboard_roles.h"
 #include "quillmar_export.h"
+#include "screens/dashboard/dashboard_roles.h"
 
 #include <QtCore/QString>
 

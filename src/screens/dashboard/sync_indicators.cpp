@@ -9,9 +9,8 @@ SyncIndicators::Look SyncIndicators::appBarButton(bool offline, int pendingOpera
         look.icon = QStringLiteral("refresh");
     else
         look.icon = QStringLiteral("cloud_upload");
-    look.text = pendingOperations < 1
-        ? QStringLiteral("Actualiser et synchroniser")
-        : QStringLiteral("%1 modification(s) à synchroniser").arg(pendingOperations);
+    look.text = pendingOperations < 1 ? QStringLiteral("Actualiser et synchroniser")
+                                      : QStringLiteral("%1 modification(s) à synchroniser").arg(pendingOperations);
     look.enabled = !busy;
     return look;
 }

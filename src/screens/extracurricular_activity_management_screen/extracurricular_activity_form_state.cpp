@@ -14,9 +14,11 @@
 
 ExtracurricularActivityFormState::ExtracurricularActivityFormState(SessionController *session, QDateTime start,
                                                                    QObject *context, QObject *parent)
-    : QObject(parent), m_session(session), m_context(context),
-      m_kind(extracurricular::kinds().first().toMap().value(QStringLiteral("value")).toString()),
-      m_start(std::move(start))
+    : QObject(parent)
+    , m_session(session)
+    , m_context(context)
+    , m_kind(extracurricular::kinds().first().toMap().value(QStringLiteral("value")).toString())
+    , m_start(std::move(start))
 {
 }
 
@@ -25,12 +27,30 @@ QVariantList ExtracurricularActivityFormState::kinds() const
     return extracurricular::kinds();
 }
 
-void ExtracurricularActivityFormState::setKind(const QString &kind) { assign(m_kind, kind); }
-void ExtracurricularActivityFormState::setTitle(const QString &text) { assign(m_title, text); }
-void ExtracurricularActivityFormState::setLocation(const QString &text) { assign(m_location, text); }
-void ExtracurricularActivityFormState::setCapacity(const QString &text) { assign(m_capacity, text); }
-void ExtracurricularActivityFormState::setDescription(const QString &text) { assign(m_description, text); }
-void ExtracurricularActivityFormState::setParentAuthorization(bool required) { assign(m_parentAuthorization, required); }
+void ExtracurricularActivityFormState::setKind(const QString &kind)
+{
+    assign(m_kind, kind);
+}
+void ExtracurricularActivityFormState::setTitle(const QString &text)
+{
+    assign(m_title, text);
+}
+void ExtracurricularActivityFormState::setLocation(const QString &text)
+{
+    assign(m_location, text);
+}
+void ExtracurricularActivityFormState::setCapacity(const QString &text)
+{
+    assign(m_capacity, text);
+}
+void ExtracurricularActivityFormState::setDescription(const QString &text)
+{
+    assign(m_description, text);
+}
+void ExtracurricularActivityFormState::setParentAuthorization(bool required)
+{
+    assign(m_parentAuthorization, required);
+}
 
 QString ExtracurricularActivityFormState::startLabel() const
 {
@@ -106,8 +126,7 @@ QCoro::Task<> ExtracurricularActivityFormState::saveFlow()
     }
 }
 
-template <typename T>
-void ExtracurricularActivityFormState::assign(T &field, const T &value)
+template <typename T> void ExtracurricularActivityFormState::assign(T &field, const T &value)
 {
     if (field == value)
         return;

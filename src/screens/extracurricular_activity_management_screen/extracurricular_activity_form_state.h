@@ -68,8 +68,7 @@ signals:
     void saved();
 
 private:
-    template <typename T>
-    void assign(T &field, const T &value);
+    template <typename T> void assign(T &field, const T &value);
     void setSaving(bool saving);
 
     QPointer<SessionController> m_session;

@@ -61,10 +61,10 @@ QVariantList ExtracurricularActivityManagementScreenState::activityRows() const
     QVariantList rows;
     rows.reserve(m_activities.size());
     for (const Json &activity : m_activities)
-        rows.append(QVariantMap{{QStringLiteral("title"), extracurricular::cardTitle(activity)},
-                                {QStringLiteral("subtitle"), extracurricular::cardSubtitle(activity)},
-                                {QStringLiteral("parentAuthorization"),
-                                 extracurricular::needsParentAuthorization(activity)}});
+        rows.append(
+            QVariantMap{{QStringLiteral("title"), extracurricular::cardTitle(activity)},
+                        {QStringLiteral("subtitle"), extracurricular::cardSubtitle(activity)},
+                        {QStringLiteral("parentAuthorization"), extracurricular::needsParentAuthorization(activity)}});
     return rows;
 }
 

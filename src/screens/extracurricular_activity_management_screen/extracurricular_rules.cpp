@@ -85,7 +85,8 @@ QString cardTitle(const Json &activity)
 QString cardSubtitle(const Json &activity)
 {
     const Json kind = activity.is_object() && activity.contains("kind") ? activity["kind"] : Json();
-    QString subtitle = kindLabel(kind) + u'\n' + startLabel(screens::memberText(activity, "starts_at").value_or(QString()));
+    QString subtitle =
+        kindLabel(kind) + u'\n' + startLabel(screens::memberText(activity, "starts_at").value_or(QString()));
     const std::optional<QString> location = screens::memberText(activity, "location");
     if (location && !location->isEmpty())
         subtitle += QStringLiteral(" · ") + *location;

@@ -10,8 +10,11 @@
 
 InfirmaryFormState::InfirmaryFormState(SessionController *session, Kind kind, QList<StudentSummary> students,
                                        QObject *parent)
-    : QObject(parent), m_session(session), m_kind(kind), m_students(std::move(students)),
-      m_studentIndex(m_students.isEmpty() ? -1 : 0)
+    : QObject(parent)
+    , m_session(session)
+    , m_kind(kind)
+    , m_students(std::move(students))
+    , m_studentIndex(m_students.isEmpty() ? -1 : 0)
 {
 }
 
@@ -38,12 +41,30 @@ std::optional<qint64> InfirmaryFormState::studentId() const
     return m_students.at(m_studentIndex).id;
 }
 
-void InfirmaryFormState::setReason(const QString &text) { assign(m_reason, text); }
-void InfirmaryFormState::setCare(const QString &text) { assign(m_care, text); }
-void InfirmaryFormState::setIncident(const QString &text) { assign(m_incident, text); }
-void InfirmaryFormState::setParentNotified(bool notified) { assign(m_parentNotified, notified); }
-void InfirmaryFormState::setProtocol(const QString &text) { assign(m_protocol, text); }
-void InfirmaryFormState::setReviewDueAt(const QString &text) { assign(m_reviewDueAt, text); }
+void InfirmaryFormState::setReason(const QString &text)
+{
+    assign(m_reason, text);
+}
+void InfirmaryFormState::setCare(const QString &text)
+{
+    assign(m_care, text);
+}
+void InfirmaryFormState::setIncident(const QString &text)
+{
+    assign(m_incident, text);
+}
+void InfirmaryFormState::setParentNotified(bool notified)
+{
+    assign(m_parentNotified, notified);
+}
+void InfirmaryFormState::setProtocol(const QString &text)
+{
+    assign(m_protocol, text);
+}
+void InfirmaryFormState::setReviewDueAt(const QString &text)
+{
+    assign(m_reviewDueAt, text);
+}
 
 void InfirmaryFormState::save()
 {
@@ -77,7 +98,8 @@ QCoro::Task<> InfirmaryFormState::saveFlow()
         }
     } catch (const ApiException &failure) {
         if (self && !m_ended) {
-            const QString what = visit ? QStringLiteral("Passage non enregistré") : QStringLiteral("Protocole non enregistré");
+            const QString what =
+                visit ? QStringLiteral("Passage non enregistré") : QStringLiteral("Protocole non enregistré");
             SnackBars::instance()->show(infirmary::failureText(what, failure.message()), infirmary::kSnackBarMs);
         }
         co_return;
@@ -94,8 +116,7 @@ void InfirmaryFormState::setSaving(bool saving)
     emit savingChanged();
 }
 
-template <typename T>
-void InfirmaryFormState::assign(T &field, const T &value)
+template <typename T> void InfirmaryFormState::assign(T &field, const T &value)
 {
     if (field == value)
         return;

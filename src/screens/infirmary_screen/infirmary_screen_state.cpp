@@ -29,8 +29,7 @@ void showSnackBar(const QString &text)
 
 } // namespace
 
-InfirmaryScreenState::InfirmaryScreenState(QObject *parent)
-    : QObject(parent), m_loads(new screens::LoadTracker(this))
+InfirmaryScreenState::InfirmaryScreenState(QObject *parent) : QObject(parent), m_loads(new screens::LoadTracker(this))
 {
     connect(m_loads, &screens::LoadTracker::runningChanged, this, &InfirmaryScreenState::setLoading);
 }

@@ -1,7 +1,7 @@
 #include "screens/login/login_screen_state.h"
 
-#include "screens/login/access_code_formatter.h"
 #include "controllers/session_controller.h"
+#include "screens/login/access_code_formatter.h"
 #include "services/api_exception.h"
 #include "services/detached_task.h"
 #include "services/local_database.h"
@@ -43,8 +43,8 @@ QString LoginScreenState::accessCodeError(const QString &text)
 {
     const QString code = AccessCodeFormatter::significantCharacters(text);
     const QChar first = code.isEmpty() ? QChar() : code.front().toUpper();
-    const bool valid = code.size() == AccessCodeFormatter::kMaxCharacters
-        && (first == QLatin1Char('P') || first == QLatin1Char('E') || first == QLatin1Char('T'));
+    const bool valid = code.size() == AccessCodeFormatter::kMaxCharacters &&
+                       (first == QLatin1Char('P') || first == QLatin1Char('E') || first == QLatin1Char('T'));
     return valid ? QString() : QStringLiteral("Saisissez un code P-, E- ou T- valide");
 }
 
@@ -109,8 +109,8 @@ QCoro::Task<> LoginScreenState::doSubmit(LoginMode mode, QString code, QString e
         if (self)
             self->setSubmitting(false);
     });
-    QCoro::Task<bool> signIn = mode == LoginMode::AccessCode ? session->loginWithCode(code)
-                                                             : session->login(email, password);
+    QCoro::Task<bool> signIn =
+        mode == LoginMode::AccessCode ? session->loginWithCode(code) : session->login(email, password);
     bool ok = false;
     std::optional<QString> localFailure;
     try {

@@ -21,14 +21,17 @@ constexpr int kPageSize = 100;
 
 QVariantMap optionOf(const StudentSummary &student)
 {
-    return {{QStringLiteral("id"), QVariant::fromValue(student.id)}, {QStringLiteral("label"), student.assistedLabel()}};
+    return {{QStringLiteral("id"), QVariant::fromValue(student.id)},
+            {QStringLiteral("label"), student.assistedLabel()}};
 }
 
 } // namespace
 
 MobileMoneyPaymentScreenState::MobileMoneyPaymentScreenState(QObject *parent)
-    : QObject(parent), m_loads(new screens::LoadTracker(this)), m_pollTimer(new QTimer(this)),
-      m_openUrl([](QString url) { return quillmar::openExternalUrl(std::move(url)); })
+    : QObject(parent)
+    , m_loads(new screens::LoadTracker(this))
+    , m_pollTimer(new QTimer(this))
+    , m_openUrl([](QString url) { return quillmar::openExternalUrl(std::move(url)); })
 {
     m_pollTimer->setInterval(mobilemoney::kPollIntervalMs);
     connect(m_pollTimer, &QTimer::timeout, this, [this] { quillmar::startDetached(refreshTracked()); });

@@ -158,8 +158,8 @@ QCoro::Task<> ModuleCreateDialogState::doLoad(QPointer<SessionController> sessio
             co_return;
         m_students.clear();
         for (const StudentSummary &student : page.items)
-            m_students.append(QVariantMap{{QStringLiteral("id"), student.id},
-                                          {QStringLiteral("label"), student.assistedLabel()}});
+            m_students.append(
+                QVariantMap{{QStringLiteral("id"), student.id}, {QStringLiteral("label"), student.assistedLabel()}});
         m_studentId = page.items.isEmpty() ? std::nullopt : std::optional<qint64>(page.items.front().id);
         m_fees = recordbody::fees(reference);
         m_feeId = m_fees.isEmpty() ? std::nullopt : m_fees.front().id;

@@ -106,7 +106,8 @@ QList<Field> fields(const QString &moduleKey)
         return {choice("choice", QStringLiteral("Type de mouvement"),
                        {{QStringLiteral("recette"), QStringLiteral("Recette")},
                         {QStringLiteral("depense"), QStringLiteral("Dépense")}}),
-                text("second", QStringLiteral("Catégorie"), true), numeric("first", QStringLiteral("Montant"), true),
+                text("second", QStringLiteral("Catégorie"), true),
+                numeric("first", QStringLiteral("Montant"), true),
                 choice("cashMode", QStringLiteral("Mode"), paymentModes()),
                 text("fourth", QStringLiteral("Référence"), false),
                 multiline("third", QStringLiteral("Description"), false)};
@@ -120,7 +121,8 @@ QVariantList fieldValues(const QString &moduleKey)
     for (const Field &field : fields(moduleKey)) {
         QVariantList options;
         for (const Option &option : field.options)
-            options.append(QVariantMap{{QStringLiteral("value"), option.value}, {QStringLiteral("label"), option.label}});
+            options.append(
+                QVariantMap{{QStringLiteral("value"), option.value}, {QStringLiteral("label"), option.label}});
         result.append(QVariantMap{{QStringLiteral("kind"), kindName(field.kind)},
                                   {QStringLiteral("slot"), field.slot},
                                   {QStringLiteral("label"), field.label},

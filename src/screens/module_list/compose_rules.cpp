@@ -133,7 +133,8 @@ CashSummaryTexts cashSummaryTexts(const Json &summary)
     texts.currency = cashCurrency(summary);
     const Json period = member(summary, "period");
     if (period.is_object())
-        texts.period = QStringLiteral("Du ") + entryText(period, "start") + QStringLiteral(" au ") + entryText(period, "end");
+        texts.period =
+            QStringLiteral("Du ") + entryText(period, "start") + QStringLiteral(" au ") + entryText(period, "end");
     texts.income = cashMoney(member(summary, "income"), texts.currency);
     texts.expenses = cashMoney(member(summary, "expenses"), texts.currency);
     texts.balance = cashMoney(member(summary, "balance"), texts.currency);

@@ -82,12 +82,18 @@ Content contentFor(bool hasError, bool loading, bool hasRecords, bool parentNote
 QString contentName(Content content)
 {
     switch (content) {
-    case Content::Error: return QStringLiteral("error");
-    case Content::Spinner: return QStringLiteral("spinner");
-    case Content::Empty: return QStringLiteral("empty");
-    case Content::ParentNotes: return QStringLiteral("notes");
-    case Content::Table: return QStringLiteral("table");
-    case Content::Cards: return QStringLiteral("cards");
+    case Content::Error:
+        return QStringLiteral("error");
+    case Content::Spinner:
+        return QStringLiteral("spinner");
+    case Content::Empty:
+        return QStringLiteral("empty");
+    case Content::ParentNotes:
+        return QStringLiteral("notes");
+    case Content::Table:
+        return QStringLiteral("table");
+    case Content::Cards:
+        return QStringLiteral("cards");
     }
     return QString();
 }

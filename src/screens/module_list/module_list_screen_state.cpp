@@ -25,17 +25,20 @@ namespace {
 const MvpModule *catalogueModule(const QString &key)
 {
     const QList<MvpModule> &modules = mvpModules();
-    const auto found = std::find_if(modules.cbegin(), modules.cend(),
-                                    [&key](const MvpModule &module) { return module.key == key; });
+    const auto found =
+        std::find_if(modules.cbegin(), modules.cend(), [&key](const MvpModule &module) { return module.key == key; });
     return found == modules.cend() ? nullptr : &*found;
 }
 
 QString styleName(MaterialIcon::Style style)
 {
     switch (style) {
-    case MaterialIcon::Style::Outlined: return QStringLiteral("outlined");
-    case MaterialIcon::Style::Round: return QStringLiteral("round");
-    case MaterialIcon::Style::Filled: break;
+    case MaterialIcon::Style::Outlined:
+        return QStringLiteral("outlined");
+    case MaterialIcon::Style::Round:
+        return QStringLiteral("round");
+    case MaterialIcon::Style::Filled:
+        break;
     }
     return QStringLiteral("filled");
 }
@@ -57,8 +60,7 @@ Json resultJson(const QVariant &result)
 
 } // namespace
 
-ModuleListScreenState::ModuleListScreenState(QObject *parent)
-    : QObject(parent), m_records(new ModuleRecordModel(this))
+ModuleListScreenState::ModuleListScreenState(QObject *parent) : QObject(parent), m_records(new ModuleRecordModel(this))
 {
 }
 
@@ -138,8 +140,8 @@ QVariant ModuleListScreenState::cashSummary() const
 
 QString ModuleListScreenState::content() const
 {
-    return modulelist::contentName(modulelist::contentFor(m_error.has_value(), m_loading, !m_items.isEmpty(),
-                                                          usesParentNotesLayout(), m_wide));
+    return modulelist::contentName(
+        modulelist::contentFor(m_error.has_value(), m_loading, !m_items.isEmpty(), usesParentNotesLayout(), m_wide));
 }
 
 bool ModuleListScreenState::offline() const

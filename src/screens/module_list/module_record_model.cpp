@@ -30,7 +30,8 @@ void ModuleRecordModel::setRecords(const QString &moduleKey, QList<Json> records
         const auto found = std::find_if(catalogue.cbegin(), catalogue.cend(),
                                         [&](const MvpModule &module) { return module.key == moduleKey; });
         m_iconName = found == catalogue.cend() ? QString() : found->icon.name;
-        m_iconStyle = found == catalogue.cend() ? QStringLiteral("filled") : ModulesGrid::iconStyleName(found->icon.style);
+        m_iconStyle =
+            found == catalogue.cend() ? QStringLiteral("filled") : ModulesGrid::iconStyleName(found->icon.style);
         endResetModel();
         emit moduleChanged();
     }
@@ -173,9 +174,8 @@ QVariant ModuleRecordModel::data(const QModelIndex &index, int role) const
 QHash<int, QByteArray> ModuleRecordModel::roleNames() const
 {
     return {
-        {TitleRole, "title"},         {DetailsRole, "details"}, {TableDetailsRole, "tableDetails"},
-        {ValueRole, "value"},         {HasValueRole, "hasValue"}, {UnreadRole, "unread"},
-        {EnteredRole, "entered"},
+        {TitleRole, "title"},       {DetailsRole, "details"}, {TableDetailsRole, "tableDetails"}, {ValueRole, "value"},
+        {HasValueRole, "hasValue"}, {UnreadRole, "unread"},   {EnteredRole, "entered"},
     };
 }
 

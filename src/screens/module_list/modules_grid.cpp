@@ -85,10 +85,9 @@ ScreenRoute ModulesGrid::routeFor(const QString &key)
         if (key == QLatin1String(moduleKey))
             return ScreenRoute{QString::fromLatin1(screen), {}};
     }
-    return ScreenRoute{QStringLiteral("ModuleListScreen"),
-                       QVariantMap{{QStringLiteral("moduleKey"), key},
-                                   {QStringLiteral("embedded"), false},
-                                   {QStringLiteral("filters"), QVariantMap()}}};
+    return ScreenRoute{QStringLiteral("ModuleListScreen"), QVariantMap{{QStringLiteral("moduleKey"), key},
+                                                                       {QStringLiteral("embedded"), false},
+                                                                       {QStringLiteral("filters"), QVariantMap()}}};
 }
 
 QList<DashboardRoutes::Entry> ModulesGrid::entries()

@@ -33,7 +33,8 @@ QVariantList NotificationDialogState::channelOptions() const
 {
     QVariantList options;
     for (const compose::ChannelSet::Option &option : compose::ChannelSet::options())
-        options.append(QVariantMap{{QStringLiteral("channel"), option.channel}, {QStringLiteral("label"), option.label}});
+        options.append(
+            QVariantMap{{QStringLiteral("channel"), option.channel}, {QStringLiteral("label"), option.label}});
     return options;
 }
 

@@ -83,8 +83,7 @@ RecordView studentDocument(const Json &r)
 
 RecordView reportCard(const Json &r)
 {
-    return {pupil(r),
-            lines({fieldOr(r, "period") + kBullet + fieldOr(r, "academic_year"), fieldOr(r, "appreciation")}),
+    return {pupil(r), lines({fieldOr(r, "period") + kBullet + fieldOr(r, "academic_year"), fieldOr(r, "appreciation")}),
             lines({QStringLiteral("Moy. ") + fieldOr(r, "average", QStringLiteral("-")),
                    QStringLiteral("Rang ") + fieldOr(r, "rank", QStringLiteral("-"))})};
 }
@@ -123,8 +122,7 @@ RecordView courseContent(const Json &r)
 RecordView resource(const Json &r)
 {
     return {fieldOr(r, "title", QStringLiteral("Ressource")),
-            lines({subject(r) + kBullet + groupClass(r), fieldOr(r, "description", fieldOr(r, "url"))}),
-            std::nullopt};
+            lines({subject(r) + kBullet + groupClass(r), fieldOr(r, "description", fieldOr(r, "url"))}), std::nullopt};
 }
 
 RecordView payment(const Json &r)
@@ -266,11 +264,9 @@ QString personName(const Json &value)
 
 QString channelLabel(const Json &value)
 {
-    return codeLabel(value, {{"internal", "Quillmar"},
-                             {"push", "Push"},
-                             {"email", "Email"},
-                             {"sms", "SMS"},
-                             {"whatsapp", "WhatsApp"}});
+    return codeLabel(
+        value,
+        {{"internal", "Quillmar"}, {"push", "Push"}, {"email", "Email"}, {"sms", "SMS"}, {"whatsapp", "WhatsApp"}});
 }
 
 QString statusLabel(const Json &value)
@@ -290,8 +286,8 @@ QString deliverySummary(const Json &value)
     QStringList entries;
     for (const Json &delivery : value) {
         if (delivery.is_object())
-            entries.append(channelLabel(member(delivery, "channel")) + QStringLiteral(": ")
-                           + statusLabel(member(delivery, "status")));
+            entries.append(channelLabel(member(delivery, "channel")) + QStringLiteral(": ") +
+                           statusLabel(member(delivery, "status")));
     }
     return QLatin1Char('\n') + entries.join(kBullet);
 }

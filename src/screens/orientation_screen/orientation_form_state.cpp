@@ -14,58 +14,67 @@
 namespace {
 
 // The options went through JavaScript on their way here: read them as JSON, whatever they became.
-std::optional<qint64> optionId(const QVariant &option) {
+std::optional<qint64> optionId(const QVariant &option)
+{
     return record_fields::wholeNumber(qmlvalues::toJson(option), "id");
 }
 
 } // namespace
 
-OrientationFormState::OrientationFormState(QObject *parent)
-    : QObject(parent) {}
+OrientationFormState::OrientationFormState(QObject *parent) : QObject(parent) {}
 
-void OrientationFormState::setSession(SessionController *session) {
+void OrientationFormState::setSession(SessionController *session)
+{
     if (m_session == session)
         return;
     m_session = session;
     emit sessionChanged();
 }
 
-void OrientationFormState::setStudents(const QVariantList &students) {
+void OrientationFormState::setStudents(const QVariantList &students)
+{
     if (screens::assignChanged(m_students, students))
         emit listsChanged();
 }
 
-void OrientationFormState::setAcademicYears(const QVariantList &years) {
+void OrientationFormState::setAcademicYears(const QVariantList &years)
+{
     if (screens::assignChanged(m_academicYears, years))
         emit listsChanged();
 }
 
-void OrientationFormState::setRecord(const QVariant &record) {
+void OrientationFormState::setRecord(const QVariant &record)
+{
     if (screens::assignChanged(m_record, record))
         emit recordChanged();
 }
 
-QVariant OrientationFormState::selectedStudent() const {
+QVariant OrientationFormState::selectedStudent() const
+{
     const int index = orientation::studentIndexOf(m_initialStudentId, studentIds());
     return index >= 0 ? m_students.at(index) : QVariant::fromValue(nullptr);
 }
 
-QVariant OrientationFormState::selectedYear() const {
+QVariant OrientationFormState::selectedYear() const
+{
     const QStringList years = yearTexts();
     const int index = orientation::yearIndexOf(m_initialYear, years);
     return index >= 0 ? QVariant(years.at(index)) : QVariant::fromValue(nullptr);
 }
 
-QVariant OrientationFormState::studentIdValue() const {
+QVariant OrientationFormState::studentIdValue() const
+{
     return m_studentId ? QVariant::fromValue(*m_studentId) : QVariant::fromValue(nullptr);
 }
 
-void OrientationFormState::selectStudent(const QVariant &option) {
+void OrientationFormState::selectStudent(const QVariant &option)
+{
     if (screens::assignChanged(m_studentId, optionId(option)))
         emit choiceChanged();
 }
 
-void OrientationFormState::selectYear(const QVariant &option) {
+void OrientationFormState::selectYear(const QVariant &option)
+{
     const Json value = qmlvalues::toJson(option);
     const QString year = value.is_string() ? json::toQString(value.get<std::string>()) : QString();
     if (screens::assignChanged(m_year, year))
@@ -73,12 +82,13 @@ void OrientationFormState::selectYear(const QVariant &option) {
 }
 
 void OrientationFormState::save(const QString &project, const QString &choices, const QString &recommendation,
-                                const QString &decision) {
+                                const QString &decision)
+{
     quillmar::startDetached(saveFlow(project, choices, recommendation, decision));
 }
 
-QCoro::Task<> OrientationFormState::saveFlow(QString project, QString choices, QString recommendation,
-                                             QString decision) {
+QCoro::Task<> OrientationFormState::saveFlow(QString project, QString choices, QString recommendation, QString decision)
+{
     const QPointer<OrientationFormState> self(this);
     const QPointer<SessionController> session = m_session;
     if (!session || m_saving || !orientation::canSave(m_studentId, m_year))
@@ -103,13 +113,14 @@ QCoro::Task<> OrientationFormState::saveFlow(QString project, QString choices, Q
     }
 }
 
-void OrientationFormState::componentComplete() {
+void OrientationFormState::componentComplete()
+{
     if (m_started)
         return;
     m_started = true;
     const Json record = qmlvalues::toJson(m_record);
-    const orientation::FormValues values = orientation::initialValues(
-        record.is_object() ? std::optional<Json>(record) : std::nullopt, yearTexts());
+    const orientation::FormValues values =
+        orientation::initialValues(record.is_object() ? std::optional<Json>(record) : std::nullopt, yearTexts());
     m_initialStudentId = values.studentId;
     m_initialYear = values.year;
     m_initialProject = values.project;
@@ -122,7 +133,8 @@ void OrientationFormState::componentComplete() {
     emit choiceChanged();
 }
 
-QStringList OrientationFormState::yearTexts() const {
+QStringList OrientationFormState::yearTexts() const
+{
     QStringList years;
     years.reserve(m_academicYears.size());
     for (const QVariant &year : m_academicYears) {
@@ -132,7 +144,8 @@ QStringList OrientationFormState::yearTexts() const {
     return years;
 }
 
-QList<qint64> OrientationFormState::studentIds() const {
+QList<qint64> OrientationFormState::studentIds() const
+{
     QList<qint64> ids;
     ids.reserve(m_students.size());
     // A pupil without a readable id can never be the one preselected.
@@ -141,7 +154,8 @@ QList<qint64> OrientationFormState::studentIds() const {
     return ids;
 }
 
-void OrientationFormState::setSaving(bool saving) {
+void OrientationFormState::setSaving(bool saving)
+{
     if (screens::assignChanged(m_saving, saving))
         emit savingChanged();
 }

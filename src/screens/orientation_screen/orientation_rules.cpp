@@ -4,15 +4,18 @@
 
 namespace orientation {
 
-bool canManage(const QStringList &roles) {
+bool canManage(const QStringList &roles)
+{
     return roles.contains(QStringLiteral("ROLE_ADMIN"));
 }
 
-QString screenTitle(bool canManage) {
+QString screenTitle(bool canManage)
+{
     return canManage ? QStringLiteral("Orientation scolaire") : QStringLiteral("Mon orientation");
 }
 
-QString textOf(const Json &object, const char *key) {
+QString textOf(const Json &object, const char *key)
+{
     if (!object.is_object())
         return {};
     const auto found = object.find(key);
@@ -21,21 +24,24 @@ QString textOf(const Json &object, const char *key) {
     return record_fields::textForm(*found);
 }
 
-QString cardTitle(const Json &record) {
+QString cardTitle(const Json &record)
+{
     const std::optional<Json> student = record_fields::object(record, "student");
     const bool named = student && student->contains("name") && !student->at("name").is_null();
     const QString name = named ? textOf(*student, "name") : QStringLiteral("Élève");
     return name + QStringLiteral(" · ") + textOf(record, "academic_year");
 }
 
-std::optional<QString> fieldLine(const QString &label, const Json &record, const char *key) {
+std::optional<QString> fieldLine(const QString &label, const Json &record, const char *key)
+{
     const QString value = textOf(record, key);
     if (record_fields::isBlank(value))
         return std::nullopt;
     return label + QStringLiteral(" : ") + value;
 }
 
-QStringList cardLines(const Json &record) {
+QStringList cardLines(const Json &record)
+{
     static const QList<std::pair<QString, const char *>> kFields{
         {QStringLiteral("Projet"), "student_project"},
         {QStringLiteral("Vœux"), "choices"},
@@ -50,7 +56,8 @@ QStringList cardLines(const Json &record) {
     return lines;
 }
 
-QStringList academicYears(const Json &referenceData) {
+QStringList academicYears(const Json &referenceData)
+{
     QStringList years;
     if (!referenceData.is_object())
         return years;
@@ -67,7 +74,8 @@ QStringList academicYears(const Json &referenceData) {
     return years;
 }
 
-FormValues initialValues(const std::optional<Json> &record, const QStringList &academicYears) {
+FormValues initialValues(const std::optional<Json> &record, const QStringList &academicYears)
+{
     FormValues values;
     const QString firstYear = academicYears.isEmpty() ? QString() : academicYears.front();
     if (!record || !record->is_object()) {
@@ -85,15 +93,18 @@ FormValues initialValues(const std::optional<Json> &record, const QStringList &a
     return values;
 }
 
-bool canSave(std::optional<qint64> studentId, const QString &year) {
+bool canSave(std::optional<qint64> studentId, const QString &year)
+{
     return studentId.has_value() && !record_fields::isBlank(year);
 }
 
-int studentIndexOf(std::optional<qint64> studentId, const QList<qint64> &studentIds) {
+int studentIndexOf(std::optional<qint64> studentId, const QList<qint64> &studentIds)
+{
     return studentId ? static_cast<int>(studentIds.indexOf(*studentId)) : -1;
 }
 
-int yearIndexOf(const QString &year, const QStringList &academicYears) {
+int yearIndexOf(const QString &year, const QStringList &academicYears)
+{
     return static_cast<int>(academicYears.indexOf(year));
 }
 

@@ -19,51 +19,59 @@
 
 namespace {
 
-QVariantMap cardOf(const Json &record) {
+QVariantMap cardOf(const Json &record)
+{
     return {{QStringLiteral("title"), orientation::cardTitle(record)},
             {QStringLiteral("lines"), orientation::cardLines(record)}};
 }
 
 // The pupils as the form's lookup offers them.
-QVariantList studentOptions(const StudentPage &page) {
+QVariantList studentOptions(const StudentPage &page)
+{
     QVariantList options;
     options.reserve(page.items.size());
     for (const StudentSummary &student : page.items)
-        options.append(QVariantMap{{QStringLiteral("id"), student.id},
-                                   {QStringLiteral("label"), student.assistedLabel()}});
+        options.append(
+            QVariantMap{{QStringLiteral("id"), student.id}, {QStringLiteral("label"), student.assistedLabel()}});
     return options;
 }
 
 } // namespace
 
 OrientationScreenState::OrientationScreenState(QObject *parent)
-    : QObject(parent), m_loads(new screens::LoadTracker(this)) {
+    : QObject(parent), m_loads(new screens::LoadTracker(this))
+{
     connect(m_loads, &screens::LoadTracker::runningChanged, this, &OrientationScreenState::setLoading);
 }
 
 OrientationScreenState::~OrientationScreenState() = default;
 
-void OrientationScreenState::setSession(SessionController *session) {
+void OrientationScreenState::setSession(SessionController *session)
+{
     if (m_session == session)
         return;
     m_session = session;
     emit sessionChanged();
 }
 
-bool OrientationScreenState::canManage() const {
+bool OrientationScreenState::canManage() const
+{
     return m_session && m_session->user() && orientation::canManage(m_session->user()->roles);
 }
 
-QString OrientationScreenState::title() const {
+QString OrientationScreenState::title() const
+{
     return orientation::screenTitle(canManage());
 }
 
-QString OrientationScreenState::content() const {
+QString OrientationScreenState::content() const
+{
     // A reload keeps the cards on screen; the spinner stands alone only while nothing is listed.
     return m_loading && m_records.isEmpty() ? QStringLiteral("spinner") : QStringLiteral("list");
 }
 
-QVariantList OrientationScreenState::cards() const {
+QVariantList OrientationScreenState::cards() const
+{
     QVariantList cards;
     cards.reserve(m_records.size());
     for (const Json &record : m_records)
@@ -71,28 +79,33 @@ QVariantList OrientationScreenState::cards() const {
     return cards;
 }
 
-void OrientationScreenState::componentComplete() {
+void OrientationScreenState::componentComplete()
+{
     if (m_session)
         quillmar::startDetached(reload());
     else
         setLoading(false);
 }
 
-QCoro::QmlTask OrientationScreenState::load() {
+QCoro::QmlTask OrientationScreenState::load()
+{
     return reload();
 }
 
-void OrientationScreenState::add() {
+void OrientationScreenState::add()
+{
     if (canManage())
         quillmar::startDetached(editFlow(std::nullopt));
 }
 
-void OrientationScreenState::edit(int index) {
+void OrientationScreenState::edit(int index)
+{
     if (canManage() && index >= 0 && index < m_records.size())
         quillmar::startDetached(editFlow(m_records.at(index)));
 }
 
-QCoro::Task<> OrientationScreenState::reload() {
+QCoro::Task<> OrientationScreenState::reload()
+{
     const QPointer<SessionController> session = m_session;
     if (!session)
         co_return;
@@ -115,7 +128,8 @@ QCoro::Task<> OrientationScreenState::reload() {
     emit contentChanged();
 }
 
-QCoro::Task<> OrientationScreenState::editFlow(std::optional<Json> record) {
+QCoro::Task<> OrientationScreenState::editFlow(std::optional<Json> record)
+{
     const QPointer<OrientationScreenState> self(this);
     const QPointer<SessionController> session = m_session;
     if (!session || m_preparingForm)
@@ -158,13 +172,12 @@ QCoro::Task<> OrientationScreenState::editFlow(std::optional<Json> record) {
     if (!form)
         co_return;
     QVariant component = QVariant::fromValue(static_cast<QObject *>(form));
-    QVariantMap properties{
-        {QStringLiteral("session"), QVariant::fromValue(session.data())},
-        {QStringLiteral("students"), studentOptions(page)},
-        {QStringLiteral("academicYears"), QVariant(orientation::academicYears(reference)).toList()},
-        {QStringLiteral("record"), record ? qmlvalues::fromJson(*record) : QVariant::fromValue(nullptr)}};
-    QCoro::Task<QVariant> sheet =
-        Dialogs::instance()->openBottomSheet(std::move(component), std::move(properties));
+    QVariantMap properties{{QStringLiteral("session"), QVariant::fromValue(session.data())},
+                           {QStringLiteral("students"), studentOptions(page)},
+                           {QStringLiteral("academicYears"), QVariant(orientation::academicYears(reference)).toList()},
+                           {QStringLiteral("record"),
+                            record ? qmlvalues::fromJson(*record) : QVariant::fromValue(nullptr)}};
+    QCoro::Task<QVariant> sheet = Dialogs::instance()->openBottomSheet(std::move(component), std::move(properties));
     const QVariant result = co_await std::move(sheet);
     const Json saved = qmlvalues::toJson(result);
     if (!self || !saved.is_boolean() || !saved.get<bool>())
@@ -173,7 +186,8 @@ QCoro::Task<> OrientationScreenState::editFlow(std::optional<Json> record) {
     co_await std::move(reloading);
 }
 
-void OrientationScreenState::setLoading(bool loading) {
+void OrientationScreenState::setLoading(bool loading)
+{
     if (screens::assignChanged(m_loading, loading))
         emit contentChanged();
 }

@@ -46,8 +46,8 @@ Card cardOf(const Json &record)
     const Json meeting = json::asObject(record);
     Card card;
     card.title = filledText(meeting, "subject").value_or(QStringLiteral("Rendez-vous"));
-    card.schedule = dateText(meeting.value("scheduled_at", Json())) + QStringLiteral(" · ") + minutesOf(meeting)
-        + QStringLiteral(" min");
+    card.schedule = dateText(meeting.value("scheduled_at", Json())) + QStringLiteral(" · ") + minutesOf(meeting) +
+                    QStringLiteral(" min");
     card.student = QStringLiteral("Élève : ") + nameOf(meeting, "student");
     card.teacher = QStringLiteral("Enseignant : ") + nameOf(meeting, "teacher");
     const Json status = meeting.value("status", Json());

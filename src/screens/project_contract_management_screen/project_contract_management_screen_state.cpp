@@ -187,7 +187,8 @@ QCoro::Task<> ProjectContractManagementScreenState::requestSignatureFlow(Json co
     const QPointer<SessionController> session = m_session;
     if (!self || !session || !choice.is_object() || !contractId)
         co_return;
-    const bool activate = choice.contains("activate") && choice["activate"].is_boolean() && choice["activate"].get<bool>();
+    const bool activate =
+        choice.contains("activate") && choice["activate"].is_boolean() && choice["activate"].get<bool>();
     try {
         QCoro::Task<Json> requesting = session->api().requestProjectContractSignature(activate, *contractId);
         const Json answer = co_await std::move(requesting);

@@ -44,7 +44,7 @@ QString statusColor(const Json &status)
         return QStringLiteral("#EF6C00"); // orange
     if (word == QLatin1String("archive"))
         return QStringLiteral("#757575"); // grey
-    return QStringLiteral("#546E7A"); // blue-grey: sent, draft and anything unknown
+    return QStringLiteral("#546E7A");     // blue-grey: sent, draft and anything unknown
 }
 
 bool isSigned(const Json &contract)
@@ -59,8 +59,8 @@ QString clientName(const Json &contract)
 
 QString detailLine(const Json &contract)
 {
-    return screens::memberText(contract, "establishment").value_or(QStringLiteral("Sans établissement")) + QStringLiteral(" · ")
-        + screens::memberText(contract, "offer").value_or(QString());
+    return screens::memberText(contract, "establishment").value_or(QStringLiteral("Sans établissement")) +
+           QStringLiteral(" · ") + screens::memberText(contract, "offer").value_or(QString());
 }
 
 std::optional<QString> signedByLine(const Json &contract)
@@ -84,8 +84,8 @@ bool activatesOnSignature(const Json &contract)
 
 QString signatureDialogText(const Json &contract)
 {
-    return QStringLiteral("Un nouveau lien de 14 jours sera créé pour ") + clientName(contract)
-        + QStringLiteral(". Le précédent lien éventuel deviendra inutilisable.");
+    return QStringLiteral("Un nouveau lien de 14 jours sera créé pour ") + clientName(contract) +
+           QStringLiteral(". Le précédent lien éventuel deviendra inutilisable.");
 }
 
 QString signatureUrl(const Json &answer)

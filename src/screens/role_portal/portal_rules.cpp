@@ -78,16 +78,16 @@ Section section(QString title, QString icon, QString emptyText, QString moduleKe
 Row pupilNoteRow(const Json &e)
 {
     return {label(memberValue(e, "subject"), QStringLiteral("Évaluation")),
-            field(e, "evaluation_date") + kSeparator + field(e, "period"),
-            field(e, "score", QStringLiteral("—")), std::nullopt};
+            field(e, "evaluation_date") + kSeparator + field(e, "period"), field(e, "score", QStringLiteral("—")),
+            std::nullopt};
 }
 
 Row attendanceRow(const Json &e)
 {
     const QString state = field(e, "state");
     return {stateLabel(state),
-            field(e, "date") + kSeparator + field(e, "observation", QStringLiteral("Sans observation")),
-            std::nullopt, stateColor(state)};
+            field(e, "date") + kSeparator + field(e, "observation", QStringLiteral("Sans observation")), std::nullopt,
+            stateColor(state)};
 }
 
 Row familyCourseRow(const Json &e)
@@ -107,8 +107,8 @@ Row paymentRow(const Json &e)
 Row sessionRow(const Json &e)
 {
     return {label(memberValue(e, "subject"), QStringLiteral("Cours")),
-            field(e, "day") + kSeparator + field(e, "starts_at") + QStringLiteral("–") + field(e, "ends_at")
-                + kSeparator + label(memberValue(e, "group_class")),
+            field(e, "day") + kSeparator + field(e, "starts_at") + QStringLiteral("–") + field(e, "ends_at") +
+                kSeparator + label(memberValue(e, "group_class")),
             std::nullopt, std::nullopt};
 }
 
@@ -122,19 +122,21 @@ Row evaluationRow(const Json &e)
 Row logbookRow(const Json &e)
 {
     return {field(e, "title", QStringLiteral("Cours")),
-            label(memberValue(e, "group_class")) + kSeparator + label(memberValue(e, "subject")),
-            std::nullopt, std::nullopt};
+            label(memberValue(e, "group_class")) + kSeparator + label(memberValue(e, "subject")), std::nullopt,
+            std::nullopt};
 }
 
 QList<Section> teacherSections(const Lists &lists)
 {
     return {
         section(QStringLiteral("Mes prochaines séances"), QStringLiteral("calendar_month"),
-                QStringLiteral("Aucune séance programmée."), QStringLiteral("timetable"), 195, lists.timetable, sessionRow),
-        section(QStringLiteral("Évaluations récentes"), QStringLiteral("edit_note"), QStringLiteral("Aucune note saisie."),
-                QStringLiteral("notes"), 260, lists.notes, evaluationRow),
-        section(QStringLiteral("Cahier de textes"), QStringLiteral("menu_book"), QStringLiteral("Aucun contenu publié."),
-                QStringLiteral("course_content"), 325, lists.courseContent, logbookRow),
+                QStringLiteral("Aucune séance programmée."), QStringLiteral("timetable"), 195, lists.timetable,
+                sessionRow),
+        section(QStringLiteral("Évaluations récentes"), QStringLiteral("edit_note"),
+                QStringLiteral("Aucune note saisie."), QStringLiteral("notes"), 260, lists.notes, evaluationRow),
+        section(QStringLiteral("Cahier de textes"), QStringLiteral("menu_book"),
+                QStringLiteral("Aucun contenu publié."), QStringLiteral("course_content"), 325, lists.courseContent,
+                logbookRow),
     };
 }
 
@@ -142,14 +144,16 @@ QList<Section> familySections(Kind kind, const Lists &lists)
 {
     QList<Section> result;
     if (kind == Kind::Parent) {
-        Section notes = section(QStringLiteral("Notes par élève et matière"), QStringLiteral("edit_note"),
-                                QStringLiteral("Aucune note publiée."), QStringLiteral("notes"), 195, lists.notes, nullptr);
+        Section notes =
+            section(QStringLiteral("Notes par élève et matière"), QStringLiteral("edit_note"),
+                    QStringLiteral("Aucune note publiée."), QStringLiteral("notes"), 195, lists.notes, nullptr);
         notes.caption = QStringLiteral("Élève → matière → période académique");
         notes.notesByStudent = true;
         result.append(notes);
     } else {
         result.append(section(QStringLiteral("Dernières notes"), QStringLiteral("edit_note"),
-                              QStringLiteral("Aucune note publiée."), QStringLiteral("notes"), 195, lists.notes, pupilNoteRow));
+                              QStringLiteral("Aucune note publiée."), QStringLiteral("notes"), 195, lists.notes,
+                              pupilNoteRow));
     }
     result.append(section(QStringLiteral("Présences récentes"), QStringLiteral("checklist"),
                           QStringLiteral("Aucune présence enregistrée."), QStringLiteral("attendance"), 260,
@@ -196,8 +200,8 @@ std::optional<StudentSummary> studentWithId(const QList<StudentSummary> &student
 {
     if (!studentId)
         return std::nullopt;
-    const auto found = std::find_if(students.cbegin(), students.cend(),
-                                    [&](const StudentSummary &s) { return s.id == *studentId; });
+    const auto found =
+        std::find_if(students.cbegin(), students.cend(), [&](const StudentSummary &s) { return s.id == *studentId; });
     if (found == students.cend())
         return std::nullopt;
     return *found;
@@ -283,10 +287,9 @@ ScreenRoute routeFor(const QString &key, Kind kind, const std::optional<StudentS
         filters.insert(kClassFilter, QString::number(shown->schoolClass->id));
     else if (pupilKeys.contains(key) && studentId)
         filters.insert(kStudentFilter, QString::number(*studentId));
-    return ScreenRoute{QStringLiteral("ModuleListScreen"),
-                       QVariantMap{{QStringLiteral("moduleKey"), key},
-                                   {QStringLiteral("embedded"), false},
-                                   {QStringLiteral("filters"), filters}}};
+    return ScreenRoute{QStringLiteral("ModuleListScreen"), QVariantMap{{QStringLiteral("moduleKey"), key},
+                                                                       {QStringLiteral("embedded"), false},
+                                                                       {QStringLiteral("filters"), filters}}};
 }
 
 Header header(Kind kind, const std::optional<StudentSummary> &shown)
@@ -294,12 +297,14 @@ Header header(Kind kind, const std::optional<StudentSummary> &shown)
     switch (kind) {
     case Kind::Teacher:
         return {QStringLiteral("Mon espace enseignant"),
-                QStringLiteral("Classes, séances, appels et évaluations au même endroit."), QStringLiteral("co_present")};
+                QStringLiteral("Classes, séances, appels et évaluations au même endroit."),
+                QStringLiteral("co_present")};
     case Kind::Student: {
         if (!shown)
             return {QStringLiteral("Ma scolarité"), QStringLiteral("Retrouvez vos résultats et votre vie scolaire."),
                     QStringLiteral("school")};
-        const QString className = shown->schoolClass ? shown->schoolClass->name : QStringLiteral("Classe non renseignée");
+        const QString className =
+            shown->schoolClass ? shown->schoolClass->name : QStringLiteral("Classe non renseignée");
         return {QStringLiteral("Ma scolarité"), shown->fullName() + kSeparator + className, QStringLiteral("school")};
     }
     case Kind::Parent:

@@ -5,11 +5,11 @@
 #include "screens/dashboard/screen_route.h"
 #include "services/json.h"
 
-#include <QtGui/QColor>
 #include <QtCore/QList>
 #include <QtCore/QPair>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <QtGui/QColor>
 
 #include <optional>
 
@@ -68,14 +68,14 @@ struct Lists {
 
 struct Section {
     QString title;
-    QString caption;    // the grey line under the title; empty for most sections
+    QString caption; // the grey line under the title; empty for most sections
     QString icon;
     QString emptyText;
-    QString moduleKey;  // opened by "Tout voir"
+    QString moduleKey; // opened by "Tout voir"
     int delayMs = 0;
     bool notesByStudent = false; // all the grades grouped per pupil instead of rows
     bool empty = true;
-    QList<Row> rows;    // the first entries only
+    QList<Row> rows; // the first entries only
 };
 
 inline constexpr int kSectionRows = 3;
@@ -86,15 +86,15 @@ QUILLMAR_EXPORT QString kindName(Kind kind);
 
 // The pupil the page shows: the one whose id is `studentId`, else the first; none without pupils.
 QUILLMAR_EXPORT std::optional<StudentSummary> shownStudent(const QList<StudentSummary> &students,
-                                                            std::optional<qint64> studentId);
+                                                           std::optional<qint64> studentId);
 // The pupil whose id is `studentId`; none without an id or when no pupil has it.
 QUILLMAR_EXPORT std::optional<StudentSummary> studentWithId(const QList<StudentSummary> &students,
-                                                             std::optional<qint64> studentId);
+                                                            std::optional<qint64> studentId);
 // The pupil a load works for: none for a teacher; else the one asked for, the current one, or
 // the first listed.
 QUILLMAR_EXPORT std::optional<qint64> loadStudentId(Kind kind, std::optional<qint64> requested,
-                                                     std::optional<qint64> current,
-                                                     const QList<StudentSummary> &students);
+                                                    std::optional<qint64> current,
+                                                    const QList<StudentSummary> &students);
 // The module lists of one load, in the order they are requested.
 QUILLMAR_EXPORT QList<ModuleRequest> moduleRequests(Kind kind, std::optional<qint64> studentId,
                                                     const std::optional<StudentSummary> &selected);

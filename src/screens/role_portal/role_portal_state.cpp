@@ -207,12 +207,13 @@ void RolePortalScreenState::openModule(const QString &key)
     QVariantMap properties = route.properties;
     properties.insert(QStringLiteral("session"), QVariant::fromValue(m_session.data()));
     // Nothing is read back from the module's screen: the portal does not reload when it closes.
-    quillmar::startDetached([](QPointer<RolePortalScreenState> self, QString typeName, QVariantMap props) -> QCoro::Task<> {
-        if (!self)
-            co_return;
-        QVariant ignored = co_await screens::push(self.data(), std::move(typeName), std::move(props));
-        Q_UNUSED(ignored);
-    }(QPointer<RolePortalScreenState>(this), route.typeName, properties));
+    quillmar::startDetached(
+        [](QPointer<RolePortalScreenState> self, QString typeName, QVariantMap props) -> QCoro::Task<> {
+            if (!self)
+                co_return;
+            QVariant ignored = co_await screens::push(self.data(), std::move(typeName), std::move(props));
+            Q_UNUSED(ignored);
+        }(QPointer<RolePortalScreenState>(this), route.typeName, properties));
 }
 
 QList<DashboardRoutes::Entry> RolePortalScreenState::entries()

@@ -29,7 +29,7 @@ class QUILLMAR_EXPORT RolePortalScreenState : public QObject, public QQmlParserS
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
     Q_MOC_INCLUDE("controllers/session_controller.h")
-    Q_MOC_INCLUDE(<QtQml/QQmlComponent>)
+    Q_MOC_INCLUDE(<QtQml / QQmlComponent>)
     Q_PROPERTY(SessionController *session READ session WRITE setSession NOTIFY sessionChanged REQUIRED)
     Q_PROPERTY(QString kind READ kind NOTIFY viewChanged)
     Q_PROPERTY(QVariantMap header READ header NOTIFY viewChanged)
@@ -112,8 +112,8 @@ private:
     };
 
     QCoro::Task<> doLoad(std::optional<qint64> studentId);
-    static QCoro::Task<Loaded> fetch(SessionController *session, portal::Kind kind,
-                                     std::optional<qint64> requested, std::optional<qint64> current);
+    static QCoro::Task<Loaded> fetch(SessionController *session, portal::Kind kind, std::optional<qint64> requested,
+                                     std::optional<qint64> current);
     portal::Kind currentKind() const;
     void beginLoad();
     void endLoad();

@@ -65,9 +65,12 @@ SyncStatus syncStatus(const Json &row)
 QString statusIcon(SyncStatus status)
 {
     switch (status) {
-    case SyncStatus::Pending: return QStringLiteral("cloud_upload");
-    case SyncStatus::Review: return QStringLiteral("warning");
-    case SyncStatus::Synced: break;
+    case SyncStatus::Pending:
+        return QStringLiteral("cloud_upload");
+    case SyncStatus::Review:
+        return QStringLiteral("warning");
+    case SyncStatus::Synced:
+        break;
     }
     return QStringLiteral("cloud_done");
 }
@@ -75,9 +78,12 @@ QString statusIcon(SyncStatus status)
 QString statusLabel(SyncStatus status)
 {
     switch (status) {
-    case SyncStatus::Pending: return QStringLiteral("En attente");
-    case SyncStatus::Review: return QStringLiteral("À vérifier");
-    case SyncStatus::Synced: break;
+    case SyncStatus::Pending:
+        return QStringLiteral("En attente");
+    case SyncStatus::Review:
+        return QStringLiteral("À vérifier");
+    case SyncStatus::Synced:
+        break;
     }
     return QStringLiteral("Synchronisée");
 }
@@ -85,9 +91,12 @@ QString statusLabel(SyncStatus status)
 QString statusKey(SyncStatus status)
 {
     switch (status) {
-    case SyncStatus::Pending: return QStringLiteral("pending");
-    case SyncStatus::Review: return QStringLiteral("review");
-    case SyncStatus::Synced: break;
+    case SyncStatus::Pending:
+        return QStringLiteral("pending");
+    case SyncStatus::Review:
+        return QStringLiteral("review");
+    case SyncStatus::Synced:
+        break;
     }
     return QStringLiteral("synced");
 }

@@ -203,7 +203,6 @@ QCoro::Task<> RegistrationJournalSheetState::decide(OfflineConflict conflict, Re
     showSnackBar(syncFailure.value_or(loadFailure.value_or(registrationjournal::successMessage(strategy))));
 }
 
-
 void RegistrationJournalSheetState::setError(std::optional<QString> error)
 {
     if (m_error == error)

@@ -110,8 +110,8 @@ QCoro::Task<> StudentFormState::submitFlow(QString matricule, QString lastName, 
     const QPointer<SessionController> session = m_session;
     const std::optional<qint64> chosenClass = classId();
     // The text fields are checked by the view; these two are the form's own last word.
-    if (!session || m_saving || !chosenClass || !students::requiredMessage(matricule).isEmpty()
-        || !students::requiredMessage(lastName).isEmpty())
+    if (!session || m_saving || !chosenClass || !students::requiredMessage(matricule).isEmpty() ||
+        !students::requiredMessage(lastName).isEmpty())
         co_return;
     m_saving = true;
     m_error.reset();

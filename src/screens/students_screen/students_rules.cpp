@@ -24,8 +24,8 @@ namespace students {
 
 bool canRead(const QStringList &roles)
 {
-    return hasAny(roles, {"ROLE_ADMIN", "ROLE_SURVEILLANT", "ROLE_ENSEIGNANT", "ROLE_COMPTABLE", "ROLE_PARENT",
-                          "ROLE_ELEVE"});
+    return hasAny(roles,
+                  {"ROLE_ADMIN", "ROLE_SURVEILLANT", "ROLE_ENSEIGNANT", "ROLE_COMPTABLE", "ROLE_PARENT", "ROLE_ELEVE"});
 }
 
 bool canWrite(const QStringList &roles)
@@ -98,9 +98,9 @@ QString registrationTypeLabel(const QString &type)
 
 QString registrationSavedText(const QString &type, bool offline)
 {
-    return registrationTypeLabel(type)
-        + (offline ? QStringLiteral(" enregistrée hors ligne : synchronisation en attente.")
-                   : QStringLiteral(" enregistrée."));
+    return registrationTypeLabel(type) + (offline
+                                              ? QStringLiteral(" enregistrée hors ligne : synchronisation en attente.")
+                                              : QStringLiteral(" enregistrée."));
 }
 
 QString registrationDialogTitle(const StudentSummary &student)
@@ -146,7 +146,8 @@ QString classMessage(std::optional<qint64> classId)
 
 QVariantList genderOptions()
 {
-    return {option(QStringLiteral("Masculin"), QStringLiteral("M")), option(QStringLiteral("Féminin"), QStringLiteral("F"))};
+    return {option(QStringLiteral("Masculin"), QStringLiteral("M")),
+            option(QStringLiteral("Féminin"), QStringLiteral("F"))};
 }
 
 } // namespace students

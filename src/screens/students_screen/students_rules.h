@@ -54,7 +54,7 @@ QUILLMAR_EXPORT QString registrationSavedText(const QString &type, bool offline)
 QUILLMAR_EXPORT QString registrationDialogTitle(const StudentSummary &student);
 // The class the registration dialog starts on: the pupil's own, else the first loaded one.
 QUILLMAR_EXPORT std::optional<qint64> initialRegistrationClass(const StudentSummary &student,
-                                                              const QList<SchoolClass> &classes);
+                                                               const QList<SchoolClass> &classes);
 // The name of the loaded class of that id; none when no loaded class has it.
 QUILLMAR_EXPORT std::optional<QString> classLabelFor(qint64 classId, const QList<SchoolClass> &classes);
 // Position of the class in `classes`; -1 when absent or none.

@@ -148,9 +148,8 @@ QCoro::QmlTask StudentsScreenState::load(int page)
 void StudentsScreenState::chooseClass(int index)
 {
     // The filter shows the choice at once; a load already running keeps the class it started with.
-    const std::optional<qint64> chosen = index >= 1 && index <= m_classes.size()
-        ? std::optional<qint64>(m_classes.at(index - 1).id)
-        : std::nullopt;
+    const std::optional<qint64> chosen =
+        index >= 1 && index <= m_classes.size() ? std::optional<qint64>(m_classes.at(index - 1).id) : std::nullopt;
     if (screens::assignChanged(m_classId, chosen))
         emit classFilterChanged();
     quillmar::startDetached(reload());
@@ -242,7 +241,8 @@ QCoro::Task<> StudentsScreenState::registerFlow(StudentSummary student)
         co_return;
     QVariantMap properties{{QStringLiteral("title"), students::registrationDialogTitle(student)},
                            {QStringLiteral("classes"), classChoices()},
-                           {QStringLiteral("classId"), nullable(students::initialRegistrationClass(student, m_classes))},
+                           {QStringLiteral("classId"),
+                            nullable(students::initialRegistrationClass(student, m_classes))},
                            {QStringLiteral("types"), students::registrationTypeOptions()},
                            {QStringLiteral("type"), students::kInscription}};
     const QString dialog = QStringLiteral("StudentRegistrationDialog");
@@ -253,8 +253,8 @@ QCoro::Task<> StudentsScreenState::registerFlow(StudentSummary student)
     if (!self || !session || !classId)
         co_return;
     const QString type = record_fields::textOr(choice, "type", students::kInscription) == students::kReinscription
-        ? students::kReinscription
-        : students::kInscription;
+                             ? students::kReinscription
+                             : students::kInscription;
     RegistrationSubmission submission;
     try {
         const std::optional<QString> classLabel = students::classLabelFor(*classId, m_classes);
@@ -337,7 +337,8 @@ QVariantList StudentsScreenState::classChoices() const
     QVariantList choices;
     choices.reserve(m_classes.size());
     for (const SchoolClass &schoolClass : m_classes)
-        choices.append(QVariantMap{{QStringLiteral("label"), schoolClass.name}, {QStringLiteral("id"), schoolClass.id}});
+        choices.append(
+            QVariantMap{{QStringLiteral("label"), schoolClass.name}, {QStringLiteral("id"), schoolClass.id}});
     return choices;
 }
 

@@ -85,8 +85,7 @@ QString autoCloseText(bool autoClose)
 
 QString sessionTitle(const Json &session)
 {
-    return shown(session, "subject_name", QStringLiteral("Cours")) + kSeparator +
-           shown(session, "class_name");
+    return shown(session, "subject_name", QStringLiteral("Cours")) + kSeparator + shown(session, "class_name");
 }
 
 QString sessionDetails(const Json &session)
@@ -127,8 +126,8 @@ std::optional<QByteArray> qrImage(const Json &qr)
     const QByteArray payload = image.mid(comma + 1).toUtf8();
     if (payload.size() % 4 != 0)
         return std::nullopt;
-    const QByteArray::FromBase64Result decoded = QByteArray::fromBase64Encoding(
-        payload, QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
+    const QByteArray::FromBase64Result decoded =
+        QByteArray::fromBase64Encoding(payload, QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
         return std::nullopt;
     return decoded.decoded;
@@ -153,8 +152,7 @@ QString payrollText(const Json &summary)
 
 QString checkInDoneText(bool queued)
 {
-    return queued ? QStringLiteral("Pointage enregistré hors ligne.")
-                  : QStringLiteral("Présence enregistrée.");
+    return queued ? QStringLiteral("Pointage enregistré hors ligne.") : QStringLiteral("Présence enregistrée.");
 }
 
 } // namespace teacher_presence

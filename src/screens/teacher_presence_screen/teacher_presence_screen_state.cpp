@@ -202,9 +202,8 @@ QCoro::Task<> TeacherPresenceScreenState::checkInFlow(Json timetableSession, QSt
         if (!self || !session || !code || code->isEmpty())
             co_return;
     }
-    QCoro::Task<std::optional<bool>> sent = sendThenReload([method, code, sessionId = *id](ApiClient &api) {
-        return api.teacherCheckIn(method, code, sessionId);
-    });
+    QCoro::Task<std::optional<bool>> sent = sendThenReload(
+        [method, code, sessionId = *id](ApiClient &api) { return api.teacherCheckIn(method, code, sessionId); });
     const std::optional<bool> queued = co_await std::move(sent);
     if (self && queued)
         showSnackBar(tp::checkInDoneText(*queued));

@@ -60,7 +60,8 @@ QString studentLabel(const Json &student)
             break;
         }
     }
-    return text(student, "name") + QStringLiteral(" (") + group + QStringLiteral(")") + kDot + text(student, "matricule");
+    return text(student, "name") + QStringLiteral(" (") + group + QStringLiteral(")") + kDot +
+           text(student, "matricule");
 }
 
 QString driverUserLabel(const Json &user)
@@ -81,8 +82,9 @@ QVariantList routeStopOptions(const QList<Json> &routes)
 {
     QVariantList rows;
     for (const Json &route : routes)
-        rows.append(QVariantMap{{QStringLiteral("id"), id(route)},
-                                {QStringLiteral("stops"), options(list(route.value("stops", Json())), routeStopLabel)}});
+        rows.append(
+            QVariantMap{{QStringLiteral("id"), id(route)},
+                        {QStringLiteral("stops"), options(list(route.value("stops", Json())), routeStopLabel)}});
     return rows;
 }
 

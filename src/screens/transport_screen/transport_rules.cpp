@@ -85,8 +85,8 @@ QString dateTimeLabel(const QDateTime &moment)
     const QDate day = moment.date();
     const QTime time = moment.time();
     const auto twoDigits = [](int value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); };
-    return twoDigits(day.day()) + QLatin1Char('/') + twoDigits(day.month()) + QLatin1Char('/')
-        + QString::number(day.year()) + kDot + twoDigits(time.hour()) + QLatin1Char(':') + twoDigits(time.minute());
+    return twoDigits(day.day()) + QLatin1Char('/') + twoDigits(day.month()) + QLatin1Char('/') +
+           QString::number(day.year()) + kDot + twoDigits(time.hour()) + QLatin1Char(':') + twoDigits(time.minute());
 }
 
 QString dateTimeText(const Json &value)
@@ -109,7 +109,8 @@ QString bannerText(const Json &overview)
     if (profile == QLatin1String("manager"))
         return QStringLiteral("Configurez le réseau, planifiez les trajets et contrôlez les pointages.");
     if (profile == QLatin1String("driver"))
-        return QStringLiteral("Vos trajets et vos passagers uniquement. Les pointages peuvent être conservés hors ligne.");
+        return QStringLiteral(
+            "Vos trajets et vos passagers uniquement. Les pointages peuvent être conservés hors ligne.");
     return QStringLiteral("Consultez la ligne, les arrêts et la présence à bord de vos enfants.");
 }
 
@@ -145,8 +146,8 @@ QString tripTitle(const Json &trip)
 
 QString tripDetails(const Json &trip)
 {
-    return text(member(trip, "vehicle"), "label", QStringLiteral("Bus")) + kDot
-        + text(member(trip, "driver"), "name", QStringLiteral("Chauffeur")) + kDot + statusLabel(tripStatus(trip));
+    return text(member(trip, "vehicle"), "label", QStringLiteral("Bus")) + kDot +
+           text(member(trip, "driver"), "name", QStringLiteral("Chauffeur")) + kDot + statusLabel(tripStatus(trip));
 }
 
 QList<PassengerButton> passengerButtons(const QString &status)
@@ -168,8 +169,8 @@ QString passengerName(const Json &passenger)
 
 QString stopsLine(const Json &record)
 {
-    return text(member(record, "pickup_stop"), "name", kMissingStop) + QStringLiteral(" → ")
-        + text(member(record, "dropoff_stop"), "name", kMissingStop);
+    return text(member(record, "pickup_stop"), "name", kMissingStop) + QStringLiteral(" → ") +
+           text(member(record, "dropoff_stop"), "name", kMissingStop);
 }
 
 QString passengerDetails(const Json &passenger)
@@ -200,7 +201,8 @@ QString tripKey(const Json &trip, const QString &status)
 
 QString tripStatusSavedText(const QString &status)
 {
-    return status == QLatin1String("in_progress") ? QStringLiteral("Trajet démarré.") : QStringLiteral("Trajet mis à jour.");
+    return status == QLatin1String("in_progress") ? QStringLiteral("Trajet démarré.")
+                                                  : QStringLiteral("Trajet mis à jour.");
 }
 
 } // namespace transport

@@ -57,8 +57,8 @@ QCoro::Task<> assignStudent(Session session, transport::AssignmentValues assignm
 {
     if (!session)
         co_return;
-    QCoro::Task<Json> sending = session->api().assignStudentTransport(
-        assignment.dropoffStopId, assignment.pickupStopId, assignment.routeId, assignment.studentId);
+    QCoro::Task<Json> sending = session->api().assignStudentTransport(assignment.dropoffStopId, assignment.pickupStopId,
+                                                                      assignment.routeId, assignment.studentId);
     co_await std::move(sending);
 }
 

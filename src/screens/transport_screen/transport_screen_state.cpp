@@ -178,14 +178,15 @@ QVariantList TransportScreenState::trips() const
         QVariantList passengers;
         for (const Json &passenger : transport::list(trip.value("passengers", Json())))
             passengers.append(passengerRow(passenger));
-        rows.append(QVariantMap{{QStringLiteral("title"), transport::tripTitle(trip)},
-                                {QStringLiteral("schedule"), transport::dateTimeText(trip.value("scheduled_at", Json()))},
-                                {QStringLiteral("details"), transport::tripDetails(trip)},
-                                {QStringLiteral("icon"), transport::tripIcon(status)},
-                                {QStringLiteral("action"), transport::tripAction(operate, status)},
-                                {QStringLiteral("operable"), transport::passengersOperable(operate, status)},
-                                {QStringLiteral("expanded"), m_expandedTrips.contains(transport::id(trip))},
-                                {QStringLiteral("passengers"), passengers}});
+        rows.append(
+            QVariantMap{{QStringLiteral("title"), transport::tripTitle(trip)},
+                        {QStringLiteral("schedule"), transport::dateTimeText(trip.value("scheduled_at", Json()))},
+                        {QStringLiteral("details"), transport::tripDetails(trip)},
+                        {QStringLiteral("icon"), transport::tripIcon(status)},
+                        {QStringLiteral("action"), transport::tripAction(operate, status)},
+                        {QStringLiteral("operable"), transport::passengersOperable(operate, status)},
+                        {QStringLiteral("expanded"), m_expandedTrips.contains(transport::id(trip))},
+                        {QStringLiteral("passengers"), passengers}});
     }
     return rows;
 }
@@ -207,8 +208,8 @@ void TransportScreenState::changeTripStatus(int tripRow, const QString &status)
         return;
     const Json &trip = trips.at(tripRow);
     const QString offered = transport::tripAction(canOperate(), transport::tripStatus(trip));
-    const bool allowed = (offered == QLatin1String("start") && status == QLatin1String("in_progress"))
-        || (offered == QLatin1String("finish") && status == QLatin1String("completed"));
+    const bool allowed = (offered == QLatin1String("start") && status == QLatin1String("in_progress")) ||
+                         (offered == QLatin1String("finish") && status == QLatin1String("completed"));
     if (allowed)
         quillmar::startDetached(changeTripStatusFlow(trip, status));
 }
@@ -220,11 +221,12 @@ void TransportScreenState::markAttendance(int tripRow, int passengerRow, const Q
         return;
     const Json &trip = trips.at(tripRow);
     const QList<Json> passengers = transport::list(trip.value("passengers", Json()));
-    if (!transport::passengersOperable(canOperate(), transport::tripStatus(trip)) || passengerRow < 0
-        || passengerRow >= passengers.size())
+    if (!transport::passengersOperable(canOperate(), transport::tripStatus(trip)) || passengerRow < 0 ||
+        passengerRow >= passengers.size())
         return;
     const Json &passenger = passengers.at(passengerRow);
-    const QList<transport::PassengerButton> offered = transport::passengerButtons(transport::passengerStatus(passenger));
+    const QList<transport::PassengerButton> offered =
+        transport::passengerButtons(transport::passengerStatus(passenger));
     if (std::any_of(offered.cbegin(), offered.cend(),
                     [&action](const transport::PassengerButton &button) { return button.action == action; }))
         quillmar::startDetached(markAttendanceFlow(trip, passenger, action));
@@ -297,8 +299,8 @@ QCoro::Task<> TransportScreenState::markAttendanceFlow(Json trip, Json passenger
     const qint64 tripId = transport::id(trip);
     const QPointer<SessionController> session = m_session;
     Action write = [session, action, studentId, tripId] { return sendAttendance(session, action, studentId, tripId); };
-    QCoro::Task<> running = run(transport::attendanceKey(passenger, action), std::move(write),
-                                QStringLiteral("Pointage enregistré."));
+    QCoro::Task<> running =
+        run(transport::attendanceKey(passenger, action), std::move(write), QStringLiteral("Pointage enregistré."));
     co_await std::move(running);
 }
 
@@ -307,8 +309,8 @@ QCoro::Task<> TransportScreenState::changeTripStatusFlow(Json trip, QString stat
     const qint64 tripId = transport::id(trip);
     const QPointer<SessionController> session = m_session;
     Action write = [session, status, tripId] { return sendTripStatus(session, status, tripId); };
-    QCoro::Task<> running = run(transport::tripKey(trip, status), std::move(write),
-                                transport::tripStatusSavedText(status));
+    QCoro::Task<> running =
+        run(transport::tripKey(trip, status), std::move(write), transport::tripStatusSavedText(status));
     co_await std::move(running);
 }
 

@@ -12,16 +12,21 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-double eccentricity(double hueDegrees) {
+double eccentricity(double hueDegrees)
+{
     const double huePrime = hueDegrees < 20.14 ? hueDegrees + 360.0 : hueDegrees;
     return 0.25 * (std::cos(huePrime * kPi / 180.0 + 2.0) + 3.8);
 }
 
 } // namespace
 
-Cam16 Cam16::fromArgb(Argb argb) { return fromArgb(argb, ViewingConditions::standard()); }
+Cam16 Cam16::fromArgb(Argb argb)
+{
+    return fromArgb(argb, ViewingConditions::standard());
+}
 
-Cam16 Cam16::fromArgb(Argb argb, const ViewingConditions &vc) {
+Cam16 Cam16::fromArgb(Argb argb, const ViewingConditions &vc)
+{
     const auto [x, y, z] = xyzFromArgb(argb);
     const double rC = 0.401288 * x + 0.650173 * y - 0.051461 * z;
     const double gC = -0.250268 * x + 1.204414 * y + 0.045854 * z;
@@ -59,7 +64,8 @@ Cam16 Cam16::fromArgb(Argb argb, const ViewingConditions &vc) {
     return Cam16{hue, chroma, j, q, m, s, jstar, mstar * std::cos(hueRadians), mstar * std::sin(hueRadians)};
 }
 
-Cam16 Cam16::fromJch(double j, double chroma, double hue) {
+Cam16 Cam16::fromJch(double j, double chroma, double hue)
+{
     const auto &vc = ViewingConditions::standard();
     const double q = 4.0 / vc.c * std::sqrt(j / 100.0) * (vc.aw + 4.0) * vc.flRoot;
     const double m = chroma * vc.flRoot;
@@ -71,7 +77,8 @@ Cam16 Cam16::fromJch(double j, double chroma, double hue) {
     return Cam16{hue, chroma, j, q, m, s, jstar, mstar * std::cos(hueRadians), mstar * std::sin(hueRadians)};
 }
 
-Argb Cam16::toArgb() const {
+Argb Cam16::toArgb() const
+{
     const auto &vc = ViewingConditions::standard();
     const double alpha = (chroma == 0.0 || j == 0.0) ? 0.0 : chroma / std::sqrt(j / 100.0);
     const double t = std::pow(alpha / std::pow(1.64 - std::pow(0.29, vc.n), 0.73), 1.0 / 0.9);
@@ -87,8 +94,7 @@ Argb Cam16::toArgb() const {
     const double gamma = 23.0 * (p2 + 0.305) * t / (23.0 * p1 + 11.0 * t * hCos + 108.0 * t * hSin);
     const double a = gamma * hCos;
     const double b = gamma * hSin;
-    const Vec3 adapted{(460.0 * p2 + 451.0 * a + 288.0 * b) / 1403.0,
-                       (460.0 * p2 - 891.0 * a - 261.0 * b) / 1403.0,
+    const Vec3 adapted{(460.0 * p2 + 451.0 * a + 288.0 * b) / 1403.0, (460.0 * p2 - 891.0 * a - 261.0 * b) / 1403.0,
                        (460.0 * p2 - 220.0 * a - 6300.0 * b) / 1403.0};
 
     Vec3 f{};

@@ -6,7 +6,8 @@
 
 namespace hct {
 
-CorePalette CorePalette::of(Argb seed) {
+CorePalette CorePalette::of(Argb seed)
+{
     const Hct hct = Hct::fromArgb(seed);
     const double hue = hct.hue();
     return CorePalette{

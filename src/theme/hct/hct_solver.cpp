@@ -13,7 +13,8 @@ namespace {
 constexpr double kPi = std::numbers::pi;
 constexpr Vec3 kYFromLinrgb{0.2126, 0.7152, 0.0722};
 
-Matrix3 product(const Matrix3 &left, const Matrix3 &right) {
+Matrix3 product(const Matrix3 &left, const Matrix3 &right)
+{
     Matrix3 result{};
     for (std::size_t i = 0; i < 3; ++i)
         for (std::size_t j = 0; j < 3; ++j)
@@ -21,7 +22,8 @@ Matrix3 product(const Matrix3 &left, const Matrix3 &right) {
     return result;
 }
 
-Matrix3 inverse(const Matrix3 &m) {
+Matrix3 inverse(const Matrix3 &m)
+{
     const double det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
                        m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
                        m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
@@ -45,14 +47,13 @@ struct SolverTables {
     Matrix3 linrgbFromScaledDiscount{};
     std::array<double, 255> criticalPlanes{};
 
-    SolverTables() {
+    SolverTables()
+    {
         const auto &vc = ViewingConditions::standard();
-        constexpr Matrix3 srgbToXyz{{{0.41233895, 0.35762064, 0.18051042},
-                                     {0.2126, 0.7152, 0.0722},
-                                     {0.01932141, 0.11916382, 0.95034478}}};
-        constexpr Matrix3 xyzToCam16Rgb{{{0.401288, 0.650173, -0.051461},
-                                         {-0.250268, 1.204414, 0.045854},
-                                         {-0.002079, 0.048952, 0.953127}}};
+        constexpr Matrix3 srgbToXyz{
+            {{0.41233895, 0.35762064, 0.18051042}, {0.2126, 0.7152, 0.0722}, {0.01932141, 0.11916382, 0.95034478}}};
+        constexpr Matrix3 xyzToCam16Rgb{
+            {{0.401288, 0.650173, -0.051461}, {-0.250268, 1.204414, 0.045854}, {-0.002079, 0.048952, 0.953127}}};
         Matrix3 scaled = product(xyzToCam16Rgb, srgbToXyz);
         for (std::size_t i = 0; i < 3; ++i)
             for (double &value : scaled[i])
@@ -69,33 +70,41 @@ struct SolverTables {
     }
 };
 
-const SolverTables &tables() {
+const SolverTables &tables()
+{
     static const SolverTables instance;
     return instance;
 }
 
-double sanitizeRadians(double angle) { return std::fmod(angle + kPi * 8.0, kPi * 2.0); }
+double sanitizeRadians(double angle)
+{
+    return std::fmod(angle + kPi * 8.0, kPi * 2.0);
+}
 
-double trueDelinearized(double linear) {
+double trueDelinearized(double linear)
+{
     const double normalized = linear / 100.0;
-    const double encoded = normalized <= 0.0031308 ? normalized * 12.92
-                                                   : 1.055 * std::pow(normalized, 1.0 / 2.4) - 0.055;
+    const double encoded =
+        normalized <= 0.0031308 ? normalized * 12.92 : 1.055 * std::pow(normalized, 1.0 / 2.4) - 0.055;
     return encoded * 255.0;
 }
 
-double chromaticAdaptation(double component) {
+double chromaticAdaptation(double component)
+{
     const double af = std::pow(std::abs(component), 0.42);
     return signum(component) * 400.0 * af / (af + 27.13);
 }
 
-double inverseChromaticAdaptation(double adapted) {
+double inverseChromaticAdaptation(double adapted)
+{
     const double magnitude = std::abs(adapted);
     const double base = std::max(0.0, 27.13 * magnitude / (400.0 - magnitude));
     return signum(adapted) * std::pow(base, 1.0 / 0.42);
 }
 
 // The hue angle, in radians, of a linear RGB colour.
-double hueOf(const Vec3 &linrgb) {
+double hueOf(const Vec3 &linrgb)
+{
     const Vec3 scaled = multiply(linrgb, tables().scaledDiscountFromLinrgb);
     const double rA = chromaticAdaptation(scaled[0]);
     const double gA = chromaticAdaptation(scaled[1]);
@@ -105,21 +114,27 @@ double hueOf(const Vec3 &linrgb) {
     return std::atan2(b, a);
 }
 
-bool areInCyclicOrder(double a, double b, double c) {
+bool areInCyclicOrder(double a, double b, double c)
+{
     return sanitizeRadians(b - a) < sanitizeRadians(c - a);
 }
 
-Vec3 setCoordinate(const Vec3 &source, double coordinate, const Vec3 &target, std::size_t axis) {
+Vec3 setCoordinate(const Vec3 &source, double coordinate, const Vec3 &target, std::size_t axis)
+{
     const double t = (coordinate - source[axis]) / (target[axis] - source[axis]);
     return {source[0] + (target[0] - source[0]) * t, source[1] + (target[1] - source[1]) * t,
             source[2] + (target[2] - source[2]) * t};
 }
 
-bool isBounded(double x) { return 0.0 <= x && x <= 100.0; }
+bool isBounded(double x)
+{
+    return 0.0 <= x && x <= 100.0;
+}
 
 // The n-th of the twelve edges' intersections of the RGB cube with the plane of luminance y,
 // or (-1, -1, -1) when that edge does not reach the plane.
-Vec3 nthVertex(double y, int n) {
+Vec3 nthVertex(double y, int n)
+{
     const auto [kR, kG, kB] = kYFromLinrgb;
     const double coordA = n % 4 <= 1 ? 0.0 : 100.0;
     const double coordB = n % 2 == 0 ? 0.0 : 100.0;
@@ -135,7 +150,8 @@ Vec3 nthVertex(double y, int n) {
 }
 
 // The two vertices of the plane's polygon between which the target hue lies.
-std::array<Vec3, 2> bisectToSegment(double y, double targetHue) {
+std::array<Vec3, 2> bisectToSegment(double y, double targetHue)
+{
     Vec3 left{-1.0, -1.0, -1.0};
     Vec3 right = left;
     double leftHue = 0.0;
@@ -167,12 +183,19 @@ std::array<Vec3, 2> bisectToSegment(double y, double targetHue) {
     return {left, right};
 }
 
-int criticalPlaneBelow(double x) { return int(std::floor(x - 0.5)); }
-int criticalPlaneAbove(double x) { return int(std::ceil(x - 0.5)); }
+int criticalPlaneBelow(double x)
+{
+    return int(std::floor(x - 0.5));
+}
+int criticalPlaneAbove(double x)
+{
+    return int(std::ceil(x - 0.5));
+}
 
 // The gamut's boundary colour of luminance y and the target hue, found by bisecting the
 // segment along the 8-bit planes so that the rounding to sRGB does not shift the hue.
-Vec3 bisectToLimit(double y, double targetHue) {
+Vec3 bisectToLimit(double y, double targetHue)
+{
     auto [left, right] = bisectToSegment(y, targetHue);
     double leftHue = hueOf(left);
     for (std::size_t axis = 0; axis < 3; ++axis) {
@@ -207,7 +230,8 @@ Vec3 bisectToLimit(double y, double targetHue) {
 
 // Newton's method on J for the colour of the given hue and chroma whose Y is y; 0 when that
 // colour lies outside the sRGB gamut.
-Argb findResultByJ(double hueRadians, double chroma, double y) {
+Argb findResultByJ(double hueRadians, double chroma, double y)
+{
     const auto &vc = ViewingConditions::standard();
     double j = std::sqrt(y) * 11.0;
     const double tInnerCoeff = 1.0 / std::pow(1.64 - std::pow(0.29, vc.n), 0.73);
@@ -247,7 +271,8 @@ Argb findResultByJ(double hueRadians, double chroma, double y) {
 
 } // namespace
 
-Argb HctSolver::solveToArgb(double hueDegrees, double chroma, double lstar) {
+Argb HctSolver::solveToArgb(double hueDegrees, double chroma, double lstar)
+{
     if (chroma < 0.0001 || lstar < 0.0001 || lstar > 99.9999)
         return argbFromLstar(lstar);
     const double hueRadians = sanitizeDegrees(hueDegrees) / 180.0 * kPi;

@@ -4,6 +4,9 @@
 
 namespace hct {
 
-Argb TonalPalette::tone(double tone) const { return Hct::from(m_hue, m_chroma, tone).toArgb(); }
+Argb TonalPalette::tone(double tone) const
+{
+    return Hct::from(m_hue, m_chroma, tone).toArgb();
+}
 
 } // namespace hct

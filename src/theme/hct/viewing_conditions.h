@@ -18,8 +18,8 @@ struct ViewingConditions {
     double flRoot = 0;
     double z = 0;
 
-    static ViewingConditions make(const Vec3 &whitePoint, double adaptingLuminance,
-                                  double backgroundLstar, double surround, bool discountingIlluminant);
+    static ViewingConditions make(const Vec3 &whitePoint, double adaptingLuminance, double backgroundLstar,
+                                  double surround, bool discountingIlluminant);
     static const ViewingConditions &standard();
 };
 

@@ -58,8 +58,7 @@ void RoundedImage::paint(QPainter *painter)
     // mipmaps whatever its packaged size.
     const qreal ratio = window() ? window()->effectiveDevicePixelRatio() : 1.0;
     const QSize pixels(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio)));
-    const QImage cover =
-        m_image.scaled(pixels, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+    const QImage cover = m_image.scaled(pixels, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
     const QPoint offset((cover.width() - pixels.width()) / 2, (cover.height() - pixels.height()) / 2);
 
     QImage rounded(pixels, QImage::Format_ARGB32_Premultiplied);

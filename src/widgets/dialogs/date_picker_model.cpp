@@ -20,8 +20,11 @@ QDate firstOfMonth(QDate date)
 } // namespace
 
 DatePickerModel::DatePickerModel(QObject *parent)
-    : QObject(parent), m_first(1900, 1, 1), m_last(2100, 12, 31), m_selected(QDate::currentDate()),
-      m_month(firstOfMonth(m_selected))
+    : QObject(parent)
+    , m_first(1900, 1, 1)
+    , m_last(2100, 12, 31)
+    , m_selected(QDate::currentDate())
+    , m_month(firstOfMonth(m_selected))
 {
 }
 
@@ -84,8 +87,8 @@ QDate DatePickerModel::clamp(QDate date) const
 
 QString DatePickerModel::monthTitle() const
 {
-    return english().standaloneMonthName(m_month.month(), QLocale::LongFormat) + QLatin1Char(' ')
-           + QString::number(m_month.year());
+    return english().standaloneMonthName(m_month.month(), QLocale::LongFormat) + QLatin1Char(' ') +
+           QString::number(m_month.year());
 }
 
 QString DatePickerModel::headline() const

@@ -7,7 +7,7 @@ namespace {
 // Silent unless turned on (QT_LOGGING_RULES="quillmar.dialogs.warning=true"): a dialog that
 // cannot open leaves the screen as it was and writes nothing.
 Q_LOGGING_CATEGORY(lcDialogs, "quillmar.dialogs", QtCriticalMsg)
-}
+} // namespace
 
 Dialogs *Dialogs::instance()
 {

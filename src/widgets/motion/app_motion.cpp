@@ -22,9 +22,15 @@ AppMotion::AppMotion(QObject *parent) : QObject(parent)
     watchPlatformAnimations(&AppMotion::platformSettingChanged);
 }
 
-AppMotion::~AppMotion() { instances.removeOne(this); }
+AppMotion::~AppMotion()
+{
+    instances.removeOne(this);
+}
 
-bool AppMotion::disabled() { return forced ? *forced : platformAnimationsDisabled(); }
+bool AppMotion::disabled()
+{
+    return forced ? *forced : platformAnimationsDisabled();
+}
 
 void AppMotion::setForcedForTesting(std::optional<bool> disabled)
 {

@@ -2,9 +2,9 @@
 
 #include "screens/common/screen_components.h"
 
-#include <QtQml/QQmlComponent>
 #include <QtCore/QLoggingCategory>
 #include <QtQml/QJSEngine>
+#include <QtQml/QQmlComponent>
 #include <QtQml/QQmlEngine>
 
 #include <qcoro/qcoroqml.h>
@@ -14,7 +14,7 @@ namespace {
 // application writes no output of its own. A developer turns these lines on with
 // QT_LOGGING_RULES="quillmar.navigation.warning=true".
 Q_LOGGING_CATEGORY(lcNavigation, "quillmar.navigation", QtCriticalMsg)
-}
+} // namespace
 
 Navigation *Navigation::instance()
 {

@@ -167,8 +167,8 @@ QString NotesGrouping::formatDate(const Json &value)
         }
         return true;
     };
-    const bool isoDate = digits(0, 4) && written.size() >= 10 && written.at(4) == QLatin1Char('-')
-                         && digits(5, 2) && written.at(7) == QLatin1Char('-') && digits(8, 2);
+    const bool isoDate = digits(0, 4) && written.size() >= 10 && written.at(4) == QLatin1Char('-') && digits(5, 2) &&
+                         written.at(7) == QLatin1Char('-') && digits(8, 2);
     if (!isoDate)
         return written;
     return written.mid(8, 2) + QLatin1Char('/') + written.mid(5, 2) + QLatin1Char('/') + written.left(4);
@@ -229,7 +229,8 @@ QList<NotesGrouping::SubjectNotes> NotesGrouping::groupNotes(const QList<Json> &
             std::stable_sort(period.notes.begin(), period.notes.end(),
                              [](const Json &a, const Json &b) { return dateText(a) > dateText(b); });
         }
-        std::stable_sort(subject.periods.begin(), subject.periods.end(), [](const PeriodNotes &a, const PeriodNotes &b) {
+        std::stable_sort(subject.periods.begin(), subject.periods.end(),
+                         [](const PeriodNotes &a, const PeriodNotes &b) {
             if (a.position != b.position)
                 return a.position < b.position;
             return lowerLess(a.label, b.label);
@@ -247,8 +248,8 @@ QString NotesGrouping::studentSummary(const QList<Json> &notes)
         const std::optional<Json> subject = mapOf(memberOf(note, "subject"));
         subjects.insert(subjectKey(subject, subjectName(subject)));
     }
-    return counted(subjects.size(), QStringLiteral("matière"), QStringLiteral("matières")) + kSeparator
-           + counted(notes.size(), QStringLiteral("note"), QStringLiteral("notes"));
+    return counted(subjects.size(), QStringLiteral("matière"), QStringLiteral("matières")) + kSeparator +
+           counted(notes.size(), QStringLiteral("note"), QStringLiteral("notes"));
 }
 
 QString NotesGrouping::subjectSummary(const SubjectNotes &subject)
@@ -256,8 +257,8 @@ QString NotesGrouping::subjectSummary(const SubjectNotes &subject)
     qsizetype notes = 0;
     for (const PeriodNotes &period : subject.periods)
         notes += period.notes.size();
-    return counted(notes, QStringLiteral("note"), QStringLiteral("notes")) + kSeparator
-           + counted(subject.periods.size(), QStringLiteral("période"), QStringLiteral("périodes"));
+    return counted(notes, QStringLiteral("note"), QStringLiteral("notes")) + kSeparator +
+           counted(subject.periods.size(), QStringLiteral("période"), QStringLiteral("périodes"));
 }
 
 QList<Json> NotesGrouping::noteList(const QVariant &notes)

@@ -28,12 +28,14 @@ namespace {
 
 QPointer<QQuickItem> scene;
 
-QWindow *topLevel() {
+QWindow *topLevel()
+{
     QQuickWindow *view = ModuleBinding::window();
     return view ? view->parent() : nullptr;
 }
 
-QCoro::Task<> playScenario(QString reportPath) {
+QCoro::Task<> playScenario(QString reportPath)
+{
     QJsonObject report;
     QJsonArray arguments;
     for (const std::string &argument : ModuleBinding::arguments())
@@ -71,7 +73,8 @@ QCoro::Task<> playScenario(QString reportPath) {
         current->close();
 }
 
-void buildScene(QQmlEngine *engine, QQuickWindow *window) {
+void buildScene(QQmlEngine *engine, QQuickWindow *window)
+{
     QQmlComponent component(engine);
     // A text, a field and a button, named as the client names its own, for screen readers to find.
     component.setData(R"qml(
@@ -97,7 +100,8 @@ Rectangle {
 
 } // namespace
 
-extern "C" Q_DECL_EXPORT int quillmar_module_main(const QmModuleContext *context) {
+extern "C" Q_DECL_EXPORT int quillmar_module_main(const QmModuleContext *context)
+{
     if (!ModuleBinding::initialize(context))
         return 2;
     if (qEnvironmentVariableIsSet("QUILLMAR_TEST_MODULE_FAIL"))
@@ -112,7 +116,8 @@ extern "C" Q_DECL_EXPORT int quillmar_module_main(const QmModuleContext *context
     return 0;
 }
 
-extern "C" Q_DECL_EXPORT void quillmar_module_exit() {
+extern "C" Q_DECL_EXPORT void quillmar_module_exit()
+{
     delete scene.data();
     ModuleBinding::reset();
 }

@@ -7,9 +7,8 @@
 namespace {
 
 const bool installed = [] {
-    quillmar::setUnhandledFailureHandler([](const QString &what) {
-        qFatal("A detached operation failed: %s", qPrintable(what));
-    });
+    quillmar::setUnhandledFailureHandler(
+        [](const QString &what) { qFatal("A detached operation failed: %s", qPrintable(what)); });
     return true;
 }();
 

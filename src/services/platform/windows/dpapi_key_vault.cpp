@@ -22,15 +22,16 @@ namespace {
 constexpr DWORD kMaxBlobSize = 64 * 1024;
 constexpr const wchar_t *kDescription = L"Quillmar protected storage key";
 
-[[noreturn]] void failWith(const char *what, DWORD code) {
+[[noreturn]] void failWith(const char *what, DWORD code)
+{
     throw KeyVaultError(std::string(what) + " (Windows error " + std::to_string(code) + ")");
 }
 
 class Handle {
 public:
-    explicit Handle(HANDLE handle)
-        : m_handle(handle) {}
-    ~Handle() {
+    explicit Handle(HANDLE handle) : m_handle(handle) {}
+    ~Handle()
+    {
         if (valid())
             CloseHandle(m_handle);
     }
@@ -40,7 +41,8 @@ public:
     bool valid() const { return m_handle != INVALID_HANDLE_VALUE && m_handle != nullptr; }
     HANDLE get() const { return m_handle; }
     // Closes now, so that a failure to close is seen before the file is used.
-    bool close() {
+    bool close()
+    {
         const bool closed = CloseHandle(m_handle) != 0;
         m_handle = INVALID_HANDLE_VALUE;
         return closed;
@@ -54,7 +56,8 @@ private:
 class LocalBlob {
 public:
     LocalBlob() = default;
-    ~LocalBlob() {
+    ~LocalBlob()
+    {
         if (blob.pbData) {
             if (secret)
                 SecureZeroMemory(blob.pbData, blob.cbData);
@@ -68,9 +71,10 @@ public:
     bool secret = false;
 };
 
-std::vector<BYTE> readBlobFile(const std::filesystem::path &path, bool &missing) {
-    Handle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr));
+std::vector<BYTE> readBlobFile(const std::filesystem::path &path, bool &missing)
+{
+    Handle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                            nullptr));
     if (!file.valid()) {
         const DWORD code = GetLastError();
         missing = code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND;
@@ -95,16 +99,17 @@ std::vector<BYTE> readBlobFile(const std::filesystem::path &path, bool &missing)
 }
 
 // Written beside the target and moved over it, so a crash leaves the old key or the new one.
-void writeBlobFile(const std::filesystem::path &path, const BYTE *data, DWORD size) {
+void writeBlobFile(const std::filesystem::path &path, const BYTE *data, DWORD size)
+{
     std::filesystem::path temporary = path;
     temporary += L".tmp";
-    Handle file(CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr));
+    Handle file(
+        CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.valid())
         failWith("The protected key file could not be created", GetLastError());
     DWORD written = 0;
-    const bool ok = WriteFile(file.get(), data, size, &written, nullptr) && written == size &&
-                    FlushFileBuffers(file.get());
+    const bool ok =
+        WriteFile(file.get(), data, size, &written, nullptr) && written == size && FlushFileBuffers(file.get());
     const DWORD code = GetLastError();
     if (!file.close() || !ok) {
         DeleteFileW(temporary.c_str());
@@ -119,10 +124,10 @@ void writeBlobFile(const std::filesystem::path &path, const BYTE *data, DWORD si
 
 } // namespace
 
-DpapiKeyVault::DpapiKeyVault(const std::filesystem::path &folder)
-    : m_blobPath(folder / kBlobFileName) {}
+DpapiKeyVault::DpapiKeyVault(const std::filesystem::path &folder) : m_blobPath(folder / kBlobFileName) {}
 
-std::optional<KeyBytes> DpapiKeyVault::loadKey() {
+std::optional<KeyBytes> DpapiKeyVault::loadKey()
+{
     bool missing = false;
     std::vector<BYTE> sealed = readBlobFile(m_blobPath, missing);
     if (missing)
@@ -131,13 +136,13 @@ std::optional<KeyBytes> DpapiKeyVault::loadKey() {
     DATA_BLOB input{static_cast<DWORD>(sealed.size()), sealed.data()};
     LocalBlob output;
     output.secret = true;
-    if (!CryptUnprotectData(&input, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN,
-                            &output.blob))
+    if (!CryptUnprotectData(&input, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &output.blob))
         failWith("The protected key could not be unprotected for this user", GetLastError());
     return KeyBytes(output.blob.pbData, output.blob.pbData + output.blob.cbData);
 }
 
-void DpapiKeyVault::storeKey(const KeyBytes &key) {
+void DpapiKeyVault::storeKey(const KeyBytes &key)
+{
     if (key.empty())
         throw KeyVaultError("An empty key cannot be protected.");
     std::error_code error;
@@ -148,8 +153,8 @@ void DpapiKeyVault::storeKey(const KeyBytes &key) {
     KeyBytes copy = key; // the API takes a non-const input
     DATA_BLOB input{static_cast<DWORD>(copy.size()), copy.data()};
     LocalBlob output;
-    const bool protectedOk = CryptProtectData(&input, kDescription, nullptr, nullptr, nullptr,
-                                              CRYPTPROTECT_UI_FORBIDDEN, &output.blob) != 0;
+    const bool protectedOk =
+        CryptProtectData(&input, kDescription, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &output.blob) != 0;
     const DWORD code = GetLastError();
     SecureZeroMemory(copy.data(), copy.size());
     if (!protectedOk)
@@ -157,7 +162,8 @@ void DpapiKeyVault::storeKey(const KeyBytes &key) {
     writeBlobFile(m_blobPath, output.blob.pbData, output.blob.cbData);
 }
 
-void DpapiKeyVault::removeKey() {
+void DpapiKeyVault::removeKey()
+{
     if (!DeleteFileW(m_blobPath.c_str())) {
         const DWORD code = GetLastError();
         if (code != ERROR_FILE_NOT_FOUND && code != ERROR_PATH_NOT_FOUND)

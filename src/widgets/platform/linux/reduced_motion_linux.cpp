@@ -11,7 +11,8 @@ void (*watcher)() = nullptr;
 
 // The settings object, or null when this desktop has no such schema or key: GSettings aborts
 // the process on an unknown schema, so it is looked up first.
-GSettings *interfaceSettings() {
+GSettings *interfaceSettings()
+{
     static GSettings *const settings = []() -> GSettings * {
         GSettingsSchemaSource *source = g_settings_schema_source_get_default();
         if (!source)
@@ -27,19 +28,22 @@ GSettings *interfaceSettings() {
     return settings;
 }
 
-void onKeyChanged(GSettings *, gchar *, gpointer) {
+void onKeyChanged(GSettings *, gchar *, gpointer)
+{
     if (watcher)
         watcher();
 }
 
 } // namespace
 
-bool platformAnimationsDisabled() {
+bool platformAnimationsDisabled()
+{
     GSettings *settings = interfaceSettings();
     return settings && !g_settings_get_boolean(settings, kKey);
 }
 
-void watchPlatformAnimations(void (*changed)()) {
+void watchPlatformAnimations(void (*changed)())
+{
     watcher = changed;
     static bool connected = false;
     GSettings *settings = interfaceSettings();

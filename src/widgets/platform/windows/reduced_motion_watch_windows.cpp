@@ -16,7 +16,8 @@ void (*watcher)() = nullptr;
 // with the parameter that set it; the application's windows pass it through this filter.
 class SettingChangeFilter : public QAbstractNativeEventFilter {
 public:
-    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override {
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override
+    {
         if (eventType != "windows_generic_MSG" || !message)
             return false;
         const MSG *msg = static_cast<const MSG *>(message);
@@ -28,7 +29,8 @@ public:
 
 } // namespace
 
-void watchPlatformAnimations(void (*changed)()) {
+void watchPlatformAnimations(void (*changed)())
+{
     watcher = changed;
     static bool installed = false;
     QCoreApplication *application = QCoreApplication::instance();

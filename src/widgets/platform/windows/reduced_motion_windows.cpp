@@ -2,7 +2,8 @@
 
 #include <windows.h>
 
-bool platformAnimationsDisabled() {
+bool platformAnimationsDisabled()
+{
     BOOL enabled = TRUE;
     if (!SystemParametersInfoW(SPI_GETCLIENTAREAANIMATION, 0, &enabled, 0))
         return false;

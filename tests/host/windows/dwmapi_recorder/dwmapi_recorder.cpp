@@ -5,8 +5,8 @@
 #include <string>
 #include <windows.h>
 
-extern "C" __declspec(dllexport) HRESULT WINAPI
-    DwmSetWindowAttribute(HWND, DWORD attribute, LPCVOID value, DWORD size) {
+extern "C" __declspec(dllexport) HRESULT WINAPI DwmSetWindowAttribute(HWND, DWORD attribute, LPCVOID value, DWORD size)
+{
     std::string line = "dwm attribute=" + std::to_string(attribute) + " size=" + std::to_string(size);
     if (value != nullptr && size == sizeof(DWORD))
         line += " value=" + std::to_string(*static_cast<const DWORD *>(value));

@@ -42,7 +42,8 @@ constexpr UINT kRunScript = WM_APP + 3;
 constexpr wchar_t kDispatcherClass[] = L"QuillmarTestEngineDispatcher";
 constexpr wchar_t kViewClass[] = L"QuillmarTestEngineView";
 
-std::string environment(const wchar_t *name) {
+std::string environment(const wchar_t *name)
+{
     wchar_t value[512];
     const DWORD length = ::GetEnvironmentVariableW(name, value, 512);
     if (length == 0 || length >= 512)
@@ -53,18 +54,20 @@ std::string environment(const wchar_t *name) {
     return result;
 }
 
-std::string utf8(const std::wstring &text) {
+std::string utf8(const std::wstring &text)
+{
     if (text.empty())
         return {};
-    const int size = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                                           nullptr, nullptr);
+    const int size =
+        ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
     std::string result(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), result.data(), size,
-                          nullptr, nullptr);
+    ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), result.data(), size, nullptr,
+                          nullptr);
     return result;
 }
 
-std::string hex(const std::string &bytes) {
+std::string hex(const std::string &bytes)
+{
     static const char digits[] = "0123456789abcdef";
     std::string result;
     for (const char c : bytes) {
@@ -75,24 +78,26 @@ std::string hex(const std::string &bytes) {
     return result.empty() ? "-" : result;
 }
 
-std::string rectText(const RECT &rect) {
-    return std::to_string(rect.left) + "," + std::to_string(rect.top) + "," + std::to_string(rect.right) +
-           "," + std::to_string(rect.bottom);
+std::string rectText(const RECT &rect)
+{
+    return std::to_string(rect.left) + "," + std::to_string(rect.top) + "," + std::to_string(rect.right) + "," +
+           std::to_string(rect.bottom);
 }
 
-std::string windowTitle(HWND window) {
+std::string windowTitle(HWND window)
+{
     wchar_t title[256];
     const int length = ::GetWindowTextW(window, title, 256);
     return utf8(std::wstring(title, static_cast<std::size_t>(length > 0 ? length : 0)));
 }
 
-std::vector<std::string> split(const std::string &text) {
+std::vector<std::string> split(const std::string &text)
+{
     std::vector<std::string> parts;
     std::size_t start = 0;
     while (start <= text.size()) {
         const std::size_t comma = text.find(',', start);
-        const std::string part =
-            text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        const std::string part = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
         if (!part.empty())
             parts.push_back(part);
         if (comma == std::string::npos)
@@ -103,12 +108,14 @@ std::vector<std::string> split(const std::string &text) {
 }
 
 // The engine's event loop is the host's: posted work runs from a message-only window.
-std::deque<std::function<void()>> &postedWork() {
+std::deque<std::function<void()>> &postedWork()
+{
     static std::deque<std::function<void()>> work;
     return work;
 }
 
-LRESULT CALLBACK dispatcherProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+LRESULT CALLBACK dispatcherProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
+{
     if (message != kRunPosted)
         return ::DefWindowProcW(window, message, wparam, lparam);
     while (!postedWork().empty()) {
@@ -119,7 +126,8 @@ LRESULT CALLBACK dispatcherProcedure(HWND window, UINT message, WPARAM wparam, L
     return 0;
 }
 
-HWND dispatcher() {
+HWND dispatcher()
+{
     static HWND window = [] {
         WNDCLASSW windowClass{};
         windowClass.lpfnWndProc = &dispatcherProcedure;
@@ -132,12 +140,14 @@ HWND dispatcher() {
     return window;
 }
 
-void post(std::function<void()> work) {
+void post(std::function<void()> work)
+{
     postedWork().push_back(std::move(work));
     ::PostMessageW(dispatcher(), kRunPosted, 0, 0);
 }
 
-BOOL CALLBACK logHostWindow(HWND window, LPARAM) {
+BOOL CALLBACK logHostWindow(HWND window, LPARAM)
+{
     wchar_t name[64];
     if (::GetClassNameW(window, name, 64) > 0 && std::wstring(name) == L"HOST_MAIN_WINDOW")
         appendTestLog("host-window visible=" + std::to_string(::IsWindowVisible(window) ? 1 : 0));
@@ -147,8 +157,7 @@ BOOL CALLBACK logHostWindow(HWND window, LPARAM) {
 } // namespace
 
 struct QmEngine {
-    QmEngine()
-        : messenger(&post) {}
+    QmEngine() : messenger(&post) {}
 
     QmMessenger messenger;
     std::map<std::string, std::unique_ptr<QmPluginRegistrar>> registrars;
@@ -177,7 +186,8 @@ struct QmViewController {
 
 namespace {
 
-void paint(HDC dc, HWND window) {
+void paint(HDC dc, HWND window)
+{
     RECT client{};
     ::GetClientRect(window, &client);
     HBRUSH brush = ::CreateSolidBrush(RGB(0x1f, 0x6f, 0x8b));
@@ -185,7 +195,8 @@ void paint(HDC dc, HWND window) {
     ::DeleteObject(brush);
 }
 
-LRESULT CALLBACK viewProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+LRESULT CALLBACK viewProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
+{
     auto *controller = reinterpret_cast<QmViewController *>(::GetWindowLongPtrW(window, GWLP_USERDATA));
     switch (message) {
     case WM_PAINT: {
@@ -208,7 +219,8 @@ LRESULT CALLBACK viewProcedure(HWND window, UINT message, WPARAM wparam, LPARAM 
     }
 }
 
-void registerViewClass() {
+void registerViewClass()
+{
     static bool registered = false;
     if (registered)
         return;
@@ -221,7 +233,8 @@ void registerViewClass() {
     registered = true;
 }
 
-bool moduleExists(const std::wstring &path) {
+bool moduleExists(const std::wstring &path)
+{
     wchar_t self[MAX_PATH];
     const DWORD length = ::GetModuleFileNameW(nullptr, self, MAX_PATH);
     std::wstring folder(self, length);
@@ -232,7 +245,8 @@ bool moduleExists(const std::wstring &path) {
 
 } // namespace
 
-void QmViewController::renderFrame() {
+void QmViewController::renderFrame()
+{
     HDC dc = ::GetDC(view.window);
     paint(dc, view.window);
     ::ReleaseDC(view.window, dc);
@@ -252,35 +266,34 @@ void QmViewController::renderFrame() {
     ::GetWindowRect(top, &frame);
     ::GetClientRect(top, &client);
     ::GetClientRect(view.window, &viewClient);
-    appendTestLog(
-        "shown visible=" + std::to_string(::IsWindowVisible(top) ? 1 : 0) + " title=" + windowTitle(top) +
-        " rect=" + rectText(frame) + " view-fills-client=" +
-        std::to_string(::EqualRect(&client, &viewClient) && ::GetParent(view.window) == top ? 1 : 0));
+    appendTestLog("shown visible=" + std::to_string(::IsWindowVisible(top) ? 1 : 0) + " title=" + windowTitle(top) +
+                  " rect=" + rectText(frame) + " view-fills-client=" +
+                  std::to_string(::EqualRect(&client, &viewClient) && ::GetParent(view.window) == top ? 1 : 0));
     std::string actions = environment(L"QUILLMAR_TEST_ENGINE_SCRIPT");
     script = split(actions.empty() ? "close" : actions);
     ::PostMessageW(view.window, kRunScript, 0, 0);
 }
 
-void QmViewController::callPlugin(const std::string &channel, const std::string &method,
-                                  ChannelValue arguments, const std::string &label) {
+void QmViewController::callPlugin(const std::string &channel, const std::string &method, ChannelValue arguments,
+                                  const std::string &label)
+{
     // The module's side of the messenger, as the application module would call it.
-    engine->messenger.core.send(
-        Messenger::Side::Module, channel,
-        MethodCodec::encodeMethodCall(MethodCall{method, std::move(arguments)}),
-        [this, label](bool hasAnswer, const Messenger::Bytes &answer) {
-            const MethodResult result =
-                MethodCodec::decodeResult(hasAnswer ? answer.data() : nullptr, answer.size());
-            std::string text = "nothing";
-            if (result.kind == MethodResult::Kind::Error)
-                text = "error " + result.errorCode;
-            else if (result.kind == MethodResult::Kind::Success)
-                text = result.value.as<bool>() ? (*result.value.as<bool>() ? "true" : "false") : "value";
-            appendTestLog(label + " " + text);
-            ::PostMessageW(view.window, kRunScript, 0, 0);
-        });
+    engine->messenger.core.send(Messenger::Side::Module, channel,
+                                MethodCodec::encodeMethodCall(MethodCall{method, std::move(arguments)}),
+                                [this, label](bool hasAnswer, const Messenger::Bytes &answer) {
+        const MethodResult result = MethodCodec::decodeResult(hasAnswer ? answer.data() : nullptr, answer.size());
+        std::string text = "nothing";
+        if (result.kind == MethodResult::Kind::Error)
+            text = "error " + result.errorCode;
+        else if (result.kind == MethodResult::Kind::Success)
+            text = result.value.as<bool>() ? (*result.value.as<bool>() ? "true" : "false") : "value";
+        appendTestLog(label + " " + text);
+        ::PostMessageW(view.window, kRunScript, 0, 0);
+    });
 }
 
-void QmViewController::runNextAction() {
+void QmViewController::runNextAction()
+{
     if (script.empty())
         return;
     const std::string action = script.front();
@@ -288,8 +301,7 @@ void QmViewController::runNextAction() {
     HWND top = topLevel();
     if (action == "retheme") {
         DWORD light = 1;
-        ::RegSetKeyValueW(HKEY_CURRENT_USER,
-                          L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize",
+        ::RegSetKeyValueW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize",
                           L"AppsUseLightTheme", REG_DWORD, &light, sizeof light);
         ::SendMessageW(top, WM_DWMCOLORIZATIONCOLORCHANGED, 0, 0);
     } else if (action == "dpichange") {
@@ -309,15 +321,14 @@ void QmViewController::runNextAction() {
         callPlugin("quillmar.secure_storage", "read", ChannelValue::Map{{"key", "x"}}, "secure-storage");
         return;
     } else if (action == "plugin-url-launcher") {
-        callPlugin("quillmar.url_launcher", "launch",
-                   ChannelValue::Map{{"url", "mailto:direction@quillmar.example"}}, "url-launcher-mailto");
+        callPlugin("quillmar.url_launcher", "launch", ChannelValue::Map{{"url", "mailto:direction@quillmar.example"}},
+                   "url-launcher-mailto");
         return;
     } else if (action == "accessible") {
         // As a screen reader asks, through the client area's object and through UI Automation's root.
         for (const LONG object : {static_cast<LONG>(OBJID_CLIENT), kUiaRootObjectId}) {
             const LRESULT answer = ::SendMessageW(top, WM_GETOBJECT, 0, object);
-            appendTestLog("accessible object=" + std::to_string(object) +
-                          " answer=" + std::to_string(answer));
+            appendTestLog("accessible object=" + std::to_string(object) + " answer=" + std::to_string(answer));
         }
     } else if (action == "close") {
         ::PostMessageW(top, WM_CLOSE, 0, 0);
@@ -329,11 +340,11 @@ void QmViewController::runNextAction() {
 
 extern "C" {
 
-QM_ENGINE_EXPORT QmEngineRef QmEngineCreate(const QmEngineProperties *properties) {
+QM_ENGINE_EXPORT QmEngineRef QmEngineCreate(const QmEngineProperties *properties)
+{
     if (properties == nullptr || properties->struct_size < sizeof(QmEngineProperties))
         return nullptr;
-    std::string line = "project assets=" + utf8(properties->assets_path) +
-                       " icu=" + utf8(properties->icu_data_path) +
+    std::string line = "project assets=" + utf8(properties->assets_path) + " icu=" + utf8(properties->icu_data_path) +
                        " module=" + utf8(properties->module_path) +
                        " entry=" + hex(properties->entrypoint ? properties->entrypoint : "") +
                        " options=" + std::to_string(properties->options[0]) + "," +
@@ -353,15 +364,18 @@ QM_ENGINE_EXPORT QmEngineRef QmEngineCreate(const QmEngineProperties *properties
     return new QmEngine();
 }
 
-QM_ENGINE_EXPORT void QmEngineDestroy(QmEngineRef engine) {
+QM_ENGINE_EXPORT void QmEngineDestroy(QmEngineRef engine)
+{
     delete engine;
 }
 
-QM_ENGINE_EXPORT QmMessengerRef QmEngineGetMessenger(QmEngineRef engine) {
+QM_ENGINE_EXPORT QmMessengerRef QmEngineGetMessenger(QmEngineRef engine)
+{
     return engine ? &engine->messenger : nullptr;
 }
 
-QM_ENGINE_EXPORT QmPluginRegistrarRef QmEngineGetPluginRegistrar(QmEngineRef engine, const char *plugin_key) {
+QM_ENGINE_EXPORT QmPluginRegistrarRef QmEngineGetPluginRegistrar(QmEngineRef engine, const char *plugin_key)
+{
     if (!engine || !plugin_key)
         return nullptr;
     appendTestLog(std::string("registrar ") + plugin_key);
@@ -375,20 +389,22 @@ QM_ENGINE_EXPORT QmPluginRegistrarRef QmEngineGetPluginRegistrar(QmEngineRef eng
     return slot.get();
 }
 
-QM_ENGINE_EXPORT void QmEngineSetNextFrameCallback(QmEngineRef engine, QmVoidCallback callback,
-                                                   void *user_data) {
+QM_ENGINE_EXPORT void QmEngineSetNextFrameCallback(QmEngineRef engine, QmVoidCallback callback, void *user_data)
+{
     if (!engine)
         return;
     engine->nextFrame = callback;
     engine->nextFrameData = user_data;
 }
 
-QM_ENGINE_EXPORT void QmEngineReloadSystemFonts(QmEngineRef engine) {
+QM_ENGINE_EXPORT void QmEngineReloadSystemFonts(QmEngineRef engine)
+{
     if (engine)
         appendTestLog("fonts reloaded");
 }
 
-QM_ENGINE_EXPORT QmViewControllerRef QmViewControllerCreate(int width, int height, QmEngineRef engine) {
+QM_ENGINE_EXPORT QmViewControllerRef QmViewControllerCreate(int width, int height, QmEngineRef engine)
+{
     std::unique_ptr<QmEngine> owned(engine);
     if (!owned)
         return nullptr;
@@ -401,11 +417,10 @@ QM_ENGINE_EXPORT QmViewControllerRef QmViewControllerCreate(int width, int heigh
     auto controller = std::make_unique<QmViewController>();
     controller->engine = std::move(owned);
     // A child window needs a parent until the host adopts it.
-    controller->view.holder = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, width, height, nullptr,
-                                                nullptr, ::GetModuleHandleW(nullptr), nullptr);
-    controller->view.window =
-        ::CreateWindowExW(0, kViewClass, L"", WS_CHILD | WS_VISIBLE, 0, 0, width, height,
-                          controller->view.holder, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+    controller->view.holder = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, width, height, nullptr, nullptr,
+                                                ::GetModuleHandleW(nullptr), nullptr);
+    controller->view.window = ::CreateWindowExW(0, kViewClass, L"", WS_CHILD | WS_VISIBLE, 0, 0, width, height,
+                                                controller->view.holder, nullptr, ::GetModuleHandleW(nullptr), nullptr);
     if (controller->view.window == nullptr)
         return nullptr;
     ::SetWindowLongPtrW(controller->view.window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(controller.get()));
@@ -414,7 +429,8 @@ QM_ENGINE_EXPORT QmViewControllerRef QmViewControllerCreate(int width, int heigh
     return controller.release();
 }
 
-QM_ENGINE_EXPORT void QmViewControllerDestroy(QmViewControllerRef controller) {
+QM_ENGINE_EXPORT void QmViewControllerDestroy(QmViewControllerRef controller)
+{
     if (!controller)
         return;
     appendTestLog("destroyed hook-messages=" + std::to_string(controller->hookMessages));
@@ -425,26 +441,30 @@ QM_ENGINE_EXPORT void QmViewControllerDestroy(QmViewControllerRef controller) {
     delete controller;
 }
 
-QM_ENGINE_EXPORT QmEngineRef QmViewControllerGetEngine(QmViewControllerRef controller) {
+QM_ENGINE_EXPORT QmEngineRef QmViewControllerGetEngine(QmViewControllerRef controller)
+{
     return controller ? controller->engine.get() : nullptr;
 }
 
-QM_ENGINE_EXPORT QmViewRef QmViewControllerGetView(QmViewControllerRef controller) {
+QM_ENGINE_EXPORT QmViewRef QmViewControllerGetView(QmViewControllerRef controller)
+{
     return controller ? &controller->view : nullptr;
 }
 
-QM_ENGINE_EXPORT void QmViewControllerForceRedraw(QmViewControllerRef controller) {
+QM_ENGINE_EXPORT void QmViewControllerForceRedraw(QmViewControllerRef controller)
+{
     if (controller)
         ::PostMessageW(controller->view.window, kRenderFrame, 0, 0);
 }
 
-QM_ENGINE_EXPORT QmNativeWindow QmViewGetNativeWindow(QmViewRef view) {
+QM_ENGINE_EXPORT QmNativeWindow QmViewGetNativeWindow(QmViewRef view)
+{
     return view ? view->window : nullptr;
 }
 
 QM_ENGINE_EXPORT bool QmViewControllerHandleTopLevelWindowProc(QmViewControllerRef controller, HWND window,
-                                                               UINT message, WPARAM, LPARAM lparam,
-                                                               LRESULT *result) {
+                                                               UINT message, WPARAM, LPARAM lparam, LRESULT *result)
+{
     if (!controller)
         return false;
     ++controller->hookMessages;
@@ -456,12 +476,14 @@ QM_ENGINE_EXPORT bool QmViewControllerHandleTopLevelWindowProc(QmViewControllerR
     return true;
 }
 
-QM_ENGINE_EXPORT unsigned int QmGetDpiForMonitor(QmMonitor) {
+QM_ENGINE_EXPORT unsigned int QmGetDpiForMonitor(QmMonitor)
+{
     const std::string dpi = environment(L"QUILLMAR_TEST_ENGINE_DPI");
     return dpi.empty() ? 96u : static_cast<unsigned int>(std::stoul(dpi));
 }
 
-QM_ENGINE_EXPORT void QmEngineResyncOutputStreams(void) {
+QM_ENGINE_EXPORT void QmEngineResyncOutputStreams(void)
+{
     appendTestLog("streams resynced");
 }
 
