@@ -4,6 +4,7 @@
 #include "services/api_client_open.h"
 #include "services/api_exception.h"
 #include "services/offline_store.h"
+#include "services/request_rules.h"
 #include "services/secure_token_store.h"
 #include "services/sign_in_refusals.h"
 
@@ -15,7 +16,6 @@
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QTimer>
 #include <QtCore/QUrl>
-#include <QtCore/QUrlQuery>
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtNetwork/QNetworkCookie>
 #include <QtNetwork/QNetworkCookieJar>
@@ -23,8 +23,6 @@
 #include <QtNetwork/QNetworkRequest>
 
 #include <qcoro/qcorofuture.h>
-
-#include <array>
 
 using namespace std::chrono;
 
@@ -36,6 +34,12 @@ struct ApiClient::HttpSession {
     QNetworkAccessManager *network = new QNetworkAccessManager();
     ~HttpSession() { network->deleteLater(); }
 };
+
+using request_rules::barePath;
+using request_rules::entityKey;
+using request_rules::queueable;
+using request_rules::requiresMutationIdempotency;
+using request_rules::selectsById;
 
 namespace {
 
@@ -120,13 +124,6 @@ Q_LOGGING_CATEGORY(lcAnswerCache, "quillmar.cache")
 const QString kNetworkErrorMessage =
     QStringLiteral("Serveur Quillmar inaccessible. Les donnees locales restent disponibles.");
 
-// The prefixes of the changes that may wait in the outbox when the server cannot be reached.
-constexpr std::array<const char *, 13> kQueueablePrefixes = {
-    "/api/students", "/api/registrations",     "/api/notes",    "/api/attendance",     "/api/sanctions",
-    "/api/payments", "/api/cash/transactions", "/api/messages", "/api/notifications/", "/api/transport/trips",
-    "/api/canteen",  "/api/canteen/records",   "/api/cash",
-};
-
 // Cookies would make requests depend on hidden state and add headers nobody asked for.
 class NoCookieJar : public QNetworkCookieJar {
 public:
@@ -154,30 +151,6 @@ qint64 microsecondsSinceEpoch()
     return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
 }
 
-QString barePath(const QString &path)
-{
-    for (qsizetype i = 0; i < path.size(); ++i) {
-        if (path[i] == u'?' || path[i] == u'#')
-            return path.left(i);
-    }
-    return path;
-}
-
-// A query that picks records by an id ("student_id=5") must never be answered offline with the
-// records of another id, so it is neither cached under nor served from its bare path.
-bool selectsById(const QString &path)
-{
-    const auto mark = path.indexOf(u'?');
-    if (mark < 0)
-        return false;
-    const QUrlQuery query(path.mid(mark + 1));
-    for (const auto &[name, value] : query.queryItems(QUrl::FullyDecoded)) {
-        if (name == QLatin1String("id") || name.endsWith(QLatin1String("_id")))
-            return true;
-    }
-    return false;
-}
-
 bool sameOrigin(const QUrl &a, const QUrl &b)
 {
     return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0 &&
@@ -194,13 +167,6 @@ QCoro::Task<> endRefusedSignIn(std::shared_ptr<SecureTokenStore> tokens, std::sh
 {
     co_await tokens->clearTokens();
     co_await store->clearCache();
-}
-
-QString jsonScalarText(const Json &value)
-{
-    if (value.is_string())
-        return json::toQString(value.get_ref<const std::string &>());
-    return json::toQString(value.dump());
 }
 
 } // namespace
@@ -505,7 +471,7 @@ OfflineMutation ApiClient::queuedChange(const QString &method, const QString &pa
     mutation.status = QStringLiteral("pending");
     mutation.entityKey = entityKey(method, path, body);
     if (body && body->is_object() && body->contains("_revision") && !(*body)["_revision"].is_null())
-        mutation.baseRevision = jsonScalarText((*body)["_revision"]);
+        mutation.baseRevision = json::scalarText((*body)["_revision"]);
     return mutation;
 }
 
@@ -645,41 +611,6 @@ void ApiClient::throwErrorAnswer(const Json &document, int status)
         json::stringMember(error, "message")
             .value_or(json::stringMember(document, "detail").value_or(QStringLiteral("Une erreur est survenue.")));
     throw ApiException(code, message, status, error);
-}
-
-bool ApiClient::requiresMutationIdempotency(const QString &method, const QString &path)
-{
-    if (method != QLatin1String("POST") && method != QLatin1String("PATCH") && method != QLatin1String("DELETE"))
-        return false;
-    const QString bare = barePath(path);
-    return bare.startsWith(QLatin1String("/api/")) && !bare.startsWith(QLatin1String("/api/auth/"));
-}
-
-bool ApiClient::queueable(const QString &method, const QString &path)
-{
-    if (method != QLatin1String("POST") && method != QLatin1String("PATCH") && method != QLatin1String("DELETE"))
-        return false;
-    for (const char *prefix : kQueueablePrefixes) {
-        if (path.startsWith(QLatin1String(prefix)))
-            return true;
-    }
-    return false;
-}
-
-QString ApiClient::entityKey(const QString &method, const QString &path, const std::optional<Json> &body)
-{
-    QString entity;
-    if (body && body->is_object()) {
-        static constexpr const char *kEntityMembers[] = {"id", "student_id", "attendance_id"};
-        for (const char *member : kEntityMembers) {
-            const auto it = body->find(member);
-            if (it != body->end() && !it->is_null()) {
-                entity = jsonScalarText(*it);
-                break;
-            }
-        }
-    }
-    return method.toLower() + u':' + barePath(path) + u':' + entity;
 }
 
 QCoro::Task<QString> ApiClient::newIdempotencyKey()

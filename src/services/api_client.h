@@ -244,9 +244,6 @@ private:
 
     static Json decode(const QByteArray &body, int status);
     static Json map(const Json &value);
-    static bool requiresMutationIdempotency(const QString &method, const QString &path);
-    static bool queueable(const QString &method, const QString &path);
-    static QString entityKey(const QString &method, const QString &path, const std::optional<Json> &body);
     // The outbox entry for a change that could not be sent; its id is the idempotency key.
     static OfflineMutation queuedChange(const QString &method, const QString &path, const std::optional<Json> &body,
                                         const std::optional<QString> &idempotencyKey);

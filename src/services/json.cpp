@@ -126,6 +126,13 @@ std::optional<QString> stringMember(const Json &object, const char *key)
     return toQString(it->get_ref<const std::string &>());
 }
 
+QString scalarText(const Json &value)
+{
+    if (value.is_string())
+        return toQString(value.get_ref<const std::string &>());
+    return toQString(value.dump());
+}
+
 QString toQString(const std::string &utf8)
 {
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));

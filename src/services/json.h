@@ -31,6 +31,9 @@ QUILLMAR_EXPORT Json asObject(const Json &value);
 // Member `key` of an object when it is a string; nothing for any other value or a missing member.
 QUILLMAR_EXPORT std::optional<QString> stringMember(const Json &object, const char *key);
 
+// A string's own text; the compact JSON text of any other value ("42", "true").
+QUILLMAR_EXPORT QString scalarText(const Json &value);
+
 QUILLMAR_EXPORT QString toQString(const std::string &utf8);
 QUILLMAR_EXPORT std::string toStd(const QString &text);
 

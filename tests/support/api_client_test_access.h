@@ -9,13 +9,4 @@ public:
     {
         return client.send(std::move(method), std::move(path), std::move(options));
     }
-    static bool queueable(const QString &method, const QString &path) { return ApiClient::queueable(method, path); }
-    static QString entityKey(const QString &method, const QString &path, const std::optional<Json> &body)
-    {
-        return ApiClient::entityKey(method, path, body);
-    }
-    static bool requiresMutationIdempotency(const QString &method, const QString &path)
-    {
-        return ApiClient::requiresMutationIdempotency(method, path);
-    }
 };

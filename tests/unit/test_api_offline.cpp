@@ -1,6 +1,7 @@
 // The offline fallback: cached reads, queued changes and their synthetic answer, the offline flag,
 // and the transport failures that lead there (refused, dropped, silent and trickling servers).
 #include "services/api_exception.h"
+#include "services/request_rules.h"
 #include "support/api_client_test_access.h"
 #include "support/api_failure.h"
 #include "support/client_fixture.h"
@@ -186,7 +187,7 @@ void ApiOfflineTest::queueable()
     QFETCH(QString, method);
     QFETCH(QString, path);
     QFETCH(bool, expected);
-    QCOMPARE(Access::queueable(method, path), expected);
+    QCOMPARE(request_rules::queueable(method, path), expected);
 }
 
 void ApiOfflineTest::queuedChangeAnswerAndEntry()
@@ -301,7 +302,7 @@ void ApiOfflineTest::entityKeys()
     QFETCH(QByteArray, body);
     QFETCH(QString, expected);
     const std::optional<Json> parsed = body.isEmpty() ? std::nullopt : json::parse(body);
-    QCOMPARE(Access::entityKey(method, path, parsed), expected);
+    QCOMPARE(request_rules::entityKey(method, path, parsed), expected);
 }
 
 void ApiOfflineTest::offlineFlagFollowsTheLastAnswer()

@@ -3,6 +3,7 @@
 #include "services/api_exception.h"
 #include "services/detached_task.h"
 #include "services/local_database.h"
+#include "services/request_rules.h"
 #include "services/secure_token_store.h"
 #include "services/sign_in_refusals.h"
 #include "support/api_client_test_access.h"
@@ -203,7 +204,7 @@ void ApiPipelineTest::idempotencyRule()
     QFETCH(QString, method);
     QFETCH(QString, path);
     QFETCH(bool, expected);
-    QCOMPARE(Access::requiresMutationIdempotency(method, path), expected);
+    QCOMPARE(request_rules::requiresMutationIdempotency(method, path), expected);
 }
 
 void ApiPipelineTest::bodies()
