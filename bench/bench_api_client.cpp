@@ -5,8 +5,8 @@
 // key vault: run it under a Secret Service, as bench/run does) and its answer cache in SQLite on
 // disk, in the folder given as first argument (default: the system's temporary folder). Every
 // answer differs from the one before, so that each cache write really changes pages. A round of
-// the client ends only once the database worker has written every row of that round: the rows
-// written behind the answers are counted, not left for later.
+// the client ends only once the database worker has written and synced every row of that round:
+// the rows written behind the answers are counted, not left for later.
 //
 //   bench_api_client [folder]
 #include "child_runs.h"
@@ -29,6 +29,7 @@
 #include <qcoro/qcoronetworkreply.h>
 
 #include <cstdio>
+#include <stdexcept>
 
 namespace {
 
@@ -44,8 +45,11 @@ QCoro::Task<double> clientRound(ApiClient &client, SqliteOfflineStore &store, in
     clock.start();
     for (int i = 0; i < count; ++i)
         co_await ApiClientTestAccess::send(client, QStringLiteral("GET"), kPath);
-    // An empty job queued behind the round's cache rows: done when they are on disk.
-    co_await store.database().opened();
+    // A read of the store queues the rows still waiting and comes back behind them: done when
+    // every row of the round is on disk, synced.
+    const std::optional<Json> last = co_await store.readCache(kPath);
+    if (!last)
+        throw std::runtime_error("the round left no cache row");
     co_return double(clock.nsecsElapsed()) / count / 1000.0;
 }
 

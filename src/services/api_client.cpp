@@ -1,5 +1,6 @@
 #include "services/api_client.h"
 
+#include "services/answer_cache.h"
 #include "services/api_answer.h"
 #include "services/api_client_open.h"
 #include "services/api_exception.h"
@@ -46,11 +47,17 @@ namespace {
 struct ReplyDeleter {
     std::shared_ptr<void> session; // keeps the reply's manager alive as long as the reply
 
+    // Runs in the waiting call, which is resumed from the event loop and never from one of the
+    // reply's own signals: a finished reply can go at once, without one more trip through the
+    // event loop. One that was cut short goes later, once its abort has been delivered.
     void operator()(QNetworkReply *reply) const
     {
         reply->disconnect();
-        if (!reply->isFinished())
-            reply->abort();
+        if (reply->isFinished()) {
+            delete reply;
+            return;
+        }
+        reply->abort();
         reply->deleteLater();
     }
 };
@@ -135,13 +142,18 @@ public:
 QString secureHex(int byteCount)
 {
     static constexpr char digits[] = "0123456789abcdef";
-    QString hex;
-    hex.reserve(byteCount * 2);
-    auto *random = QRandomGenerator::system();
+    // Drawn in one go: each draw from the system source is a system call, and every request
+    // makes a key.
+    std::array<quint32, 8> words{};
+    const auto wordCount = static_cast<qsizetype>((byteCount + 3) / 4);
+    Q_ASSERT(wordCount <= qsizetype(words.size()));
+    QRandomGenerator::system()->fillRange(words.data(), wordCount);
+    QString hex(byteCount * 2, Qt::Uninitialized);
+    QChar *out = hex.data();
     for (int i = 0; i < byteCount; ++i) {
-        const auto byte = static_cast<unsigned>(random->bounded(256));
-        hex.append(QLatin1Char(digits[byte >> 4]));
-        hex.append(QLatin1Char(digits[byte & 0xF]));
+        const unsigned byte = (words[std::size_t(i / 4)] >> (8 * (i % 4))) & 0xFFu;
+        *out++ = QLatin1Char(digits[byte >> 4]);
+        *out++ = QLatin1Char(digits[byte & 0xF]);
     }
     return hex;
 }
@@ -326,11 +338,12 @@ QCoro::Task<Json> ApiClient::send(QString method, QString path, SendOptions opti
         setLastResponseOffline(false);
     }
 
-    const Json document = decode(answer.body, answer.status);
+    // Not const: handed to the caller by a move, not copied.
+    Json document = decode(answer.body, answer.status);
     if (answer.status >= 200 && answer.status <= 299) {
         if (method == QLatin1String("GET") && options.authenticated)
             co_await writeAnswerCache(path, document);
-        co_return document;
+        co_return std::move(document);
     }
     throwErrorAnswer(document, answer.status);
 }
@@ -344,7 +357,6 @@ QCoro::Task<ApiClient::Answer> ApiClient::exchange(QByteArray method, QString pa
     const QPointer<ApiClient> self(this);
 
     const auto deadline = steady_clock::now() + m_timeout;
-    const QUrl base(m_baseUrl);
     QUrl url(m_baseUrl + path);
 
     for (int hop = 0;; ++hop) {
@@ -414,7 +426,7 @@ QCoro::Task<ApiClient::Answer> ApiClient::exchange(QByteArray method, QString pa
         // into a GET on 301, 302 and 303, whose success would then drop a change that never happened.
         const QUrl target = url.resolved(QUrl(QString::fromUtf8(raw->rawHeader("Location"))));
         const bool keepsMethod = method == "GET" || status == 307 || status == 308;
-        if (!target.isValid() || !sameOrigin(target, base) || !keepsMethod || hop >= kMaxRedirects)
+        if (!target.isValid() || !sameOrigin(target, QUrl(m_baseUrl)) || !keepsMethod || hop >= kMaxRedirects)
             co_return answer;
         url = target;
     }
@@ -580,6 +592,12 @@ QCoro::Task<> ApiClient::writeAnswerCache(const QString &path, const Json &docum
     // of the requests, and the writes hold the store, which may outlive the client.
     const QString bare = barePath(path);
     const bool alsoBare = bare != path && !selectsById(path);
+    if (auto *sqlite = dynamic_cast<SqliteOfflineStore *>(m_offlineStore.get())) {
+        cacheAnswerBehind(*sqlite, path, document);
+        if (alsoBare)
+            cacheAnswerBehind(*sqlite, bare, document);
+        co_return;
+    }
     [[maybe_unused]] QCoro::Task<> exact = writeCacheBehind(m_offlineStore, path, document);
     if (alsoBare) {
         [[maybe_unused]] QCoro::Task<> general = writeCacheBehind(m_offlineStore, bare, document);

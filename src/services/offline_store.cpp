@@ -1,15 +1,28 @@
 #include "services/offline_store.h"
 
+#include "services/answer_cache.h"
 #include "services/local_database.h"
 
+#include <QtCore/QAbstractEventDispatcher>
+#include <QtCore/QLoggingCategory>
+#include <QtCore/QThread>
+#include <QtCore/QTimer>
+
 #include <algorithm>
+#include <chrono>
+#include <coroutine>
+#include <map>
+#include <mutex>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
 using Outbox = OutboxOperationsTable;
 using Cache = CachedDocumentsTable;
 using Conflicts = SyncConflictsTable;
+
+Q_LOGGING_CATEGORY(lcAnswerCache, "quillmar.cache")
 
 const QString kConflictStatus = QStringLiteral("conflict");
 
@@ -127,6 +140,212 @@ std::optional<QString> revisionOf(const Json &document)
     return QString::fromUtf8(json::dump(*revision));
 }
 
+// Cache rows are written in batches, one transaction and one disk sync for all the rows of a batch.
+// A batch takes rows until its commit takes them on the worker. A row written with writeCache
+// queues its batch's commit at once. An answer cached behind its request waits in the batch for a
+// moment instead: a screen's loads come in bursts, and one sync per answer, with its trips to the
+// worker and back, would cost each request more than the request itself. Every operation of the
+// store that reads or clears the cache queues the open batch first, so it still finds (or clears)
+// every row written before it.
+constexpr std::chrono::milliseconds kAnswerCacheDelay{100};
+
+struct CacheRow {
+    QString key;
+    Json document; // encoded on the worker: the caller's thread has answers to deliver
+    std::optional<QString> revision;
+    QDateTime fetchedAt;
+};
+
+struct CacheWriter;
+
+struct CacheBatch {
+    std::vector<CacheRow> rows;                 // guarded by CacheWriter::mutex until taken
+    QThread *thread = QThread::currentThread(); // every writer of the batch runs there
+    bool queued = false;                        // guarded by CacheWriter::mutex
+    bool holdsAnswers = false;                  // guarded by CacheWriter::mutex
+    std::shared_ptr<CacheWriter> owner;         // guarded by CacheWriter::mutex, until taken
+    // On the batch's thread only.
+    bool settled = false;
+    std::exception_ptr failure;
+    std::vector<std::coroutine_handle<>> waiting;
+};
+
+// The batch still open for the rows of one database file.
+struct CacheWriter {
+    std::mutex mutex;
+    std::shared_ptr<CacheBatch> open;
+};
+
+// Lives only while one of its batches does: a file without writes in flight needs nothing kept.
+std::shared_ptr<CacheWriter> cacheWriterFor(const QString &filePath, bool create)
+{
+    static std::mutex mutex;
+    static auto *writers = new std::map<QString, std::weak_ptr<CacheWriter>>();
+    const std::lock_guard lock(mutex);
+    const auto found = writers->find(filePath);
+    if (found != writers->end()) {
+        if (std::shared_ptr<CacheWriter> writer = found->second.lock())
+            return writer;
+    }
+    if (!create)
+        return nullptr;
+    std::erase_if(*writers, [](const auto &entry) { return entry.second.expired(); });
+    auto writer = std::make_shared<CacheWriter>();
+    (*writers)[filePath] = writer;
+    return writer;
+}
+
+// Resumed once the batch's commit is over, without an event of its own.
+struct BatchSettled {
+    CacheBatch &batch;
+
+    bool await_ready() const { return batch.settled; }
+    void await_suspend(std::coroutine_handle<> waiter) { batch.waiting.push_back(waiter); }
+    void await_resume() const
+    {
+        if (batch.failure)
+            std::rethrow_exception(batch.failure);
+    }
+};
+
+void writeRows(LocalDatabaseExecutor &db, std::vector<CacheRow> rows)
+{
+    for (CacheRow &row : rows) {
+        const CachedDocumentsCompanion write{.cacheKey = std::move(row.key),
+                                             .payload = json::dump(row.document),
+                                             .revision = std::move(row.revision),
+                                             .fetchedAt = row.fetchedAt};
+        db.insertOrUpdate<Cache>(write);
+    }
+}
+
+void settleOnItsThread(const std::shared_ptr<CacheBatch> &batch)
+{
+    batch->settled = true;
+    const std::vector<std::coroutine_handle<>> waiting = std::exchange(batch->waiting, {});
+    for (const std::coroutine_handle<> waiter : waiting)
+        waiter.resume();
+}
+
+// Runs by itself once dropped.
+QCoro::Task<> settle(QCoro::Task<> commit, std::shared_ptr<CacheWriter> writer, std::shared_ptr<CacheBatch> batch)
+{
+    try {
+        co_await commit;
+    } catch (...) {
+        batch->failure = std::current_exception();
+        bool holdsAnswers = false;
+        {
+            // A commit that failed before it took its rows must not keep later rows waiting on it.
+            const std::lock_guard lock(writer->mutex);
+            if (writer->open == batch)
+                writer->open.reset();
+            batch->owner.reset();
+            holdsAnswers = batch->holdsAnswers;
+        }
+        // The callers of the answers already have them; only a later offline read misses them.
+        if (holdsAnswers) {
+            try {
+                std::rethrow_exception(batch->failure);
+            } catch (const std::exception &error) {
+                qCWarning(lcAnswerCache).noquote() << "An answer could not be cached:" << error.what();
+            } catch (...) {
+                qCWarning(lcAnswerCache).noquote() << "An answer could not be cached.";
+            }
+        }
+    }
+    if (QThread::currentThread() == batch->thread) {
+        settleOnItsThread(batch);
+    } else if (QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance(batch->thread)) {
+        QMetaObject::invokeMethod(
+            dispatcher, [batch] { settleOnItsThread(batch); }, Qt::QueuedConnection);
+    }
+}
+
+struct QueuedCommit {
+    QCoro::Task<> commit;
+    std::shared_ptr<CacheWriter> writer;
+    std::shared_ptr<CacheBatch> batch;
+};
+
+// Queues the commit of the open batch, under the writer's lock: no row joins a batch, and no
+// other batch is queued, between the two. Its settling starts once the lock is released (a commit
+// that cannot be queued fails at once, and its settling takes the lock).
+std::optional<QueuedCommit> queueLocked(const std::shared_ptr<CacheWriter> &writer, QuillmarLocalDatabase &database)
+{
+    const std::shared_ptr<CacheBatch> batch = writer->open;
+    if (!batch || batch->queued)
+        return std::nullopt;
+    batch->queued = true;
+    auto work = [writer, batch](LocalDatabaseExecutor &db) {
+        std::vector<CacheRow> rows;
+        {
+            const std::lock_guard taking(writer->mutex);
+            if (writer->open == batch)
+                writer->open.reset();
+            batch->owner.reset();
+            rows.swap(batch->rows);
+        }
+        writeRows(db, std::move(rows));
+    };
+    return QueuedCommit{database.transaction(std::move(work)), writer, batch};
+}
+
+void startSettling(std::optional<QueuedCommit> queued)
+{
+    if (queued) {
+        [[maybe_unused]] QCoro::Task<> settling =
+            settle(std::move(queued->commit), std::move(queued->writer), std::move(queued->batch));
+    }
+}
+
+// Before any operation that reads or clears the cache.
+void queueOpenBatch(QuillmarLocalDatabase &database)
+{
+    const std::shared_ptr<CacheWriter> writer = cacheWriterFor(database.filePath(), false);
+    if (!writer)
+        return;
+    std::optional<QueuedCommit> queued;
+    {
+        const std::lock_guard lock(writer->mutex);
+        queued = queueLocked(writer, database);
+    }
+    startSettling(std::move(queued));
+}
+
+// Adds the row to the open batch of this thread (a batch of another thread is queued first, so
+// that the rows keep their order), and returns that batch.
+std::shared_ptr<CacheBatch> addRow(QuillmarLocalDatabase &database, CacheRow row, bool answer, bool queueNow,
+                                   bool &opened)
+{
+    const std::shared_ptr<CacheWriter> writer = cacheWriterFor(database.filePath(), true);
+    std::optional<QueuedCommit> foreign;
+    std::optional<QueuedCommit> own;
+    std::shared_ptr<CacheBatch> batch;
+    {
+        const std::lock_guard lock(writer->mutex);
+        if (writer->open && writer->open->thread != QThread::currentThread()) {
+            foreign = queueLocked(writer, database);
+            // A queued batch takes no more rows from here.
+            writer->open.reset();
+        }
+        opened = !writer->open;
+        if (opened) {
+            writer->open = std::make_shared<CacheBatch>();
+            // Nothing else holds the writer while the batch waits for its moment.
+            writer->open->owner = writer;
+        }
+        batch = writer->open;
+        batch->rows.push_back(std::move(row));
+        batch->holdsAnswers = batch->holdsAnswers || answer;
+        if (queueNow)
+            own = queueLocked(writer, database);
+    }
+    startSettling(std::move(foreign));
+    startSettling(std::move(own));
+    return batch;
+}
+
 void announce(const QPointer<OfflineStoreEvents> &events)
 {
     if (events)
@@ -224,7 +443,12 @@ SqliteOfflineStore::SqliteOfflineStore(const QString &databaseFolder)
 {
 }
 
-SqliteOfflineStore::~SqliteOfflineStore() = default;
+SqliteOfflineStore::~SqliteOfflineStore()
+{
+    // Answers still waiting for their moment are written now: the worker runs what it was given
+    // before it stops.
+    queueOpenBatch(*m_database);
+}
 
 QCoro::Task<QList<OfflineMutation>> SqliteOfflineStore::readOutbox()
 {
@@ -264,6 +488,7 @@ QCoro::Task<> SqliteOfflineStore::insertIfAbsent(OfflineMutation mutation)
 
 QCoro::Task<std::optional<Json>> SqliteOfflineStore::readCache(QString key)
 {
+    queueOpenBatch(*m_database);
     const std::optional<CachedDocument> row = co_await m_database->selectByKey<Cache>(std::move(key));
     if (!row)
         co_return std::nullopt;
@@ -276,18 +501,47 @@ QCoro::Task<std::optional<Json>> SqliteOfflineStore::readCache(QString key)
 QCoro::Task<> SqliteOfflineStore::writeCache(QString key, Json document)
 {
     // Checked before anything is queued: a refused document writes nothing.
-    const std::optional<QString> revision = revisionOf(document);
-    // Arguments of a co_await are built beforehand: GCC 12 destroys braced and lambda temporaries
-    // of a co_await expression twice.
-    CachedDocumentsCompanion write{.cacheKey = std::move(key),
-                                   .payload = json::dump(document),
-                                   .revision = revision,
-                                   .fetchedAt = QDateTime::currentDateTime()};
-    co_await m_database->insertOrUpdate<Cache>(std::move(write));
+    std::optional<QString> revision = revisionOf(document);
+    // Stored as whole seconds since the epoch: the universal clock gives the same value without
+    // a look-up of the local time zone.
+    CacheRow row{std::move(key), std::move(document), std::move(revision), QDateTime::currentDateTimeUtc()};
+    bool opened = false;
+    const std::shared_ptr<CacheBatch> batch = addRow(*m_database, std::move(row), false, true, opened);
+    // Named, not braced inside the co_await: GCC 12 destroys braced and lambda temporaries of a
+    // co_await expression twice.
+    BatchSettled settled{*batch};
+    co_await settled;
+}
+
+void cacheAnswerBehind(SqliteOfflineStore &store, QString key, Json document)
+{
+    std::optional<QString> revision = revisionOf(document);
+    CacheRow row{std::move(key), std::move(document), std::move(revision), QDateTime::currentDateTimeUtc()};
+    QuillmarLocalDatabase &database = store.database();
+    // The moment of waiting needs a timer on this thread; the store's events live on its own.
+    const bool wait = QThread::currentThread() == store.events().thread();
+    bool opened = false;
+    const std::shared_ptr<CacheBatch> batch = addRow(database, std::move(row), true, !wait, opened);
+    if (!wait || !opened)
+        return;
+    // The store's events go with the store, and the timer with them.
+    QTimer::singleShot(kAnswerCacheDelay, &store.events(), [&database, armedFor = std::weak_ptr<CacheBatch>(batch)] {
+        const std::shared_ptr<CacheWriter> writer = cacheWriterFor(database.filePath(), false);
+        if (!writer)
+            return;
+        std::optional<QueuedCommit> queued;
+        {
+            const std::lock_guard lock(writer->mutex);
+            if (writer->open && writer->open == armedFor.lock())
+                queued = queueLocked(writer, database);
+        }
+        startSettling(std::move(queued));
+    });
 }
 
 QCoro::Task<> SqliteOfflineStore::clearAll()
 {
+    queueOpenBatch(*m_database);
     auto write = m_database->transaction([](LocalDatabaseExecutor &db) {
         db.deleteAll<Cache>();
         db.deleteAll<Outbox>();
@@ -298,6 +552,7 @@ QCoro::Task<> SqliteOfflineStore::clearAll()
 
 QCoro::Task<> SqliteOfflineStore::clearCache()
 {
+    queueOpenBatch(*m_database);
     return m_database->transaction([](LocalDatabaseExecutor &db) { db.deleteAll<Cache>(); });
 }
 

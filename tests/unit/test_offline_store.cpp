@@ -1,3 +1,4 @@
+#include "services/answer_cache.h"
 #include "services/local_database.h"
 #include "services/offline_store.h"
 #include "support/wait_for.h"
@@ -66,6 +67,28 @@ public:
 private:
     SqliteOfflineStore &m_inner;
 };
+
+// The cache row of `key` as the file holds it, read on a connection of the test's own, behind the
+// worker's back: the payload, or nothing when the row is not on disk.
+std::optional<Json> rowOnDisk(const QString &databasePath, const QString &key)
+{
+    std::optional<Json> found;
+    {
+        QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("on-disk"));
+        raw.setDatabaseName(databasePath);
+        if (raw.open()) {
+            QSqlQuery query(raw);
+            query.prepare(QStringLiteral("SELECT payload FROM cached_documents WHERE cache_key = ?"));
+            query.bindValue(0, key);
+            if (query.exec() && query.next())
+                found = json::parse(query.value(0).toByteArray());
+            query.finish();
+            raw.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("on-disk"));
+    return found;
+}
 
 } // namespace
 
@@ -348,6 +371,63 @@ private slots:
         QCOMPARE(test::waitFor(db.select<Cache>()).size(), 0);
         QCOMPARE(test::waitFor(db.select<Outbox>()).size(), 0);
         QCOMPARE(test::waitFor(db.select<Conflicts>()).size(), 0);
+    }
+
+    // An answer cached behind its request waits a moment for the answers after it, but every
+    // later operation that reads or clears the cache, through this store or another one on the
+    // same file, finds it there (or clears it), and so does the disk once the store is gone.
+    void answersCachedBehindMeetEveryLaterCacheOperation_data()
+    {
+        QTest::addColumn<QString>("then");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("read") << "read" << true;
+        QTest::newRow("read by another store on the file") << "read elsewhere" << true;
+        QTest::newRow("a written row on disk") << "write" << true;
+        QTest::newRow("store closed") << "close" << true;
+        QTest::newRow("cache cleared") << "clear cache" << false;
+        QTest::newRow("everything cleared") << "clear all" << false;
+    }
+
+    void answersCachedBehindMeetEveryLaterCacheOperation()
+    {
+        QFETCH(QString, then);
+        QFETCH(bool, kept);
+        const QString key = QStringLiteral("/api/students");
+        const QString path = m_store->database().filePath();
+        const Json first{{"data", {{"page", 1}}}, {"meta", {{"revision", 1}}}};
+        const Json latest{{"data", {{"page", 2}}}, {"meta", {{"revision", 2}}}};
+        cacheAnswerBehind(*m_store, key, first);
+        cacheAnswerBehind(*m_store, key, latest);
+
+        std::optional<Json> seen;
+        if (then == QLatin1String("read")) {
+            seen = test::waitFor(m_store->readCache(key));
+        } else if (then == QLatin1String("read elsewhere")) {
+            SqliteOfflineStore other(m_dir->path());
+            seen = test::waitFor(other.readCache(key));
+        } else if (then == QLatin1String("write")) {
+            test::waitFor(m_store->writeCache(QStringLiteral("/api/classes"), Json::object()));
+            seen = rowOnDisk(path, key);
+        } else if (then == QLatin1String("close")) {
+            m_store.reset();
+            seen = rowOnDisk(path, key);
+        } else if (then == QLatin1String("clear cache")) {
+            test::waitFor(m_store->clearCache());
+            seen = test::waitFor(m_store->readCache(key));
+        } else {
+            test::waitFor(m_store->clearAll());
+            seen = test::waitFor(m_store->readCache(key));
+        }
+        QCOMPARE(seen, kept ? std::optional<Json>(latest) : std::nullopt);
+    }
+
+    // Without any later operation, the answer still reaches the disk by itself, and soon.
+    void answerCachedBehindReachesTheDiskByItself()
+    {
+        const QString key = QStringLiteral("/api/dashboard");
+        const Json answer{{"data", {{"metrics", Json::array()}}}};
+        cacheAnswerBehind(*m_store, key, answer);
+        QTRY_COMPARE_WITH_TIMEOUT(rowOnDisk(m_store->database().filePath(), key), std::optional<Json>(answer), 5000);
     }
 
     void conflictJournal()
