@@ -71,10 +71,11 @@ Page {
                             size: 20
                             color: "white"
                         }
-                        AppText {
+                        Label {
                             anchors.verticalCenter: parent.verticalCenter
                             text: "Ajouter"
                             color: "white"
+                            font.family: Theme.fontFamily
                             font.weight: Font.DemiBold
                             // Read out as the name of the button it draws.
                             Accessible.ignored: true

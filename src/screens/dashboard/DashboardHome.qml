@@ -155,10 +155,11 @@ Item {
                         color: Theme.mutedText
                     }
 
-                    AppText {
+                    ScreenText {
                         anchors.verticalCenter: parent.verticalCenter
                         text: homeState.unreadNotifications
                         color: Theme.titleText
+                        font.family: Theme.fontFamily
                         font.weight: Font.Bold
                     }
                 }

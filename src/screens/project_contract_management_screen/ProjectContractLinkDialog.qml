@@ -59,10 +59,11 @@ ColumnLayout {
                     size: 18
                     color: "white"
                 }
-                AppText {
+                Label {
                     anchors.verticalCenter: parent.verticalCenter
                     text: "Ouvrir"
                     color: "white"
+                    font.family: Theme.fontFamily
                     font.weight: Font.DemiBold
                     // Read out as the name of the button it draws.
                     Accessible.ignored: true
