@@ -47,7 +47,7 @@ Button {
 
         Row {
             anchors.centerIn: parent
-            spacing: 8
+            spacing: Theme.spacingS
 
             Text {
                 id: label

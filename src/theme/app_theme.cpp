@@ -59,6 +59,30 @@ TextStyle AppTheme::textStyle(Text text) const
         return TextStyle::make(12, 500, ink, 1.33, 0.5);
     case Text::LabelSmall:
         return TextStyle::make(11, 500, ink, 1.45, 0.5);
+    // The application's scale keeps the font's own line spacing and no letter spacing, as the
+    // screens always set their text; its colour is the toolkit's, which a themed text keeps.
+    case Text::Headline:
+        return TextStyle::make(22, 700, ink);
+    case Text::Title:
+        return TextStyle::make(20, 700, ink);
+    case Text::SectionTitle:
+        return TextStyle::make(18, 700, ink);
+    case Text::Subtitle:
+        return TextStyle::make(17, 700, ink);
+    case Text::CardTitle:
+        return TextStyle::make(16, 700, ink);
+    case Text::Lead:
+        return TextStyle::make(15, 400, ink);
+    case Text::Body:
+        return TextStyle::make(14, 400, ink);
+    case Text::Label:
+        return TextStyle::make(14, 600, ink);
+    case Text::Caption:
+        return TextStyle::make(13, 400, ink);
+    case Text::Footnote:
+        return TextStyle::make(12, 400, ink);
+    case Text::Overline:
+        return TextStyle::make(11, 700, ink);
     }
     return TextStyle::make(14, 400, ink);
 }

@@ -3,7 +3,9 @@
 #include "support/fake_server.h"
 #include "support/qml_harness.h"
 #include "support/session_fixture.h"
+#include "support/view_queries.h"
 #include "support/wait_for.h"
+#include "theme/app_theme.h"
 #include "widgets/dialogs/date_picker_model.h"
 #include "widgets/dialogs/dialogs.h"
 #include "widgets/establishment_logo/establishment_logo_texts.h"
@@ -95,6 +97,9 @@ private slots:
 
     void adaptivePageBody_data();
     void adaptivePageBody();
+
+    void themedTextFollowsItsStyle_data();
+    void themedTextFollowsItsStyle();
 
     void roundedImageCutsItsCornersOnly();
     void diagonalPanelRunsCornerToCorner();
@@ -692,6 +697,54 @@ void WidgetsTest::adaptivePageBody()
     m_harness->waitForFrame();
     auto *content = m_harness->find(QStringLiteral("content"));
     QCOMPARE(QRectF(content->mapToItem(body, QPointF(0, 0)), content->size()), child);
+}
+
+// --- Themed text --------------------------------------------------------------------------------
+
+void WidgetsTest::themedTextFollowsItsStyle_data()
+{
+    QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("weight");
+
+    QTest::newRow("body by default") << QByteArray() << 14 << 400;
+    QTest::newRow("named style") << QByteArray("textStyle: Theme.headline") << 22 << 700;
+    QTest::newRow("label weight") << QByteArray("textStyle: Theme.label") << 14 << 600;
+    QTest::newRow("weight of its own") << QByteArray("textStyle: Theme.headline; font.weight: Font.Normal") << 22
+                                       << 400;
+    QTest::newRow("size of its own") << QByteArray("textStyle: Theme.title; font.pixelSize: 43") << 43 << 700;
+}
+
+void WidgetsTest::themedTextFollowsItsStyle()
+{
+    QFETCH(QByteArray, settings);
+    QFETCH(int, size);
+    QFETCH(int, weight);
+
+    // Beside a plain label: the themed text keeps the colour a label takes from the toolkit.
+    QQuickItem *column = m_harness->createItem("Column {\n"
+                                               "    AppText { objectName: \"themed\"; text: \"Élèves inscrits\"; " +
+                                               settings +
+                                               " }\n"
+                                               "    Label { objectName: \"plain\"; text: \"Classe\" }\n"
+                                               "}");
+    QVERIFY(column);
+    auto *themed = m_harness->find(QStringLiteral("themed"));
+    auto *plain = m_harness->find(QStringLiteral("plain"));
+    QVERIFY(themed && plain);
+
+    const QFont font = themed->property("font").value<QFont>();
+    QCOMPARE(font.family(), QStringLiteral("Roboto"));
+    QCOMPARE(font.pixelSize(), size);
+    QCOMPARE(int(font.weight()), weight);
+    QCOMPARE(themed->property("color").value<QColor>(), plain->property("color").value<QColor>());
+    QCOMPARE(test::accessibleName(themed), QStringLiteral("Élèves inscrits"));
+
+    // A style handed in later restyles the text, except where the instance set its own.
+    themed->setProperty("textStyle", QVariant::fromValue(AppTheme::forRoles({}).textStyle(AppTheme::Text::Caption)));
+    const QFont restyled = themed->property("font").value<QFont>();
+    QCOMPARE(restyled.pixelSize(), size == 43 ? 43 : 13);
+    QCOMPARE(int(restyled.weight()), settings.contains("font.weight") ? weight : 400);
 }
 
 // --- Painted pieces ------------------------------------------------------------------------------

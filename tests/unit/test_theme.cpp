@@ -333,6 +333,19 @@ void TestTheme::themeTextStyles_data()
     QTest::newRow("body medium") << int(T::BodyMedium) << QRgb(0) << 14 << 400 << 1.43;
     QTest::newRow("label large") << int(T::LabelLarge) << QRgb(0) << 14 << 500 << 1.43;
     QTest::newRow("title medium") << int(T::TitleMedium) << QRgb(0) << 16 << 500 << 1.5;
+    // The application's own scale: the sizes and weights its screens were set in, in the
+    // toolkit's colour and the font's own line spacing.
+    QTest::newRow("headline") << int(T::Headline) << QRgb(0) << 22 << 700 << 0.0;
+    QTest::newRow("title") << int(T::Title) << QRgb(0) << 20 << 700 << 0.0;
+    QTest::newRow("section title") << int(T::SectionTitle) << QRgb(0) << 18 << 700 << 0.0;
+    QTest::newRow("subtitle") << int(T::Subtitle) << QRgb(0) << 17 << 700 << 0.0;
+    QTest::newRow("card title") << int(T::CardTitle) << QRgb(0) << 16 << 700 << 0.0;
+    QTest::newRow("lead") << int(T::Lead) << QRgb(0) << 15 << 400 << 0.0;
+    QTest::newRow("body") << int(T::Body) << QRgb(0) << 14 << 400 << 0.0;
+    QTest::newRow("label") << int(T::Label) << QRgb(0) << 14 << 600 << 0.0;
+    QTest::newRow("caption") << int(T::Caption) << QRgb(0) << 13 << 400 << 0.0;
+    QTest::newRow("footnote") << int(T::Footnote) << QRgb(0) << 12 << 400 << 0.0;
+    QTest::newRow("overline") << int(T::Overline) << QRgb(0) << 11 << 700 << 0.0;
 }
 
 void TestTheme::themeTextStyles()

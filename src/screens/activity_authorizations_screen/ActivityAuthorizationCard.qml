@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Quillmar
 
@@ -16,7 +15,7 @@ Rectangle {
     property bool busyAuthorize: false
     signal decide(bool authorize)
 
-    readonly property color grantedColor: "#2E7D32"
+    readonly property color grantedColor: Theme.grantedMark
     readonly property color refusedColor: "#C62828"
     readonly property bool pending: request.status === "pending"
 
@@ -30,79 +29,67 @@ Rectangle {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: parent.top
-        anchors.margins: 16
-        spacing: 6
+        anchors.margins: Theme.spacing2XL
+        spacing: Theme.spacingXS
 
-        Label {
+        AppText {
             objectName: "authorizationTitle"
             Layout.fillWidth: true
             text: card.request.title || ""
             wrapMode: Text.Wrap
             color: Theme.titleText
-            font.family: Theme.fontFamily
-            font.pixelSize: 17
-            font.weight: Font.Bold
+            textStyle: Theme.subtitle
         }
 
-        Label {
+        AppText {
             objectName: "authorizationStudent"
             Layout.fillWidth: true
             text: "Élève : " + (card.request.student || "")
             wrapMode: Text.Wrap
             color: Theme.titleText
-            font.family: Theme.fontFamily
-            font.pixelSize: 14
         }
 
-        Label {
+        AppText {
             objectName: "authorizationDate"
             Layout.fillWidth: true
             text: "Date : " + (card.request.date || "")
             wrapMode: Text.Wrap
             color: Theme.titleText
-            font.family: Theme.fontFamily
-            font.pixelSize: 14
         }
 
-        Label {
+        AppText {
             objectName: "authorizationLocation"
             Layout.fillWidth: true
             visible: !!card.request.location
             text: "Lieu : " + (card.request.location || "")
             wrapMode: Text.Wrap
             color: Theme.titleText
-            font.family: Theme.fontFamily
-            font.pixelSize: 14
         }
 
-        Label {
+        AppText {
             objectName: "authorizationReason"
             Layout.fillWidth: true
-            Layout.topMargin: 4
+            Layout.topMargin: Theme.spacing2XS
             text: card.request.reason || ""
             wrapMode: Text.Wrap
             color: Theme.mutedText
-            font.family: Theme.fontFamily
-            font.pixelSize: 14
         }
 
-        Label {
+        AppText {
             objectName: "authorizationDeadline"
             Layout.fillWidth: true
             visible: !!card.request.deadline
             text: "Réponse avant le " + (card.request.deadline || "")
             wrapMode: Text.Wrap
             color: Theme.titleText
-            font.family: Theme.fontFamily
-            font.pixelSize: 14
             font.weight: Font.Bold
         }
 
         Flow {
             Layout.fillWidth: true
-            Layout.topMargin: 8
+            Layout.topMargin: Theme.spacingS
             visible: card.pending
-            spacing: 12
+            spacing: Theme.spacingL
 
             ActivityDecisionButton {
                 objectName: "authorizationAuthorizeButton"
@@ -125,15 +112,13 @@ Rectangle {
             }
         }
 
-        Label {
+        AppText {
             objectName: "authorizationStatus"
             Layout.fillWidth: true
-            Layout.topMargin: 4
+            Layout.topMargin: Theme.spacing2XS
             visible: !card.pending
             text: card.request.status === "granted" ? "Autorisation donnée" : "Autorisation refusée"
             color: card.request.status === "granted" ? card.grantedColor : card.refusedColor
-            font.family: Theme.fontFamily
-            font.pixelSize: 14
             font.weight: Font.Bold
         }
     }

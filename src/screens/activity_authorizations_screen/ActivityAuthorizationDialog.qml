@@ -13,26 +13,26 @@ ColumnLayout {
 
     property bool authorize: true
 
-    spacing: 16
+    spacing: Theme.spacing2XL
     implicitWidth: 420
 
-    Label {
+    AppText {
         objectName: "authorizationDialogTitle"
         Layout.fillWidth: true
         text: dialog.authorize ? "Autoriser la sortie ?" : "Refuser la sortie ?"
         wrapMode: Text.Wrap
-        font.pixelSize: 22
+        textStyle: Theme.headline
+        font.weight: Font.Normal
         color: Theme.titleText
     }
 
     ColumnLayout {
         Layout.fillWidth: true
-        spacing: 6
+        spacing: Theme.spacingXS
 
-        Label {
+        AppText {
             text: "Commentaire facultatif"
-            font.pixelSize: 14
-            font.weight: Font.DemiBold
+            textStyle: Theme.label
             color: Theme.titleText
         }
 
@@ -47,10 +47,10 @@ ColumnLayout {
                 id: comment
                 objectName: "authorizationComment"
                 wrapMode: TextEdit.Wrap
-                leftPadding: 16
-                rightPadding: 16
-                topPadding: 14
-                bottomPadding: 14
+                leftPadding: Theme.spacing2XL
+                rightPadding: Theme.spacing2XL
+                topPadding: Theme.spacingXL
+                bottomPadding: Theme.spacingXL
                 color: Theme.titleText
 
                 FontMetrics {
@@ -70,7 +70,7 @@ ColumnLayout {
 
     RowLayout {
         Layout.fillWidth: true
-        spacing: 8
+        spacing: Theme.spacingS
 
         Item { Layout.fillWidth: true }
 

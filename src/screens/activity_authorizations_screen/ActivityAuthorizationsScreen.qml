@@ -32,23 +32,21 @@ Page {
 
         RowLayout {
             anchors.fill: parent
-            anchors.leftMargin: 4
-            anchors.rightMargin: 16
-            spacing: 4
+            anchors.leftMargin: Theme.spacing2XS
+            anchors.rightMargin: Theme.spacing2XL
+            spacing: Theme.spacing2XS
 
             ScreenBackButton {
                 objectName: "activityAuthorizationsBack"
             }
 
-            Label {
+            AppText {
                 objectName: "activityAuthorizationsTitle"
                 Layout.fillWidth: true
                 Layout.leftMargin: Navigation.canPop ? 0 : 12
                 text: "Autorisations sorties"
                 color: Theme.titleText
-                font.family: Theme.fontFamily
-                font.pixelSize: 20
-                font.weight: Font.Bold
+                textStyle: Theme.title
                 elide: Text.ElideRight
             }
         }
@@ -72,35 +70,31 @@ Page {
         anchors.fill: parent
         visible: !authorizations.showsSpinner
         onRefresh: function () { return authorizations.load() }
-        spacing: 12
+        spacing: Theme.spacingL
         model: authorizations.requests
 
         header: Column {
             x: screen.sidePadding
             width: list.innerWidth
-            topPadding: 8
-            bottomPadding: 12
-            spacing: 10
+            topPadding: Theme.spacingS
+            bottomPadding: Theme.spacingL
+            spacing: Theme.spacingM
 
-            Label {
+            AppText {
                 objectName: "activityAuthorizationsIntro"
                 width: parent.width
                 text: "Validez ou refusez les demandes concernant vos enfants."
                 wrapMode: Text.Wrap
                 color: Theme.mutedText
-                font.family: Theme.fontFamily
-                font.pixelSize: 14
             }
 
-            Label {
+            AppText {
                 objectName: "activityAuthorizationsError"
                 width: parent.width
                 visible: authorizations.error !== ""
                 text: authorizations.error
                 wrapMode: Text.Wrap
                 color: Theme.scheme.error
-                font.family: Theme.fontFamily
-                font.pixelSize: 14
             }
         }
 
@@ -122,7 +116,7 @@ Page {
             width: list.width
             implicitHeight: emptyText.visible ? emptyText.implicitHeight + 64 : 24
 
-            Label {
+            AppText {
                 id: emptyText
                 objectName: "activityAuthorizationsEmpty"
                 anchors.centerIn: parent
@@ -132,8 +126,7 @@ Page {
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
                 color: Theme.mutedText
-                font.family: Theme.fontFamily
-                font.pixelSize: 15
+                textStyle: Theme.lead
             }
         }
     }

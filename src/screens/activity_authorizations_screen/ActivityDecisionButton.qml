@@ -23,8 +23,8 @@ Button {
     bottomInset: 0
     leftInset: 0
     rightInset: 0
-    leftPadding: 16
-    rightPadding: 20
+    leftPadding: Theme.spacing2XL
+    rightPadding: Theme.spacing3XL
     Material.elevation: 0
     font.family: Theme.fontFamily
     font.pixelSize: 14
@@ -54,7 +54,7 @@ Button {
         Row {
             id: content
             anchors.centerIn: parent
-            spacing: 8
+            spacing: Theme.spacingS
 
             MaterialIcon {
                 anchors.verticalCenter: parent.verticalCenter

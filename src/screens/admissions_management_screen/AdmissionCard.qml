@@ -26,32 +26,29 @@ Rectangle {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
-        anchors.leftMargin: 16
-        anchors.rightMargin: 4
-        spacing: 12
+        anchors.leftMargin: Theme.spacing2XL
+        anchors.rightMargin: Theme.spacing2XS
+        spacing: Theme.spacingL
 
         ColumnLayout {
             Layout.fillWidth: true
-            spacing: 4
+            spacing: Theme.spacing2XS
 
-            Label {
+            AppText {
                 objectName: "admissionTitle"
                 Layout.fillWidth: true
                 text: admission.card.title || ""
                 color: Theme.titleText
-                font.family: Theme.fontFamily
-                font.pixelSize: 16
-                font.weight: Font.Bold
+                textStyle: Theme.cardTitle
                 elide: Text.ElideRight
             }
 
-            Label {
+            AppText {
                 objectName: "admissionSubtitle"
                 Layout.fillWidth: true
                 text: admission.card.subtitle || ""
                 color: Theme.mutedText
-                font.family: Theme.fontFamily
-                font.pixelSize: 13
+                textStyle: Theme.caption
                 lineHeight: 1.2
                 wrapMode: Text.Wrap
             }

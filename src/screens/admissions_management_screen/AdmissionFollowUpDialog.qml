@@ -12,14 +12,15 @@ ColumnLayout {
 
     property AdmissionFollowUpDraft draft: null
 
-    spacing: 16
+    spacing: Theme.spacing2XL
     implicitWidth: 420
 
-    Label {
+    AppText {
         Layout.fillWidth: true
         text: "Planifier un suivi"
         wrapMode: Text.Wrap
-        font.pixelSize: 22
+        textStyle: Theme.headline
+        font.weight: Font.Normal
         color: Theme.titleText
     }
 
@@ -48,11 +49,11 @@ ColumnLayout {
         }
 
         contentItem: RowLayout {
-            spacing: 16
+            spacing: Theme.spacing2XL
 
             ColumnLayout {
                 Layout.fillWidth: true
-                spacing: 2
+                spacing: Theme.spacing3XS
 
                 Label {
                     Layout.fillWidth: true
@@ -93,7 +94,7 @@ ColumnLayout {
 
     RowLayout {
         Layout.fillWidth: true
-        spacing: 8
+        spacing: Theme.spacingS
 
         Item { Layout.fillWidth: true }
 

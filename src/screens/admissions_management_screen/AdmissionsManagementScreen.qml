@@ -30,23 +30,21 @@ Page {
 
         RowLayout {
             anchors.fill: parent
-            anchors.leftMargin: 4
-            anchors.rightMargin: 16
-            spacing: 4
+            anchors.leftMargin: Theme.spacing2XS
+            anchors.rightMargin: Theme.spacing2XL
+            spacing: Theme.spacing2XS
 
             ScreenBackButton {
                 objectName: "admissionsBack"
             }
 
-            Label {
+            AppText {
                 objectName: "admissionsTitle"
                 Layout.fillWidth: true
                 Layout.leftMargin: Navigation.canPop ? 0 : 12
                 text: "CRM admissions"
                 color: Theme.titleText
-                font.family: Theme.fontFamily
-                font.pixelSize: 20
-                font.weight: Font.Bold
+                textStyle: Theme.title
                 elide: Text.ElideRight
             }
         }
@@ -73,13 +71,13 @@ Page {
             readonly property real innerWidth: width - 32
 
             onRefresh: function () { return admissionsState.load() }
-            spacing: 10
+            spacing: Theme.spacingM
             model: admissionsState.cards
 
             header: ColumnLayout {
                 x: 16
                 width: list.innerWidth
-                spacing: 12
+                spacing: Theme.spacingL
 
                 Item { implicitHeight: 4 }
 
@@ -88,7 +86,7 @@ Page {
                     Layout.fillWidth: true
                     implicitHeight: 40
                     orientation: ListView.Horizontal
-                    spacing: 8
+                    spacing: Theme.spacingS
                     clip: true
                     boundsBehavior: Flickable.StopAtBounds
                     model: admissionsState.chips
@@ -131,15 +129,14 @@ Page {
                 width: list.width
                 implicitHeight: empty.visible ? empty.implicitHeight + 64 : 24
 
-                Label {
+                AppText {
                     id: empty
                     objectName: "admissionsEmpty"
                     anchors.centerIn: parent
                     visible: admissionsState.cards.length === 0
                     text: "Aucune demande d’admission."
                     color: Theme.mutedText
-                    font.family: Theme.fontFamily
-                    font.pixelSize: 15
+                    textStyle: Theme.lead
                 }
             }
         }

@@ -26,32 +26,28 @@ Rectangle {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
-        anchors.leftMargin: 16
-        anchors.rightMargin: 4
-        spacing: 12
+        anchors.leftMargin: Theme.spacing2XL
+        anchors.rightMargin: Theme.spacing2XS
+        spacing: Theme.spacingL
 
         ColumnLayout {
             Layout.fillWidth: true
-            spacing: 4
+            spacing: Theme.spacing2XS
 
-            Label {
+            AppText {
                 objectName: "announcementCardTitle"
                 Layout.fillWidth: true
                 text: card.title
                 color: Theme.titleText
-                font.family: Theme.fontFamily
-                font.pixelSize: 16
-                font.weight: Font.Bold
+                textStyle: Theme.cardTitle
                 wrapMode: Text.Wrap
             }
 
-            Label {
+            AppText {
                 objectName: "announcementCardSubtitle"
                 Layout.fillWidth: true
                 text: card.subtitle
                 color: Theme.mutedText
-                font.family: Theme.fontFamily
-                font.pixelSize: 14
                 wrapMode: Text.Wrap
             }
         }

@@ -11,31 +11,28 @@ ColumnLayout {
     property string announcementTitle
 
     implicitWidth: 420
-    spacing: 16
+    spacing: Theme.spacing2XL
 
-    Label {
+    AppText {
         Layout.fillWidth: true
         text: "Supprimer l’annonce ?"
         color: Theme.titleText
-        font.family: Theme.fontFamily
-        font.pixelSize: 22
-        font.weight: Font.Bold
+        textStyle: Theme.headline
         wrapMode: Text.Wrap
     }
 
-    Label {
+    AppText {
         objectName: "announcementDeleteText"
         Layout.fillWidth: true
         text: dialog.announcementTitle
         color: Theme.titleText
-        font.family: Theme.fontFamily
-        font.pixelSize: 15
+        textStyle: Theme.lead
         wrapMode: Text.Wrap
     }
 
     RowLayout {
         Layout.alignment: Qt.AlignRight
-        spacing: 8
+        spacing: Theme.spacingS
 
         Button {
             objectName: "announcementDeleteCancel"

@@ -17,16 +17,14 @@ ColumnLayout {
     readonly property bool saving: form ? form.saving : false
 
     implicitWidth: 520
-    spacing: 16
+    spacing: Theme.spacing2XL
 
-    Label {
+    AppText {
         objectName: "announcementFormTitle"
         Layout.fillWidth: true
         text: dialog.editing ? "Modifier l’annonce" : "Publier une annonce"
         color: Theme.titleText
-        font.family: Theme.fontFamily
-        font.pixelSize: 22
-        font.weight: Font.Bold
+        textStyle: Theme.headline
         wrapMode: Text.Wrap
     }
 
@@ -41,13 +39,11 @@ ColumnLayout {
 
     ColumnLayout {
         Layout.fillWidth: true
-        spacing: 6
+        spacing: Theme.spacingXS
 
-        Label {
+        AppText {
             text: "Contenu *"
-            font.family: Theme.fontFamily
-            font.pixelSize: 14
-            font.weight: Font.DemiBold
+            textStyle: Theme.label
             color: Theme.titleText
         }
 
@@ -66,10 +62,10 @@ ColumnLayout {
                 font.family: Theme.fontFamily
                 font.pixelSize: 15
                 // Inside the drawn border, as in the single-line fields above it.
-                leftPadding: 16
-                rightPadding: 16
-                topPadding: 12
-                bottomPadding: 12
+                leftPadding: Theme.spacing2XL
+                rightPadding: Theme.spacing2XL
+                topPadding: Theme.spacingL
+                bottomPadding: Theme.spacingL
                 onTextChanged: if (dialog.form) dialog.form.content = text
                 Component.onCompleted: text = dialog.form.content
                 background: Rectangle {
@@ -123,7 +119,7 @@ ColumnLayout {
 
     RowLayout {
         Layout.alignment: Qt.AlignRight
-        spacing: 8
+        spacing: Theme.spacingS
 
         Button {
             objectName: "announcementFormCancel"

@@ -30,23 +30,21 @@ Page {
 
         RowLayout {
             anchors.fill: parent
-            anchors.leftMargin: 4
-            anchors.rightMargin: 16
-            spacing: 4
+            anchors.leftMargin: Theme.spacing2XS
+            anchors.rightMargin: Theme.spacing2XL
+            spacing: Theme.spacing2XS
 
             ScreenBackButton {
                 objectName: "announcementsBack"
             }
 
-            Label {
+            AppText {
                 objectName: "announcementsTitle"
                 Layout.fillWidth: true
                 Layout.leftMargin: Navigation.canPop ? 0 : 12
                 text: "Annonces"
                 color: Theme.titleText
-                font.family: Theme.fontFamily
-                font.pixelSize: 20
-                font.weight: Font.Bold
+                textStyle: Theme.title
                 elide: Text.ElideRight
             }
         }
@@ -72,7 +70,7 @@ Page {
                 anchors.fill: parent
                 visible: !announcementsState.loading
                 onRefresh: function () { return announcementsState.load() }
-                spacing: 10
+                spacing: Theme.spacingM
 
                 model: announcementsState.loading ? [] : announcementsState.announcements
 
@@ -80,7 +78,7 @@ Page {
                     width: list.width
                     implicitHeight: errorText.visible ? errorText.implicitHeight + 26 : 16
 
-                    Label {
+                    AppText {
                         id: errorText
                         objectName: "announcementsError"
                         visible: announcementsState.error !== ""
@@ -89,8 +87,6 @@ Page {
                         width: parent.width - 32
                         text: announcementsState.error
                         color: Theme.scheme.error
-                        font.family: Theme.fontFamily
-                        font.pixelSize: 14
                         wrapMode: Text.Wrap
                     }
                 }
@@ -113,7 +109,7 @@ Page {
                     // Room below the last card for the floating button.
                     implicitHeight: emptyText.visible ? emptyText.implicitHeight + 120 : 92
 
-                    Label {
+                    AppText {
                         id: emptyText
                         objectName: "announcementsEmpty"
                         visible: announcementsState.announcements.length === 0
@@ -121,8 +117,7 @@ Page {
                         y: 32
                         text: "Aucune annonce publiée."
                         color: Theme.mutedText
-                        font.family: Theme.fontFamily
-                        font.pixelSize: 15
+                        textStyle: Theme.lead
                     }
                 }
             }
@@ -136,27 +131,26 @@ Page {
         visible: announcementsState.canManage
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        anchors.margins: 20
+        anchors.margins: Theme.spacing3XL
         highlighted: true
         radius: 16
         implicitHeight: 56
-        leftPadding: 20
-        rightPadding: 20
+        leftPadding: Theme.spacing3XL
+        rightPadding: Theme.spacing3XL
         contentItem: Row {
-            spacing: 10
+            spacing: Theme.spacingM
             MaterialIcon {
                 anchors.verticalCenter: parent.verticalCenter
                 name: "campaign"
                 size: 22
                 color: "white"
             }
-            Label {
+            AppText {
                 anchors.verticalCenter: parent.verticalCenter
                 text: publishButton.text
                 color: "white"
-                font.family: Theme.fontFamily
                 font.weight: Font.DemiBold
-                font.pixelSize: 15
+                textStyle: Theme.lead
                 // Read out as the name of the button it draws.
                 Accessible.ignored: true
             }

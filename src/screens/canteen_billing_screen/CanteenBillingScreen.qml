@@ -31,23 +31,21 @@ Page {
 
         RowLayout {
             anchors.fill: parent
-            anchors.leftMargin: 4
-            anchors.rightMargin: 16
-            spacing: 4
+            anchors.leftMargin: Theme.spacing2XS
+            anchors.rightMargin: Theme.spacing2XL
+            spacing: Theme.spacing2XS
 
             ScreenBackButton {
                 objectName: "billingBack"
             }
 
-            Label {
+            AppText {
                 objectName: "billingTitle"
                 Layout.fillWidth: true
                 Layout.leftMargin: Navigation.canPop ? 0 : 12
                 text: "Factures Cantine"
                 color: Theme.titleText
-                font.family: Theme.fontFamily
-                font.pixelSize: 20
-                font.weight: Font.Bold
+                textStyle: Theme.title
                 elide: Text.ElideRight
             }
         }
@@ -64,13 +62,13 @@ Page {
             readonly property int sidePadding: Breakpoints.reached(Window.width, 900) ? 0 : 16
 
             onRefresh: function () { return billingState.load() }
-            spacing: 10
+            spacing: Theme.spacingM
             model: billingState.invoices
 
             header: ColumnLayout {
                 x: list.sidePadding
                 width: list.width - 2 * list.sidePadding
-                spacing: 10
+                spacing: Theme.spacingM
 
                 ProgressBar {
                     objectName: "billingProgress"
@@ -79,25 +77,22 @@ Page {
                     indeterminate: true
                 }
 
-                Label {
+                AppText {
                     objectName: "billingError"
                     Layout.fillWidth: true
                     visible: billingState.error !== ""
                     text: billingState.error
                     color: Theme.titleText
-                    font.family: Theme.fontFamily
-                    font.pixelSize: 14
                     wrapMode: Text.Wrap
                 }
 
-                Label {
+                AppText {
                     objectName: "billingEmpty"
                     Layout.fillWidth: true
                     visible: !billingState.loading && billingState.invoices.length === 0
                     text: "Aucune facture Cantine."
                     color: Theme.mutedText
-                    font.family: Theme.fontFamily
-                    font.pixelSize: 15
+                    textStyle: Theme.lead
                     wrapMode: Text.Wrap
                 }
 
@@ -119,18 +114,16 @@ Page {
             footer: ColumnLayout {
                 x: list.sidePadding
                 width: list.width - 2 * list.sidePadding
-                spacing: 6
+                spacing: Theme.spacingXS
 
-                Label {
+                AppText {
                     objectName: "billingRequestsHeading"
                     Layout.fillWidth: true
-                    Layout.topMargin: 16
+                    Layout.topMargin: Theme.spacing2XL
                     visible: billingState.staff && billingState.requests.length > 0
                     text: "Demandes à valider"
                     color: Theme.titleText
-                    font.family: Theme.fontFamily
-                    font.pixelSize: 16
-                    font.weight: Font.Bold
+                    textStyle: Theme.cardTitle
                 }
 
                 Repeater {
@@ -162,15 +155,15 @@ Page {
         enabled: !billingState.generating
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        anchors.margins: 20
+        anchors.margins: Theme.spacing3XL
         highlighted: true
         radius: 16
         implicitHeight: 56
-        leftPadding: 20
-        rightPadding: 20
+        leftPadding: Theme.spacing3XL
+        rightPadding: Theme.spacing3XL
         text: "Générer le mois"
         contentItem: Row {
-            spacing: 10
+            spacing: Theme.spacingM
             Item {
                 anchors.verticalCenter: parent.verticalCenter
                 width: 22
@@ -190,13 +183,12 @@ Page {
                     color: "white"
                 }
             }
-            Label {
+            AppText {
                 anchors.verticalCenter: parent.verticalCenter
                 text: generate.text
                 color: "white"
-                font.family: Theme.fontFamily
                 font.weight: Font.DemiBold
-                font.pixelSize: 15
+                textStyle: Theme.lead
                 // Read out as the name of the button it draws.
                 Accessible.ignored: true
             }

@@ -17,7 +17,7 @@ Rectangle {
     signal payRequested()
     signal validationRequested()
 
-    readonly property color mark: invoice.settled ? "#1E8E4E" : "#D98A00"
+    readonly property color mark: invoice.settled ? Theme.successMark : Theme.pendingMark
 
     implicitHeight: Math.max(row.implicitHeight, 48) + 24
     radius: 18
@@ -29,7 +29,7 @@ Rectangle {
         x: 16
         width: parent.width - 24
         anchors.verticalCenter: parent.verticalCenter
-        spacing: 14
+        spacing: Theme.spacingXL
 
         MaterialIcon {
             objectName: "invoiceIcon"
@@ -40,38 +40,34 @@ Rectangle {
 
         ColumnLayout {
             Layout.fillWidth: true
-            spacing: 2
+            spacing: Theme.spacing3XS
 
-            Label {
+            AppText {
                 objectName: "invoiceTitle"
                 Layout.fillWidth: true
                 text: card.invoice.title || ""
                 color: Theme.titleText
-                font.family: Theme.fontFamily
-                font.pixelSize: 15
+                textStyle: Theme.lead
                 font.weight: Font.Bold
                 elide: Text.ElideRight
             }
 
-            Label {
+            AppText {
                 objectName: "invoiceSubtitle"
                 Layout.fillWidth: true
                 text: card.invoice.subtitle || ""
                 color: Theme.mutedText
-                font.family: Theme.fontFamily
-                font.pixelSize: 13
+                textStyle: Theme.caption
                 wrapMode: Text.Wrap
             }
         }
 
-        Label {
+        AppText {
             objectName: "invoiceSettled"
             visible: card.invoice.settled === true
             text: "Réglée"
             color: card.mark
-            font.family: Theme.fontFamily
-            font.pixelSize: 14
-            font.weight: Font.DemiBold
+            textStyle: Theme.label
         }
 
         ToolButton {

@@ -22,30 +22,28 @@ Item {
         x: 16
         width: parent.width - 32
         anchors.verticalCenter: parent.verticalCenter
-        spacing: 12
+        spacing: Theme.spacingL
 
         ColumnLayout {
             Layout.fillWidth: true
-            spacing: 2
+            spacing: Theme.spacing3XS
 
-            Label {
+            AppText {
                 objectName: "requestTitle"
                 Layout.fillWidth: true
                 text: item.request.title || ""
                 color: Theme.titleText
-                font.family: Theme.fontFamily
-                font.pixelSize: 15
+                textStyle: Theme.lead
                 font.weight: Font.DemiBold
                 elide: Text.ElideRight
             }
 
-            Label {
+            AppText {
                 objectName: "requestSubtitle"
                 Layout.fillWidth: true
                 text: item.request.subtitle || ""
                 color: Theme.mutedText
-                font.family: Theme.fontFamily
-                font.pixelSize: 13
+                textStyle: Theme.caption
                 wrapMode: Text.Wrap
             }
         }
@@ -85,13 +83,11 @@ Item {
             }
         }
 
-        Label {
+        AppText {
             objectName: "requestStatus"
             visible: item.request.validatable !== true
             text: item.request.status || ""
             color: Theme.mutedText
-            font.family: Theme.fontFamily
-            font.pixelSize: 14
         }
     }
 }

@@ -15,16 +15,14 @@ ColumnLayout {
     property bool sent: false
 
     implicitWidth: 460
-    spacing: 16
+    spacing: Theme.spacing2XL
 
-    Label {
+    AppText {
         objectName: "validationRequestTitle"
         Layout.fillWidth: true
         text: "Demander une validation"
         color: Theme.titleText
-        font.family: Theme.fontFamily
-        font.pixelSize: 22
-        font.weight: Font.Bold
+        textStyle: Theme.headline
         wrapMode: Text.Wrap
     }
 
@@ -44,7 +42,7 @@ ColumnLayout {
 
     RowLayout {
         Layout.alignment: Qt.AlignRight
-        spacing: 8
+        spacing: Theme.spacingS
 
         Button {
             objectName: "validationCancel"

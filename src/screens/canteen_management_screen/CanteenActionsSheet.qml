@@ -26,7 +26,7 @@ ColumnLayout {
             Layout.fillWidth: true
             text: modelData.text
             contentItem: Row {
-                spacing: 16
+                spacing: Theme.spacing2XL
                 MaterialIcon {
                     anchors.verticalCenter: parent.verticalCenter
                     name: entry.modelData.icon

@@ -17,13 +17,11 @@ CanteenFormDialog {
 
     ColumnLayout {
         Layout.fillWidth: true
-        spacing: 6
+        spacing: Theme.spacingXS
 
-        Label {
+        AppText {
             text: "Menu"
-            font.family: Theme.fontFamily
-            font.pixelSize: 14
-            font.weight: Font.DemiBold
+            textStyle: Theme.label
             color: Theme.titleText
         }
 
@@ -46,13 +44,11 @@ CanteenFormDialog {
 
     ColumnLayout {
         Layout.fillWidth: true
-        spacing: 6
+        spacing: Theme.spacingXS
 
-        Label {
+        AppText {
             text: "Statut"
-            font.family: Theme.fontFamily
-            font.pixelSize: 14
-            font.weight: Font.DemiBold
+            textStyle: Theme.label
             color: Theme.titleText
         }
 

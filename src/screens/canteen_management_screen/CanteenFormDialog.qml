@@ -17,28 +17,26 @@ ColumnLayout {
     readonly property bool submitting: form ? form.submitting : false
 
     implicitWidth: 480
-    spacing: 16
+    spacing: Theme.spacing2XL
 
-    Label {
+    AppText {
         objectName: "canteenFormTitle"
         Layout.fillWidth: true
         text: dialog.title
         color: Theme.titleText
-        font.family: Theme.fontFamily
-        font.pixelSize: 22
-        font.weight: Font.Bold
+        textStyle: Theme.headline
         wrapMode: Text.Wrap
     }
 
     ColumnLayout {
         id: fieldColumn
         Layout.fillWidth: true
-        spacing: 14
+        spacing: Theme.spacingXL
     }
 
     RowLayout {
         Layout.alignment: Qt.AlignRight
-        spacing: 8
+        spacing: Theme.spacingS
 
         Button {
             objectName: "canteenFormCancel"

@@ -38,23 +38,21 @@ Page {
             RowLayout {
                 Layout.fillWidth: true
                 Layout.preferredHeight: 64
-                Layout.leftMargin: 4
-                Layout.rightMargin: 16
-                spacing: 4
+                Layout.leftMargin: Theme.spacing2XS
+                Layout.rightMargin: Theme.spacing2XL
+                spacing: Theme.spacing2XS
 
                 ScreenBackButton {
                     objectName: "canteenBack"
                 }
 
-                Label {
+                AppText {
                     objectName: "canteenTitle"
                     Layout.fillWidth: true
                     Layout.leftMargin: Navigation.canPop ? 0 : 12
                     text: "Gestion de la cantine"
                     color: Theme.titleText
-                    font.family: Theme.fontFamily
-                    font.pixelSize: 20
-                    font.weight: Font.Bold
+                    textStyle: Theme.title
                     elide: Text.ElideRight
                 }
 
@@ -66,7 +64,7 @@ Page {
                     // Drawn by the row below; the text names the button for screen readers.
                     text: "Ajouter"
                     contentItem: Row {
-                        spacing: 8
+                        spacing: Theme.spacingS
                         MaterialIcon {
                             anchors.verticalCenter: parent.verticalCenter
                             name: "add"
@@ -114,7 +112,7 @@ Page {
         maxWidth: 1320
 
         ColumnLayout {
-            spacing: 8
+            spacing: Theme.spacingS
 
             ProgressBar {
                 objectName: "canteenProgress"
@@ -123,7 +121,7 @@ Page {
                 indeterminate: true
             }
 
-            Label {
+            AppText {
                 objectName: "canteenError"
                 Layout.fillWidth: true
                 Layout.leftMargin: screen.wide ? 0 : 16
@@ -131,19 +129,16 @@ Page {
                 visible: canteenState.error !== ""
                 text: canteenState.error
                 color: Theme.scheme.error
-                font.family: Theme.fontFamily
-                font.pixelSize: 14
                 wrapMode: Text.Wrap
             }
 
-            Label {
+            AppText {
                 objectName: "canteenSubtitle"
                 Layout.fillWidth: true
                 visible: screen.wide
                 text: "Pilotage des repas, abonnements et pointages"
                 color: Theme.mutedText
-                font.family: Theme.fontFamily
-                font.pixelSize: 15
+                textStyle: Theme.lead
                 wrapMode: Text.Wrap
             }
 
@@ -186,27 +181,26 @@ Page {
         text: "Ajouter"
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        anchors.margins: 20
+        anchors.margins: Theme.spacing3XL
         highlighted: true
         radius: 16
         implicitHeight: 56
-        leftPadding: 20
-        rightPadding: 20
+        leftPadding: Theme.spacing3XL
+        rightPadding: Theme.spacing3XL
         contentItem: Row {
-            spacing: 10
+            spacing: Theme.spacingM
             MaterialIcon {
                 anchors.verticalCenter: parent.verticalCenter
                 name: "add"
                 size: 22
                 color: "white"
             }
-            Label {
+            AppText {
                 anchors.verticalCenter: parent.verticalCenter
                 text: "Ajouter"
                 color: "white"
-                font.family: Theme.fontFamily
                 font.weight: Font.DemiBold
-                font.pixelSize: 15
+                textStyle: Theme.lead
                 // Read out as the name of the button it draws.
                 Accessible.ignored: true
             }

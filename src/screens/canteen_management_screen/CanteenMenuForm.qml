@@ -28,13 +28,11 @@ CanteenFormDialog {
 
     ColumnLayout {
         Layout.fillWidth: true
-        spacing: 6
+        spacing: Theme.spacingXS
 
-        Label {
+        AppText {
             text: "Composition (facultative)"
-            font.family: Theme.fontFamily
-            font.pixelSize: 14
-            font.weight: Font.DemiBold
+            textStyle: Theme.label
             color: Theme.titleText
         }
 

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Quillmar
 
@@ -23,7 +22,7 @@ RefreshableListView {
         divided: index > 0
     }
 
-    Label {
+    AppText {
         objectName: "canteenEmptyText"
         parent: list
         anchors.centerIn: parent
@@ -32,8 +31,7 @@ RefreshableListView {
         horizontalAlignment: Text.AlignHCenter
         text: list.emptyText
         color: Theme.mutedText
-        font.family: Theme.fontFamily
-        font.pixelSize: 15
+        textStyle: Theme.lead
         wrapMode: Text.Wrap
     }
 }

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Quillmar
 
@@ -12,7 +11,7 @@ Item {
     property var row: ({})
     property bool divided: false
 
-    readonly property color tint: row.tone === "good" ? "#1E8E4E" : row.tone === "bad" ? Theme.scheme.error
+    readonly property color tint: row.tone === "good" ? Theme.successMark : row.tone === "bad" ? Theme.scheme.error
                                                                                           : Theme.palette.primary
 
     implicitHeight: Math.max(content.implicitHeight + 20, 64)
@@ -29,7 +28,7 @@ Item {
         x: 16
         width: parent.width - 32
         anchors.verticalCenter: parent.verticalCenter
-        spacing: 16
+        spacing: Theme.spacing2XL
 
         MaterialIcon {
             objectName: "canteenRowIcon"
@@ -40,37 +39,33 @@ Item {
 
         ColumnLayout {
             Layout.fillWidth: true
-            spacing: 2
+            spacing: Theme.spacing3XS
 
-            Label {
+            AppText {
                 objectName: "canteenRowTitle"
                 Layout.fillWidth: true
                 text: item.row.title || ""
                 color: Theme.titleText
-                font.family: Theme.fontFamily
-                font.pixelSize: 15
+                textStyle: Theme.lead
                 font.weight: Font.DemiBold
                 elide: Text.ElideRight
             }
 
-            Label {
+            AppText {
                 objectName: "canteenRowSubtitle"
                 Layout.fillWidth: true
                 text: item.row.subtitle || ""
                 color: Theme.mutedText
-                font.family: Theme.fontFamily
-                font.pixelSize: 13
+                textStyle: Theme.caption
                 wrapMode: Text.Wrap
             }
         }
 
-        Label {
+        AppText {
             objectName: "canteenRowTrailing"
             text: item.row.trailing || ""
             color: item.row.tone === "neutral" ? Theme.titleText : item.tint
-            font.family: Theme.fontFamily
-            font.pixelSize: 14
-            font.weight: Font.DemiBold
+            textStyle: Theme.label
         }
     }
 }

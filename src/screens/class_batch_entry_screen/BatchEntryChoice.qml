@@ -19,12 +19,11 @@ ColumnLayout {
     property alias box: box
     signal activated(int index)
 
-    spacing: 6
+    spacing: Theme.spacingXS
 
-    Label {
+    AppText {
         text: choice.label
-        font.pixelSize: 14
-        font.weight: Font.DemiBold
+        textStyle: Theme.label
         color: Theme.titleText
     }
 

@@ -25,27 +25,27 @@ Item {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
-        spacing: 12
+        spacing: Theme.spacingL
 
         ColumnLayout {
             Layout.fillWidth: true
-            spacing: 2
+            spacing: Theme.spacing3XS
 
-            Label {
+            AppText {
                 objectName: "pupilName" + row.index
                 Layout.fillWidth: true
                 text: row.name
                 color: Theme.titleText
-                font.pixelSize: 15
+                textStyle: Theme.lead
                 font.weight: Font.DemiBold
                 elide: Text.ElideRight
             }
 
-            Label {
+            AppText {
                 Layout.fillWidth: true
                 text: row.matricule
                 color: Theme.mutedText
-                font.pixelSize: 13
+                textStyle: Theme.caption
                 elide: Text.ElideRight
             }
         }

@@ -35,23 +35,21 @@ Page {
 
         RowLayout {
             anchors.fill: parent
-            anchors.leftMargin: 4
-            anchors.rightMargin: 16
-            spacing: 4
+            anchors.leftMargin: Theme.spacing2XS
+            anchors.rightMargin: Theme.spacing2XL
+            spacing: Theme.spacing2XS
 
             ScreenBackButton {
                 objectName: "batchEntryBack"
             }
 
-            Label {
+            AppText {
                 objectName: "batchEntryTitle"
                 Layout.fillWidth: true
                 Layout.leftMargin: Navigation.canPop ? 0 : 12
                 text: entryState.title
                 color: Theme.titleText
-                font.family: Theme.fontFamily
-                font.pixelSize: 20
-                font.weight: Font.Bold
+                textStyle: Theme.title
                 elide: Text.ElideRight
             }
         }
@@ -85,7 +83,7 @@ Page {
             header: ColumnLayout {
                 x: screen.sidePadding
                 width: pupils.innerWidth
-                spacing: 14
+                spacing: Theme.spacingXL
 
                 Item { implicitHeight: 2 }
 
@@ -101,14 +99,14 @@ Page {
 
                 RowLayout {
                     Layout.fillWidth: true
-                    spacing: 8
+                    spacing: Theme.spacingS
 
-                    Label {
+                    AppText {
                         objectName: "batchDateText"
                         Layout.fillWidth: true
                         text: "Date : " + entryState.dateText
                         color: Theme.titleText
-                        font.pixelSize: 15
+                        textStyle: Theme.lead
                     }
 
                     Button {
@@ -145,7 +143,7 @@ Page {
                 RowLayout {
                     visible: !entryState.isNotes
                     Layout.fillWidth: true
-                    spacing: 8
+                    spacing: Theme.spacingS
 
                     Button {
                         objectName: "allPresentButton"
@@ -166,7 +164,7 @@ Page {
                     objectName: "batchNoTeaching"
                     visible: !entryState.hasTeaching
                     Layout.fillWidth: true
-                    Layout.topMargin: 12
+                    Layout.topMargin: Theme.spacingL
                     text: "Choisissez une classe et une matière."
                     color: Theme.mutedText
                     wrapMode: Text.WordWrap
@@ -200,7 +198,7 @@ Page {
             objectName: "batchSaveButton"
             Layout.fillWidth: true
             Layout.margins: screen.sidePadding
-            Layout.topMargin: 12
+            Layout.topMargin: Theme.spacingL
             highlighted: true
             enabled: entryState.canSave
             text: entryState.saveLabel
@@ -213,7 +211,7 @@ Page {
                 Row {
                     id: saveRow
                     anchors.centerIn: parent
-                    spacing: 8
+                    spacing: Theme.spacingS
 
                     Item {
                         width: 20

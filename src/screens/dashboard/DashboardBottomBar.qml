@@ -37,7 +37,7 @@ Rectangle {
 
                 Column {
                     anchors.centerIn: parent
-                    spacing: 4
+                    spacing: Theme.spacing2XS
 
                     Rectangle {
                         anchors.horizontalCenter: parent.horizontalCenter

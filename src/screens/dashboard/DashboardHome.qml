@@ -71,41 +71,37 @@ Item {
                         x: 22
                         y: 24
                         width: parent.width - 44
-                        spacing: 16
+                        spacing: Theme.spacing2XL
 
                         Column {
                             Layout.fillWidth: true
-                            spacing: 4
+                            spacing: Theme.spacing2XS
 
-                            ScreenText {
+                            AppText {
                                 width: parent.width
                                 text: home.user ? home.user.profileLabel : ""
                                 color: Theme.palette.primary
-                                font.family: Theme.fontFamily
-                                font.pixelSize: 13
+                                textStyle: Theme.caption
                                 font.weight: Font.DemiBold
                             }
 
-                            ScreenText {
+                            AppText {
                                 objectName: "homeGreeting"
                                 width: parent.width
                                 // Read through home.user so that the greeting follows a new
                                 // user (or the same user in another establishment).
                                 text: home.user ? homeState.greeting(home.desktop) : ""
-                                color: "#18213A"
-                                font.family: Theme.fontFamily
+                                color: Theme.titleText
                                 font.pixelSize: 23
                                 font.weight: Font.ExtraBold
                                 wrapMode: Text.WordWrap
                             }
 
-                            ScreenText {
+                            AppText {
                                 objectName: "homeEstablishmentLine"
                                 width: parent.width
                                 text: homeState.establishmentLine
-                                color: "#69738D"
-                                font.family: Theme.fontFamily
-                                font.pixelSize: 14
+                                color: Theme.mutedText
                                 wrapMode: Text.WordWrap
                             }
                         }
@@ -151,7 +147,7 @@ Item {
                 Row {
                     objectName: "notificationCount"
                     visible: homeState.hasDashboard
-                    spacing: 4
+                    spacing: Theme.spacing2XS
 
                     MaterialIcon {
                         name: "notifications"
@@ -200,7 +196,7 @@ Item {
                 objectName: "desktopQuickActions"
                 visible: home.desktop
                 width: content.width
-                spacing: 14
+                spacing: Theme.spacingXL
 
                 Repeater {
                     model: home.desktop ? homeState.quickActions : []

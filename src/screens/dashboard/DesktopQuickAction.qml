@@ -22,8 +22,8 @@ AbstractButton {
 
     contentItem: RowLayout {
         anchors.fill: parent
-        anchors.margins: 14
-        spacing: 10
+        anchors.margins: Theme.spacingXL
+        spacing: Theme.spacingM
 
         Rectangle {
             implicitWidth: 42

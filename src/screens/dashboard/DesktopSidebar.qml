@@ -24,12 +24,12 @@ Rectangle {
 
     ColumnLayout {
         anchors.fill: parent
-        anchors.margins: 16
-        spacing: 12
+        anchors.margins: Theme.spacing2XL
+        spacing: Theme.spacingL
 
         RowLayout {
             Layout.fillWidth: true
-            spacing: 12
+            spacing: Theme.spacingL
 
             EstablishmentLogo {
                 establishment: sidebar.user ? sidebar.user.establishment : null
@@ -39,23 +39,21 @@ Rectangle {
             Column {
                 Layout.fillWidth: true
 
-                ScreenText {
+                AppText {
                     objectName: "sidebarEstablishmentName"
                     width: parent.width
                     text: sidebar.user && sidebar.user.establishment ? sidebar.user.establishment.name : "Quillmar"
                     color: "white"
-                    font.family: Theme.fontFamily
-                    font.pixelSize: 15
+                    textStyle: Theme.lead
                     font.weight: Font.ExtraBold
                     elide: Text.ElideRight
                     maximumLineCount: 1
                 }
 
-                ScreenText {
+                AppText {
                     text: "Espace établissement"
-                    color: "#91A2B4"
-                    font.family: Theme.fontFamily
-                    font.pixelSize: 12
+                    color: Theme.sidebarMuted
+                    textStyle: Theme.footnote
                 }
             }
         }
@@ -63,7 +61,7 @@ Rectangle {
         Rectangle {
             Layout.fillWidth: true
             implicitHeight: 1
-            color: "#1FFFFFFF"
+            color: Theme.onDarkDivider
         }
 
         Rectangle {
@@ -74,8 +72,8 @@ Rectangle {
 
             RowLayout {
                 anchors.fill: parent
-                anchors.margins: 12
-                spacing: 12
+                anchors.margins: Theme.spacingL
+                spacing: Theme.spacingL
 
                 Rectangle {
                     implicitWidth: 40
@@ -97,22 +95,19 @@ Rectangle {
                 Column {
                     Layout.fillWidth: true
 
-                    ScreenText {
+                    AppText {
                         width: parent.width
                         text: sidebar.user ? sidebar.user.displayName : ""
                         color: "white"
-                        font.family: Theme.fontFamily
-                        font.pixelSize: 14
                         elide: Text.ElideRight
                         maximumLineCount: 1
                     }
 
-                    ScreenText {
+                    AppText {
                         width: parent.width
                         text: sidebar.user ? sidebar.user.profileLabel : ""
-                        color: "#91A2B4"
-                        font.family: Theme.fontFamily
-                        font.pixelSize: 12
+                        color: Theme.sidebarMuted
+                        textStyle: Theme.footnote
                         elide: Text.ElideRight
                         maximumLineCount: 1
                     }
@@ -130,7 +125,7 @@ Rectangle {
             Column {
                 id: navigation
                 width: parent.width
-                spacing: 4
+                spacing: Theme.spacing2XS
 
                 SidebarSectionLabel {
                     label: "Navigation"

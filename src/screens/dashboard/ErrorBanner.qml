@@ -8,7 +8,7 @@ Rectangle {
     property string message
 
     radius: 14
-    color: "#FFE9E7"
+    color: Theme.errorFill
     implicitHeight: row.implicitHeight + 24
 
     Row {
@@ -16,21 +16,19 @@ Rectangle {
         x: 14
         y: 12
         width: banner.width - 28
-        spacing: 10
+        spacing: Theme.spacingM
 
         MaterialIcon {
             name: "error"
             size: 20
-            color: "#B42318"
+            color: Theme.errorText
         }
 
-        ScreenText {
+        AppText {
             objectName: "errorBannerText"
             width: row.width - 30
             text: banner.message
-            color: "#B42318"
-            font.family: Theme.fontFamily
-            font.pixelSize: 14
+            color: Theme.errorText
             wrapMode: Text.WordWrap
         }
     }

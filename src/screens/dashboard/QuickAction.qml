@@ -15,7 +15,7 @@ AbstractButton {
 
     contentItem: Column { // qmllint disable deferred-property-id
         id: column
-        spacing: 6
+        spacing: Theme.spacingXS
 
         Rectangle {
             anchors.horizontalCenter: parent.horizontalCenter

@@ -19,14 +19,14 @@ AbstractButton {
     }
 
     contentItem: Row { // qmllint disable deferred-property-id
-        leftPadding: 12
-        spacing: 12
+        leftPadding: Theme.spacingL
+        spacing: Theme.spacingL
 
         MaterialIcon {
             anchors.verticalCenter: parent.verticalCenter
             name: button.iconName
             size: 20
-            color: "#B8C5D3"
+            color: Theme.sidebarIcon
         }
 
         Text {
@@ -34,7 +34,7 @@ AbstractButton {
             anchors.verticalCenter: parent.verticalCenter
             width: button.width - 60
             text: button.label
-            color: "#EDF3F8"
+            color: Theme.sidebarText
             font.family: Theme.fontFamily
             font.pixelSize: 13
             font.weight: Font.DemiBold

@@ -22,21 +22,21 @@ AbstractButton {
     }
 
     contentItem: Row {
-        leftPadding: 12
-        spacing: 12
+        leftPadding: Theme.spacingL
+        spacing: Theme.spacingL
 
         MaterialIcon {
             anchors.verticalCenter: parent.verticalCenter
             name: button.item.icon
             iconStyle: button.selected ? "filled" : "outlined"
             size: 22
-            color: button.selected ? "white" : "#B8C5D3"
+            color: button.selected ? "white" : Theme.sidebarIcon
         }
 
         Text {
             anchors.verticalCenter: parent.verticalCenter
             text: button.item.label
-            color: button.selected ? "white" : "#EDF3F8"
+            color: button.selected ? "white" : Theme.sidebarText
             font.family: Theme.fontFamily
             font.pixelSize: 14
             font.weight: button.selected ? Font.ExtraBold : Font.DemiBold

@@ -1,15 +1,14 @@
 import QtQuick
 import Quillmar
 
-ScreenText {
+AppText {
     property string label
 
     text: label.toUpperCase()
-    color: "#91A2B4"
-    font.family: Theme.fontFamily
-    font.pixelSize: 11
+    color: Theme.sidebarMuted
+    textStyle: Theme.overline
     font.weight: Font.ExtraBold
-    topPadding: 14
-    bottomPadding: 6
-    leftPadding: 12
+    topPadding: Theme.spacingXL
+    bottomPadding: Theme.spacingXS
+    leftPadding: Theme.spacingL
 }

@@ -15,36 +15,33 @@ ColumnLayout {
     property bool canSynchronize: false
 
     implicitWidth: 480
-    spacing: 16
+    spacing: Theme.spacing2XL
     Accessible.role: Accessible.Dialog
     Accessible.name: title.text
     Accessible.description: dialog.text
 
-    Label {
+    AppText {
         id: title
         Layout.fillWidth: true
         text: "Se déconnecter ?"
         color: Theme.titleText
-        font.family: Theme.fontFamily
-        font.pixelSize: 22
-        font.weight: Font.Bold
+        textStyle: Theme.headline
         wrapMode: Text.Wrap
     }
 
-    Label {
+    AppText {
         objectName: "signOutDialogText"
         Layout.fillWidth: true
         text: dialog.text
         color: Theme.titleText
-        font.family: Theme.fontFamily
-        font.pixelSize: 15
+        textStyle: Theme.lead
         wrapMode: Text.Wrap
     }
 
     Flow {
         Layout.fillWidth: true
         layoutDirection: Qt.RightToLeft
-        spacing: 8
+        spacing: Theme.spacingS
 
         Button {
             objectName: "signOutConfirm"

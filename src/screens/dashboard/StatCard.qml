@@ -14,8 +14,8 @@ Rectangle {
 
     Column {
         anchors.fill: parent
-        anchors.margins: 16
-        spacing: 6
+        anchors.margins: Theme.spacing2XL
+        spacing: Theme.spacingXS
 
         MaterialIcon {
             name: card.iconName
@@ -25,19 +25,18 @@ Rectangle {
         AnimatedValue {
             objectName: "statValue"
             value: card.value
-            color: "#18213A"
+            color: Theme.titleText
             font.family: Theme.fontFamily
             font.pixelSize: 19
             font.weight: Font.Black
         }
 
-        ScreenText {
+        AppText {
             objectName: "statLabel"
             width: parent.width
             text: card.label
-            color: "#69738D"
-            font.family: Theme.fontFamily
-            font.pixelSize: 12
+            color: Theme.mutedText
+            textStyle: Theme.footnote
             elide: Text.ElideRight
             maximumLineCount: 1
         }

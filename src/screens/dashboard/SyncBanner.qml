@@ -32,29 +32,27 @@ Rectangle {
     }
 
     radius: 14
-    color: "#FFF4D6"
+    color: Theme.warningFill
     implicitHeight: Math.max(56, label.implicitHeight + 24)
 
     RowLayout {
         anchors.fill: parent
-        anchors.leftMargin: 14
-        anchors.rightMargin: 6
-        spacing: 10
+        anchors.leftMargin: Theme.spacingXL
+        anchors.rightMargin: Theme.spacingXS
+        spacing: Theme.spacingM
 
         MaterialIcon {
             name: banner.session.offline ? "cloud_off" : "cloud_upload"
             size: 20
-            color: "#8A5A00"
+            color: Theme.warningText
         }
 
-        ScreenText {
+        AppText {
             id: label
             objectName: "syncBannerText"
             Layout.fillWidth: true
             text: banner.progressDue ? banner.progress : banner.text
-            color: "#8A5A00"
-            font.family: Theme.fontFamily
-            font.pixelSize: 14
+            color: Theme.warningText
             wrapMode: Text.WordWrap
         }
 
@@ -83,7 +81,7 @@ Rectangle {
                     anchors.centerIn: parent
                     visible: !banner.session.syncing
                     name: "sync"
-                    color: "#8A5A00"
+                    color: Theme.warningText
                 }
             }
         }

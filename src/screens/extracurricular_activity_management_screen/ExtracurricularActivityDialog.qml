@@ -16,15 +16,13 @@ ColumnLayout {
     readonly property bool saving: form ? form.saving : false
 
     implicitWidth: 540
-    spacing: 14
+    spacing: Theme.spacingXL
 
-    Label {
+    AppText {
         Layout.fillWidth: true
         text: "Nouvelle activité"
         color: Theme.titleText
-        font.family: Theme.fontFamily
-        font.pixelSize: 22
-        font.weight: Font.Bold
+        textStyle: Theme.headline
         wrapMode: Text.Wrap
     }
 
@@ -38,19 +36,17 @@ ColumnLayout {
         ColumnLayout {
             id: fields
             width: parent.width
-            spacing: 14
+            spacing: Theme.spacingXL
 
-            Label {
+            AppText {
                 text: "Type"
-                font.family: Theme.fontFamily
-                font.pixelSize: 14
-                font.weight: Font.DemiBold
+                textStyle: Theme.label
                 color: Theme.titleText
             }
 
             Flow {
                 Layout.fillWidth: true
-                spacing: 8
+                spacing: Theme.spacingS
 
                 Repeater {
                     model: dialog.form ? dialog.form.kinds : []
@@ -80,11 +76,11 @@ ColumnLayout {
                 leftPadding: 0
                 onClicked: if (dialog.form) dialog.form.pickDateTime()
                 contentItem: RowLayout {
-                    spacing: 12
+                    spacing: Theme.spacingL
 
                     ColumnLayout {
                         Layout.fillWidth: true
-                        spacing: 2
+                        spacing: Theme.spacing3XS
 
                         Label {
                             text: "Début"
@@ -130,13 +126,11 @@ ColumnLayout {
 
             ColumnLayout {
                 Layout.fillWidth: true
-                spacing: 6
+                spacing: Theme.spacingXS
 
-                Label {
+                AppText {
                     text: "Description (facultative)"
-                    font.family: Theme.fontFamily
-                    font.pixelSize: 14
-                    font.weight: Font.DemiBold
+                    textStyle: Theme.label
                     color: Theme.titleText
                 }
 
@@ -150,10 +144,10 @@ ColumnLayout {
                         id: descriptionInput
                         objectName: "extracurricularDescriptionField"
                         wrapMode: TextEdit.Wrap
-                        leftPadding: 16
-                        rightPadding: 16
-                        topPadding: 14
-                        bottomPadding: 14
+                        leftPadding: Theme.spacing2XL
+                        rightPadding: Theme.spacing2XL
+                        topPadding: Theme.spacingXL
+                        bottomPadding: Theme.spacingXL
                         color: Theme.titleText
                         font.family: Theme.fontFamily
                         onTextChanged: if (dialog.form) dialog.form.description = text
@@ -185,7 +179,7 @@ ColumnLayout {
 
     RowLayout {
         Layout.alignment: Qt.AlignRight
-        spacing: 8
+        spacing: Theme.spacingS
 
         Button {
             objectName: "extracurricularCancel"

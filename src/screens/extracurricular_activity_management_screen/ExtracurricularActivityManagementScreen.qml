@@ -30,23 +30,21 @@ Page {
 
         RowLayout {
             anchors.fill: parent
-            anchors.leftMargin: 4
-            anchors.rightMargin: 8
-            spacing: 4
+            anchors.leftMargin: Theme.spacing2XS
+            anchors.rightMargin: Theme.spacingS
+            spacing: Theme.spacing2XS
 
             ScreenBackButton {
                 objectName: "extracurricularBack"
             }
 
-            Label {
+            AppText {
                 objectName: "extracurricularTitle"
                 Layout.fillWidth: true
                 Layout.leftMargin: Navigation.canPop ? 0 : 12
                 text: "Activités extrascolaires"
                 color: Theme.titleText
-                font.family: Theme.fontFamily
-                font.pixelSize: 20
-                font.weight: Font.Bold
+                textStyle: Theme.title
                 elide: Text.ElideRight
             }
 
@@ -85,14 +83,14 @@ Page {
                 anchors.fill: parent
                 visible: !activitiesState.loading
                 onRefresh: function () { return activitiesState.load() }
-                spacing: 10
+                spacing: Theme.spacingM
                 model: activitiesState.loading ? [] : activitiesState.activities
 
                 header: Item {
                     width: list.width
                     implicitHeight: errorText.visible ? errorText.implicitHeight + 26 : 16
 
-                    Label {
+                    AppText {
                         id: errorText
                         objectName: "extracurricularError"
                         visible: activitiesState.error !== ""
@@ -101,8 +99,6 @@ Page {
                         width: parent.width - 32
                         text: activitiesState.error
                         color: Theme.scheme.error
-                        font.family: Theme.fontFamily
-                        font.pixelSize: 14
                         wrapMode: Text.Wrap
                     }
                 }
@@ -122,7 +118,7 @@ Page {
                     // Room below the last card for the floating button.
                     implicitHeight: emptyText.visible ? emptyText.implicitHeight + 120 : 92
 
-                    Label {
+                    AppText {
                         id: emptyText
                         objectName: "extracurricularEmpty"
                         visible: activitiesState.activities.length === 0
@@ -130,8 +126,7 @@ Page {
                         y: 32
                         text: "Aucune activité programmée."
                         color: Theme.mutedText
-                        font.family: Theme.fontFamily
-                        font.pixelSize: 15
+                        textStyle: Theme.lead
                     }
                 }
             }
@@ -146,27 +141,26 @@ Page {
         Accessible.name: text
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        anchors.margins: 20
+        anchors.margins: Theme.spacing3XL
         highlighted: true
         radius: 16
         implicitHeight: 56
-        leftPadding: 20
-        rightPadding: 20
+        leftPadding: Theme.spacing3XL
+        rightPadding: Theme.spacing3XL
         contentItem: Row {
-            spacing: 10
+            spacing: Theme.spacingM
             MaterialIcon {
                 anchors.verticalCenter: parent.verticalCenter
                 name: "add"
                 size: 22
                 color: "white"
             }
-            Label {
+            AppText {
                 anchors.verticalCenter: parent.verticalCenter
                 text: createButton.text
                 color: "white"
-                font.family: Theme.fontFamily
                 font.weight: Font.DemiBold
-                font.pixelSize: 15
+                textStyle: Theme.lead
                 // Read out as the name of the button it draws.
                 Accessible.ignored: true
             }

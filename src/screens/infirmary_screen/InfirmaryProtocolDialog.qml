@@ -14,15 +14,13 @@ ColumnLayout {
     readonly property var students: form ? form.students : []
 
     implicitWidth: 520
-    spacing: 16
+    spacing: Theme.spacing2XL
 
-    Label {
+    AppText {
         Layout.fillWidth: true
         text: "Protocole médical"
         color: Theme.titleText
-        font.family: Theme.fontFamily
-        font.pixelSize: 22
-        font.weight: Font.Bold
+        textStyle: Theme.headline
         wrapMode: Text.Wrap
     }
 
@@ -52,7 +50,7 @@ ColumnLayout {
 
     RowLayout {
         Layout.alignment: Qt.AlignRight
-        spacing: 8
+        spacing: Theme.spacingS
 
         Button {
             objectName: "infirmaryProtocolCancel"

@@ -30,23 +30,21 @@ Page {
 
         RowLayout {
             anchors.fill: parent
-            anchors.leftMargin: 4
-            anchors.rightMargin: 8
-            spacing: 4
+            anchors.leftMargin: Theme.spacing2XS
+            anchors.rightMargin: Theme.spacingS
+            spacing: Theme.spacing2XS
 
             ScreenBackButton {
                 objectName: "infirmaryBack"
             }
 
-            Label {
+            AppText {
                 objectName: "infirmaryTitle"
                 Layout.fillWidth: true
                 Layout.leftMargin: Navigation.canPop ? 0 : 12
                 text: "Infirmerie"
                 color: Theme.titleText
-                font.family: Theme.fontFamily
-                font.pixelSize: 20
-                font.weight: Font.Bold
+                textStyle: Theme.title
                 elide: Text.ElideRight
             }
 
@@ -85,35 +83,31 @@ Page {
                 anchors.fill: parent
                 visible: !infirmaryState.showsSpinner
                 onRefresh: function () { return infirmaryState.load() }
-                spacing: 10
+                spacing: Theme.spacingM
                 model: infirmaryState.visits
 
                 header: Column {
                     x: 16
                     width: list.width - 32
-                    topPadding: 16
-                    bottomPadding: 12
-                    spacing: 10
+                    topPadding: Theme.spacing2XL
+                    bottomPadding: Theme.spacingL
+                    spacing: Theme.spacingM
 
-                    Label {
+                    AppText {
                         objectName: "infirmaryIntro"
                         width: parent.width
                         text: "Historique des passages à l’infirmerie des enfants concernés."
                         wrapMode: Text.Wrap
                         color: Theme.mutedText
-                        font.family: Theme.fontFamily
-                        font.pixelSize: 14
                     }
 
-                    Label {
+                    AppText {
                         objectName: "infirmaryError"
                         width: parent.width
                         visible: infirmaryState.error !== ""
                         text: infirmaryState.error
                         wrapMode: Text.Wrap
                         color: Theme.scheme.error
-                        font.family: Theme.fontFamily
-                        font.pixelSize: 14
                     }
                 }
 
@@ -132,7 +126,7 @@ Page {
                     // Room below the last card for the floating button.
                     implicitHeight: emptyText.visible ? emptyText.implicitHeight + 120 : 92
 
-                    Label {
+                    AppText {
                         id: emptyText
                         objectName: "infirmaryEmpty"
                         visible: infirmaryState.showsEmpty
@@ -140,8 +134,7 @@ Page {
                         y: 32
                         text: "Aucun passage enregistré."
                         color: Theme.mutedText
-                        font.family: Theme.fontFamily
-                        font.pixelSize: 15
+                        textStyle: Theme.lead
                     }
                 }
             }
@@ -156,27 +149,26 @@ Page {
         Accessible.name: text
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        anchors.margins: 20
+        anchors.margins: Theme.spacing3XL
         highlighted: true
         radius: 16
         implicitHeight: 56
-        leftPadding: 20
-        rightPadding: 20
+        leftPadding: Theme.spacing3XL
+        rightPadding: Theme.spacing3XL
         contentItem: Row {
-            spacing: 10
+            spacing: Theme.spacingM
             MaterialIcon {
                 anchors.verticalCenter: parent.verticalCenter
                 name: "add"
                 size: 22
                 color: "white"
             }
-            Label {
+            AppText {
                 anchors.verticalCenter: parent.verticalCenter
                 text: visitButton.text
                 color: "white"
-                font.family: Theme.fontFamily
                 font.weight: Font.DemiBold
-                font.pixelSize: 15
+                textStyle: Theme.lead
                 // Read out as the name of the button it draws.
                 Accessible.ignored: true
             }

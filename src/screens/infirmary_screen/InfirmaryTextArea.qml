@@ -12,13 +12,11 @@ ColumnLayout {
     property alias text: area.text
     property alias input: area
 
-    spacing: 6
+    spacing: Theme.spacingXS
 
-    Label {
+    AppText {
         text: field.label
-        font.family: Theme.fontFamily
-        font.pixelSize: 14
-        font.weight: Font.DemiBold
+        textStyle: Theme.label
         color: Theme.titleText
     }
 
@@ -31,10 +29,10 @@ ColumnLayout {
             id: area
             objectName: "areaInput"
             wrapMode: TextEdit.Wrap
-            leftPadding: 16
-            rightPadding: 16
-            topPadding: 14
-            bottomPadding: 14
+            leftPadding: Theme.spacing2XL
+            rightPadding: Theme.spacing2XL
+            topPadding: Theme.spacingXL
+            bottomPadding: Theme.spacingXL
             color: Theme.titleText
             font.family: Theme.fontFamily
 

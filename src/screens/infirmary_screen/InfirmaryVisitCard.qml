@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Quillmar
 
@@ -23,9 +22,9 @@ Rectangle {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
-        anchors.leftMargin: 16
-        anchors.rightMargin: 16
-        spacing: 16
+        anchors.leftMargin: Theme.spacing2XL
+        anchors.rightMargin: Theme.spacing2XL
+        spacing: Theme.spacing2XL
 
         MaterialIcon {
             Layout.alignment: Qt.AlignTop
@@ -35,26 +34,22 @@ Rectangle {
 
         ColumnLayout {
             Layout.fillWidth: true
-            spacing: 4
+            spacing: Theme.spacing2XS
 
-            Label {
+            AppText {
                 objectName: "infirmaryVisitTitle"
                 Layout.fillWidth: true
                 text: card.title
                 color: Theme.titleText
-                font.family: Theme.fontFamily
-                font.pixelSize: 16
-                font.weight: Font.Bold
+                textStyle: Theme.cardTitle
                 wrapMode: Text.Wrap
             }
 
-            Label {
+            AppText {
                 objectName: "infirmaryVisitSubtitle"
                 Layout.fillWidth: true
                 text: card.subtitle
                 color: Theme.mutedText
-                font.family: Theme.fontFamily
-                font.pixelSize: 14
                 wrapMode: Text.Wrap
             }
         }

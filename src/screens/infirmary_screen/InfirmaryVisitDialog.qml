@@ -15,15 +15,13 @@ ColumnLayout {
     readonly property var students: form ? form.students : []
 
     implicitWidth: 520
-    spacing: 16
+    spacing: Theme.spacing2XL
 
-    Label {
+    AppText {
         Layout.fillWidth: true
         text: "Nouveau passage"
         color: Theme.titleText
-        font.family: Theme.fontFamily
-        font.pixelSize: 22
-        font.weight: Font.Bold
+        textStyle: Theme.headline
         wrapMode: Text.Wrap
     }
 
@@ -37,7 +35,7 @@ ColumnLayout {
         ColumnLayout {
             id: fields
             width: parent.width
-            spacing: 14
+            spacing: Theme.spacingXL
 
             AssistedLookupField {
                 objectName: "infirmaryVisitStudent"
@@ -92,7 +90,7 @@ ColumnLayout {
 
     RowLayout {
         Layout.alignment: Qt.AlignRight
-        spacing: 8
+        spacing: Theme.spacingS
 
         Button {
             objectName: "infirmaryVisitCancel"

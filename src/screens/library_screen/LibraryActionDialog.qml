@@ -34,7 +34,7 @@ ColumnLayout {
     }
 
     implicitWidth: 480
-    spacing: 14
+    spacing: Theme.spacingXL
 
     LibraryActionDialogState {
         id: dialogState
@@ -46,14 +46,12 @@ ColumnLayout {
         onSaved: Dialogs.close(true)
     }
 
-    Label {
+    AppText {
         objectName: "libraryDialogTitle"
         Layout.fillWidth: true
         text: dialog.title
         color: Theme.titleText
-        font.family: Theme.fontFamily
-        font.pixelSize: 22
-        font.weight: Font.Bold
+        textStyle: Theme.headline
         wrapMode: Text.Wrap
     }
 
@@ -118,20 +116,18 @@ ColumnLayout {
         label: dialog.action === "book" ? "Catégorie" : "Appréciation"
     }
 
-    Label {
+    AppText {
         objectName: "libraryDialogError"
         Layout.fillWidth: true
         visible: dialogState.error !== ""
         text: dialogState.error
         wrapMode: Text.Wrap
         color: Theme.scheme.error
-        font.family: Theme.fontFamily
-        font.pixelSize: 14
     }
 
     RowLayout {
         Layout.alignment: Qt.AlignRight
-        spacing: 8
+        spacing: Theme.spacingS
 
         Button {
             objectName: "libraryDialogCancel"

@@ -28,7 +28,7 @@ ColumnLayout {
             Layout.fillWidth: true
             implicitHeight: 56
             contentItem: RowLayout {
-                spacing: 16
+                spacing: Theme.spacing2XL
                 MaterialIcon {
                     name: row.modelData.icon
                     iconStyle: "outlined"

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Quillmar
 
@@ -20,7 +19,7 @@ Rectangle {
         x: 16
         y: 14
         width: parent.width - 32
-        spacing: 16
+        spacing: Theme.spacing2XL
 
         MaterialIcon {
             objectName: "libraryCardIcon"
@@ -32,23 +31,22 @@ Rectangle {
 
         ColumnLayout {
             Layout.fillWidth: true
-            spacing: 2
+            spacing: Theme.spacing3XS
 
-            Label {
+            AppText {
                 objectName: "libraryCardTitle"
                 Layout.fillWidth: true
                 text: card.title
                 wrapMode: Text.Wrap
                 color: Theme.titleText
-                font.family: Theme.fontFamily
-                font.pixelSize: 16
+                textStyle: Theme.cardTitle
                 font.weight: Font.DemiBold
             }
 
             Repeater {
                 model: card.lines
 
-                Label {
+                AppText {
                     required property var modelData
                     required property int index
 
@@ -57,8 +55,6 @@ Rectangle {
                     text: modelData
                     wrapMode: Text.Wrap
                     color: Theme.mutedText
-                    font.family: Theme.fontFamily
-                    font.pixelSize: 14
                 }
             }
         }

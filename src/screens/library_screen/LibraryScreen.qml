@@ -29,23 +29,21 @@ Page {
 
         RowLayout {
             anchors.fill: parent
-            anchors.leftMargin: 4
-            anchors.rightMargin: 16
-            spacing: 4
+            anchors.leftMargin: Theme.spacing2XS
+            anchors.rightMargin: Theme.spacing2XL
+            spacing: Theme.spacing2XS
 
             ScreenBackButton {
                 objectName: "libraryBack"
             }
 
-            Label {
+            AppText {
                 objectName: "libraryTitle"
                 Layout.fillWidth: true
                 Layout.leftMargin: Navigation.canPop ? 0 : 12
                 text: "Bibliothèque"
                 color: Theme.titleText
-                font.family: Theme.fontFamily
-                font.pixelSize: 20
-                font.weight: Font.Bold
+                textStyle: Theme.title
                 elide: Text.ElideRight
             }
         }
@@ -78,37 +76,31 @@ Page {
                 header: Column {
                     x: 16
                     width: list.innerWidth
-                    topPadding: 16
+                    topPadding: Theme.spacing2XL
                     bottomPadding: 96
-                    spacing: 10
+                    spacing: Theme.spacingM
 
-                    Label {
+                    AppText {
                         width: parent.width
                         text: "Catalogue et suivi des prêts."
                         wrapMode: Text.Wrap
                         color: Theme.titleText
-                        font.family: Theme.fontFamily
-                        font.pixelSize: 14
                     }
 
-                    Label {
+                    AppText {
                         objectName: "libraryError"
                         width: parent.width
                         visible: libraryState.error !== ""
                         text: libraryState.error
                         wrapMode: Text.Wrap
                         color: Theme.scheme.error
-                        font.family: Theme.fontFamily
-                        font.pixelSize: 14
                     }
 
-                    Label {
-                        topPadding: 8
+                    AppText {
+                        topPadding: Theme.spacingS
                         text: "Ouvrages"
                         color: Theme.titleText
-                        font.family: Theme.fontFamily
-                        font.pixelSize: 22
-                        font.weight: Font.Bold
+                        textStyle: Theme.headline
                     }
 
                     Repeater {
@@ -125,13 +117,11 @@ Page {
                         }
                     }
 
-                    Label {
-                        topPadding: 8
+                    AppText {
+                        topPadding: Theme.spacingS
                         text: "Prêts"
                         color: Theme.titleText
-                        font.family: Theme.fontFamily
-                        font.pixelSize: 18
-                        font.weight: Font.Bold
+                        textStyle: Theme.sectionTitle
                     }
 
                     Repeater {
@@ -153,7 +143,7 @@ Page {
                         visible: libraryState.showsEmpty
                         implicitHeight: empty.implicitHeight + 32
 
-                        Label {
+                        AppText {
                             id: empty
                             objectName: "libraryEmpty"
                             y: 32
@@ -163,8 +153,7 @@ Page {
                             horizontalAlignment: Text.AlignHCenter
                             wrapMode: Text.Wrap
                             color: Theme.mutedText
-                            font.family: Theme.fontFamily
-                            font.pixelSize: 15
+                            textStyle: Theme.lead
                         }
                     }
                 }
@@ -177,7 +166,7 @@ Page {
         visible: libraryState.canManage
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        anchors.margins: 20
+        anchors.margins: Theme.spacing3XL
         highlighted: true
         radius: 16
         implicitWidth: 56

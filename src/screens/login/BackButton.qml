@@ -12,6 +12,6 @@ ToolButton {
 
     contentItem: MaterialIcon {
         name: "arrow_back"
-        color: "#18213A"
+        color: Theme.titleText
     }
 }

@@ -6,20 +6,19 @@ Row {
 
     property string text
 
-    spacing: 10
+    spacing: Theme.spacingM
 
     MaterialIcon {
         name: "check_circle"
         size: 20
-        color: "#F3B544"
+        color: Theme.brandGold
     }
 
-    ScreenText {
+    AppText {
         width: benefit.width - 30
         text: benefit.text
         color: "white"
-        font.family: Theme.fontFamily
-        font.pixelSize: 15
+        textStyle: Theme.lead
         wrapMode: Text.WordWrap
     }
 }

@@ -15,7 +15,7 @@ Rectangle {
         x: 18
         y: 18
         width: preview.width - 36
-        spacing: 16
+        spacing: Theme.spacing2XL
 
         Row {
             spacing: 36
@@ -35,20 +35,19 @@ Rectangle {
 
         Row {
             width: parent.width
-            spacing: 8
+            spacing: Theme.spacingS
 
             MaterialIcon {
                 name: "bolt"
                 size: 20
-                color: "#F3B544"
+                color: Theme.brandGold
             }
 
-            ScreenText {
+            AppText {
                 width: parent.width - 28
                 text: "Synchronisation instantanée entre le web, le mobile et le desktop"
                 color: "white"
-                font.family: Theme.fontFamily
-                font.pixelSize: 13
+                textStyle: Theme.caption
                 wrapMode: Text.WordWrap
             }
         }

@@ -6,7 +6,7 @@ Rectangle {
 
     property string text
     property string iconName
-    property color iconColor: "#3157D5"
+    property color iconColor: Theme.brandBlue
     // Set where the box carries its text as its own accessible name (an alert): the text inside
     // is then not read a second time.
     property bool namedByText: false
@@ -19,7 +19,7 @@ Rectangle {
         x: 14
         y: 12
         width: box.width - 28
-        spacing: 10
+        spacing: Theme.spacingM
 
         MaterialIcon {
             name: box.iconName
@@ -27,12 +27,10 @@ Rectangle {
             color: box.iconColor
         }
 
-        ScreenText {
+        AppText {
             width: row.width - 30
             text: box.text
-            color: "#18213A"
-            font.family: Theme.fontFamily
-            font.pixelSize: 14
+            color: Theme.titleText
             wrapMode: Text.WordWrap
             Accessible.ignored: box.namedByText
         }

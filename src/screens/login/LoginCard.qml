@@ -91,7 +91,7 @@ Rectangle {
         ScreenText {
             Layout.fillWidth: true
             text: "Connectez-vous à votre espace scolaire sécurisé."
-            color: "#69738D"
+            color: Theme.mutedText
             font.family: Theme.fontFamily
             // 15.5 pixels: pixel sizes are whole numbers here, point sizes are not, and a point
             // is 4/3 of a pixel at the logical 96 dots per inch that views are laid out in.
@@ -105,9 +105,9 @@ Rectangle {
             objectName: "signInNotice"
             Layout.fillWidth: true
             visible: card.notice !== ""
-            color: "#FFF4DB"
+            color: Theme.noticeFill
             iconName: "lock"
-            iconColor: "#9A6200"
+            iconColor: Theme.noticeIcon
             text: card.notice
             namedByText: true
             Accessible.role: Accessible.AlertMessage
@@ -137,7 +137,7 @@ Rectangle {
 
                 ColumnLayout {
                     width: codeGroup.width
-                    spacing: 14
+                    spacing: Theme.spacingXL
 
                     InfoBox {
                         Layout.fillWidth: true
@@ -171,13 +171,13 @@ Rectangle {
 
                 ColumnLayout {
                     width: credentialGroup.width
-                    spacing: 14
+                    spacing: Theme.spacingXL
 
                     InfoBox {
                         Layout.fillWidth: true
-                        color: "#FFF4DB"
+                        color: Theme.noticeFill
                         iconName: "admin_panel_settings"
-                        iconColor: "#9A6200"
+                        iconColor: Theme.noticeIcon
                         text: "Reserve aux administrateurs, comptables et surveillants."
                     }
 
@@ -208,7 +208,7 @@ Rectangle {
                                 onClicked: card.loginState.toggleObscurePassword()
                                 contentItem: MaterialIcon {
                                     name: card.loginState.obscurePassword ? "visibility" : "visibility_off"
-                                    color: "#69738D"
+                                    color: Theme.mutedText
                                 }
                             }
                         }
@@ -303,7 +303,7 @@ Rectangle {
             background: Rectangle {
                 radius: Theme.buttonRadius
                 // Stays dark while busy, under the white progress indicator.
-                color: "#1B315B"
+                color: Theme.brandNavy
                 layer.enabled: true
                 layer.effect: ElevationEffect {
                     elevation: 6
@@ -327,7 +327,7 @@ Rectangle {
                 Row {
                     objectName: "submitLabelRow"
                     anchors.centerIn: parent
-                    spacing: 8
+                    spacing: Theme.spacingS
                     visible: !card.session.busy
 
                     // One line, cut with an ellipsis when the card is too narrow for it.
@@ -363,16 +363,16 @@ Rectangle {
             MaterialIcon {
                 name: "lock"
                 size: 12
-                color: "#69738D"
+                color: Theme.mutedText
                 anchors.verticalCenter: parent.verticalCenter
             }
 
-            ScreenText {
+            AppText {
                 objectName: "loginFooter"
                 text: "  Connexion chiffrée  •  " + card.session.apiBaseUrl
-                color: "#69738D"
-                font.family: Theme.fontFamily
-                font.pixelSize: 11
+                color: Theme.mutedText
+                textStyle: Theme.overline
+                font.weight: Font.Normal
             }
         }
     }

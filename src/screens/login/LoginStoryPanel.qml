@@ -49,37 +49,35 @@ Item {
 
             Rectangle {
                 radius: height / 2
-                color: "#1FFFFFFF"
+                color: Theme.onDarkDivider
                 implicitWidth: pill.implicitWidth + 28
                 implicitHeight: pill.implicitHeight + 14
 
-                ScreenText {
+                AppText {
                     id: pill
                     anchors.centerIn: parent
                     text: "WEB  •  MOBILE  •  TEMPS RÉEL"
                     color: "white"
-                    font.family: Theme.fontFamily
-                    font.pixelSize: 12
+                    textStyle: Theme.footnote
                     font.weight: Font.Bold
                 }
             }
 
-            ScreenText {
+            AppText {
                 Layout.fillWidth: true
                 text: "Toute votre école,\nun seul espace."
                 color: "white"
-                font.family: Theme.fontFamily
                 font.pixelSize: 43
                 font.weight: Font.Black
                 wrapMode: Text.WordWrap
             }
 
-            ScreenText {
+            AppText {
                 Layout.fillWidth: true
                 text: "Présences, notes, finances et communication réunies dans une expérience simple et sécurisée."
-                color: "#C9D3E6"
-                font.family: Theme.fontFamily
-                font.pixelSize: 16
+                color: Theme.onDarkText
+                textStyle: Theme.cardTitle
+                font.weight: Font.Normal
                 wrapMode: Text.WordWrap
             }
 
@@ -108,20 +106,19 @@ Item {
 
             RowLayout {
                 Layout.fillWidth: true
-                spacing: 8
+                spacing: Theme.spacingS
 
                 MaterialIcon {
                     name: "shield"
                     size: 18
-                    color: "#C9D3E6"
+                    color: Theme.onDarkText
                 }
 
-                ScreenText {
+                AppText {
                     Layout.fillWidth: true
                     text: "Votre établissement reste maître de ses données."
-                    color: "#C9D3E6"
-                    font.family: Theme.fontFamily
-                    font.pixelSize: 13
+                    color: Theme.onDarkText
+                    textStyle: Theme.caption
                     elide: Text.ElideRight
                     maximumLineCount: 1
                 }

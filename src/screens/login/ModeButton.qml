@@ -18,7 +18,7 @@ AbstractButton {
 
     background: Rectangle {
         radius: 14
-        color: button.selected ? "#1B315B" : "transparent"
+        color: button.selected ? Theme.brandNavy : "transparent"
 
         Behavior on color {
             ColorAnimation { duration: 220; easing.type: Easing.OutCubic }
@@ -28,18 +28,18 @@ AbstractButton {
     contentItem: Item {
         Row {
             anchors.centerIn: parent
-            spacing: 8
+            spacing: Theme.spacingS
 
             MaterialIcon {
                 name: button.iconName
                 size: 18
-                color: button.selected ? "#F3B544" : "#69738D"
+                color: button.selected ? Theme.brandGold : Theme.mutedText
                 anchors.verticalCenter: parent.verticalCenter
             }
 
             Text {
                 text: button.label
-                color: button.selected ? "white" : "#69738D"
+                color: button.selected ? "white" : Theme.mutedText
                 font.family: Theme.fontFamily
                 font.pixelSize: 14
                 font.weight: button.selected ? Font.ExtraBold : Font.DemiBold

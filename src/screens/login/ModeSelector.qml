@@ -15,8 +15,8 @@ Rectangle {
 
     RowLayout {
         anchors.fill: parent
-        anchors.margins: 4
-        spacing: 4
+        anchors.margins: Theme.spacing2XS
+        spacing: Theme.spacing2XS
 
         ModeButton {
             objectName: "modeAccessCode"

@@ -8,26 +8,24 @@ Column {
     property string figure
     property string label
 
-    spacing: 4
+    spacing: Theme.spacing2XS
 
     MaterialIcon {
         name: metric.icon
         size: 22
-        color: "#F3B544"
+        color: Theme.brandGold
     }
 
-    ScreenText {
+    AppText {
         text: metric.figure
         color: "white"
-        font.family: Theme.fontFamily
-        font.pixelSize: 22
+        textStyle: Theme.headline
         font.weight: Font.Black
     }
 
-    ScreenText {
+    AppText {
         text: metric.label
-        color: "#C9D3E6"
-        font.family: Theme.fontFamily
-        font.pixelSize: 12
+        color: Theme.onDarkText
+        textStyle: Theme.footnote
     }
 }

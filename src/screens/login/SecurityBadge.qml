@@ -11,19 +11,18 @@ Rectangle {
     Row {
         id: row
         anchors.centerIn: parent
-        spacing: 6
+        spacing: Theme.spacingXS
 
         MaterialIcon {
             name: "lock"
             size: 16
-            color: "#16734F"
+            color: Theme.safeText
         }
 
-        ScreenText {
+        AppText {
             text: "Sécurisé"
-            color: "#16734F"
-            font.family: Theme.fontFamily
-            font.pixelSize: 13
+            color: Theme.safeText
+            textStyle: Theme.caption
             font.weight: Font.DemiBold
             anchors.verticalCenter: parent.verticalCenter
         }

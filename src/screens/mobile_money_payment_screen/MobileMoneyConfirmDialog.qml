@@ -12,31 +12,28 @@ ColumnLayout {
     property string text
 
     implicitWidth: 440
-    spacing: 16
+    spacing: Theme.spacing2XL
 
-    Label {
+    AppText {
         Layout.fillWidth: true
         text: "Confirmer la demande MTN"
         color: Theme.titleText
-        font.family: Theme.fontFamily
-        font.pixelSize: 22
-        font.weight: Font.Bold
+        textStyle: Theme.headline
         wrapMode: Text.Wrap
     }
 
-    Label {
+    AppText {
         objectName: "mobileMoneyConfirmText"
         Layout.fillWidth: true
         text: dialog.text
         color: Theme.titleText
-        font.family: Theme.fontFamily
-        font.pixelSize: 15
+        textStyle: Theme.lead
         wrapMode: Text.Wrap
     }
 
     RowLayout {
         Layout.alignment: Qt.AlignRight
-        spacing: 8
+        spacing: Theme.spacingS
 
         Button {
             objectName: "mobileMoneyConfirmCancel"

@@ -34,24 +34,21 @@ Rectangle {
         x: 18
         y: 18
         width: parent.width - 36
-        spacing: 14
+        spacing: Theme.spacingXL
 
-        Label {
+        AppText {
             Layout.fillWidth: true
             text: "Nouvelle demande"
             color: Theme.titleText
-            font.family: Theme.fontFamily
-            font.pixelSize: 18
-            font.weight: Font.Bold
+            textStyle: Theme.sectionTitle
         }
 
-        Label {
+        AppText {
             Layout.fillWidth: true
             text: "Le reçu sera créé uniquement après confirmation officielle de MTN."
             wrapMode: Text.Wrap
-            color: "#69738D"
-            font.family: Theme.fontFamily
-            font.pixelSize: 13
+            color: Theme.mutedText
+            textStyle: Theme.caption
         }
 
         AssistedLookupField {
@@ -68,12 +65,11 @@ Rectangle {
 
         ColumnLayout {
             Layout.fillWidth: true
-            spacing: 6
+            spacing: Theme.spacingXS
 
-            Label {
+            AppText {
                 text: "Frais scolaire"
-                font.pixelSize: 14
-                font.weight: Font.DemiBold
+                textStyle: Theme.label
                 color: Theme.titleText
             }
 
@@ -87,13 +83,13 @@ Rectangle {
                 onActivated: index => form.paymentState.selectFee(index)
             }
 
-            Label {
+            AppText {
                 objectName: "mobileMoneyFeeError"
                 Layout.fillWidth: true
                 visible: text !== ""
                 text: form.paymentState.feeError
                 wrapMode: Text.Wrap
-                font.pixelSize: 12
+                textStyle: Theme.footnote
                 color: Theme.scheme.error
             }
         }
@@ -107,11 +103,9 @@ Rectangle {
             formatter: function (text) { return form.paymentState.amountTyped(text) }
             errorText: form.paymentState.amountError
             trailingItem: Component {
-                Label {
+                AppText {
                     text: "FCFA"
                     color: Theme.mutedText
-                    font.family: Theme.fontFamily
-                    font.pixelSize: 14
                 }
             }
         }
@@ -136,7 +130,7 @@ Rectangle {
             enabled: form.paymentState.canSubmit
             onClicked: form.paymentState.submit(amountField.text, phoneField.text)
             contentItem: RowLayout {
-                spacing: 10
+                spacing: Theme.spacingM
 
                 Item { Layout.fillWidth: true }
 
@@ -158,12 +152,11 @@ Rectangle {
                     color: "white"
                 }
 
-                Label {
+                AppText {
                     objectName: "mobileMoneySubmitText"
                     text: submitButton.text
                     color: "white"
-                    font.family: Theme.fontFamily
-                    font.pixelSize: 15
+                    textStyle: Theme.lead
                     font.weight: Font.DemiBold
                     // Read out as the name of the button it draws.
                     Accessible.ignored: true

@@ -35,23 +35,21 @@ Page {
 
         RowLayout {
             anchors.fill: parent
-            anchors.leftMargin: 4
-            anchors.rightMargin: 16
-            spacing: 4
+            anchors.leftMargin: Theme.spacing2XS
+            anchors.rightMargin: Theme.spacing2XL
+            spacing: Theme.spacing2XS
 
             ScreenBackButton {
                 objectName: "mobileMoneyBack"
             }
 
-            Label {
+            AppText {
                 objectName: "mobileMoneyTitle"
                 Layout.fillWidth: true
                 Layout.leftMargin: Navigation.canPop ? 0 : 12
                 text: "Paiement MTN MoMo"
                 color: Theme.titleText
-                font.family: Theme.fontFamily
-                font.pixelSize: 20
-                font.weight: Font.Bold
+                textStyle: Theme.title
                 elide: Text.ElideRight
             }
         }
@@ -67,16 +65,16 @@ Page {
             readonly property real innerWidth: width - 32
 
             onRefresh: function () { return payments.load() }
-            spacing: 10
+            spacing: Theme.spacingM
             bottomMargin: 28
             model: payments.transactions
 
             header: Column {
                 x: 16
                 width: list.innerWidth
-                topPadding: 12
-                bottomPadding: 10
-                spacing: 14
+                topPadding: Theme.spacingL
+                bottomPadding: Theme.spacingM
+                spacing: Theme.spacingXL
 
                 MobileMoneySafetyNotice {
                     width: parent.width
@@ -91,7 +89,7 @@ Page {
                     radius: 16
                     color: Theme.scheme.errorContainer
 
-                    Label {
+                    AppText {
                         id: errorText
                         objectName: "mobileMoneyError"
                         x: 15
@@ -100,8 +98,6 @@ Page {
                         text: payments.error
                         wrapMode: Text.Wrap
                         color: Theme.scheme.onErrorContainer
-                        font.family: Theme.fontFamily
-                        font.pixelSize: 14
                     }
                 }
 
@@ -129,13 +125,11 @@ Page {
                 RowLayout {
                     width: parent.width
 
-                    Label {
+                    AppText {
                         Layout.fillWidth: true
                         text: "Demandes récentes"
                         color: Theme.titleText
-                        font.family: Theme.fontFamily
-                        font.pixelSize: 18
-                        font.weight: Font.Bold
+                        textStyle: Theme.sectionTitle
                     }
 
                     ToolButton {
@@ -177,14 +171,13 @@ Page {
                     color: "white"
                     visible: payments.transactions.length === 0
 
-                    Label {
+                    AppText {
                         objectName: "mobileMoneyEmpty"
                         anchors.centerIn: parent
                         visible: emptyCard.visible
                         text: "Aucune demande MTN enregistrée."
                         color: Theme.mutedText
-                        font.family: Theme.fontFamily
-                        font.pixelSize: 15
+                        textStyle: Theme.lead
                     }
                 }
             }

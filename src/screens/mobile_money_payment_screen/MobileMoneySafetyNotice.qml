@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Quillmar
 
@@ -20,7 +19,7 @@ Rectangle {
         x: 15
         y: 15
         width: parent.width - 30
-        spacing: 12
+        spacing: Theme.spacingL
 
         MaterialIcon {
             objectName: "mobileMoneySafetyIcon"
@@ -29,7 +28,7 @@ Rectangle {
             color: notice.offline ? Theme.scheme.onErrorContainer : Theme.scheme.onPrimaryContainer
         }
 
-        Label {
+        AppText {
             objectName: "mobileMoneySafetyText"
             Layout.fillWidth: true
             text: notice.offline
@@ -37,8 +36,6 @@ Rectangle {
                   : "Quillmar vérifie le statut directement auprès de MTN avant de créer le paiement et le reçu."
             wrapMode: Text.Wrap
             color: notice.offline ? Theme.scheme.onErrorContainer : Theme.scheme.onPrimaryContainer
-            font.family: Theme.fontFamily
-            font.pixelSize: 14
         }
     }
 }

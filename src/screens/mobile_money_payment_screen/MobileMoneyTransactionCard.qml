@@ -16,7 +16,7 @@ Rectangle {
     signal checkRequested(string reference)
     signal receiptRequested(string reference)
 
-    readonly property color statusColor: transaction.kind === "successful" ? "#2BAA78"
+    readonly property color statusColor: transaction.kind === "successful" ? Theme.positiveMark
                                          : transaction.kind === "failed" ? Theme.scheme.error
                                          : Theme.scheme.primary
     readonly property bool opening: openingReceipt !== "" && openingReceipt === transaction.reference
@@ -31,9 +31,9 @@ Rectangle {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
-        anchors.leftMargin: 16
-        anchors.rightMargin: 8
-        spacing: 16
+        anchors.leftMargin: Theme.spacing2XL
+        anchors.rightMargin: Theme.spacingS
+        spacing: Theme.spacing2XL
 
         Rectangle {
             objectName: "transactionStatusCircle"
@@ -55,37 +55,31 @@ Rectangle {
 
         ColumnLayout {
             Layout.fillWidth: true
-            spacing: 2
+            spacing: Theme.spacing3XS
 
-            Label {
+            AppText {
                 objectName: "transactionTitle"
                 Layout.fillWidth: true
                 text: card.transaction.title || ""
                 elide: Text.ElideRight
                 color: Theme.titleText
-                font.family: Theme.fontFamily
-                font.pixelSize: 16
-                font.weight: Font.Bold
+                textStyle: Theme.cardTitle
             }
 
-            Label {
+            AppText {
                 objectName: "transactionStudentAndFee"
                 Layout.fillWidth: true
                 text: card.transaction.studentAndFee || ""
                 elide: Text.ElideRight
                 color: Theme.mutedText
-                font.family: Theme.fontFamily
-                font.pixelSize: 14
             }
 
-            Label {
+            AppText {
                 objectName: "transactionStatus"
                 Layout.fillWidth: true
                 text: card.transaction.status || ""
                 elide: Text.ElideRight
                 color: Theme.mutedText
-                font.family: Theme.fontFamily
-                font.pixelSize: 14
             }
         }
 

@@ -13,12 +13,11 @@ ColumnLayout {
     property alias currentIndex: box.currentIndex
     signal activated(int index)
 
-    spacing: 6
+    spacing: Theme.spacingXS
 
-    Label {
+    AppText {
         text: choice.label
-        font.pixelSize: 14
-        font.weight: Font.DemiBold
+        textStyle: Theme.label
         color: Theme.titleText
     }
 

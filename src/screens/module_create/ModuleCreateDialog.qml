@@ -14,7 +14,7 @@ ColumnLayout {
     required property SessionController session
     property string moduleKey
 
-    spacing: 16
+    spacing: Theme.spacing2XL
     implicitWidth: 460
 
     ModuleCreateDialogState {
@@ -42,19 +42,20 @@ ColumnLayout {
         createState.save(formTexts())
     }
 
-    Label {
+    AppText {
         objectName: "moduleCreateTitle"
         Layout.fillWidth: true
         text: createState.title
         wrapMode: Text.Wrap
-        font.pixelSize: 22
+        textStyle: Theme.headline
+        font.weight: Font.Normal
         color: Theme.titleText
     }
 
     CircularProgress {
         objectName: "moduleCreateSpinner"
         Layout.alignment: Qt.AlignHCenter
-        Layout.margins: 24
+        Layout.margins: Theme.spacing4XL
         visible: createState.loading
         color: Theme.palette.primary
     }
@@ -91,7 +92,7 @@ ColumnLayout {
 
     RowLayout {
         Layout.fillWidth: true
-        spacing: 8
+        spacing: Theme.spacingS
 
         Item { Layout.fillWidth: true }
 
@@ -147,7 +148,7 @@ ColumnLayout {
         FormGroup {
             ColumnLayout {
                 width: parent.width
-                spacing: 14
+                spacing: Theme.spacingXL
 
                 Repeater {
                     model: createState.fields

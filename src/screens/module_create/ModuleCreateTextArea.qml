@@ -17,7 +17,7 @@ ColumnLayout {
 
     property string m_initialText
 
-    spacing: 6
+    spacing: Theme.spacingXS
 
     function validate() {
         var message = typeof validator === "function" ? validator(area.text) : "" // qmllint disable type
@@ -32,11 +32,10 @@ ColumnLayout {
 
     Component.onCompleted: m_initialText = area.text
 
-    Label {
+    AppText {
         visible: field.label !== ""
         text: field.label
-        font.pixelSize: 14
-        font.weight: Font.DemiBold
+        textStyle: Theme.label
         color: Theme.titleText
     }
 
@@ -49,10 +48,10 @@ ColumnLayout {
         Layout.preferredHeight: 3 * Math.ceil(fontMetrics.lineSpacing) + topPadding + bottomPadding
         placeholderText: field.hint
         wrapMode: TextEdit.Wrap
-        leftPadding: 16
-        rightPadding: 16
-        topPadding: 14
-        bottomPadding: 14
+        leftPadding: Theme.spacing2XL
+        rightPadding: Theme.spacing2XL
+        topPadding: Theme.spacingXL
+        bottomPadding: Theme.spacingXL
         color: Theme.titleText
 
         FontMetrics {
@@ -69,13 +68,13 @@ ColumnLayout {
         }
     }
 
-    Label {
+    AppText {
         objectName: "fieldError"
         Layout.fillWidth: true
         visible: field.errorText !== ""
         text: field.errorText
         wrapMode: Text.Wrap
-        font.pixelSize: 12
+        textStyle: Theme.footnote
         color: Theme.scheme.error
     }
 }

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Quillmar
 
@@ -11,23 +10,21 @@ ColumnLayout {
     property string amount
     property bool highlighted: false
 
-    spacing: 4
+    spacing: Theme.spacing2XS
 
-    Label {
+    AppText {
         Layout.fillWidth: true
         text: metric.label
-        color: "#DCE4FF"
-        font.family: Theme.fontFamily
-        font.pixelSize: 12
+        color: Theme.onDeepSoft
+        textStyle: Theme.footnote
         elide: Text.ElideRight
     }
 
-    Label {
+    AppText {
         objectName: "cashMetricAmount"
         Layout.fillWidth: true
         text: metric.amount
         color: metric.highlighted ? Theme.palette.accent : "white"
-        font.family: Theme.fontFamily
         font.pixelSize: metric.highlighted ? 19 : 17
         font.weight: Font.ExtraBold
         wrapMode: Text.Wrap

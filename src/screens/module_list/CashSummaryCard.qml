@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Quillmar
 
@@ -19,11 +18,11 @@ Rectangle {
     ColumnLayout {
         id: column
         anchors.fill: parent
-        anchors.margins: 20
-        spacing: 14
+        anchors.margins: Theme.spacing3XL
+        spacing: Theme.spacingXL
 
         RowLayout {
-            spacing: 10
+            spacing: Theme.spacingM
 
             MaterialIcon {
                 name: "account_balance_wallet"
@@ -31,30 +30,27 @@ Rectangle {
                 color: "white"
             }
 
-            Label {
+            AppText {
                 Layout.fillWidth: true
                 text: "Synthèse de caisse"
                 color: "white"
-                font.family: Theme.fontFamily
-                font.pixelSize: 18
-                font.weight: Font.Bold
+                textStyle: Theme.sectionTitle
             }
         }
 
-        Label {
+        AppText {
             objectName: "cashSummaryPeriod"
             Layout.fillWidth: true
             visible: card.texts.hasPeriod
             text: card.texts.period
-            color: "#DCE4FF"
-            font.family: Theme.fontFamily
-            font.pixelSize: 13
+            color: Theme.onDeepSoft
+            textStyle: Theme.caption
             wrapMode: Text.WordWrap
         }
 
         RowLayout {
             Layout.fillWidth: true
-            spacing: 12
+            spacing: Theme.spacingL
 
             CashMetric {
                 Layout.fillWidth: true

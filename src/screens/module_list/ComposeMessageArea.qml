@@ -12,13 +12,11 @@ ColumnLayout {
     property alias text: input.text
     property alias input: input
 
-    spacing: 6
+    spacing: Theme.spacingXS
 
-    Label {
+    AppText {
         text: area.label
-        font.family: Theme.fontFamily
-        font.pixelSize: 14
-        font.weight: Font.DemiBold
+        textStyle: Theme.label
         color: Theme.titleText
     }
 

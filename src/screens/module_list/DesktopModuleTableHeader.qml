@@ -51,31 +51,25 @@ Item {
             Accessible.name: "Tout sélectionner"
         }
 
-        ScreenText {
+        AppText {
             Layout.preferredWidth: header.titleColumn
             text: "Élément"
             color: Theme.titleText
-            font.family: Theme.fontFamily
-            font.pixelSize: 14
             font.weight: Font.Bold
         }
 
-        ScreenText {
+        AppText {
             Layout.preferredWidth: header.detailsColumn
             text: "Détails"
             color: Theme.titleText
-            font.family: Theme.fontFamily
-            font.pixelSize: 14
             font.weight: Font.Bold
         }
 
-        ScreenText {
+        AppText {
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignRight
             text: "Valeur / statut"
             color: Theme.titleText
-            font.family: Theme.fontFamily
-            font.pixelSize: 14
             font.weight: Font.Bold
         }
     }

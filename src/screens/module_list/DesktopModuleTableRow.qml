@@ -98,7 +98,7 @@ AbstractButton {
                 Layout.preferredWidth: tableRow.detailsColumn
                 Layout.maximumWidth: tableRow.detailsColumn
                 text: tableRow.tableDetails
-                color: "#69738D"
+                color: Theme.mutedText
                 font.family: Theme.fontFamily
                 font.pixelSize: 14
                 wrapMode: Text.Wrap

@@ -14,19 +14,17 @@ ColumnLayout {
     property var recipients: []
 
     implicitWidth: 460
-    spacing: 16
+    spacing: Theme.spacing2XL
 
     MessageDialogState {
         id: dialogState
         objectName: "messageDialogState"
     }
 
-    Label {
+    AppText {
         text: "Nouveau message"
         color: Theme.titleText
-        font.family: Theme.fontFamily
-        font.pixelSize: 22
-        font.weight: Font.Bold
+        textStyle: Theme.headline
     }
 
     Flickable {
@@ -40,7 +38,7 @@ ColumnLayout {
         ColumnLayout {
             id: fields
             width: parent.width
-            spacing: 14
+            spacing: Theme.spacingXL
 
             AssistedRecipientField {
                 Layout.fillWidth: true
@@ -66,7 +64,7 @@ ColumnLayout {
 
     RowLayout {
         Layout.alignment: Qt.AlignRight
-        spacing: 8
+        spacing: Theme.spacingS
 
         Button {
             objectName: "messageCancel"

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Quillmar
 
@@ -12,7 +11,7 @@ ColumnLayout {
     property string iconStyle: "filled"
     property string subtitle
 
-    spacing: 10
+    spacing: Theme.spacingM
 
     Item { Layout.preferredHeight: 32 }
 
@@ -24,22 +23,18 @@ ColumnLayout {
         color: Theme.palette.primary
     }
 
-    Label {
+    AppText {
         Layout.alignment: Qt.AlignHCenter
         text: "Aucune donnée"
         color: Theme.titleText
-        font.family: Theme.fontFamily
-        font.pixelSize: 18
-        font.weight: Font.Bold
+        textStyle: Theme.sectionTitle
     }
 
-    Label {
+    AppText {
         Layout.fillWidth: true
         text: empty.subtitle
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.WordWrap
         color: Theme.mutedText
-        font.family: Theme.fontFamily
-        font.pixelSize: 14
     }
 }

@@ -20,25 +20,24 @@ Rectangle {
     ColumnLayout {
         id: column
         anchors.fill: parent
-        anchors.margins: 20
-        spacing: 12
+        anchors.margins: Theme.spacing3XL
+        spacing: Theme.spacingL
 
         MaterialIcon {
             Layout.alignment: Qt.AlignHCenter
             name: "error_outline"
             size: 36
-            color: "#B42318"
+            color: Theme.errorText
         }
 
-        Label {
+        AppText {
             objectName: "moduleErrorMessage"
             Layout.fillWidth: true
             text: card.message
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
             color: Theme.titleText
-            font.family: Theme.fontFamily
-            font.pixelSize: 15
+            textStyle: Theme.lead
         }
 
         Button {

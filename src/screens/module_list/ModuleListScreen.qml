@@ -44,23 +44,21 @@ Page {
 
         RowLayout {
             anchors.fill: parent
-            anchors.leftMargin: 4
-            anchors.rightMargin: 16
-            spacing: 4
+            anchors.leftMargin: Theme.spacing2XS
+            anchors.rightMargin: Theme.spacing2XL
+            spacing: Theme.spacing2XS
 
             ScreenBackButton {
                 objectName: "moduleListBack"
             }
 
-            Label {
+            AppText {
                 objectName: "moduleListTitle"
                 Layout.fillWidth: true
                 Layout.leftMargin: Navigation.canPop ? 0 : 12
                 text: listState.moduleTitle
                 color: Theme.titleText
-                font.family: Theme.fontFamily
-                font.pixelSize: 20
-                font.weight: Font.Bold
+                textStyle: Theme.title
                 elide: Text.ElideRight
             }
         }
@@ -90,34 +88,31 @@ Page {
                 x: screen.sidePadding
                 y: 16
                 width: list.width - 2 * screen.sidePadding
-                spacing: 14
+                spacing: Theme.spacingXL
 
                 RowLayout {
                     objectName: "moduleWideHeader"
                     visible: screen.wide
                     Layout.fillWidth: true
-                    spacing: 12
+                    spacing: Theme.spacingL
 
                     ColumnLayout {
                         Layout.fillWidth: true
-                        spacing: 4
+                        spacing: Theme.spacing2XS
 
-                        Label {
+                        AppText {
                             Layout.fillWidth: true
                             text: listState.moduleTitle
                             color: Theme.titleText
-                            font.family: Theme.fontFamily
                             font.pixelSize: 26
                             font.weight: Font.ExtraBold
                             elide: Text.ElideRight
                         }
 
-                        Label {
+                        AppText {
                             Layout.fillWidth: true
                             text: listState.moduleSubtitle
                             color: Theme.mutedText
-                            font.family: Theme.fontFamily
-                            font.pixelSize: 14
                             wrapMode: Text.WordWrap
                         }
                     }
@@ -127,9 +122,9 @@ Page {
                         visible: listState.canCreate
                         text: listState.createLabel
                         highlighted: true
-                        leftPadding: 16
+                        leftPadding: Theme.spacing2XL
                         contentItem: Row {
-                            spacing: 8
+                            spacing: Theme.spacingS
                             MaterialIcon { name: "add"; size: 20; color: "white"; anchors.verticalCenter: parent.verticalCenter }
                             Label {
                                 text: listState.createLabel
@@ -150,7 +145,7 @@ Page {
                         visible: listState.showsMobileMoney
                         flat: true
                         contentItem: Row {
-                            spacing: 8
+                            spacing: Theme.spacingS
                             MaterialIcon { name: "phone_iphone"; size: 20; color: Theme.palette.primary; anchors.verticalCenter: parent.verticalCenter }
                             Label {
                                 text: wideMobileMoney.text
@@ -195,7 +190,7 @@ Page {
                         Row {
                             id: narrowCreate
                             anchors.centerIn: parent
-                            spacing: 8
+                            spacing: Theme.spacingS
                             MaterialIcon { name: "add"; size: 20; color: "white"; anchors.verticalCenter: parent.verticalCenter }
                             Label {
                                 text: listState.createLabel
@@ -223,7 +218,7 @@ Page {
                         Row {
                             id: narrowPay
                             anchors.centerIn: parent
-                            spacing: 8
+                            spacing: Theme.spacingS
                             MaterialIcon { name: "phone_iphone"; size: 20; color: "white"; anchors.verticalCenter: parent.verticalCenter }
                             Label {
                                 text: narrowPayButton.text
@@ -359,27 +354,26 @@ Page {
         visible: listState.floatingAction !== ""
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        anchors.margins: 20
+        anchors.margins: Theme.spacing3XL
         highlighted: true
         radius: 16
         implicitHeight: 56
-        leftPadding: 20
-        rightPadding: 20
+        leftPadding: Theme.spacing3XL
+        rightPadding: Theme.spacing3XL
         contentItem: Row {
-            spacing: 10
+            spacing: Theme.spacingM
             MaterialIcon {
                 anchors.verticalCenter: parent.verticalCenter
                 name: listState.floatingAction === "broadcast" ? "campaign" : "edit"
                 size: 22
                 color: "white"
             }
-            Label {
+            AppText {
                 anchors.verticalCenter: parent.verticalCenter
                 text: floatingAction.text
                 color: "white"
-                font.family: Theme.fontFamily
                 font.weight: Font.DemiBold
-                font.pixelSize: 15
+                textStyle: Theme.lead
                 // Read out as the name of the button it draws.
                 Accessible.ignored: true
             }

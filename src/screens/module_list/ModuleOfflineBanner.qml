@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Quillmar
 
@@ -12,28 +11,26 @@ Rectangle {
 
     implicitHeight: row.implicitHeight + 24
     radius: 14
-    color: "#FFF4D6"
+    color: Theme.warningFill
 
     RowLayout {
         id: row
         anchors.fill: parent
-        anchors.margins: 12
-        spacing: 10
+        anchors.margins: Theme.spacingL
+        spacing: Theme.spacingM
 
         MaterialIcon {
             name: "cloud_off"
             size: 20
-            color: "#8A5A00"
+            color: Theme.warningText
         }
 
-        Label {
+        AppText {
             Layout.fillWidth: true
             text: banner.text
             wrapMode: Text.WordWrap
-            color: "#8A5A00"
-            font.family: Theme.fontFamily
-            font.pixelSize: 14
-            font.weight: Font.DemiBold
+            color: Theme.warningText
+            textStyle: Theme.label
         }
     }
 }

@@ -23,10 +23,10 @@ AbstractButton {
 
     implicitWidth: 360
     implicitHeight: Math.max(72, row.implicitHeight + topPadding + bottomPadding)
-    leftPadding: 16
-    rightPadding: 16
-    topPadding: 12
-    bottomPadding: 12
+    leftPadding: Theme.spacing2XL
+    rightPadding: Theme.spacing2XL
+    topPadding: Theme.spacingL
+    bottomPadding: Theme.spacingL
     hoverEnabled: true
     Accessible.name: title
 
@@ -46,7 +46,7 @@ AbstractButton {
 
     contentItem: RowLayout { // qmllint disable deferred-property-id
         id: row
-        spacing: 16
+        spacing: Theme.spacing2XL
 
         Rectangle {
             Layout.alignment: Qt.AlignVCenter
@@ -67,7 +67,7 @@ AbstractButton {
         ColumnLayout {
             Layout.fillWidth: true
             Layout.alignment: Qt.AlignVCenter
-            spacing: 4
+            spacing: Theme.spacing2XS
 
             Text {
                 objectName: "recordTitle"
@@ -114,7 +114,7 @@ AbstractButton {
             implicitWidth: 10
             implicitHeight: 10
             radius: 5
-            color: "#F3B544"
+            color: Theme.brandGold
         }
     }
 }

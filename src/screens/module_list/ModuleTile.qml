@@ -17,7 +17,7 @@ AbstractButton {
     readonly property color primary: Theme.palette.primary
 
     hoverEnabled: true
-    padding: 16
+    padding: Theme.spacing2XL
     Accessible.name: title
 
     background: Rectangle {
@@ -33,7 +33,7 @@ AbstractButton {
     }
 
     contentItem: ColumnLayout {
-        spacing: 4
+        spacing: Theme.spacing2XS
 
         MaterialIcon {
             name: tile.iconName

@@ -14,19 +14,17 @@ ColumnLayout {
     property var recipients: []
 
     implicitWidth: 460
-    spacing: 16
+    spacing: Theme.spacing2XL
 
     NotificationDialogState {
         id: dialogState
         objectName: "notificationDialogState"
     }
 
-    Label {
+    AppText {
         text: "Diffusion multicanale"
         color: Theme.titleText
-        font.family: Theme.fontFamily
-        font.pixelSize: 22
-        font.weight: Font.Bold
+        textStyle: Theme.headline
     }
 
     Flickable {
@@ -40,7 +38,7 @@ ColumnLayout {
         ColumnLayout {
             id: fields
             width: parent.width
-            spacing: 14
+            spacing: Theme.spacingXL
 
             AssistedRecipientField {
                 Layout.fillWidth: true
@@ -74,8 +72,8 @@ ColumnLayout {
 
                         objectName: "channel_" + modelData.channel
                         text: modelData.label
-                        topPadding: 2
-                        bottomPadding: 2
+                        topPadding: Theme.spacing3XS
+                        bottomPadding: Theme.spacing3XS
                         checked: dialogState.channels.indexOf(modelData.channel) >= 0
                         onToggled: dialogState.setChannelChecked(modelData.channel, checked)
                     }
@@ -86,7 +84,7 @@ ColumnLayout {
 
     RowLayout {
         Layout.alignment: Qt.AlignRight
-        spacing: 8
+        spacing: Theme.spacingS
 
         Button {
             objectName: "notificationCancel"

@@ -22,21 +22,19 @@ Rectangle {
         x: 16
         y: 16
         width: parent.width - 32
-        spacing: 6
+        spacing: Theme.spacingXS
 
         RowLayout {
             Layout.fillWidth: true
-            spacing: 8
+            spacing: Theme.spacingS
 
-            Label {
+            AppText {
                 objectName: "orientationCardTitle"
                 Layout.fillWidth: true
                 text: card.record.title || ""
                 wrapMode: Text.Wrap
                 color: Theme.titleText
-                font.family: Theme.fontFamily
-                font.pixelSize: 16
-                font.weight: Font.Bold
+                textStyle: Theme.cardTitle
             }
 
             ToolButton {
@@ -51,7 +49,7 @@ Rectangle {
         Repeater {
             model: card.record.lines || []
 
-            Label {
+            AppText {
                 required property string modelData
 
                 objectName: "orientationCardLine"
@@ -59,8 +57,6 @@ Rectangle {
                 text: modelData
                 wrapMode: Text.Wrap
                 color: Theme.titleText
-                font.family: Theme.fontFamily
-                font.pixelSize: 14
             }
         }
     }

@@ -39,14 +39,13 @@ Flickable {
     ColumnLayout {
         id: column
         width: form.width
-        spacing: 14
+        spacing: Theme.spacingXL
 
-        Label {
+        AppText {
             objectName: "orientationFormTitle"
             Layout.fillWidth: true
             text: "Dossier d’orientation"
-            font.pixelSize: 22
-            font.weight: Font.Bold
+            textStyle: Theme.headline
             color: Theme.titleText
         }
 

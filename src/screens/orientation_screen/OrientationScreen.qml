@@ -29,23 +29,21 @@ Page {
 
         RowLayout {
             anchors.fill: parent
-            anchors.leftMargin: 4
-            anchors.rightMargin: 16
-            spacing: 4
+            anchors.leftMargin: Theme.spacing2XS
+            anchors.rightMargin: Theme.spacing2XL
+            spacing: Theme.spacing2XS
 
             ScreenBackButton {
                 objectName: "orientationBack"
             }
 
-            Label {
+            AppText {
                 objectName: "orientationTitle"
                 Layout.fillWidth: true
                 Layout.leftMargin: Navigation.canPop ? 0 : 12
                 text: orientationState.title
                 color: Theme.titleText
-                font.family: Theme.fontFamily
-                font.pixelSize: 20
-                font.weight: Font.Bold
+                textStyle: Theme.title
                 elide: Text.ElideRight
             }
         }
@@ -64,13 +62,13 @@ Page {
             // While the first records are awaited the spinner stands alone, without the list's texts.
             visible: orientationState.content === "list"
             onRefresh: function () { return orientationState.load() }
-            spacing: 12
+            spacing: Theme.spacingL
             model: orientationState.cards
 
             header: ColumnLayout {
                 x: list.sidePadding
                 width: list.width - 2 * list.sidePadding
-                spacing: 12
+                spacing: Theme.spacingL
 
                 Item { implicitHeight: 4 }
 
@@ -83,18 +81,17 @@ Page {
                     color: Theme.scheme.error
                 }
 
-                Label {
+                AppText {
                     objectName: "orientationIntro"
                     Layout.fillWidth: true
                     visible: !orientationState.canManage
                     text: "Consultez les projets, choix, recommandations et décisions communiqués par l’établissement."
                     wrapMode: Text.Wrap
                     color: Theme.mutedText
-                    font.family: Theme.fontFamily
-                    font.pixelSize: 15
+                    textStyle: Theme.lead
                 }
 
-                Label {
+                AppText {
                     objectName: "orientationEmpty"
                     Layout.fillWidth: true
                     Layout.topMargin: 32
@@ -103,8 +100,7 @@ Page {
                     text: "Aucun dossier d’orientation disponible."
                     wrapMode: Text.Wrap
                     color: Theme.mutedText
-                    font.family: Theme.fontFamily
-                    font.pixelSize: 15
+                    textStyle: Theme.lead
                 }
             }
 
@@ -143,27 +139,26 @@ Page {
         visible: orientationState.canManage
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        anchors.margins: 20
+        anchors.margins: Theme.spacing3XL
         highlighted: true
         radius: 16
         implicitHeight: 56
-        leftPadding: 20
-        rightPadding: 20
+        leftPadding: Theme.spacing3XL
+        rightPadding: Theme.spacing3XL
         contentItem: Row {
-            spacing: 10
+            spacing: Theme.spacingM
             MaterialIcon {
                 anchors.verticalCenter: parent.verticalCenter
                 name: "add"
                 size: 22
                 color: "white"
             }
-            Label {
+            AppText {
                 anchors.verticalCenter: parent.verticalCenter
                 text: addButton.text
                 color: "white"
-                font.family: Theme.fontFamily
                 font.weight: Font.DemiBold
-                font.pixelSize: 15
+                textStyle: Theme.lead
                 // Read out as the name of the button it draws.
                 Accessible.ignored: true
             }

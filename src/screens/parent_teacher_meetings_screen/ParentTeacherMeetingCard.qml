@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Quillmar
 
@@ -22,71 +21,65 @@ Rectangle {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
-        anchors.leftMargin: 16
-        anchors.rightMargin: 16
-        spacing: 16
+        anchors.leftMargin: Theme.spacing2XL
+        anchors.rightMargin: Theme.spacing2XL
+        spacing: Theme.spacing2XL
 
         MaterialIcon {
             Layout.alignment: Qt.AlignTop
-            Layout.topMargin: 2
+            Layout.topMargin: Theme.spacing3XS
             name: "event"
             color: Theme.palette.primary
         }
 
         ColumnLayout {
             Layout.fillWidth: true
-            spacing: 2
+            spacing: Theme.spacing3XS
 
-            Label {
+            AppText {
                 objectName: "meetingTitle"
                 Layout.fillWidth: true
                 text: card.meeting.title || ""
                 wrapMode: Text.Wrap
                 color: Theme.titleText
-                font.family: Theme.fontFamily
-                font.pixelSize: 16
-                font.weight: Font.Bold
+                textStyle: Theme.cardTitle
             }
 
-            Label {
+            AppText {
                 objectName: "meetingSchedule"
                 Layout.fillWidth: true
                 text: card.meeting.schedule || ""
                 elide: Text.ElideRight
                 color: Theme.mutedText
-                font.family: Theme.fontFamily
-                font.pixelSize: 13
+                textStyle: Theme.caption
             }
 
-            Label {
+            AppText {
                 objectName: "meetingStudent"
                 Layout.fillWidth: true
                 text: card.meeting.student || ""
                 elide: Text.ElideRight
                 color: Theme.mutedText
-                font.family: Theme.fontFamily
-                font.pixelSize: 13
+                textStyle: Theme.caption
             }
 
-            Label {
+            AppText {
                 objectName: "meetingTeacher"
                 Layout.fillWidth: true
                 text: card.meeting.teacher || ""
                 elide: Text.ElideRight
                 color: Theme.mutedText
-                font.family: Theme.fontFamily
-                font.pixelSize: 13
+                textStyle: Theme.caption
             }
         }
 
-        Label {
+        AppText {
             objectName: "meetingStatus"
             Layout.maximumWidth: card.width / 3
             text: card.meeting.status || ""
             elide: Text.ElideRight
             color: Theme.titleText
-            font.family: Theme.fontFamily
-            font.pixelSize: 13
+            textStyle: Theme.caption
             font.weight: Font.DemiBold
         }
     }

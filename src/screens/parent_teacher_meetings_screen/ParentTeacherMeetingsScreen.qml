@@ -31,23 +31,21 @@ Page {
 
         RowLayout {
             anchors.fill: parent
-            anchors.leftMargin: 4
-            anchors.rightMargin: 16
-            spacing: 4
+            anchors.leftMargin: Theme.spacing2XS
+            anchors.rightMargin: Theme.spacing2XL
+            spacing: Theme.spacing2XS
 
             ScreenBackButton {
                 objectName: "parentTeacherMeetingsBack"
             }
 
-            Label {
+            AppText {
                 objectName: "parentTeacherMeetingsTitle"
                 Layout.fillWidth: true
                 Layout.leftMargin: Navigation.canPop ? 0 : 12
                 text: "Rendez-vous parents–enseignants"
                 color: Theme.titleText
-                font.family: Theme.fontFamily
-                font.pixelSize: 20
-                font.weight: Font.Bold
+                textStyle: Theme.title
                 elide: Text.ElideRight
             }
         }
@@ -71,35 +69,31 @@ Page {
         anchors.fill: parent
         visible: !meetings.showsSpinner
         onRefresh: function () { return meetings.load() }
-        spacing: 10
+        spacing: Theme.spacingM
         model: meetings.meetings
 
         header: Column {
             x: screen.sidePadding
             width: list.innerWidth
-            topPadding: 8
-            bottomPadding: 12
-            spacing: 10
+            topPadding: Theme.spacingS
+            bottomPadding: Theme.spacingL
+            spacing: Theme.spacingM
 
-            Label {
+            AppText {
                 objectName: "parentTeacherMeetingsIntro"
                 width: parent.width
                 text: "Vos rendez-vous confirmés et leur sujet."
                 wrapMode: Text.Wrap
                 color: Theme.titleText
-                font.family: Theme.fontFamily
-                font.pixelSize: 14
             }
 
-            Label {
+            AppText {
                 objectName: "parentTeacherMeetingsError"
                 width: parent.width
                 visible: meetings.error !== ""
                 text: meetings.error
                 wrapMode: Text.Wrap
                 color: Theme.scheme.error
-                font.family: Theme.fontFamily
-                font.pixelSize: 14
             }
         }
 
@@ -115,7 +109,7 @@ Page {
             width: list.width
             implicitHeight: emptyText.visible ? emptyText.implicitHeight + 64 : 24
 
-            Label {
+            AppText {
                 id: emptyText
                 objectName: "parentTeacherMeetingsEmpty"
                 anchors.centerIn: parent
@@ -125,8 +119,7 @@ Page {
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
                 color: Theme.mutedText
-                font.family: Theme.fontFamily
-                font.pixelSize: 15
+                textStyle: Theme.lead
             }
         }
     }

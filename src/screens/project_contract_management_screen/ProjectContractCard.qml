@@ -26,38 +26,34 @@ Rectangle {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: parent.top
-        anchors.topMargin: 16
-        anchors.leftMargin: 16
-        anchors.rightMargin: 4
-        spacing: 12
+        anchors.topMargin: Theme.spacing2XL
+        anchors.leftMargin: Theme.spacing2XL
+        anchors.rightMargin: Theme.spacing2XS
+        spacing: Theme.spacingL
 
         ColumnLayout {
             Layout.fillWidth: true
-            spacing: 6
+            spacing: Theme.spacingXS
 
-            Label {
+            AppText {
                 objectName: "projectContractTitle"
                 Layout.fillWidth: true
                 text: card.contract.title || ""
                 color: Theme.titleText
-                font.family: Theme.fontFamily
-                font.pixelSize: 16
-                font.weight: Font.Bold
+                textStyle: Theme.cardTitle
                 wrapMode: Text.Wrap
             }
 
-            Label {
+            AppText {
                 objectName: "projectContractLine"
                 Layout.fillWidth: true
                 text: card.contract.line || ""
                 color: Theme.mutedText
-                font.family: Theme.fontFamily
-                font.pixelSize: 14
                 wrapMode: Text.Wrap
             }
 
             RowLayout {
-                spacing: 10
+                spacing: Theme.spacingM
 
                 Rectangle {
                     objectName: "projectContractChip"
@@ -70,14 +66,13 @@ Rectangle {
                     border.width: 1
                     border.color: tint
 
-                    Label {
+                    AppText {
                         id: chipText
                         objectName: "projectContractChipText"
                         anchors.centerIn: parent
                         text: parent.label
                         color: parent.tint
-                        font.family: Theme.fontFamily
-                        font.pixelSize: 13
+                        textStyle: Theme.caption
                         font.weight: Font.DemiBold
                     }
                 }
@@ -92,14 +87,12 @@ Rectangle {
                 }
             }
 
-            Label {
+            AppText {
                 objectName: "projectContractSignedBy"
                 Layout.fillWidth: true
                 visible: !!card.contract.signedBy
                 text: card.contract.signedBy || ""
                 color: Theme.titleText
-                font.family: Theme.fontFamily
-                font.pixelSize: 14
                 wrapMode: Text.Wrap
             }
         }

@@ -14,15 +14,13 @@ ColumnLayout {
     required property ProjectContractManagementScreenState contracts
 
     implicitWidth: 520
-    spacing: 16
+    spacing: Theme.spacing2XL
 
-    Label {
+    AppText {
         Layout.fillWidth: true
         text: "Lien de signature créé"
         color: Theme.titleText
-        font.family: Theme.fontFamily
-        font.pixelSize: 22
-        font.weight: Font.Bold
+        textStyle: Theme.headline
         wrapMode: Text.Wrap
     }
 
@@ -40,7 +38,7 @@ ColumnLayout {
 
     RowLayout {
         Layout.alignment: Qt.AlignRight
-        spacing: 8
+        spacing: Theme.spacingS
 
         Button {
             objectName: "projectContractLinkCopy"
@@ -54,7 +52,7 @@ ColumnLayout {
             text: "Ouvrir"
             highlighted: true
             contentItem: Row {
-                spacing: 8
+                spacing: Theme.spacingS
                 MaterialIcon {
                     anchors.verticalCenter: parent.verticalCenter
                     name: "open_in_new"

@@ -30,23 +30,21 @@ Page {
 
         RowLayout {
             anchors.fill: parent
-            anchors.leftMargin: 4
-            anchors.rightMargin: 16
-            spacing: 4
+            anchors.leftMargin: Theme.spacing2XS
+            anchors.rightMargin: Theme.spacing2XL
+            spacing: Theme.spacing2XS
 
             ScreenBackButton {
                 objectName: "projectContractsBack"
             }
 
-            Label {
+            AppText {
                 objectName: "projectContractsTitle"
                 Layout.fillWidth: true
                 Layout.leftMargin: Navigation.canPop ? 0 : 12
                 text: "Contrats et signatures"
                 color: Theme.titleText
-                font.family: Theme.fontFamily
-                font.pixelSize: 20
-                font.weight: Font.Bold
+                textStyle: Theme.title
                 elide: Text.ElideRight
             }
         }
@@ -57,14 +55,14 @@ Page {
         objectName: "projectContractsList"
         anchors.fill: parent
         onRefresh: function () { return contractsState.load() }
-        spacing: 10
+        spacing: Theme.spacingM
         model: contractsState.contracts
 
         header: Column {
             x: 16
             width: list.width - 32
-            bottomPadding: 12
-            spacing: 10
+            bottomPadding: Theme.spacingL
+            spacing: Theme.spacingM
 
             ProgressBar {
                 objectName: "projectContractsProgress"
@@ -73,16 +71,14 @@ Page {
                 indeterminate: true
             }
 
-            Label {
+            AppText {
                 objectName: "projectContractsError"
                 width: parent.width
-                topPadding: 8
+                topPadding: Theme.spacingS
                 visible: contractsState.error !== ""
                 text: contractsState.error
                 wrapMode: Text.Wrap
                 color: Theme.scheme.error
-                font.family: Theme.fontFamily
-                font.pixelSize: 14
             }
         }
 
@@ -102,15 +98,14 @@ Page {
             width: list.width
             implicitHeight: emptyText.visible ? emptyText.implicitHeight + 64 : 24
 
-            Label {
+            AppText {
                 id: emptyText
                 objectName: "projectContractsEmpty"
                 anchors.centerIn: parent
                 visible: contractsState.showsEmpty
                 text: "Aucun contrat disponible."
                 color: Theme.mutedText
-                font.family: Theme.fontFamily
-                font.pixelSize: 15
+                textStyle: Theme.lead
             }
         }
     }

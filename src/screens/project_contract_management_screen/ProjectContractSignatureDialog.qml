@@ -14,25 +14,22 @@ ColumnLayout {
     property bool activate: false
 
     implicitWidth: 460
-    spacing: 16
+    spacing: Theme.spacing2XL
 
-    Label {
+    AppText {
         Layout.fillWidth: true
         text: "Générer un lien de signature"
         color: Theme.titleText
-        font.family: Theme.fontFamily
-        font.pixelSize: 22
-        font.weight: Font.Bold
+        textStyle: Theme.headline
         wrapMode: Text.Wrap
     }
 
-    Label {
+    AppText {
         objectName: "projectContractSignatureText"
         Layout.fillWidth: true
         text: dialog.text
         color: Theme.titleText
-        font.family: Theme.fontFamily
-        font.pixelSize: 15
+        textStyle: Theme.lead
         wrapMode: Text.Wrap
     }
 
@@ -46,7 +43,7 @@ ColumnLayout {
 
     RowLayout {
         Layout.alignment: Qt.AlignRight
-        spacing: 8
+        spacing: Theme.spacingS
 
         Button {
             objectName: "projectContractSignatureCancel"

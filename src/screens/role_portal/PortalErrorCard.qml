@@ -13,7 +13,7 @@ Rectangle {
     objectName: "portalErrorCard"
     implicitHeight: row.implicitHeight + 32
     radius: 18
-    color: "#FFE9E7"
+    color: Theme.errorFill
 
     RowLayout {
         id: row
@@ -21,20 +21,18 @@ Rectangle {
         x: 16
         y: 16
         width: parent.width - 32
-        spacing: 12
+        spacing: Theme.spacingL
 
         MaterialIcon {
             name: "error_outline"
-            color: "#B42318"
+            color: Theme.errorText
         }
 
-        ScreenText {
+        AppText {
             objectName: "portalErrorMessage"
             Layout.fillWidth: true
             text: card.message
             color: Theme.titleText
-            font.family: Theme.fontFamily
-            font.pixelSize: 14
             wrapMode: Text.WordWrap
         }
 

@@ -31,7 +31,7 @@ Rectangle {
         x: 22
         y: 24
         width: parent.width - 44
-        spacing: 16
+        spacing: Theme.spacing2XL
 
         Rectangle {
             Layout.alignment: Qt.AlignTop
@@ -50,26 +50,23 @@ Rectangle {
 
         Column {
             Layout.fillWidth: true
-            spacing: 4
+            spacing: Theme.spacing2XS
 
-            ScreenText {
+            AppText {
                 objectName: "portalTitle"
                 width: parent.width
                 text: header.title
                 color: Theme.titleText
-                font.family: Theme.fontFamily
-                font.pixelSize: 22
+                textStyle: Theme.headline
                 font.weight: Font.ExtraBold
                 wrapMode: Text.WordWrap
             }
 
-            ScreenText {
+            AppText {
                 objectName: "portalHeaderText"
                 width: parent.width
                 text: header.text
                 color: Theme.mutedText
-                font.family: Theme.fontFamily
-                font.pixelSize: 14
                 wrapMode: Text.WordWrap
             }
         }

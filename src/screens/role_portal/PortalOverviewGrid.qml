@@ -12,7 +12,7 @@ Grid {
     readonly property real tileWidth: Math.max(0, (width - 2 * spacing) / 3)
 
     columns: 3
-    spacing: 10
+    spacing: Theme.spacingM
 
     Repeater {
         model: grid.counters.length
@@ -33,8 +33,8 @@ Grid {
 
                 Column {
                     anchors.fill: parent
-                    anchors.margins: 14
-                    spacing: 6
+                    anchors.margins: Theme.spacingXL
+                    spacing: Theme.spacingXS
 
                     MaterialIcon {
                         name: tile.counter ? tile.counter.icon : ""
@@ -50,13 +50,12 @@ Grid {
                         font.weight: Font.Black
                     }
 
-                    ScreenText {
+                    AppText {
                         objectName: "portalCounterLabel"
                         width: parent.width
                         text: tile.counter ? tile.counter.label : ""
                         color: Theme.mutedText
-                        font.family: Theme.fontFamily
-                        font.pixelSize: 12
+                        textStyle: Theme.footnote
                         wrapMode: Text.WordWrap
                         maximumLineCount: 2
                         elide: Text.ElideRight

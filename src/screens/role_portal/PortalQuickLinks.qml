@@ -9,7 +9,7 @@ Column {
     property var model: []
     signal open(string moduleKey)
 
-    spacing: 10
+    spacing: Theme.spacingM
 
     component LinkChip: Control {
         id: chip
@@ -26,7 +26,7 @@ Column {
 
         background: Rectangle {
             radius: 10
-            color: chipMouse.containsMouse ? "#F1F4FA" : "white"
+            color: chipMouse.containsMouse ? Theme.hoverFill : "white"
             border.width: 1
             border.color: Theme.fieldBorder
         }
@@ -36,7 +36,7 @@ Column {
                 id: chipRow
 
                 anchors.centerIn: parent
-                spacing: 6
+                spacing: Theme.spacingXS
 
                 MaterialIcon {
                     anchors.verticalCenter: parent.verticalCenter
@@ -68,17 +68,15 @@ Column {
         }
     }
 
-    ScreenText {
+    AppText {
         text: "Accès rapides"
         color: Theme.titleText
-        font.family: Theme.fontFamily
-        font.pixelSize: 17
-        font.weight: Font.Bold
+        textStyle: Theme.subtitle
     }
 
     Flow {
         width: links.width
-        spacing: 8
+        spacing: Theme.spacingS
 
         Repeater {
             model: links.model.length

@@ -23,7 +23,7 @@ Item {
         x: 14
         y: 8
         width: parent.width - 28
-        spacing: 12
+        spacing: Theme.spacingL
 
         Rectangle {
             visible: row.hasDot
@@ -36,39 +36,35 @@ Item {
 
         Column {
             Layout.fillWidth: true
-            spacing: 2
+            spacing: Theme.spacing3XS
 
-            ScreenText {
+            AppText {
                 objectName: "portalRowTitle"
                 width: parent.width
                 text: row.title
                 color: Theme.titleText
-                font.family: Theme.fontFamily
-                font.pixelSize: 14
                 font.weight: Font.Bold
                 elide: Text.ElideRight
             }
 
-            ScreenText {
+            AppText {
                 objectName: "portalRowSubtitle"
                 width: parent.width
                 text: row.subtitle
                 color: Theme.mutedText
-                font.family: Theme.fontFamily
-                font.pixelSize: 13
+                textStyle: Theme.caption
                 wrapMode: Text.WordWrap
                 maximumLineCount: 2
                 elide: Text.ElideRight
             }
         }
 
-        ScreenText {
+        AppText {
             visible: row.hasTrailing
             Layout.alignment: Qt.AlignVCenter
             text: row.trailing
             color: Theme.palette.primary
-            font.family: Theme.fontFamily
-            font.pixelSize: 15
+            textStyle: Theme.lead
             font.weight: Font.ExtraBold
         }
     }

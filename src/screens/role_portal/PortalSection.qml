@@ -15,11 +15,11 @@ Column {
     signal seeAll(string moduleKey)
 
     objectName: "portalSection"
-    spacing: 10
+    spacing: Theme.spacingM
 
     RowLayout {
         width: section.width
-        spacing: 10
+        spacing: Theme.spacingM
 
         MaterialIcon {
             Layout.alignment: Qt.AlignVCenter
@@ -29,26 +29,23 @@ Column {
 
         Column {
             Layout.fillWidth: true
-            spacing: 2
+            spacing: Theme.spacing3XS
 
-            ScreenText {
+            AppText {
                 objectName: "portalSectionTitle"
                 width: parent.width
                 text: section.model.title || ""
                 color: Theme.titleText
-                font.family: Theme.fontFamily
-                font.pixelSize: 17
-                font.weight: Font.Bold
+                textStyle: Theme.subtitle
                 elide: Text.ElideRight
             }
 
-            ScreenText {
+            AppText {
                 visible: text !== ""
                 width: parent.width
                 text: section.model.caption || ""
                 color: Theme.mutedText
-                font.family: Theme.fontFamily
-                font.pixelSize: 12
+                textStyle: Theme.footnote
                 elide: Text.ElideRight
             }
         }
@@ -72,20 +69,18 @@ Column {
             id: box
 
             width: parent.width
-            topPadding: 6
-            bottomPadding: 6
+            topPadding: Theme.spacingXS
+            bottomPadding: Theme.spacingXS
 
-            ScreenText {
+            AppText {
                 objectName: "portalSectionEmpty"
                 visible: section.model.empty === true
                 x: 14
                 width: parent.width - 28
-                topPadding: 10
-                bottomPadding: 10
+                topPadding: Theme.spacingM
+                bottomPadding: Theme.spacingM
                 text: section.model.emptyText || ""
                 color: Theme.mutedText
-                font.family: Theme.fontFamily
-                font.pixelSize: 14
                 wrapMode: Text.WordWrap
             }
 

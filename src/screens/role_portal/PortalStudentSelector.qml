@@ -11,7 +11,7 @@ Column {
     property var selectedId: null
     signal chosen(var studentId)
 
-    spacing: 10
+    spacing: Theme.spacingM
 
     component StudentChip: Control {
         id: chip
@@ -30,7 +30,7 @@ Column {
 
         background: Rectangle {
             radius: 18
-            color: chip.selected ? Theme.palette.container : (chipMouse.containsMouse ? "#F1F4FA" : "white")
+            color: chip.selected ? Theme.palette.container : (chipMouse.containsMouse ? Theme.hoverFill : "white")
             border.width: chip.selected ? 0 : 1
             border.color: Theme.fieldBorder
         }
@@ -40,7 +40,7 @@ Column {
                 id: chipRow
 
                 anchors.centerIn: parent
-                spacing: 8
+                spacing: Theme.spacingS
 
                 Rectangle {
                     anchors.verticalCenter: parent.verticalCenter
@@ -84,12 +84,10 @@ Column {
         }
     }
 
-    ScreenText {
+    AppText {
         text: "Enfant suivi"
         color: Theme.titleText
-        font.family: Theme.fontFamily
-        font.pixelSize: 16
-        font.weight: Font.Bold
+        textStyle: Theme.cardTitle
     }
 
     ListView {
@@ -97,7 +95,7 @@ Column {
         width: selector.width
         height: 36
         orientation: ListView.Horizontal
-        spacing: 8
+        spacing: Theme.spacingS
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         model: selector.students.length

@@ -29,7 +29,7 @@ Item {
 
             x: 20
             width: list.width - 2 * x
-            topPadding: 8
+            topPadding: Theme.spacingS
             bottomPadding: 32
             spacing: 18
 

@@ -16,7 +16,7 @@ Rectangle {
 
     implicitHeight: column.implicitHeight + 32
     radius: 16
-    color: "#FFF4DB"
+    color: Theme.noticeFill
     border.color: "#F3D9A4"
 
     ColumnLayout {
@@ -24,51 +24,44 @@ Rectangle {
         x: 16
         y: 16
         width: card.width - 32
-        spacing: 6
+        spacing: Theme.spacingXS
 
-        Label {
+        AppText {
             Layout.fillWidth: true
             text: "Conflit d’inscription"
             color: Theme.titleText
-            font.family: Theme.fontFamily
-            font.pixelSize: 15
+            textStyle: Theme.lead
             font.weight: Font.Bold
         }
 
-        Label {
+        AppText {
             objectName: "registrationConflictMessage"
             Layout.fillWidth: true
             text: card.conflict.message ?? ""
             color: Theme.titleText
-            font.family: Theme.fontFamily
-            font.pixelSize: 14
             wrapMode: Text.WordWrap
         }
 
-        Label {
+        AppText {
             objectName: "registrationConflictServer"
             Layout.fillWidth: true
             text: card.conflict.serverLine ?? ""
             color: Theme.mutedText
-            font.family: Theme.fontFamily
-            font.pixelSize: 14
             wrapMode: Text.WordWrap
         }
 
-        Label {
+        AppText {
             objectName: "registrationConflictLocal"
             Layout.fillWidth: true
             text: card.conflict.localLine ?? ""
             color: Theme.mutedText
-            font.family: Theme.fontFamily
-            font.pixelSize: 14
             wrapMode: Text.WordWrap
         }
 
         Flow {
             Layout.fillWidth: true
-            Layout.topMargin: 4
-            spacing: 8
+            Layout.topMargin: Theme.spacing2XS
+            spacing: Theme.spacingS
 
             Button {
                 id: keepServer

@@ -1,6 +1,4 @@
 import QtQuick
-import QtQuick.Controls
-import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Quillmar
 
@@ -12,16 +10,16 @@ Item {
     // {title, subtitle, icon, status, statusLabel}
     property var row: ({})
     readonly property color statusColor: row.status === "review" ? "#B26A00"
-                                       : row.status === "pending" ? Theme.palette.primary : "#2E7D32"
+                                       : row.status === "pending" ? Theme.palette.primary : Theme.grantedMark
 
     implicitHeight: Math.max(56, layout.implicitHeight + 16)
 
     RowLayout {
         id: layout
         anchors.fill: parent
-        anchors.leftMargin: 4
-        anchors.rightMargin: 4
-        spacing: 12
+        anchors.leftMargin: Theme.spacing2XS
+        anchors.rightMargin: Theme.spacing2XS
+        spacing: Theme.spacingL
 
         MaterialIcon {
             name: item.row.icon ?? ""
@@ -30,25 +28,23 @@ Item {
 
         ColumnLayout {
             Layout.fillWidth: true
-            spacing: 2
+            spacing: Theme.spacing3XS
 
-            Label {
+            AppText {
                 objectName: "registrationRowTitle"
                 Layout.fillWidth: true
                 text: item.row.title ?? ""
                 color: Theme.titleText
-                font.family: Theme.fontFamily
-                font.pixelSize: 15
+                textStyle: Theme.lead
                 elide: Text.ElideRight
             }
 
-            Label {
+            AppText {
                 objectName: "registrationRowSubtitle"
                 Layout.fillWidth: true
                 text: item.row.subtitle ?? ""
                 color: Theme.mutedText
-                font.family: Theme.fontFamily
-                font.pixelSize: 13
+                textStyle: Theme.caption
                 elide: Text.ElideRight
             }
         }
@@ -59,14 +55,13 @@ Item {
             radius: 14
             color: Qt.rgba(item.statusColor.r, item.statusColor.g, item.statusColor.b, 0.12)
 
-            Label {
+            AppText {
                 id: chipLabel
                 objectName: "registrationRowChip"
                 anchors.centerIn: parent
                 text: item.row.statusLabel ?? ""
                 color: item.statusColor
-                font.family: Theme.fontFamily
-                font.pixelSize: 12
+                textStyle: Theme.footnote
                 font.weight: Font.DemiBold
             }
         }

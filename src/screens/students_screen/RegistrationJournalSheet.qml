@@ -24,20 +24,18 @@ Item {
 
     ColumnLayout {
         anchors.fill: parent
-        spacing: 8
+        spacing: Theme.spacingS
 
         RowLayout {
             Layout.fillWidth: true
-            spacing: 8
+            spacing: Theme.spacingS
 
-            Label {
+            AppText {
                 objectName: "registrationJournalTitle"
                 Layout.fillWidth: true
                 text: "Inscriptions : synchronisation"
                 color: Theme.titleText
-                font.family: Theme.fontFamily
-                font.pixelSize: 20
-                font.weight: Font.Bold
+                textStyle: Theme.title
                 elide: Text.ElideRight
             }
 
@@ -56,23 +54,19 @@ Item {
             }
         }
 
-        Label {
+        AppText {
             Layout.fillWidth: true
             text: "Les opérations en attente sont conservées sur cet appareil. Les conflits demandent une décision explicite."
             color: Theme.mutedText
-            font.family: Theme.fontFamily
-            font.pixelSize: 14
             wrapMode: Text.WordWrap
         }
 
-        Label {
+        AppText {
             objectName: "registrationJournalError"
             visible: journal.error !== ""
             Layout.fillWidth: true
             text: journal.error
             color: Theme.scheme.error
-            font.family: Theme.fontFamily
-            font.pixelSize: 14
             wrapMode: Text.WordWrap
         }
 
@@ -95,22 +89,20 @@ Item {
                 anchors.fill: parent
                 visible: !journal.loading
                 clip: true
-                spacing: 4
+                spacing: Theme.spacing2XS
                 model: journal.registrations
 
                 header: ColumnLayout {
                     width: list.width
-                    spacing: 10
+                    spacing: Theme.spacingM
 
-                    Label {
+                    AppText {
                         objectName: "registrationConflictHeading"
                         visible: journal.conflicts.length > 0
-                        Layout.topMargin: 8
+                        Layout.topMargin: Theme.spacingS
                         text: journal.conflictHeading
                         color: Theme.titleText
-                        font.family: Theme.fontFamily
-                        font.pixelSize: 16
-                        font.weight: Font.Bold
+                        textStyle: Theme.cardTitle
                     }
 
                     Repeater {
@@ -127,27 +119,23 @@ Item {
                         }
                     }
 
-                    Label {
+                    AppText {
                         objectName: "registrationHistoryHeading"
-                        Layout.topMargin: 8
-                        Layout.bottomMargin: 4
+                        Layout.topMargin: Theme.spacingS
+                        Layout.bottomMargin: Theme.spacing2XS
                         text: "Historique local"
                         color: Theme.titleText
-                        font.family: Theme.fontFamily
-                        font.pixelSize: 16
-                        font.weight: Font.Bold
+                        textStyle: Theme.cardTitle
                     }
 
-                    Label {
+                    AppText {
                         objectName: "registrationHistoryEmpty"
                         visible: journal.registrations.length === 0
                         Layout.fillWidth: true
-                        Layout.topMargin: 24
+                        Layout.topMargin: Theme.spacing4XL
                         horizontalAlignment: Text.AlignHCenter
                         text: "Aucune inscription enregistrée sur cet appareil."
                         color: Theme.mutedText
-                        font.family: Theme.fontFamily
-                        font.pixelSize: 14
                         wrapMode: Text.WordWrap
                     }
                 }

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Quillmar
 
@@ -11,7 +10,7 @@ Item {
     ColumnLayout {
         anchors.centerIn: parent
         width: Math.min(view.width - 48, 480)
-        spacing: 12
+        spacing: Theme.spacingL
 
         MaterialIcon {
             Layout.alignment: Qt.AlignHCenter
@@ -20,26 +19,23 @@ Item {
             color: Theme.palette.primary
         }
 
-        Label {
+        AppText {
             objectName: "restrictedStudentsTitle"
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
             text: "Données personnelles protégées"
             color: Theme.titleText
-            font.family: Theme.fontFamily
-            font.pixelSize: 22
-            font.weight: Font.Bold
+            textStyle: Theme.headline
             wrapMode: Text.Wrap
         }
 
-        Label {
+        AppText {
             objectName: "restrictedStudentsText"
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
             text: "Les données affichées sont limitées au périmètre autorisé pour ce compte."
             color: Theme.mutedText
-            font.family: Theme.fontFamily
-            font.pixelSize: 15
+            textStyle: Theme.lead
             wrapMode: Text.Wrap
         }
     }

@@ -23,9 +23,9 @@ Rectangle {
     RowLayout {
         id: row
         anchors.fill: parent
-        anchors.leftMargin: 16
-        anchors.rightMargin: 8
-        spacing: 16
+        anchors.leftMargin: Theme.spacing2XL
+        anchors.rightMargin: Theme.spacingS
+        spacing: Theme.spacing2XL
 
         Rectangle {
             implicitWidth: 44
@@ -33,39 +33,36 @@ Rectangle {
             radius: 22
             color: Qt.rgba(card.primary.r, card.primary.g, card.primary.b, 0.12)
 
-            Label {
+            AppText {
                 objectName: "studentCardInitials"
                 anchors.centerIn: parent
                 text: card.student.initials || ""
                 color: card.primary
-                font.family: Theme.fontFamily
-                font.pixelSize: 15
+                textStyle: Theme.lead
                 font.weight: Font.Bold
             }
         }
 
         ColumnLayout {
             Layout.fillWidth: true
-            spacing: 2
+            spacing: Theme.spacing3XS
 
-            Label {
+            AppText {
                 objectName: "studentCardName"
                 Layout.fillWidth: true
                 text: card.student.fullName || ""
                 color: Theme.titleText
-                font.family: Theme.fontFamily
-                font.pixelSize: 15
+                textStyle: Theme.lead
                 font.weight: Font.Bold
                 elide: Text.ElideRight
             }
 
-            Label {
+            AppText {
                 objectName: "studentCardDetails"
                 Layout.fillWidth: true
                 text: card.student.details || ""
                 color: Theme.mutedText
-                font.family: Theme.fontFamily
-                font.pixelSize: 13
+                textStyle: Theme.caption
                 elide: Text.ElideRight
             }
         }

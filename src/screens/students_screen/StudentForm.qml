@@ -39,14 +39,13 @@ Flickable {
     ColumnLayout {
         id: column
         width: form.width
-        spacing: 14
+        spacing: Theme.spacingXL
 
-        Label {
+        AppText {
             objectName: "studentFormTitle"
             Layout.fillWidth: true
             text: "Nouvel élève"
-            font.pixelSize: 22
-            font.weight: Font.Bold
+            textStyle: Theme.headline
             color: Theme.titleText
         }
 
@@ -58,7 +57,7 @@ Flickable {
             ColumnLayout {
                 id: textFields
                 width: parent.width
-                spacing: 14
+                spacing: Theme.spacingXL
 
                 LabeledTextField {
                     id: matricule
@@ -87,7 +86,7 @@ Flickable {
 
         ColumnLayout {
             Layout.fillWidth: true
-            spacing: 6
+            spacing: Theme.spacingXS
 
             ModuleCreateChoice {
                 objectName: "studentClassChoice"
@@ -98,12 +97,12 @@ Flickable {
                 onActivated: index => formState.classIndex = index
             }
 
-            Label {
+            AppText {
                 objectName: "studentClassError"
                 Layout.fillWidth: true
                 visible: formState.classError !== ""
                 text: formState.classError
-                font.pixelSize: 12
+                textStyle: Theme.footnote
                 color: Theme.scheme.error
             }
         }

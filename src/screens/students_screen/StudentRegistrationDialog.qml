@@ -16,7 +16,7 @@ ColumnLayout {
     property var types: []     // [{label, value}]
     property string type: "inscription"
 
-    spacing: 16
+    spacing: Theme.spacing2XL
     implicitWidth: 420
 
     function indexOfClass(id) {
@@ -35,12 +35,13 @@ ColumnLayout {
         return -1
     }
 
-    Label {
+    AppText {
         objectName: "registrationDialogTitle"
         Layout.fillWidth: true
         text: dialog.title
         wrapMode: Text.Wrap
-        font.pixelSize: 22
+        textStyle: Theme.headline
+        font.weight: Font.Normal
         color: Theme.titleText
     }
 
@@ -64,7 +65,7 @@ ColumnLayout {
 
     RowLayout {
         Layout.fillWidth: true
-        spacing: 8
+        spacing: Theme.spacingS
 
         Item { Layout.fillWidth: true }
 

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Quillmar
 
@@ -17,38 +16,35 @@ RowLayout {
     readonly property color textColor: header ? Theme.mutedText : Theme.titleText
     readonly property int textSize: header ? 13 : 14
 
-    spacing: 24
+    spacing: Theme.spacing4XL
 
-    Label {
+    AppText {
         objectName: cells.header ? "" : "studentRowName"
         Layout.leftMargin: cells.sideMargin
         Layout.preferredWidth: 240
         Layout.fillWidth: true
         text: cells.nameText
         color: cells.textColor
-        font.family: Theme.fontFamily
         font.pixelSize: cells.textSize
         font.weight: cells.header ? Font.DemiBold : Font.Bold
         elide: Text.ElideRight
     }
 
-    Label {
+    AppText {
         objectName: cells.header ? "" : "studentRowMatricule"
         Layout.preferredWidth: 140
         text: cells.matriculeText
         color: cells.textColor
-        font.family: Theme.fontFamily
         font.pixelSize: cells.textSize
         font.weight: cells.header ? Font.DemiBold : Font.Normal
         elide: Text.ElideRight
     }
 
-    Label {
+    AppText {
         objectName: cells.header ? "" : "studentRowClass"
         Layout.preferredWidth: 160
         text: cells.classText
         color: cells.textColor
-        font.family: Theme.fontFamily
         font.pixelSize: cells.textSize
         font.weight: cells.header ? Font.DemiBold : Font.Normal
         elide: Text.ElideRight

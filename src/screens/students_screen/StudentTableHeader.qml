@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Quillmar
 
@@ -26,11 +25,10 @@ Rectangle {
         matriculeText: "Matricule"
         classText: "Classe"
         actionItem: Component {
-            Label {
+            AppText {
                 text: "Action"
                 color: Theme.mutedText
-                font.family: Theme.fontFamily
-                font.pixelSize: 13
+                textStyle: Theme.caption
                 font.weight: Font.DemiBold
             }
         }

@@ -28,20 +28,18 @@ Item {
         x: header.sidePadding
         y: 16
         width: header.viewWidth - 2 * header.sidePadding
-        spacing: 14
+        spacing: Theme.spacingXL
 
         RowLayout {
             Layout.fillWidth: true
-            spacing: 8
+            spacing: Theme.spacingS
 
-            Label {
+            AppText {
                 objectName: "studentsCount"
                 Layout.fillWidth: true
                 text: header.listState.countText
                 color: Theme.titleText
-                font.family: Theme.fontFamily
-                font.pixelSize: 20
-                font.weight: Font.Bold
+                textStyle: Theme.title
                 elide: Text.ElideRight
             }
 
@@ -66,7 +64,7 @@ Item {
                 text: "Ajouter"
                 highlighted: true
                 contentItem: Row {
-                    spacing: 8
+                    spacing: Theme.spacingS
                     MaterialIcon { name: "person_add"; size: 20; color: "white"; anchors.verticalCenter: parent.verticalCenter }
                     Label {
                         text: addButton.text
@@ -100,12 +98,11 @@ Item {
 
         ColumnLayout {
             Layout.fillWidth: true
-            spacing: 6
+            spacing: Theme.spacingXS
 
-            Label {
+            AppText {
                 text: "Filtrer par classe"
-                font.pixelSize: 14
-                font.weight: Font.DemiBold
+                textStyle: Theme.label
                 color: Theme.titleText
             }
 
@@ -142,7 +139,7 @@ Item {
             }
         }
 
-        Label {
+        AppText {
             objectName: "studentsEmpty"
             visible: header.listState.content === "empty"
             Layout.fillWidth: true
@@ -150,8 +147,7 @@ Item {
             horizontalAlignment: Text.AlignHCenter
             text: "Aucun élève trouvé."
             color: Theme.mutedText
-            font.family: Theme.fontFamily
-            font.pixelSize: 15
+            textStyle: Theme.lead
         }
     }
 

@@ -119,7 +119,7 @@ Page {
                     visible: screen.rowsShown && studentsState.showsPager
                     anchors.horizontalCenter: parent.horizontalCenter
                     y: 16
-                    spacing: 8
+                    spacing: Theme.spacingS
 
                     ToolButton {
                         objectName: "studentsPreviousPage"
@@ -132,13 +132,11 @@ Page {
                         onClicked: studentsState.previousPage()
                     }
 
-                    Label {
+                    AppText {
                         objectName: "studentsPagerText"
                         text: studentsState.pagerText
                         color: Theme.titleText
-                        font.family: Theme.fontFamily
-                        font.pixelSize: 14
-                        font.weight: Font.DemiBold
+                        textStyle: Theme.label
                     }
 
                     ToolButton {

@@ -15,7 +15,7 @@ Rectangle {
     property bool busy: false
     signal checkOut()
 
-    readonly property color mark: open ? "#D98A00" : "#1E8E4E"
+    readonly property color mark: open ? Theme.pendingMark : Theme.successMark
 
     objectName: "teacherPresenceAttendanceCard"
     implicitHeight: Math.max(row.implicitHeight, 72) + 24
@@ -28,7 +28,7 @@ Rectangle {
         x: 16
         width: parent.width - 32
         anchors.verticalCenter: parent.verticalCenter
-        spacing: 14
+        spacing: Theme.spacingXL
 
         Rectangle {
             Layout.alignment: Qt.AlignVCenter
@@ -48,36 +48,33 @@ Rectangle {
 
         ColumnLayout {
             Layout.fillWidth: true
-            spacing: 2
+            spacing: Theme.spacing3XS
 
-            Label {
+            AppText {
                 objectName: "teacherPresenceAttendanceTitle"
                 Layout.fillWidth: true
                 text: card.title
                 color: Theme.titleText
-                font.family: Theme.fontFamily
-                font.pixelSize: 15
+                textStyle: Theme.lead
                 font.weight: Font.Bold
                 elide: Text.ElideRight
             }
 
-            Label {
+            AppText {
                 objectName: "teacherPresenceEntryText"
                 Layout.fillWidth: true
                 text: card.entryText
                 color: Theme.mutedText
-                font.family: Theme.fontFamily
-                font.pixelSize: 13
+                textStyle: Theme.caption
                 elide: Text.ElideRight
             }
 
-            Label {
+            AppText {
                 objectName: "teacherPresenceStatusText"
                 Layout.fillWidth: true
                 text: card.statusText
                 color: Theme.mutedText
-                font.family: Theme.fontFamily
-                font.pixelSize: 13
+                textStyle: Theme.caption
                 elide: Text.ElideRight
             }
         }

@@ -24,7 +24,7 @@ Button {
 
         Row {
             anchors.centerIn: parent
-            spacing: 8
+            spacing: Theme.spacingS
 
             MaterialIcon {
                 anchors.verticalCenter: parent.verticalCenter
@@ -34,13 +34,11 @@ Button {
                 color: button.ink
             }
 
-            Label {
+            AppText {
                 anchors.verticalCenter: parent.verticalCenter
                 text: button.text
                 color: button.ink
-                font.family: Theme.fontFamily
-                font.pixelSize: 14
-                font.weight: Font.DemiBold
+                textStyle: Theme.label
                 // Read out as the name of the button it draws.
                 Accessible.ignored: true
             }

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Quillmar
 
 // A list of the board with nothing in it: a grey text in a card.
@@ -13,15 +12,13 @@ Rectangle {
     color: "white"
     border.color: Theme.fieldBorder
 
-    Label {
+    AppText {
         id: label
         objectName: "teacherPresenceEmptyText"
         x: 18
         width: parent.width - 36
         anchors.verticalCenter: parent.verticalCenter
         color: Theme.mutedText
-        font.family: Theme.fontFamily
-        font.pixelSize: 14
         wrapMode: Text.WordWrap
     }
 }

@@ -16,7 +16,7 @@ Item {
     ColumnLayout {
         anchors.centerIn: parent
         width: Math.min(parent.width - 48, 480)
-        spacing: 14
+        spacing: Theme.spacingXL
 
         MaterialIcon {
             Layout.alignment: Qt.AlignHCenter
@@ -25,15 +25,14 @@ Item {
             color: Theme.scheme.error
         }
 
-        Label {
+        AppText {
             objectName: "teacherPresenceErrorMessage"
             Layout.fillWidth: true
             text: errorState.message
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
             color: Theme.titleText
-            font.family: Theme.fontFamily
-            font.pixelSize: 15
+            textStyle: Theme.lead
         }
 
         Button {

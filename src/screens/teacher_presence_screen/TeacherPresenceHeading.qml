@@ -1,13 +1,10 @@
 import QtQuick
-import QtQuick.Controls
 import Quillmar
 
 // The title above one list of the board.
-Label {
-    topPadding: 6
+AppText {
+    topPadding: Theme.spacingXS
     color: Theme.titleText
-    font.family: Theme.fontFamily
-    font.pixelSize: 18
-    font.weight: Font.Bold
+    textStyle: Theme.sectionTitle
     wrapMode: Text.WordWrap
 }

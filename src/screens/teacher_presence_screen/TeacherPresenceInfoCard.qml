@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Quillmar
 
@@ -22,31 +21,28 @@ Rectangle {
         x: 20
         y: 20
         width: parent.width - 40
-        spacing: 8
+        spacing: Theme.spacingS
 
-        Label {
+        AppText {
             Layout.fillWidth: true
             text: "Présence des enseignants"
             color: "white"
-            font.family: Theme.fontFamily
-            font.pixelSize: 20
+            textStyle: Theme.title
             font.weight: Font.ExtraBold
             wrapMode: Text.WordWrap
         }
 
-        Label {
+        AppText {
             objectName: "teacherPresenceOpenText"
             Layout.fillWidth: true
             text: card.openText
             color: "white"
-            font.family: Theme.fontFamily
-            font.pixelSize: 14
             wrapMode: Text.WordWrap
         }
 
         RowLayout {
             Layout.fillWidth: true
-            spacing: 8
+            spacing: Theme.spacingS
 
             MaterialIcon {
                 objectName: "teacherPresenceAutoCloseIcon"
@@ -56,13 +52,11 @@ Rectangle {
                 color: "white"
             }
 
-            Label {
+            AppText {
                 objectName: "teacherPresenceAutoCloseText"
                 Layout.fillWidth: true
                 text: card.autoCloseText
                 color: "white"
-                font.family: Theme.fontFamily
-                font.pixelSize: 14
                 wrapMode: Text.WordWrap
             }
         }

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Quillmar
 
@@ -19,7 +18,7 @@ Rectangle {
         x: 18
         y: 18
         width: parent.width - 36
-        spacing: 14
+        spacing: Theme.spacingXL
 
         MaterialIcon {
             Layout.alignment: Qt.AlignTop
@@ -31,25 +30,22 @@ Rectangle {
 
         ColumnLayout {
             Layout.fillWidth: true
-            spacing: 4
+            spacing: Theme.spacing2XS
 
-            Label {
+            AppText {
                 Layout.fillWidth: true
                 text: "Vacataires : salaire calculé sur les séances clôturées"
                 color: Theme.titleText
-                font.family: Theme.fontFamily
-                font.pixelSize: 15
+                textStyle: Theme.lead
                 font.weight: Font.Bold
                 wrapMode: Text.WordWrap
             }
 
-            Label {
+            AppText {
                 objectName: "teacherPresencePayrollText"
                 Layout.fillWidth: true
                 text: card.text
                 color: Theme.mutedText
-                font.family: Theme.fontFamily
-                font.pixelSize: 14
                 wrapMode: Text.WordWrap
             }
         }

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Quillmar
 
@@ -21,26 +20,23 @@ Rectangle {
         x: 20
         y: 20
         width: parent.width - 40
-        spacing: 10
+        spacing: Theme.spacingM
 
-        Label {
+        AppText {
             Layout.fillWidth: true
             text: "Mon QR de présence"
             horizontalAlignment: Text.AlignHCenter
             color: Theme.titleText
-            font.family: Theme.fontFamily
-            font.pixelSize: 17
-            font.weight: Font.Bold
+            textStyle: Theme.subtitle
             wrapMode: Text.WordWrap
         }
 
-        Label {
+        AppText {
             Layout.fillWidth: true
             text: "Présentez ce code au responsable pour le pointage de votre séance."
             horizontalAlignment: Text.AlignHCenter
             color: Theme.mutedText
-            font.family: Theme.fontFamily
-            font.pixelSize: 13
+            textStyle: Theme.caption
             wrapMode: Text.WordWrap
         }
 
@@ -64,14 +60,13 @@ Rectangle {
             }
         }
 
-        Label {
+        AppText {
             objectName: "teacherPresenceQrName"
             Layout.fillWidth: true
             text: card.teacherName
             horizontalAlignment: Text.AlignHCenter
             color: Theme.titleText
-            font.family: Theme.fontFamily
-            font.pixelSize: 15
+            textStyle: Theme.lead
             font.weight: Font.Bold
             wrapMode: Text.WordWrap
         }

@@ -11,17 +11,18 @@ ColumnLayout {
     id: dialog
     objectName: "teacherPresenceScanDialog"
 
-    spacing: 14
+    spacing: Theme.spacingXL
     implicitWidth: 420
 
     // The popup takes the focus when it opens, after the content is built.
     Component.onCompleted: Qt.callLater(function () { codeField.input.forceActiveFocus() }) // qmllint disable type
 
-    Label {
+    AppText {
         Layout.fillWidth: true
         text: "Scanner le code"
         wrapMode: Text.Wrap
-        font.pixelSize: 22
+        textStyle: Theme.headline
+        font.weight: Font.Normal
         color: Theme.titleText
     }
 
@@ -32,18 +33,18 @@ ColumnLayout {
         label: "Code QR ou code enseignant"
     }
 
-    Label {
+    AppText {
         Layout.fillWidth: true
         text: "Le lecteur matériel renseigne ce champ automatiquement."
         wrapMode: Text.Wrap
-        font.pixelSize: 12
+        textStyle: Theme.footnote
         color: Theme.mutedText
     }
 
     RowLayout {
         Layout.fillWidth: true
-        Layout.topMargin: 6
-        spacing: 8
+        Layout.topMargin: Theme.spacingXS
+        spacing: Theme.spacingS
 
         Item { Layout.fillWidth: true }
 

@@ -60,9 +60,9 @@ Item {
 
                 x: 16
                 width: list.width - 2 * x
-                topPadding: 16
+                topPadding: Theme.spacing2XL
                 bottomPadding: 32
-                spacing: 14
+                spacing: Theme.spacingXL
 
                 Item {
                     width: board.width

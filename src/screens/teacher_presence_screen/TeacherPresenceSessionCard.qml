@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Quillmar
 
@@ -24,33 +23,31 @@ Rectangle {
         x: 18
         y: 18
         width: parent.width - 36
-        spacing: 6
+        spacing: Theme.spacingXS
 
-        Label {
+        AppText {
             objectName: "teacherPresenceSessionTitle"
             Layout.fillWidth: true
             text: card.title
             color: Theme.titleText
-            font.family: Theme.fontFamily
-            font.pixelSize: 15
+            textStyle: Theme.lead
             font.weight: Font.Bold
             wrapMode: Text.WordWrap
         }
 
-        Label {
+        AppText {
             objectName: "teacherPresenceSessionDetails"
             Layout.fillWidth: true
             text: card.details
             color: Theme.mutedText
-            font.family: Theme.fontFamily
-            font.pixelSize: 13
+            textStyle: Theme.caption
             wrapMode: Text.WordWrap
         }
 
         RowLayout {
             Layout.fillWidth: true
-            Layout.topMargin: 6
-            spacing: 10
+            Layout.topMargin: Theme.spacingXS
+            spacing: Theme.spacingM
 
             TeacherPresenceButton {
                 objectName: "teacherPresenceScanButton"

@@ -12,38 +12,40 @@ ColumnLayout {
 
     property bool autoClose: false
 
-    spacing: 14
+    spacing: Theme.spacingXL
     implicitWidth: 460
 
-    Label {
+    AppText {
         Layout.fillWidth: true
         text: "Clôture automatique"
         wrapMode: Text.Wrap
-        font.pixelSize: 22
+        textStyle: Theme.headline
+        font.weight: Font.Normal
         color: Theme.titleText
     }
 
     RowLayout {
         Layout.fillWidth: true
-        spacing: 12
+        spacing: Theme.spacingL
 
         ColumnLayout {
             Layout.fillWidth: true
-            spacing: 2
+            spacing: Theme.spacing3XS
 
-            Label {
+            AppText {
                 Layout.fillWidth: true
                 text: "Suivre l’emploi du temps"
                 wrapMode: Text.Wrap
-                font.pixelSize: 16
+                textStyle: Theme.cardTitle
+                font.weight: Font.Normal
                 color: Theme.titleText
             }
 
-            Label {
+            AppText {
                 Layout.fillWidth: true
                 text: "Clôture chaque séance à son heure de fin si aucun retour n’est pointé."
                 wrapMode: Text.Wrap
-                font.pixelSize: 13
+                textStyle: Theme.caption
                 color: Theme.mutedText
             }
 
@@ -62,18 +64,18 @@ ColumnLayout {
         }
     }
 
-    Label {
+    AppText {
         Layout.fillWidth: true
         text: "Exemple : un cours de 7 h à 10 h est clôturé à 10 h ; la séance de 10 h à 12 h reste indépendante."
         wrapMode: Text.Wrap
-        font.pixelSize: 12
+        textStyle: Theme.footnote
         color: Theme.mutedText
     }
 
     RowLayout {
         Layout.fillWidth: true
-        Layout.topMargin: 6
-        spacing: 8
+        Layout.topMargin: Theme.spacingXS
+        spacing: Theme.spacingS
 
         Item { Layout.fillWidth: true }
 

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Quillmar
 
@@ -20,9 +19,9 @@ Rectangle {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
-        anchors.leftMargin: 16
-        anchors.rightMargin: 16
-        spacing: 16
+        anchors.leftMargin: Theme.spacing2XL
+        anchors.rightMargin: Theme.spacing2XL
+        spacing: Theme.spacing2XL
 
         MaterialIcon {
             name: "route"
@@ -31,37 +30,34 @@ Rectangle {
 
         ColumnLayout {
             Layout.fillWidth: true
-            spacing: 2
+            spacing: Theme.spacing3XS
 
-            Label {
+            AppText {
                 objectName: "assignmentTitle"
                 Layout.fillWidth: true
                 text: card.assignment.title || ""
                 elide: Text.ElideRight
                 color: Theme.titleText
-                font.family: Theme.fontFamily
-                font.pixelSize: 16
+                textStyle: Theme.cardTitle
                 font.weight: Font.DemiBold
             }
 
-            Label {
+            AppText {
                 objectName: "assignmentRoute"
                 Layout.fillWidth: true
                 text: card.assignment.routeLine || ""
                 elide: Text.ElideRight
                 color: Theme.mutedText
-                font.family: Theme.fontFamily
-                font.pixelSize: 13
+                textStyle: Theme.caption
             }
 
-            Label {
+            AppText {
                 objectName: "assignmentStops"
                 Layout.fillWidth: true
                 text: card.assignment.stopsLine || ""
                 elide: Text.ElideRight
                 color: Theme.mutedText
-                font.family: Theme.fontFamily
-                font.pixelSize: 13
+                textStyle: Theme.caption
             }
         }
     }

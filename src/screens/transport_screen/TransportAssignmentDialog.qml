@@ -29,7 +29,7 @@ ColumnLayout {
         return null
     }
 
-    spacing: 16
+    spacing: Theme.spacing2XL
     implicitWidth: 460
 
     TransportDialogTitle { text: "Affecter un élève" }

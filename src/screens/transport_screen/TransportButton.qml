@@ -55,7 +55,7 @@ Button {
 
         Row {
             anchors.centerIn: parent
-            spacing: 8
+            spacing: Theme.spacingS
 
             MaterialIcon {
                 anchors.verticalCenter: parent.verticalCenter

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Quillmar
 
 // One figure of the network's summary above its grey label.
@@ -8,24 +7,22 @@ Column {
     property int value
 
     width: 90
-    spacing: 2
+    spacing: Theme.spacing3XS
 
-    Label {
+    AppText {
         objectName: "transportCountValue"
         width: parent.width
         text: String(parent.value)
         color: Theme.titleText
-        font.family: Theme.fontFamily
         font.pixelSize: 24
         font.weight: Font.Black
     }
 
-    Label {
+    AppText {
         width: parent.width
         text: parent.label
         wrapMode: Text.Wrap
-        color: "#69738D"
-        font.family: Theme.fontFamily
-        font.pixelSize: 13
+        color: Theme.mutedText
+        textStyle: Theme.caption
     }
 }

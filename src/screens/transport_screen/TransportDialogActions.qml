@@ -9,8 +9,8 @@ RowLayout {
     signal save()
 
     Layout.fillWidth: true
-    Layout.topMargin: 8
-    spacing: 8
+    Layout.topMargin: Theme.spacingS
+    spacing: Theme.spacingS
 
     Item { Layout.fillWidth: true }
 

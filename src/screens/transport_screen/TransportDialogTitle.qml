@@ -1,13 +1,13 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Quillmar
 
 // The title of a network dialog.
-Label {
+AppText {
     objectName: "transportDialogTitle"
     Layout.fillWidth: true
     wrapMode: Text.Wrap
-    font.pixelSize: 22
+    textStyle: Theme.headline
+    font.weight: Font.Normal
     color: Theme.titleText
 }

@@ -13,7 +13,7 @@ ColumnLayout {
     // [{id, label}]: "Aucun" (id null) first, then the accounts; empty when there is none.
     property var accounts: []
 
-    spacing: 16
+    spacing: Theme.spacing2XL
     implicitWidth: 420
 
     TransportDialogTitle { text: "Nouveau chauffeur" }

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Quillmar
 
 // A flat card holding one message; an error shows in the error colours.
@@ -13,7 +12,7 @@ Rectangle {
     radius: 12
     color: isError ? Theme.scheme.errorContainer : "white"
 
-    Label {
+    AppText {
         id: messageText
         objectName: "transportMessageText"
         anchors.left: parent.left
@@ -23,7 +22,5 @@ Rectangle {
         text: card.message
         wrapMode: Text.Wrap
         color: card.isError ? Theme.scheme.onErrorContainer : Theme.titleText
-        font.family: Theme.fontFamily
-        font.pixelSize: 14
     }
 }

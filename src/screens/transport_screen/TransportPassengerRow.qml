@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Quillmar
 
@@ -15,39 +14,37 @@ ColumnLayout {
     signal action(string action)
 
     readonly property color dotColor: passenger.status === "boarded" ? "#2196F3"
-                                      : passenger.status === "alighted" ? "#2BAA78"
-                                      : passenger.status === "absent" ? Theme.scheme.error : "#69738D"
+                                      : passenger.status === "alighted" ? Theme.positiveMark
+                                      : passenger.status === "absent" ? Theme.scheme.error : Theme.mutedText
 
-    spacing: 8
+    spacing: Theme.spacingS
 
     RowLayout {
         Layout.fillWidth: true
-        Layout.topMargin: 4
-        spacing: 12
+        Layout.topMargin: Theme.spacing2XS
+        spacing: Theme.spacingL
 
         ColumnLayout {
             Layout.fillWidth: true
-            spacing: 2
+            spacing: Theme.spacing3XS
 
-            Label {
+            AppText {
                 objectName: "passengerName"
                 Layout.fillWidth: true
                 text: row.passenger.name || ""
                 elide: Text.ElideRight
                 color: Theme.titleText
-                font.family: Theme.fontFamily
-                font.pixelSize: 15
+                textStyle: Theme.lead
                 font.weight: Font.Bold
             }
 
-            Label {
+            AppText {
                 objectName: "passengerDetails"
                 Layout.fillWidth: true
                 text: row.passenger.details || ""
                 wrapMode: Text.Wrap
-                color: "#69738D"
-                font.family: Theme.fontFamily
-                font.pixelSize: 13
+                color: Theme.mutedText
+                textStyle: Theme.caption
             }
         }
 
@@ -82,7 +79,7 @@ ColumnLayout {
 
     Rectangle {
         Layout.fillWidth: true
-        Layout.topMargin: 4
+        Layout.topMargin: Theme.spacing2XS
         implicitHeight: 1
         color: Theme.scheme.outlineVariant
     }

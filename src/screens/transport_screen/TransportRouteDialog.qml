@@ -14,7 +14,7 @@ ColumnLayout {
     // [{id, label}] of the configuration's stops, in its order.
     property var stops: []
 
-    spacing: 16
+    spacing: Theme.spacing2XL
     // As wide as the window lets it be.
     implicitWidth: 100000
 
@@ -34,12 +34,11 @@ ColumnLayout {
         label: "Code *"
     }
 
-    Label {
+    AppText {
         Layout.fillWidth: true
         text: "Sélectionnez les arrêts dans leur ordre :"
         wrapMode: Text.Wrap
         color: Theme.titleText
-        font.pixelSize: 14
     }
 
     Repeater {
@@ -51,7 +50,7 @@ ColumnLayout {
 
             objectName: "routeStopRow"
             Layout.fillWidth: true
-            spacing: 8
+            spacing: Theme.spacingS
 
             CheckBox {
                 objectName: "routeStopTick"
@@ -63,13 +62,12 @@ ColumnLayout {
                 }
             }
 
-            Label {
+            AppText {
                 objectName: "routeStopLabel"
                 Layout.fillWidth: true
                 text: parent.modelData.label
                 elide: Text.ElideRight
                 color: Theme.titleText
-                font.pixelSize: 14
             }
 
             Rectangle {
@@ -79,12 +77,12 @@ ColumnLayout {
                 radius: 13
                 color: Theme.scheme.primaryContainer
 
-                Label {
+                AppText {
                     objectName: "routeStopPlace"
                     anchors.centerIn: parent
                     text: String(parent.parent.place) // qmllint disable type
                     color: Theme.scheme.onPrimaryContainer
-                    font.pixelSize: 12
+                    textStyle: Theme.footnote
                     font.weight: Font.Bold
                 }
             }

@@ -30,23 +30,21 @@ Page {
 
         RowLayout {
             anchors.fill: parent
-            anchors.leftMargin: 4
-            anchors.rightMargin: 16
-            spacing: 4
+            anchors.leftMargin: Theme.spacing2XS
+            anchors.rightMargin: Theme.spacing2XL
+            spacing: Theme.spacing2XS
 
             ScreenBackButton {
                 objectName: "transportBack"
             }
 
-            Label {
+            AppText {
                 objectName: "transportTitle"
                 Layout.fillWidth: true
                 Layout.leftMargin: Navigation.canPop ? 0 : 12
                 text: "Transport scolaire"
                 color: Theme.titleText
-                font.family: Theme.fontFamily
-                font.pixelSize: 20
-                font.weight: Font.Bold
+                textStyle: Theme.title
                 elide: Text.ElideRight
             }
         }
@@ -62,15 +60,15 @@ Page {
             readonly property real innerWidth: width - 32
 
             onRefresh: function () { return transport.load() }
-            spacing: 12
+            spacing: Theme.spacingL
             model: transport.showsSpinner ? [] : transport.trips
 
             header: Column {
                 x: 16
                 width: list.innerWidth
-                topPadding: 12
-                bottomPadding: 12
-                spacing: 16
+                topPadding: Theme.spacingL
+                bottomPadding: Theme.spacingL
+                spacing: Theme.spacing2XL
 
                 Rectangle {
                     objectName: "transportBanner"
@@ -84,22 +82,20 @@ Page {
                         anchors.left: parent.left
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
-                        anchors.margins: 16
-                        spacing: 12
+                        anchors.margins: Theme.spacing2XL
+                        spacing: Theme.spacingL
 
                         MaterialIcon {
                             name: "shield"
                             color: Theme.scheme.onPrimaryContainer
                         }
 
-                        Label {
+                        AppText {
                             objectName: "transportBannerText"
                             Layout.fillWidth: true
                             text: transport.bannerText
                             wrapMode: Text.Wrap
                             color: Theme.scheme.onPrimaryContainer
-                            font.family: Theme.fontFamily
-                            font.pixelSize: 14
                         }
                     }
                 }
@@ -130,7 +126,7 @@ Page {
                     objectName: "transportManagerSection"
                     width: parent.width
                     visible: !transport.showsSpinner && transport.canManage
-                    spacing: 12
+                    spacing: Theme.spacingL
 
                     TransportSectionTitle {
                         width: parent.width
@@ -140,7 +136,7 @@ Page {
 
                     Flow {
                         width: parent.width
-                        spacing: 10
+                        spacing: Theme.spacingM
 
                         Repeater {
                             model: [
@@ -178,7 +174,7 @@ Page {
                             anchors.right: parent.right
                             anchors.top: parent.top
                             anchors.margins: 18
-                            spacing: 24
+                            spacing: Theme.spacing4XL
 
                             Repeater {
                                 model: transport.counts
@@ -199,7 +195,7 @@ Page {
                     objectName: "transportAssignmentsSection"
                     width: parent.width
                     visible: !transport.showsSpinner && transport.assignments.length > 0
-                    spacing: 10
+                    spacing: Theme.spacingM
 
                     TransportSectionTitle {
                         width: parent.width

@@ -8,7 +8,7 @@ RowLayout {
     property string iconName
     property string title
 
-    spacing: 10
+    spacing: Theme.spacingM
 
     MaterialIcon {
         name: parent.iconName

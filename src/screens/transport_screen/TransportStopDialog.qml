@@ -9,7 +9,7 @@ ColumnLayout {
 
     property TransportDialogDraft draft: null
 
-    spacing: 16
+    spacing: Theme.spacing2XL
     implicitWidth: 420
 
     TransportDialogTitle { text: "Nouvel arrêt" }

@@ -36,14 +36,14 @@ Rectangle {
             Accessible.name: card.trip.title || ""
             Accessible.description: [card.trip.schedule, card.trip.details].filter(Boolean).join(", ")
             Layout.fillWidth: true
-            leftPadding: 16
-            rightPadding: 16
-            topPadding: 12
-            bottomPadding: 12
+            leftPadding: Theme.spacing2XL
+            rightPadding: Theme.spacing2XL
+            topPadding: Theme.spacingL
+            bottomPadding: Theme.spacingL
             onClicked: card.expanded = !card.expanded
 
             contentItem: RowLayout {
-                spacing: 16
+                spacing: Theme.spacing2XL
 
                 Rectangle {
                     Layout.alignment: Qt.AlignVCenter
@@ -63,16 +63,15 @@ Rectangle {
 
                 ColumnLayout {
                     Layout.fillWidth: true
-                    spacing: 2
+                    spacing: Theme.spacing3XS
 
-                    Label {
+                    AppText {
                         objectName: "tripTitle"
                         Layout.fillWidth: true
                         text: card.trip.title || ""
                         elide: Text.ElideRight
                         color: Theme.titleText
-                        font.family: Theme.fontFamily
-                        font.pixelSize: 16
+                        textStyle: Theme.cardTitle
                         font.weight: Font.DemiBold
                         // Read out as the name or description of the row it draws.
                         Accessible.ignored: true
@@ -113,11 +112,11 @@ Rectangle {
         ColumnLayout {
             objectName: "tripContent"
             Layout.fillWidth: true
-            Layout.leftMargin: 16
-            Layout.rightMargin: 16
-            Layout.bottomMargin: 12
+            Layout.leftMargin: Theme.spacing2XL
+            Layout.rightMargin: Theme.spacing2XL
+            Layout.bottomMargin: Theme.spacingL
             visible: card.expanded
-            spacing: 8
+            spacing: Theme.spacingS
 
             TransportButton {
                 objectName: "tripStartButton"
@@ -155,14 +154,12 @@ Rectangle {
                 }
             }
 
-            Label {
+            AppText {
                 objectName: "tripNoPassenger"
                 Layout.fillWidth: true
                 visible: card.passengers.length === 0
                 text: "Aucun passager visible."
                 color: Theme.mutedText
-                font.family: Theme.fontFamily
-                font.pixelSize: 14
             }
         }
     }

@@ -24,7 +24,7 @@ ColumnLayout {
         return index >= 0 && index < list.length ? list[index].id : null
     }
 
-    spacing: 16
+    spacing: Theme.spacing2XL
     implicitWidth: 460
 
     TransportDialogTitle { text: "Planifier un trajet" }
@@ -78,7 +78,7 @@ ColumnLayout {
         }
 
         contentItem: RowLayout {
-            spacing: 16
+            spacing: Theme.spacing2XL
 
             MaterialIcon {
                 name: "event"
@@ -87,7 +87,7 @@ ColumnLayout {
 
             ColumnLayout {
                 Layout.fillWidth: true
-                spacing: 2
+                spacing: Theme.spacing3XS
 
                 Label {
                     Layout.fillWidth: true

@@ -7,7 +7,7 @@ Row {
 
     property bool onDark: false
 
-    spacing: 12
+    spacing: Theme.spacingL
 
     RoundedImage {
         objectName: "brandIcon"

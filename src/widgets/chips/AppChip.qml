@@ -23,7 +23,7 @@ Control {
 
     background: Rectangle {
         radius: 8
-        color: chip.selected ? Theme.palette.container : (mouse.containsMouse ? "#F1F4FA" : "white")
+        color: chip.selected ? Theme.palette.container : (mouse.containsMouse ? Theme.hoverFill : "white")
         border.width: chip.selected ? 0 : 1
         border.color: Theme.fieldBorder
     }
@@ -33,7 +33,7 @@ Control {
             id: row
 
             anchors.centerIn: parent
-            spacing: 6
+            spacing: Theme.spacingXS
 
             MaterialIcon {
                 anchors.verticalCenter: parent.verticalCenter
@@ -43,10 +43,9 @@ Control {
                 color: chip.selected ? Theme.palette.onContainer : Theme.mutedText
             }
 
-            Label {
+            AppText {
                 anchors.verticalCenter: parent.verticalCenter
                 text: chip.text
-                font.pixelSize: 14
                 font.weight: Font.Medium
                 color: chip.selected ? Theme.palette.onContainer : Theme.titleText
                 // Read out as the name of the chip it draws.

@@ -9,7 +9,7 @@ Flow {
     property int currentIndex: 0
     signal activated(int index)
 
-    spacing: 8
+    spacing: Theme.spacingS
 
     Repeater {
         model: chips.model

@@ -14,7 +14,7 @@ ColumnLayout {
     property var lastDate: null
     readonly property DatePickerModel calendar: calendar
 
-    spacing: 12
+    spacing: Theme.spacingL
     implicitWidth: 328
 
     DatePickerModel {
@@ -29,14 +29,14 @@ ColumnLayout {
         calendar.selectedDate = initialDate ? initialDate : new Date()
     }
 
-    Label {
+    AppText {
         text: "Select date"
-        font.pixelSize: 12
+        textStyle: Theme.footnote
         font.weight: Font.Medium
         color: Theme.mutedText
     }
 
-    Label {
+    AppText {
         objectName: "dateHeadline"
         text: calendar.headline
         font.pixelSize: 32
@@ -46,11 +46,10 @@ ColumnLayout {
     RowLayout {
         Layout.fillWidth: true
 
-        Label {
+        AppText {
             objectName: "monthTitle"
             Layout.fillWidth: true
             text: calendar.monthTitle
-            font.pixelSize: 14
             font.weight: Font.Medium
         }
 
@@ -73,20 +72,20 @@ ColumnLayout {
 
     GridLayout {
         columns: 7
-        rowSpacing: 2
-        columnSpacing: 2
+        rowSpacing: Theme.spacing3XS
+        columnSpacing: Theme.spacing3XS
         Layout.alignment: Qt.AlignHCenter
 
         Repeater {
             model: calendar.weekdayLabels
 
-            Label {
+            AppText {
                 required property string modelData
 
                 Layout.preferredWidth: 44
                 horizontalAlignment: Text.AlignHCenter
                 text: modelData
-                font.pixelSize: 12
+                textStyle: Theme.footnote
                 color: Theme.mutedText
             }
         }
@@ -132,7 +131,7 @@ ColumnLayout {
 
     RowLayout {
         Layout.alignment: Qt.AlignRight
-        spacing: 8
+        spacing: Theme.spacingS
 
         Button {
             objectName: "cancelButton"

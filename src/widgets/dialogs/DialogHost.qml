@@ -49,7 +49,7 @@ Item {
             modal: true
             focus: true
             closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-            padding: 24
+            padding: Theme.spacing4XL
             width: Math.min(implicitWidth, host.width - 48)
             height: Math.min(implicitHeight, host.height - 48)
             Material.elevation: 6
@@ -78,9 +78,9 @@ Item {
             x: (host.width - width) / 2
             y: host.height - height
             topPadding: 28
-            leftPadding: 16
-            rightPadding: 16
-            bottomPadding: 16
+            leftPadding: Theme.spacing2XL
+            rightPadding: Theme.spacing2XL
+            bottomPadding: Theme.spacing2XL
             onClosed: {
                 content.destroy()
                 destroy()

@@ -13,7 +13,7 @@ ColumnLayout {
     readonly property int hour: (hours.currentIndex % 12) + (meridiem.currentIndex === 1 ? 12 : 0)
     readonly property int minute: minutes.currentIndex
 
-    spacing: 12
+    spacing: Theme.spacingL
     implicitWidth: 328
 
     Component.onCompleted: {
@@ -31,16 +31,16 @@ ColumnLayout {
         meridiem.currentIndex = h >= 12 ? 1 : 0
     }
 
-    Label {
+    AppText {
         text: "Select time"
-        font.pixelSize: 12
+        textStyle: Theme.footnote
         font.weight: Font.Medium
         color: Theme.mutedText
     }
 
     RowLayout {
         Layout.alignment: Qt.AlignHCenter
-        spacing: 8
+        spacing: Theme.spacingS
 
         Tumbler {
             id: hours
@@ -58,7 +58,7 @@ ColumnLayout {
             }
         }
 
-        Label {
+        AppText {
             text: ":"
             font.pixelSize: 28
         }
@@ -101,7 +101,7 @@ ColumnLayout {
 
     RowLayout {
         Layout.alignment: Qt.AlignRight
-        spacing: 8
+        spacing: Theme.spacingS
 
         Button {
             objectName: "cancelButton"

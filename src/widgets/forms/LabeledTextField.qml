@@ -26,7 +26,7 @@ ColumnLayout {
 
     property string m_initialText
 
-    spacing: 6
+    spacing: Theme.spacingXS
 
     function validate() {
         var message = typeof validator === "function" ? validator(input.text) : "" // qmllint disable type
@@ -41,12 +41,11 @@ ColumnLayout {
 
     Component.onCompleted: m_initialText = input.text
 
-    Label {
+    AppText {
         objectName: "fieldLabel"
         visible: field.label !== ""
         text: field.label
-        font.pixelSize: 14
-        font.weight: Font.DemiBold
+        textStyle: Theme.label
         color: Theme.titleText
     }
 
@@ -94,7 +93,7 @@ ColumnLayout {
 
         MaterialIcon {
             anchors.left: parent.left
-            anchors.leftMargin: 14
+            anchors.leftMargin: Theme.spacingXL
             anchors.verticalCenter: parent.verticalCenter
             visible: field.leadingIcon !== ""
             name: field.leadingIcon
@@ -107,19 +106,19 @@ ColumnLayout {
             id: trailing
 
             anchors.right: parent.right
-            anchors.rightMargin: 8
+            anchors.rightMargin: Theme.spacingS
             anchors.verticalCenter: parent.verticalCenter
             sourceComponent: field.trailingItem
         }
     }
 
-    Label {
+    AppText {
         objectName: "fieldError"
         Layout.fillWidth: true
         visible: field.errorText !== ""
         text: field.errorText
         wrapMode: Text.Wrap
-        font.pixelSize: 12
+        textStyle: Theme.footnote
         color: Theme.scheme.error
     }
 }

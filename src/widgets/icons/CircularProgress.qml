@@ -1,12 +1,13 @@
 import QtQuick
 import QtQuick.Shapes
+import Quillmar
 
 // An indeterminate circular progress indicator with a given stroke width.
 Item {
     id: indicator
 
     property real strokeWidth: 4
-    property color color: "#3157D5"
+    property color color: Theme.brandBlue
     property bool running: visible
 
     implicitWidth: 36

@@ -1,4 +1,5 @@
 import QtQuick
+import Quillmar
 
 // One Material icon drawn from its font: `name` is the ligature ("home", "logout").
 Text {
@@ -9,7 +10,7 @@ Text {
     property real size: 24
 
     text: name
-    color: "#18213A"
+    color: Theme.titleText
     font.family: iconStyle === "outlined" ? "Material Icons Outlined"
                  : iconStyle === "round" ? "Material Icons Round" : "Material Icons"
     font.pixelSize: size

@@ -24,8 +24,8 @@ Popup {
     x: 0
     y: anchorItem ? anchorItem.height + 4 : 0
     padding: 0
-    topPadding: 6
-    bottomPadding: 6
+    topPadding: Theme.spacingXS
+    bottomPadding: Theme.spacingXS
     focus: false
     modal: false
     closePolicy: Popup.NoAutoClose
@@ -63,12 +63,12 @@ Popup {
             width: ListView.view.width
             height: panel.rowHeight
             focusPolicy: Qt.NoFocus
-            leftPadding: 16
-            rightPadding: 16
+            leftPadding: Theme.spacing2XL
+            rightPadding: Theme.spacing2XL
             onClicked: panel.picked(row.modelData)
 
             contentItem: Row {
-                spacing: 14
+                spacing: Theme.spacingXL
 
                 MaterialIcon {
                     anchors.verticalCenter: parent.verticalCenter

@@ -1,4 +1,5 @@
 import QtQuick
+import Quillmar
 
 // A text that switches over 380 ms when its value changes: the new one fades in and grows from
 // 0.92 (ease-out-back) while the old text fades and shrinks to 0.92 along ease-in-cubic played
@@ -8,7 +9,7 @@ Item {
 
     property string value
     property font font
-    property color color: "#18213A"
+    property color color: Theme.titleText
     readonly property bool animating: switcher.running
     readonly property string shown: m_shown
 

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Quillmar
 
 // One evaluation: its kind and date, and the score in a pill at the right end.
@@ -16,30 +15,27 @@ Item {
         id: texts
 
         anchors.left: parent.left
-        anchors.leftMargin: 4
+        anchors.leftMargin: Theme.spacing2XS
         anchors.right: scorePill.left
-        anchors.rightMargin: 12
+        anchors.rightMargin: Theme.spacingL
         anchors.verticalCenter: parent.verticalCenter
-        spacing: 2
+        spacing: Theme.spacing3XS
 
-        Label {
+        AppText {
             objectName: "noteType"
             width: parent.width
             text: row.note.type !== undefined ? row.note.type : ""
             color: Theme.titleText
             elide: Text.ElideRight
-            font.family: Theme.fontFamily
-            font.pixelSize: 14
         }
 
-        Label {
+        AppText {
             objectName: "noteDate"
             width: parent.width
             visible: row.date !== ""
             text: row.date
             color: Theme.mutedText
-            font.family: Theme.fontFamily
-            font.pixelSize: 12
+            textStyle: Theme.footnote
         }
     }
 
@@ -47,22 +43,20 @@ Item {
         id: scorePill
 
         anchors.right: parent.right
-        anchors.rightMargin: 4
+        anchors.rightMargin: Theme.spacing2XS
         anchors.verticalCenter: parent.verticalCenter
         width: Math.max(54, score.implicitWidth + 20)
         height: 30
         radius: 15
         color: Theme.palette.primary
 
-        Label {
+        AppText {
             id: score
 
             objectName: "noteScore"
             anchors.centerIn: parent
             text: row.note.score !== undefined ? row.note.score : ""
             color: "white"
-            font.family: Theme.fontFamily
-            font.pixelSize: 14
             font.weight: Font.Bold
         }
     }

@@ -9,7 +9,7 @@ Column {
     property var notes: []
     property var cards: NotesGrouping.subjectCards(notes ? notes : [])
 
-    spacing: 12
+    spacing: Theme.spacingL
 
     Repeater {
         model: view.cards

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Quillmar
 
 // One academic period of a subject: its label and number of notes, then the notes, divided.
@@ -10,7 +9,7 @@ Column {
     property var period: ({})
     readonly property var notes: period.notes !== undefined ? period.notes : []
 
-    spacing: 4
+    spacing: Theme.spacing2XS
 
     Item {
         width: block.width
@@ -20,7 +19,7 @@ Column {
             id: calendar
 
             anchors.left: parent.left
-            anchors.leftMargin: 4
+            anchors.leftMargin: Theme.spacing2XS
             anchors.verticalCenter: parent.verticalCenter
             name: "calendar_month"
             iconStyle: "outlined"
@@ -28,19 +27,17 @@ Column {
             color: Theme.palette.primary
         }
 
-        Label {
+        AppText {
             objectName: "periodNotesLabel"
             anchors.left: calendar.right
-            anchors.leftMargin: 8
+            anchors.leftMargin: Theme.spacingS
             anchors.right: pill.left
-            anchors.rightMargin: 8
+            anchors.rightMargin: Theme.spacingS
             anchors.verticalCenter: parent.verticalCenter
             text: block.period.label !== undefined ? block.period.label : ""
             color: Theme.titleText
             elide: Text.ElideRight
-            font.family: Theme.fontFamily
-            font.pixelSize: 14
-            font.weight: Font.DemiBold
+            textStyle: Theme.label
         }
 
         Rectangle {
@@ -53,15 +50,14 @@ Column {
             radius: 12
             color: Theme.palette.container
 
-            Label {
+            AppText {
                 id: count
 
                 objectName: "periodNotesCount"
                 anchors.centerIn: parent
                 text: block.period.count !== undefined ? String(block.period.count) : ""
                 color: Theme.palette.onContainer
-                font.family: Theme.fontFamily
-                font.pixelSize: 12
+                textStyle: Theme.footnote
                 font.weight: Font.Bold
             }
         }

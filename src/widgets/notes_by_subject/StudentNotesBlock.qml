@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Quillmar
 
 // One pupil: a header with the name and the count of subjects and notes, then the subjects.
@@ -9,7 +8,7 @@ Column {
     // {name, summary, subjects}
     property var block: ({})
 
-    spacing: 12
+    spacing: Theme.spacingL
 
     Rectangle {
         objectName: "studentNotesHeader"
@@ -22,7 +21,7 @@ Column {
             id: avatar
 
             anchors.left: parent.left
-            anchors.leftMargin: 16
+            anchors.leftMargin: Theme.spacing2XL
             anchors.verticalCenter: parent.verticalCenter
             width: 42
             height: 42
@@ -39,31 +38,28 @@ Column {
 
         Column {
             anchors.left: avatar.right
-            anchors.leftMargin: 14
+            anchors.leftMargin: Theme.spacingXL
             anchors.right: parent.right
-            anchors.rightMargin: 16
+            anchors.rightMargin: Theme.spacing2XL
             anchors.verticalCenter: parent.verticalCenter
             spacing: 3
 
-            Label {
+            AppText {
                 objectName: "studentNotesName"
                 width: parent.width
                 text: studentBlock.block.name !== undefined ? studentBlock.block.name : ""
                 color: "white"
                 elide: Text.ElideRight
-                font.family: Theme.fontFamily
-                font.pixelSize: 17
-                font.weight: Font.Bold
+                textStyle: Theme.subtitle
             }
 
-            Label {
+            AppText {
                 objectName: "studentNotesSummary"
                 width: parent.width
                 text: studentBlock.block.summary !== undefined ? studentBlock.block.summary : ""
                 color: Theme.palette.light
                 elide: Text.ElideRight
-                font.family: Theme.fontFamily
-                font.pixelSize: 13
+                textStyle: Theme.caption
             }
         }
     }

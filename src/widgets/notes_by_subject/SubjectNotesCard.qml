@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Quillmar
 
 // One subject: a header with the count of notes and periods, then each period, divided.
@@ -22,7 +21,7 @@ Rectangle {
         x: 12
         y: 12
         width: subjectCard.width - 24
-        spacing: 8
+        spacing: Theme.spacingS
 
         Rectangle {
             objectName: "subjectNotesHeader"
@@ -35,7 +34,7 @@ Rectangle {
                 id: tile
 
                 anchors.left: parent.left
-                anchors.leftMargin: 12
+                anchors.leftMargin: Theme.spacingL
                 anchors.verticalCenter: parent.verticalCenter
                 width: 36
                 height: 36
@@ -52,31 +51,29 @@ Rectangle {
 
             Column {
                 anchors.left: tile.right
-                anchors.leftMargin: 12
+                anchors.leftMargin: Theme.spacingL
                 anchors.right: parent.right
-                anchors.rightMargin: 12
+                anchors.rightMargin: Theme.spacingL
                 anchors.verticalCenter: parent.verticalCenter
-                spacing: 2
+                spacing: Theme.spacing3XS
 
-                Label {
+                AppText {
                     objectName: "subjectNotesName"
                     width: parent.width
                     text: subjectCard.card.name !== undefined ? subjectCard.card.name : ""
                     color: Theme.palette.deep
                     elide: Text.ElideRight
-                    font.family: Theme.fontFamily
-                    font.pixelSize: 15
+                    textStyle: Theme.lead
                     font.weight: Font.Bold
                 }
 
-                Label {
+                AppText {
                     objectName: "subjectNotesSummary"
                     width: parent.width
                     text: subjectCard.card.summary !== undefined ? subjectCard.card.summary : ""
                     color: Theme.mutedText
                     elide: Text.ElideRight
-                    font.family: Theme.fontFamily
-                    font.pixelSize: 12
+                    textStyle: Theme.footnote
                 }
             }
         }
@@ -89,7 +86,7 @@ Rectangle {
                 required property int index
 
                 width: content.width
-                spacing: 8
+                spacing: Theme.spacingS
 
                 Rectangle {
                     visible: index > 0

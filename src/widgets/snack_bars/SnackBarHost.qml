@@ -1,6 +1,4 @@
 import QtQuick
-import QtQuick.Controls
-import QtQuick.Controls.Material
 import Quillmar
 
 // Draws the window's snack bar at the bottom centre, above the pages, and lets clicks through
@@ -18,7 +16,7 @@ Item {
 
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
-        anchors.bottomMargin: 16
+        anchors.bottomMargin: Theme.spacing2XL
         width: Math.min(host.width - 32, Math.max(344, label.implicitWidth + 32))
         height: label.implicitHeight + 28
         radius: 4
@@ -30,17 +28,16 @@ Item {
             NumberAnimation { duration: 150 }
         }
 
-        Label {
+        AppText {
             id: label
             objectName: "snackBarText"
             anchors.fill: parent
-            anchors.margins: 14
-            anchors.leftMargin: 16
-            anchors.rightMargin: 16
+            anchors.margins: Theme.spacingXL
+            anchors.leftMargin: Theme.spacing2XL
+            anchors.rightMargin: Theme.spacing2XL
             verticalAlignment: Text.AlignVCenter
             wrapMode: Text.Wrap
             color: "white"
-            font.pixelSize: 14
             text: host.text
         }
 
