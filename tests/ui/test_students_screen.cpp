@@ -1,6 +1,7 @@
 // The pupils screen as a real view over a loopback server: who sees what, the layouts, paging,
 // search and class filter, registration online and offline, the new-pupil sheet and the journal.
 #include "screens/common/screen_components.h"
+#include "screens/students_screen/students_rules.h"
 #include "screens/students_screen/students_screen_state.h"
 #include "services/api_client.h"
 #include "services/detached_task.h"
@@ -166,7 +167,8 @@ private slots:
     void layoutByWidthAndRole();
     void pagerWalksThePages();
     void everyLoadReadsTheSearchFieldAsItStands();
-    void classChosenDuringLoadWaitsForTheNextLoad();
+    void classChosenDuringLoadShowsThatClass_data();
+    void classChosenDuringLoadShowsThatClass();
     void failedLoadShowsMessageAbovePupils();
     void failedLoadForAnotherFilterShowsNoneOfTheOldRows_data();
     void failedLoadForAnotherFilterShowsNoneOfTheOldRows();
@@ -298,33 +300,51 @@ void StudentsScreenTest::everyLoadReadsTheSearchFieldAsItStands()
     QVERIFY(f.waitIdle()); // the client must not go while the answer is still being cached
 }
 
-void StudentsScreenTest::classChosenDuringLoadWaitsForTheNextLoad()
+void StudentsScreenTest::classChosenDuringLoadShowsThatClass_data()
 {
-    ScreenFixture f({QStringLiteral("ROLE_ADMIN")}, 1100, 60);
+    QTest::addColumn<bool>("olderAnswerLast");
+    QTest::newRow("the first class's answer lands first") << false;
+    QTest::newRow("the first class's answer lands last") << true;
+}
+
+void StudentsScreenTest::classChosenDuringLoadShowsThatClass()
+{
+    QFETCH(bool, olderAnswerLast);
+    // Pupils 1-2 in CM2, 3-5 in 6e A, 6 without a class.
+    ScreenFixture f({QStringLiteral("ROLE_ADMIN")}, 1100, 6);
     QVERIFY(f.open());
-    auto *filter = f.item("studentsClassFilter");
-    QCOMPARE(filter->property("count").toInt(), 3);
-    QCOMPARE(filter->property("currentText").toString(), QStringLiteral("Toutes les classes"));
+    QTRY_COMPARE(f.count("studentTableRow"), 6);
+    const int before = f.server().countTo(kStudents);
 
-    f.server().delay(kStudents, 400);
-    quillmar::startDetached(f.state->reload(2));
+    // CM2's pupils are still on their way when the user picks 6e A.
+    if (olderAnswerLast)
+        f.server().delay(kStudents, 1500);
+    else
+        f.server().hold(kStudents);
+    f.state->chooseClass(1);
+    QTRY_COMPARE(f.server().countTo(kStudents), before + 1);
     QVERIFY(f.state->loading());
-    f.state->chooseClass(1); // dropped: a load is running
-    QVERIFY(f.harness.waitForFrame());
-    QCOMPARE(filter->property("currentText").toString(), QStringLiteral("CM2 (2)"));
-    QVERIFY(f.waitIdle());
-    QCOMPARE(f.server().countTo(kStudents), 2);
-    QVERIFY(!f.lastStudentsQuery().hasQueryItem(QStringLiteral("class_id")));
-    QCOMPARE(f.text("studentsPagerText"), QStringLiteral("2 / 3"));
+    if (olderAnswerLast)
+        f.server().delay(kStudents, 0);
+    f.state->chooseClass(2);
+    QTRY_COMPARE(f.server().countTo(kStudents), before + 2);
+    QCOMPARE(f.lastStudentsQuery().queryItemValue(QStringLiteral("class_id")), QStringLiteral("4"));
+    if (!olderAnswerLast)
+        f.server().release(kStudents);
 
-    // The next load, whatever starts it, follows the class.
-    quillmar::startDetached(f.state->reload(1));
-    QVERIFY(f.waitIdle());
-    QCOMPARE(f.lastStudentsQuery().queryItemValue(QStringLiteral("class_id")), QStringLiteral("3"));
-    QTRY_COMPARE(f.count("studentTableRow"), 2);
-    QVERIFY(!f.shown("studentsPager"));
-    // Classes came once and are kept.
-    QCOMPARE(f.server().countTo(QStringLiteral("/api/classes")), 1);
+    // Both answers are in once the stale one has landed too; only the newest is shown.
+    QTRY_VERIFY_WITH_TIMEOUT(!f.state->loading(), 5000);
+    if (olderAnswerLast)
+        QTest::qWait(1700);
+    QVERIFY(f.harness.waitForFrame());
+    QCOMPARE(f.item("studentsClassFilter")->property("currentText").toString(), QStringLiteral("6e A (58)"));
+    QStringList matricules;
+    for (QObject *row : f.harness.findAll(QStringLiteral("studentTableRow")))
+        matricules.append(row->property("student").toMap().value(QStringLiteral("matricule")).toString());
+    matricules.sort();
+    QCOMPARE(matricules, (QStringList{QStringLiteral("M-3"), QStringLiteral("M-4"), QStringLiteral("M-5")}));
+    QCOMPARE(f.text("studentsCount"), students::countText(3));
+    QVERIFY(!f.shown("studentsError"));
 }
 
 void StudentsScreenTest::failedLoadShowsMessageAbovePupils()

@@ -56,7 +56,7 @@ private slots:
     void cashAsksSummaryFirstWithSortedFilters();
     void failedSummaryStopsBeforeRecords();
     void failureKeepsRecordsUntilASuccess();
-    void lastLoadToFinishWins();
+    void newestLoadWins();
     void offlineFollowsTheLastAnswer();
     void receivedMessageTapChain();
     void failedTapReportsAndDoesNotReload();
@@ -116,7 +116,7 @@ void ModuleListStateTest::failureKeepsRecordsUntilASuccess()
     QCOMPARE(f.state.cashSummary().toMap().value("balance").toInt(), 20);
 }
 
-void ModuleListStateTest::lastLoadToFinishWins()
+void ModuleListStateTest::newestLoadWins()
 {
     ListFixture f(QStringLiteral("notifications"));
     FakeReply slow = FakeReply::ok(records({1, 2, 3}));
@@ -125,14 +125,18 @@ void ModuleListStateTest::lastLoadToFinishWins()
     f.server().answerNext("/api/notifications", FakeReply::ok(records({9})));
 
     QSignalSpy changes(&f.state, &ModuleListScreenState::contentChanged);
+    f.server().clearRequests();
     QCoro::Task<> first = f.state.reload();
+    QTRY_COMPARE(f.server().countTo("/api/notifications"), 1); // the slow answer goes to the first load
     QCoro::Task<> second = f.state.reload();
     test::waitFor(std::move(second));
     QCOMPARE(f.state.records()->count(), 1);
-    QVERIFY(!f.state.loading()); // the first load to end already clears it
-    test::waitFor(std::move(first));
-    QCOMPARE(f.state.records()->count(), 3);
+    QVERIFY(!f.state.loading()); // the overtaken load still out keeps no spinner up
     QVERIFY(changes.count() > 0);
+    // The older answer, landing last, would bring back the records the newer load replaced.
+    test::waitFor(std::move(first));
+    QCOMPARE(f.state.records()->count(), 1);
+    QCOMPARE(f.state.items().front().value("id", 0), 9);
 }
 
 void ModuleListStateTest::offlineFollowsTheLastAnswer()

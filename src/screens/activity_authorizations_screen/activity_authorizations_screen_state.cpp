@@ -5,7 +5,6 @@
 #include "models/record_fields.h"
 #include "screens/activity_authorizations_screen/activity_authorizations_rules.h"
 #include "screens/common/assign_changed.h"
-#include "screens/common/load_tracker.h"
 #include "screens/common/scope_end.h"
 #include "screens/common/screen_components.h"
 #include "services/api_client.h"
@@ -36,21 +35,12 @@ void showSnackBar(const QString &text)
 
 } // namespace
 
-ActivityAuthorizationsScreenState::ActivityAuthorizationsScreenState(QObject *parent)
-    : QObject(parent), m_loads(new screens::LoadTracker(this))
+ActivityAuthorizationsScreenState::ActivityAuthorizationsScreenState(QObject *parent) : LoadableScreenState(parent, {})
 {
-    connect(m_loads, &screens::LoadTracker::runningChanged, this, &ActivityAuthorizationsScreenState::setLoading);
+    notifyLoadStateThrough(&ActivityAuthorizationsScreenState::contentChanged);
 }
 
 ActivityAuthorizationsScreenState::~ActivityAuthorizationsScreenState() = default;
-
-void ActivityAuthorizationsScreenState::setSession(SessionController *session)
-{
-    if (m_session == session)
-        return;
-    m_session = session;
-    emit sessionChanged();
-}
 
 QVariantList ActivityAuthorizationsScreenState::requests() const
 {
@@ -69,16 +59,6 @@ QVariantMap ActivityAuthorizationsScreenState::sendingDecisions() const
     return decisions;
 }
 
-void ActivityAuthorizationsScreenState::componentComplete()
-{
-    quillmar::startDetached(reload());
-}
-
-QCoro::QmlTask ActivityAuthorizationsScreenState::load()
-{
-    return reload();
-}
-
 void ActivityAuthorizationsScreenState::decide(int row, bool authorize)
 {
     if (row < 0 || row >= m_requests.size())
@@ -86,29 +66,16 @@ void ActivityAuthorizationsScreenState::decide(int row, bool authorize)
     quillmar::startDetached(decideFlow(m_requests.at(row), authorize));
 }
 
-QCoro::Task<> ActivityAuthorizationsScreenState::reload()
+QCoro::Task<LoadableScreenState::Apply> ActivityAuthorizationsScreenState::fetch(QPointer<SessionController> session,
+                                                                                 const screens::LoadTracker::Load &)
 {
-    const QPointer<SessionController> session = m_session;
-    if (!session) {
-        setLoading(m_loads->running());
-        co_return;
-    }
-    const auto load = m_loads->start();
-
-    try {
-        QCoro::Task<QList<Json>> loading = session->api().activityAuthorizations();
-        QList<Json> answer = co_await std::move(loading);
-        if (!load.current())
-            co_return;
+    QCoro::Task<QList<Json>> loading = session->api().activityAuthorizations();
+    QList<Json> answer = co_await std::move(loading);
+    co_return [this, answer = std::move(answer)]() mutable {
         m_requests = std::move(answer);
-        m_error.reset();
         emit requestsChanged();
-    } catch (const ApiException &failure) {
-        if (!load.current())
-            co_return;
-        m_error = failure.message();
-    }
-    emit contentChanged();
+        emit contentChanged();
+    };
 }
 
 QCoro::Task<> ActivityAuthorizationsScreenState::decideFlow(Json request, bool authorize)
@@ -140,7 +107,7 @@ QCoro::Task<> ActivityAuthorizationsScreenState::decideFlow(Json request, bool a
 QCoro::Task<> ActivityAuthorizationsScreenState::sendDecision(Json request, bool authorize, QString comment)
 {
     const QPointer<ActivityAuthorizationsScreenState> self(this);
-    const QPointer<SessionController> session = m_session;
+    const QPointer<SessionController> session = this->session();
     const std::optional<qint64> requestId = record_fields::wholeNumber(request, "id");
     if (!session || !requestId || m_sending.contains(*requestId))
         co_return;
@@ -162,10 +129,4 @@ QCoro::Task<> ActivityAuthorizationsScreenState::sendDecision(Json request, bool
         co_return;
     showSnackBar(activity_authorizations::decisionSavedText(authorize));
     co_await reload();
-}
-
-void ActivityAuthorizationsScreenState::setLoading(bool loading)
-{
-    if (screens::assignChanged(m_loading, loading))
-        emit contentChanged();
 }

@@ -4,7 +4,6 @@
 #include "models/qml_values.h"
 #include "screens/admissions_management_screen/admission_follow_up_draft.h"
 #include "screens/common/assign_changed.h"
-#include "screens/common/load_tracker.h"
 #include "screens/common/scope_end.h"
 #include "screens/common/screen_components.h"
 #include "services/api_client.h"
@@ -39,18 +38,12 @@ QCoro::Task<bool> sendAction(QPointer<SessionController> session, QPointer<QObje
 } // namespace
 
 AdmissionsManagementScreenState::AdmissionsManagementScreenState(QObject *parent)
-    : QObject(parent), m_clock([] { return QDateTime::currentDateTime(); }), m_loads(new screens::LoadTracker(this))
+    : LoadableScreenState(parent, {}), m_clock([] { return QDateTime::currentDateTime(); })
 {
-    connect(m_loads, &screens::LoadTracker::runningChanged, this, &AdmissionsManagementScreenState::setLoading);
+    notifyLoadStateThrough(&AdmissionsManagementScreenState::changed);
 }
 
 AdmissionsManagementScreenState::~AdmissionsManagementScreenState() = default;
-
-void AdmissionsManagementScreenState::setSession(SessionController *session)
-{
-    if (screens::assignChanged(m_session, session))
-        emit sessionChanged();
-}
 
 void AdmissionsManagementScreenState::setClock(admissions::Clock clock)
 {
@@ -79,19 +72,6 @@ QVariantMap AdmissionsManagementScreenState::sendingActions() const
     return actions;
 }
 
-void AdmissionsManagementScreenState::componentComplete()
-{
-    if (m_started)
-        return;
-    m_started = true;
-    quillmar::startDetached(reload());
-}
-
-QCoro::QmlTask AdmissionsManagementScreenState::load()
-{
-    return reload();
-}
-
 void AdmissionsManagementScreenState::chooseFilter(const QString &value)
 {
     bool known = false;
@@ -114,33 +94,21 @@ void AdmissionsManagementScreenState::act(int index, const QString &action)
         quillmar::startDetached(actionFlow(request, action));
 }
 
-QCoro::Task<> AdmissionsManagementScreenState::reload()
+QCoro::Task<LoadableScreenState::Apply> AdmissionsManagementScreenState::fetch(QPointer<SessionController> session,
+                                                                               const screens::LoadTracker::Load &)
 {
-    const QPointer<SessionController> session = m_session;
-    if (!session) {
-        setLoading(m_loads->running());
-        co_return;
-    }
-    const auto load = m_loads->start();
-    try {
-        QCoro::Task<QList<Json>> request = session->api().admissions();
-        QList<Json> answer = co_await std::move(request);
-        if (!load.current())
-            co_return;
+    QCoro::Task<QList<Json>> request = session->api().admissions();
+    QList<Json> answer = co_await std::move(request);
+    co_return [this, answer = std::move(answer)]() mutable {
         m_admissions = std::move(answer);
-        m_error.reset();
-    } catch (const ApiException &failure) {
-        if (!load.current())
-            co_return;
-        m_error = failure.message();
-    }
-    emit changed();
+        emit changed();
+    };
 }
 
 QCoro::Task<> AdmissionsManagementScreenState::actionFlow(Json request, QString action)
 {
     const QPointer<AdmissionsManagementScreenState> self(this);
-    const QPointer<SessionController> session = m_session;
+    const QPointer<SessionController> session = this->session();
     if (!session)
         co_return;
     const std::optional<qint64> id = idOrReport(request);
@@ -160,7 +128,7 @@ QCoro::Task<> AdmissionsManagementScreenState::actionFlow(Json request, QString 
 QCoro::Task<> AdmissionsManagementScreenState::followUpFlow(Json request)
 {
     const QPointer<AdmissionsManagementScreenState> self(this);
-    const QPointer<SessionController> session = m_session;
+    const QPointer<SessionController> session = this->session();
     if (!session)
         co_return;
     // Checked before the dialog opens, so that nobody types a follow-up that cannot be sent.
@@ -206,12 +174,6 @@ QCoro::Task<> AdmissionsManagementScreenState::followUpFlow(Json request)
     co_await reload();
     if (self)
         showSnackBar(QStringLiteral("Suivi planifié."));
-}
-
-void AdmissionsManagementScreenState::setLoading(bool loading)
-{
-    if (screens::assignChanged(m_loading, loading))
-        emit changed();
 }
 
 bool AdmissionsManagementScreenState::beginSending(qint64 id, const QString &action)

@@ -2,37 +2,24 @@
 
 #include "quillmar_export.h"
 #include "screens/admissions_management_screen/admissions_rules.h"
+#include "screens/common/loadable_screen_state.h"
 #include "services/json.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QList>
-#include <QtCore/QObject>
-#include <QtCore/QPointer>
 #include <QtCore/QString>
 #include <QtCore/QVariant>
-#include <QtQml/QQmlParserStatus>
 #include <QtQml/qqmlregistration.h>
 
-#include <qcoro/qcoroqmltask.h>
 #include <qcoro/qcorotask.h>
 
 #include <optional>
 
-class SessionController;
-namespace screens {
-class LoadTracker;
-}
-
 // The admission requests of the establishment, filtered by status on this side, with the review,
 // rejection and follow-up of one request. Loads when the view that declares it is complete; it
 // does not follow the session afterwards.
-class QUILLMAR_EXPORT AdmissionsManagementScreenState : public QObject, public QQmlParserStatus {
+class QUILLMAR_EXPORT AdmissionsManagementScreenState : public LoadableScreenState {
     Q_OBJECT
-    Q_INTERFACES(QQmlParserStatus)
-    Q_MOC_INCLUDE("controllers/session_controller.h")
-    Q_PROPERTY(SessionController *session READ session WRITE setSession NOTIFY sessionChanged)
-    Q_PROPERTY(bool loading READ loading NOTIFY changed)
-    Q_PROPERTY(QString error READ error NOTIFY changed)
     Q_PROPERTY(QString filter READ filter NOTIFY changed)
     // [{value, label}] in the chips' order.
     Q_PROPERTY(QVariantList chips READ chips CONSTANT)
@@ -50,13 +37,9 @@ public:
     explicit AdmissionsManagementScreenState(QObject *parent = nullptr);
     ~AdmissionsManagementScreenState() override;
 
-    SessionController *session() const { return m_session; }
-    void setSession(SessionController *session);
     // Tests fix the time the follow-up dialog starts from; the system clock otherwise.
     void setClock(admissions::Clock clock);
 
-    bool loading() const { return m_loading; }
-    QString error() const { return m_error.value_or(QString()); }
     QString filter() const { return m_filter; }
     QVariantList chips() const { return admissions::statusChips(); }
     QVariantList cards() const;
@@ -65,45 +48,33 @@ public:
     QVariantMap sendingActions() const;
     bool isSending(qint64 requestId) const { return m_sending.contains(requestId); }
 
-    // Reloads; the task ends when the load does (the pull-to-refresh waits for it).
-    Q_INVOKABLE QCoro::QmlTask load();
     Q_INVOKABLE void chooseFilter(const QString &value);
     // Runs the menu entry's action on the request at `index` of the whole list; ignored while an
     // action on that request is on its way.
     Q_INVOKABLE void act(int index, const QString &action);
 
     // The operations themselves, for the actions above and for tests that await them.
-    QCoro::Task<> reload();
     // Review or reject; sends nothing while another action on the same request is on its way.
     QCoro::Task<> actionFlow(Json request, QString action);
     QCoro::Task<> followUpFlow(Json request);
 
-    void classBegin() override {}
-    void componentComplete() override;
-
 signals:
-    void sessionChanged();
     void changed();
     void sendingChanged();
 
+protected:
+    QCoro::Task<Apply> fetch(QPointer<SessionController> session, const screens::LoadTracker::Load &load) override;
+
 private:
-    void setLoading(bool loading);
     // The request's id, or a snack bar saying that it has none.
     std::optional<qint64> idOrReport(const Json &request) const;
     // Marks an action on the request as on its way; false when one already is.
     bool beginSending(qint64 id, const QString &action);
     void endSending(qint64 id);
 
-    QPointer<SessionController> m_session;
     admissions::Clock m_clock;
     QList<Json> m_admissions;
-    bool m_loading = true;
-    bool m_started = false;
-    std::optional<QString> m_error;
     QString m_filter = admissions::kAllStatuses;
-    // Loads overlap (a pull during the reload after a follow-up): an answer overtaken by a later
-    // load's is dropped.
-    screens::LoadTracker *m_loads;
     // Request id -> action, from the send until its answer and the reload after it: until the
     // reload, the card still offers the action, and a second press would send it again.
     QHash<qint64, QString> m_sending;

@@ -5,7 +5,6 @@
 #include "screens/announcement_management_screen/announcement_form_state.h"
 #include "screens/announcement_management_screen/announcements_rules.h"
 #include "screens/common/assign_changed.h"
-#include "screens/common/load_tracker.h"
 #include "screens/common/screen_components.h"
 #include "services/api_client.h"
 #include "services/api_exception.h"
@@ -25,26 +24,17 @@ bool isTrue(const QVariant &result)
 } // namespace
 
 AnnouncementManagementScreenState::AnnouncementManagementScreenState(QObject *parent)
-    : QObject(parent), m_loads(new screens::LoadTracker(this))
+    : LoadableScreenState(parent, {.errorClearsAtStart = true})
 {
-    connect(m_loads, &screens::LoadTracker::runningChanged, this, &AnnouncementManagementScreenState::setLoading);
 }
 
 AnnouncementManagementScreenState::~AnnouncementManagementScreenState() = default;
 
-void AnnouncementManagementScreenState::setSession(SessionController *session)
-{
-    if (m_session == session)
-        return;
-    m_session = session;
-    emit sessionChanged();
-}
-
 bool AnnouncementManagementScreenState::canManage() const
 {
-    if (!m_session || !m_session->user())
+    if (!session() || !session()->user())
         return false;
-    return announcements::canManage(m_session->user()->roles);
+    return announcements::canManage(session()->user()->roles);
 }
 
 QVariantList AnnouncementManagementScreenState::announcementRows() const
@@ -55,16 +45,6 @@ QVariantList AnnouncementManagementScreenState::announcementRows() const
         rows.append(QVariantMap{{QStringLiteral("title"), announcements::cardTitle(announcement)},
                                 {QStringLiteral("subtitle"), announcements::cardSubtitle(announcement)}});
     return rows;
-}
-
-void AnnouncementManagementScreenState::componentComplete()
-{
-    quillmar::startDetached(reload());
-}
-
-QCoro::QmlTask AnnouncementManagementScreenState::load()
-{
-    return reload();
 }
 
 void AnnouncementManagementScreenState::openForm(int row)
@@ -81,34 +61,26 @@ void AnnouncementManagementScreenState::remove(int row)
     quillmar::startDetached(deleteFlow(m_announcements.at(row)));
 }
 
-QCoro::Task<> AnnouncementManagementScreenState::reload()
+QCoro::Task<LoadableScreenState::Apply> AnnouncementManagementScreenState::fetch(QPointer<SessionController> session,
+                                                                                 const screens::LoadTracker::Load &)
 {
-    const QPointer<SessionController> session = m_session;
-    if (!session)
-        co_return;
-    const auto load = m_loads->start();
-    setError(std::nullopt);
-    try {
-        QString path = announcements::kPath;
-        ApiClient::ModuleItemsQuery query;
-        QList<Json> answer = co_await session->api().moduleItems(std::move(path), std::move(query));
-        if (!load.current())
-            co_return;
+    QString path = announcements::kPath;
+    ApiClient::ModuleItemsQuery query;
+    QCoro::Task<QList<Json>> loading = session->api().moduleItems(std::move(path), std::move(query));
+    QList<Json> answer = co_await std::move(loading);
+    co_return [this, answer = std::move(answer)]() mutable {
         m_announcements = std::move(answer);
         emit announcementsChanged();
-    } catch (const ApiException &failure) {
-        if (load.current())
-            setError(failure.message());
-    }
+    };
 }
 
 QCoro::Task<> AnnouncementManagementScreenState::formFlow(std::optional<Json> announcement)
 {
     const QPointer<AnnouncementManagementScreenState> self(this);
-    if (!m_session)
+    if (!session())
         co_return;
     const bool editing = announcement.has_value();
-    auto *form = new AnnouncementFormState(m_session, std::move(announcement), this);
+    auto *form = new AnnouncementFormState(session(), std::move(announcement), this);
     QVariantMap properties{{QStringLiteral("form"), QVariant::fromValue(form)}, {QStringLiteral("editing"), editing}};
     const QString dialog = QStringLiteral("AnnouncementFormDialog");
     const QVariant result = co_await screens::openDialog(this, dialog, std::move(properties));
@@ -127,7 +99,7 @@ QCoro::Task<> AnnouncementManagementScreenState::formFlow(std::optional<Json> an
 QCoro::Task<> AnnouncementManagementScreenState::deleteFlow(Json announcement)
 {
     const QPointer<AnnouncementManagementScreenState> self(this);
-    const QPointer<SessionController> session = m_session;
+    const QPointer<SessionController> session = this->session();
     if (!session)
         co_return;
     QVariantMap properties{
@@ -146,18 +118,6 @@ QCoro::Task<> AnnouncementManagementScreenState::deleteFlow(Json announcement)
     }
     if (self)
         co_await reload();
-}
-
-void AnnouncementManagementScreenState::setLoading(bool loading)
-{
-    if (screens::assignChanged(m_loading, loading))
-        emit loadingChanged();
-}
-
-void AnnouncementManagementScreenState::setError(std::optional<QString> error)
-{
-    if (screens::assignChanged(m_error, std::move(error)))
-        emit errorChanged();
 }
 
 void AnnouncementManagementScreenState::showSnackBar(const QString &text) const

@@ -5,7 +5,6 @@
 #include "screens/canteen_billing_screen/canteen_billing_rules.h"
 #include "screens/canteen_management_screen/canteen_rules.h"
 #include "screens/common/assign_changed.h"
-#include "screens/common/load_tracker.h"
 #include "screens/common/opened_screens.h"
 #include "screens/common/scope_end.h"
 #include "screens/common/screen_components.h"
@@ -18,25 +17,15 @@
 #include <QtCore/QVariantMap>
 
 CanteenBillingScreenState::CanteenBillingScreenState(QObject *parent)
-    : QObject(parent), m_loads(new screens::LoadTracker(this))
+    : LoadableScreenState(parent, {.errorClearsAtStart = true})
 {
-    connect(m_loads, &screens::LoadTracker::runningChanged, this, &CanteenBillingScreenState::setLoading);
 }
 
 CanteenBillingScreenState::~CanteenBillingScreenState() = default;
 
-void CanteenBillingScreenState::setSession(SessionController *session)
-{
-    if (m_session == session)
-        return;
-    m_session = session;
-    emit sessionChanged();
-    emit billingChanged();
-}
-
 bool CanteenBillingScreenState::staff() const
 {
-    return m_session && m_session->user() && canteen_billing::isStaff(m_session->user()->roles);
+    return session() && session()->user() && canteen_billing::isStaff(session()->user()->roles);
 }
 
 QList<Json> CanteenBillingScreenState::invoices() const
@@ -78,16 +67,6 @@ bool CanteenBillingScreenState::generating() const
     return pending(canteen_billing::actionKey(canteen_billing::generateBody(QDate::currentDate())));
 }
 
-void CanteenBillingScreenState::componentComplete()
-{
-    quillmar::startDetached(reload());
-}
-
-QCoro::QmlTask CanteenBillingScreenState::load()
-{
-    return reload();
-}
-
 void CanteenBillingScreenState::generateMonth()
 {
     if (staff())
@@ -118,31 +97,22 @@ void CanteenBillingScreenState::validate(int row)
         quillmar::startDetached(action(canteen_billing::validateBody(all.at(row))));
 }
 
-QCoro::Task<> CanteenBillingScreenState::reload()
+QCoro::Task<LoadableScreenState::Apply> CanteenBillingScreenState::fetch(QPointer<SessionController> session,
+                                                                         const screens::LoadTracker::Load &)
 {
-    const QPointer<SessionController> session = m_session;
-    if (!session)
-        co_return;
-    auto load = m_loads->start();
-    setError(std::nullopt);
-    try {
-        QCoro::Task<Json> request = session->api().canteenBilling();
-        Json answer = co_await std::move(request);
-        if (!load.current())
-            co_return;
+    QCoro::Task<Json> request = session->api().canteenBilling();
+    Json answer = co_await std::move(request);
+    // A failure keeps the invoices of the last successful load under its message.
+    co_return [this, answer = std::move(answer)]() mutable {
         m_billing = std::move(answer);
         emit billingChanged();
-    } catch (const ApiException &failure) {
-        // The invoices of the last successful load stay under the message.
-        if (load.current())
-            setError(failure.message());
-    }
+    };
 }
 
 QCoro::Task<> CanteenBillingScreenState::action(Json body)
 {
     const QPointer<CanteenBillingScreenState> self(this);
-    const QPointer<SessionController> session = m_session;
+    const QPointer<SessionController> session = this->session();
     const QString key = canteen_billing::actionKey(body);
     if (!session || pending(key))
         co_return;
@@ -169,13 +139,13 @@ QCoro::Task<> CanteenBillingScreenState::action(Json body)
 QCoro::Task<> CanteenBillingScreenState::payFlow(Json invoice)
 {
     const QPointer<CanteenBillingScreenState> self(this);
-    if (!m_session)
+    if (!session())
         co_return;
     const canteen_billing::Payment payment = canteen_billing::paymentFor(invoice);
     const auto orNull = [](const auto &value) {
         return value ? QVariant::fromValue(*value) : QVariant::fromValue(nullptr);
     };
-    QVariantMap properties{{QStringLiteral("session"), QVariant::fromValue(m_session.data())},
+    QVariantMap properties{{QStringLiteral("session"), QVariant::fromValue(session())},
                            {QStringLiteral("initialStudentId"), orNull(payment.studentId)},
                            {QStringLiteral("initialFeeId"), orNull(payment.feeId)},
                            {QStringLiteral("initialAmount"), orNull(payment.amount)}};
@@ -204,12 +174,6 @@ QCoro::Task<> CanteenBillingScreenState::requestValidationFlow(Json invoice)
     co_await std::move(sending);
 }
 
-void CanteenBillingScreenState::setLoading(bool loading)
-{
-    if (screens::assignChanged(m_loading, loading))
-        emit loadingChanged();
-}
-
 void CanteenBillingScreenState::setPending(const QString &key, bool running)
 {
     if (running == m_pending.contains(key))
@@ -219,10 +183,4 @@ void CanteenBillingScreenState::setPending(const QString &key, bool running)
     else
         m_pending.removeAll(key);
     emit pendingChanged();
-}
-
-void CanteenBillingScreenState::setError(std::optional<QString> error)
-{
-    if (screens::assignChanged(m_error, std::move(error)))
-        emit errorChanged();
 }

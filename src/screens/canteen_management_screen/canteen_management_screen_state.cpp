@@ -5,7 +5,6 @@
 #include "screens/canteen_management_screen/canteen_form_state.h"
 #include "screens/canteen_management_screen/canteen_rules.h"
 #include "screens/common/assign_changed.h"
-#include "screens/common/load_tracker.h"
 #include "screens/common/scope_end.h"
 #include "screens/common/screen_components.h"
 #include "services/api_client.h"
@@ -43,20 +42,11 @@ QString formDialog(const QString &kind)
 } // namespace
 
 CanteenManagementScreenState::CanteenManagementScreenState(QObject *parent)
-    : QObject(parent), m_loads(new screens::LoadTracker(this))
+    : LoadableScreenState(parent, {.errorClearsAtStart = true})
 {
-    connect(m_loads, &screens::LoadTracker::runningChanged, this, &CanteenManagementScreenState::setLoading);
 }
 
 CanteenManagementScreenState::~CanteenManagementScreenState() = default;
-
-void CanteenManagementScreenState::setSession(SessionController *session)
-{
-    if (m_session == session)
-        return;
-    m_session = session;
-    emit sessionChanged();
-}
 
 QVariantList CanteenManagementScreenState::menuRows() const
 {
@@ -73,16 +63,6 @@ QVariantList CanteenManagementScreenState::attendanceRows() const
     return rowsOf(m_overview, "attendances", canteen::attendanceRow);
 }
 
-void CanteenManagementScreenState::componentComplete()
-{
-    quillmar::startDetached(reload());
-}
-
-QCoro::QmlTask CanteenManagementScreenState::load()
-{
-    return reload();
-}
-
 void CanteenManagementScreenState::showActions()
 {
     if (!m_submitting)
@@ -94,14 +74,9 @@ void CanteenManagementScreenState::openForm(const QString &kind)
     quillmar::startDetached(formFlow(kind));
 }
 
-QCoro::Task<> CanteenManagementScreenState::reload()
+QCoro::Task<LoadableScreenState::Apply> CanteenManagementScreenState::fetch(QPointer<SessionController> session,
+                                                                            const screens::LoadTracker::Load &)
 {
-    const QPointer<SessionController> session = m_session;
-    if (!session)
-        co_return;
-    auto load = m_loads->start();
-    setError(std::nullopt);
-
     // Both requests run together, and both are awaited so that neither is left running unseen.
     QCoro::Task<Json> overviewRequest = session->api().canteenOverview();
     QCoro::Task<Json> recordsRequest = session->api().canteenRecords();
@@ -127,15 +102,13 @@ QCoro::Task<> CanteenManagementScreenState::reload()
     }
     if (unexpected)
         std::rethrow_exception(unexpected);
-    if (!load.current())
-        co_return;
-    if (failure) {
-        // The lists of the last successful load stay under the message.
-        setError(failure->message());
-        co_return;
-    }
-    m_overview = canteen::merged(overview, records);
-    emit overviewChanged();
+    // The lists of the last successful load stay under the message.
+    if (failure)
+        throw *failure;
+    co_return [this, overview = std::move(overview), records = std::move(records)] {
+        m_overview = canteen::merged(overview, records);
+        emit overviewChanged();
+    };
 }
 
 QCoro::Task<> CanteenManagementScreenState::actionsFlow()
@@ -195,7 +168,7 @@ void CanteenManagementScreenState::submit(CanteenFormState *form)
 QCoro::Task<> CanteenManagementScreenState::submitFlow(QPointer<CanteenFormState> form)
 {
     const QPointer<CanteenManagementScreenState> self(this);
-    const QPointer<SessionController> session = m_session;
+    const QPointer<SessionController> session = this->session();
     if (!session || !form || m_submitting)
         co_return;
     std::optional<Json> body = form->body();
@@ -225,22 +198,10 @@ QCoro::Task<> CanteenManagementScreenState::submitFlow(QPointer<CanteenFormState
     co_await std::move(reloading);
 }
 
-void CanteenManagementScreenState::setLoading(bool loading)
-{
-    if (screens::assignChanged(m_loading, loading))
-        emit loadingChanged();
-}
-
 void CanteenManagementScreenState::setSubmitting(bool submitting)
 {
     if (screens::assignChanged(m_submitting, submitting))
         emit submittingChanged();
-}
-
-void CanteenManagementScreenState::setError(std::optional<QString> error)
-{
-    if (screens::assignChanged(m_error, std::move(error)))
-        emit errorChanged();
 }
 
 void CanteenManagementScreenState::notice(const QString &text) const

@@ -3,7 +3,6 @@
 #include "controllers/session_controller.h"
 #include "models/qml_values.h"
 #include "screens/common/assign_changed.h"
-#include "screens/common/load_tracker.h"
 #include "screens/common/opened_screens.h"
 #include "screens/common/screen_components.h"
 #include "screens/extracurricular_activity_management_screen/extracurricular_activity_form_state.h"
@@ -30,30 +29,21 @@ ExtracurricularActivityManagementScreenState::Clock &startClock()
 } // namespace
 
 ExtracurricularActivityManagementScreenState::ExtracurricularActivityManagementScreenState(QObject *parent)
-    : QObject(parent), m_loads(new screens::LoadTracker(this))
+    : LoadableScreenState(parent, {.errorClearsAtStart = true})
 {
-    connect(m_loads, &screens::LoadTracker::runningChanged, this,
-            &ExtracurricularActivityManagementScreenState::setLoading);
+    notifyLoadStateThrough(&ExtracurricularActivityManagementScreenState::contentChanged);
 }
 
 ExtracurricularActivityManagementScreenState::~ExtracurricularActivityManagementScreenState() = default;
 
-void ExtracurricularActivityManagementScreenState::setSession(SessionController *session)
-{
-    if (m_session == session)
-        return;
-    m_session = session;
-    emit sessionChanged();
-}
-
 bool ExtracurricularActivityManagementScreenState::isParent() const
 {
-    return m_session && m_session->user() && extracurricular::isParent(m_session->user()->roles);
+    return session() && session()->user() && extracurricular::isParent(session()->user()->roles);
 }
 
 bool ExtracurricularActivityManagementScreenState::isAdmin() const
 {
-    return m_session && m_session->user() && extracurricular::isAdmin(m_session->user()->roles);
+    return session() && session()->user() && extracurricular::isAdmin(session()->user()->roles);
 }
 
 QVariantList ExtracurricularActivityManagementScreenState::activityRows() const
@@ -73,16 +63,6 @@ void ExtracurricularActivityManagementScreenState::setClock(Clock now)
     startClock() = std::move(now);
 }
 
-void ExtracurricularActivityManagementScreenState::componentComplete()
-{
-    quillmar::startDetached(reload());
-}
-
-QCoro::QmlTask ExtracurricularActivityManagementScreenState::load()
-{
-    return reload();
-}
-
 void ExtracurricularActivityManagementScreenState::create()
 {
     if (isAdmin())
@@ -91,7 +71,7 @@ void ExtracurricularActivityManagementScreenState::create()
 
 void ExtracurricularActivityManagementScreenState::openAuthorizations()
 {
-    if (!m_session || !isParent())
+    if (!session() || !isParent())
         return;
     quillmar::startDetached(openAuthorizationsFlow());
 }
@@ -99,43 +79,31 @@ void ExtracurricularActivityManagementScreenState::openAuthorizations()
 QCoro::Task<> ExtracurricularActivityManagementScreenState::openAuthorizationsFlow()
 {
     // Nothing is done when that page closes.
-    QVariantMap properties{{QStringLiteral("session"), QVariant::fromValue(m_session.data())}};
+    QVariantMap properties{{QStringLiteral("session"), QVariant::fromValue(session())}};
     QString typeName = screens::typeName(screens::Opened::ActivityAuthorizations);
     const QVariant ignored = co_await screens::push(this, std::move(typeName), std::move(properties));
     Q_UNUSED(ignored);
 }
 
-QCoro::Task<> ExtracurricularActivityManagementScreenState::reload()
+QCoro::Task<LoadableScreenState::Apply>
+ExtracurricularActivityManagementScreenState::fetch(QPointer<SessionController> session,
+                                                    const screens::LoadTracker::Load &)
 {
-    const QPointer<SessionController> session = m_session;
-    if (!session) {
-        setLoading(m_loads->running());
-        co_return;
-    }
-    auto load = m_loads->start();
-    if (screens::assignChanged(m_error, std::nullopt))
-        emit contentChanged();
-    try {
-        QCoro::Task<QList<Json>> loading = session->api().extracurricularActivities();
-        QList<Json> answer = co_await std::move(loading);
-        if (!load.current())
-            co_return;
+    QCoro::Task<QList<Json>> loading = session->api().extracurricularActivities();
+    QList<Json> answer = co_await std::move(loading);
+    co_return [this, answer = std::move(answer)]() mutable {
         m_activities = std::move(answer);
-    } catch (const ApiException &failure) {
-        if (!load.current())
-            co_return;
-        m_error = failure.message();
-    }
-    emit contentChanged();
+        emit contentChanged();
+    };
 }
 
 QCoro::Task<> ExtracurricularActivityManagementScreenState::createFlow()
 {
     const QPointer<ExtracurricularActivityManagementScreenState> self(this);
-    if (!m_session)
+    if (!session())
         co_return;
     const QDateTime start = startClock()().addSecs(extracurricular::kDefaultDelaySeconds);
-    auto *form = new ExtracurricularActivityFormState(m_session, start, this, this);
+    auto *form = new ExtracurricularActivityFormState(session(), start, this, this);
     QVariantMap properties{{QStringLiteral("form"), QVariant::fromValue(form)}};
     const QString dialog = QStringLiteral("ExtracurricularActivityDialog");
     const QVariant result = co_await screens::openDialog(this, dialog, std::move(properties));
@@ -149,10 +117,4 @@ QCoro::Task<> ExtracurricularActivityManagementScreenState::createFlow()
     co_await reload();
     if (self)
         SnackBars::instance()->show(QStringLiteral("Activité créée."), extracurricular::kSnackBarMs);
-}
-
-void ExtracurricularActivityManagementScreenState::setLoading(bool loading)
-{
-    if (screens::assignChanged(m_loading, loading))
-        emit contentChanged();
 }

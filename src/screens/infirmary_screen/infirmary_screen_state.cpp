@@ -2,8 +2,6 @@
 
 #include "controllers/session_controller.h"
 #include "models/qml_values.h"
-#include "screens/common/assign_changed.h"
-#include "screens/common/load_tracker.h"
 #include "screens/common/screen_components.h"
 #include "screens/infirmary_screen/infirmary_form_state.h"
 #include "screens/infirmary_screen/infirmary_rules.h"
@@ -29,24 +27,16 @@ void showSnackBar(const QString &text)
 
 } // namespace
 
-InfirmaryScreenState::InfirmaryScreenState(QObject *parent) : QObject(parent), m_loads(new screens::LoadTracker(this))
+InfirmaryScreenState::InfirmaryScreenState(QObject *parent) : LoadableScreenState(parent, {})
 {
-    connect(m_loads, &screens::LoadTracker::runningChanged, this, &InfirmaryScreenState::setLoading);
+    notifyLoadStateThrough(&InfirmaryScreenState::contentChanged);
 }
 
 InfirmaryScreenState::~InfirmaryScreenState() = default;
 
-void InfirmaryScreenState::setSession(SessionController *session)
-{
-    if (m_session == session)
-        return;
-    m_session = session;
-    emit sessionChanged();
-}
-
 bool InfirmaryScreenState::canManage() const
 {
-    return m_session && m_session->user() && infirmary::canManage(m_session->user()->roles);
+    return session() && session()->user() && infirmary::canManage(session()->user()->roles);
 }
 
 QVariantList InfirmaryScreenState::visitRows() const
@@ -62,16 +52,6 @@ QVariantList InfirmaryScreenState::visitRows() const
     return rows;
 }
 
-void InfirmaryScreenState::componentComplete()
-{
-    quillmar::startDetached(reload());
-}
-
-QCoro::QmlTask InfirmaryScreenState::load()
-{
-    return reload();
-}
-
 void InfirmaryScreenState::createVisit()
 {
     if (canManage())
@@ -84,33 +64,21 @@ void InfirmaryScreenState::protocol()
         quillmar::startDetached(protocolFlow());
 }
 
-QCoro::Task<> InfirmaryScreenState::reload()
+QCoro::Task<LoadableScreenState::Apply> InfirmaryScreenState::fetch(QPointer<SessionController> session,
+                                                                    const screens::LoadTracker::Load &)
 {
-    const QPointer<SessionController> session = m_session;
-    if (!session) {
-        setLoading(m_loads->running());
-        co_return;
-    }
-    auto load = m_loads->start();
-    try {
-        QCoro::Task<QList<Json>> loading = session->api().infirmaryVisits();
-        QList<Json> answer = co_await std::move(loading);
-        if (!load.current())
-            co_return;
+    QCoro::Task<QList<Json>> loading = session->api().infirmaryVisits();
+    QList<Json> answer = co_await std::move(loading);
+    co_return [this, answer = std::move(answer)]() mutable {
         m_visits = std::move(answer);
-        m_error.reset();
-    } catch (const ApiException &failure) {
-        if (!load.current())
-            co_return;
-        m_error = failure.message();
-    }
-    emit contentChanged();
+        emit contentChanged();
+    };
 }
 
 QCoro::Task<bool> InfirmaryScreenState::runDialog(bool visit)
 {
     const QPointer<InfirmaryScreenState> self(this);
-    const QPointer<SessionController> session = m_session;
+    const QPointer<SessionController> session = this->session();
     // A second press while the pupils load or the dialog is open would stack a second dialog.
     if (!session || m_dialogRunning)
         co_return false;
@@ -159,10 +127,4 @@ QCoro::Task<> InfirmaryScreenState::protocolFlow()
     const bool saved = co_await std::move(dialog);
     if (self && saved)
         showSnackBar(QStringLiteral("Protocole enregistré."));
-}
-
-void InfirmaryScreenState::setLoading(bool loading)
-{
-    if (screens::assignChanged(m_loading, loading))
-        emit contentChanged();
 }

@@ -2,7 +2,6 @@
 
 #include "controllers/session_controller.h"
 #include "models/student_page.h"
-#include "screens/common/load_tracker.h"
 #include "screens/common/qml_ids.h"
 #include "screens/common/screen_components.h"
 #include "screens/library_screen/library_rules.h"
@@ -23,23 +22,12 @@ constexpr int kLoanPupils = 200;
 
 } // namespace
 
-LibraryScreenState::LibraryScreenState(QObject *parent) : QObject(parent), m_loads(new screens::LoadTracker(this))
+LibraryScreenState::LibraryScreenState(QObject *parent) : LoadableScreenState(parent, {})
 {
-    connect(m_loads, &screens::LoadTracker::runningChanged, this, [this](bool running) {
-        m_loading = running;
-        emit contentChanged();
-    });
+    notifyLoadStateThrough(&LibraryScreenState::contentChanged);
 }
 
 LibraryScreenState::~LibraryScreenState() = default;
-
-void LibraryScreenState::setSession(SessionController *session)
-{
-    if (m_session == session)
-        return;
-    m_session = session;
-    emit sessionChanged();
-}
 
 QVariantList LibraryScreenState::books() const
 {
@@ -66,7 +54,7 @@ QVariantList LibraryScreenState::loans() const
 
 bool LibraryScreenState::canManage() const
 {
-    return m_session && m_session->user() && library::canManage(m_session->user()->roles);
+    return session() && session()->user() && library::canManage(session()->user()->roles);
 }
 
 bool LibraryScreenState::showsEmpty() const
@@ -75,35 +63,15 @@ bool LibraryScreenState::showsEmpty() const
            library::itemsOf(m_library, "loans").isEmpty();
 }
 
-void LibraryScreenState::componentComplete()
+QCoro::Task<LoadableScreenState::Apply> LibraryScreenState::fetch(QPointer<SessionController> session,
+                                                                  const screens::LoadTracker::Load &)
 {
-    quillmar::startDetached(reload());
-}
-
-QCoro::QmlTask LibraryScreenState::load()
-{
-    return reload();
-}
-
-QCoro::Task<> LibraryScreenState::reload()
-{
-    const QPointer<SessionController> session = m_session;
-    if (!session)
-        co_return;
-    auto load = m_loads->start();
-    try {
-        QCoro::Task<Json> request = session->api().libraryOverview();
-        Json overview = co_await std::move(request);
-        if (!load.current())
-            co_return;
+    QCoro::Task<Json> request = session->api().libraryOverview();
+    Json overview = co_await std::move(request);
+    co_return [this, overview = std::move(overview)]() mutable {
         m_library = overview.is_object() ? std::move(overview) : Json::object();
-        m_error.reset();
-    } catch (const ApiException &failure) {
-        if (!load.current())
-            co_return;
-        m_error = failure.message();
-    }
-    emit contentChanged();
+        emit contentChanged();
+    };
 }
 
 void LibraryScreenState::openActions()
@@ -134,7 +102,7 @@ void LibraryScreenState::startAction(const QString &key)
 QCoro::Task<> LibraryScreenState::action(QString key)
 {
     const QPointer<LibraryScreenState> self(this);
-    const QPointer<SessionController> session = m_session;
+    const QPointer<SessionController> session = this->session();
     if (!session || library::dialogTitle(key).isEmpty())
         co_return;
     const Json overview = m_library;

@@ -2,7 +2,6 @@
 
 #include "app/open_external_url.h"
 #include "controllers/session_controller.h"
-#include "screens/common/load_tracker.h"
 #include "screens/common/qml_ids.h"
 #include "screens/common/screen_components.h"
 #include "screens/mobile_money_payment_screen/mobile_money_rules.h"
@@ -28,34 +27,16 @@ QVariantMap optionOf(const StudentSummary &student)
 } // namespace
 
 MobileMoneyPaymentScreenState::MobileMoneyPaymentScreenState(QObject *parent)
-    : QObject(parent)
-    , m_loads(new screens::LoadTracker(this))
+    : LoadableScreenState(parent, {})
     , m_pollTimer(new QTimer(this))
     , m_openUrl([](QString url) { return quillmar::openExternalUrl(std::move(url)); })
 {
     m_pollTimer->setInterval(mobilemoney::kPollIntervalMs);
     connect(m_pollTimer, &QTimer::timeout, this, [this] { quillmar::startDetached(refreshTracked()); });
-    connect(m_loads, &screens::LoadTracker::runningChanged, this, [this](bool running) {
-        m_loading = running;
-        emit loadingChanged();
-        emit formStateChanged();
-    });
+    connect(this, &LoadableScreenState::loadingChanged, this, &MobileMoneyPaymentScreenState::formStateChanged);
 }
 
 MobileMoneyPaymentScreenState::~MobileMoneyPaymentScreenState() = default;
-
-void MobileMoneyPaymentScreenState::setSession(SessionController *session)
-{
-    if (m_session == session)
-        return;
-    disconnect(m_offlineLink);
-    m_session = session;
-    if (session)
-        m_offlineLink = connect(&session->api(), &ApiClient::lastResponseOfflineChanged, this,
-                                &MobileMoneyPaymentScreenState::offlineChanged);
-    emit sessionChanged();
-    emit offlineChanged();
-}
 
 QVariant MobileMoneyPaymentScreenState::initialStudentId() const
 {
@@ -106,7 +87,7 @@ void MobileMoneyPaymentScreenState::setPollIntervalMs(int interval)
 
 bool MobileMoneyPaymentScreenState::offline() const
 {
-    return m_session && m_session->api().lastResponseOffline();
+    return session() && session()->api().lastResponseOffline();
 }
 
 QVariantList MobileMoneyPaymentScreenState::students() const
@@ -176,57 +157,47 @@ QVariantList MobileMoneyPaymentScreenState::transactions() const
     return rows;
 }
 
-void MobileMoneyPaymentScreenState::componentComplete()
+QCoro::Task<LoadableScreenState::Apply> MobileMoneyPaymentScreenState::fetch(QPointer<SessionController> session,
+                                                                             const screens::LoadTracker::Load &load)
 {
-    quillmar::startDetached(reload());
-}
-
-QCoro::QmlTask MobileMoneyPaymentScreenState::load()
-{
-    return reload();
-}
-
-QCoro::Task<> MobileMoneyPaymentScreenState::reload()
-{
-    const QPointer<SessionController> session = m_session;
-    if (!session)
-        co_return;
-    auto load = m_loads->start();
-    try {
-        ApiClient::StudentsQuery studentsQuery;
-        studentsQuery.itemsPerPage = kPageSize;
-        studentsQuery.page = 1;
-        QCoro::Task<StudentPage> studentsTask = session->api().students(studentsQuery);
-        StudentPage students = co_await std::move(studentsTask);
-        if (!load.current() || !session)
-            co_return;
-        ApiClient::ModuleItemsQuery feesQuery;
-        feesQuery.itemsPerPage = kPageSize;
-        QCoro::Task<QList<Json>> feesTask = session->api().moduleItems(kFeesPath, feesQuery);
-        QList<Json> fees = co_await std::move(feesTask);
-        if (!load.current() || !session)
-            co_return;
-        QCoro::Task<QList<MobileMoneyTransaction>> transactionsTask = session->api().mobileMoneyTransactions();
-        QList<MobileMoneyTransaction> transactions = co_await std::move(transactionsTask);
-        if (!load.current())
-            co_return;
-
-        m_students = std::move(students.items);
+    ApiClient::StudentsQuery studentsQuery;
+    studentsQuery.itemsPerPage = kPageSize;
+    studentsQuery.page = 1;
+    QCoro::Task<StudentPage> studentsTask = session->api().students(studentsQuery);
+    StudentPage students = co_await std::move(studentsTask);
+    if (!load.current() || !session)
+        co_return Apply();
+    ApiClient::ModuleItemsQuery feesQuery;
+    feesQuery.itemsPerPage = kPageSize;
+    QCoro::Task<QList<Json>> feesTask = session->api().moduleItems(kFeesPath, feesQuery);
+    QList<Json> fees = co_await std::move(feesTask);
+    if (!load.current() || !session)
+        co_return Apply();
+    QCoro::Task<QList<MobileMoneyTransaction>> transactionsTask = session->api().mobileMoneyTransactions();
+    QList<MobileMoneyTransaction> transactions = co_await std::move(transactionsTask);
+    co_return [this, students = std::move(students.items), fees = std::move(fees),
+               transactions = std::move(transactions)]() mutable {
+        m_students = std::move(students);
         m_fees = std::move(fees);
         m_transactions = std::move(transactions);
         m_selectedStudentId = mobilemoney::preselectedStudent(m_students, m_initialStudentId);
         m_selectedFeeId = mobilemoney::preselectedFee(m_fees, m_initialFeeId);
-        setError(std::nullopt);
         emit listsChanged();
         emit selectionChanged();
         emit transactionsChanged();
         emit formStateChanged();
         emit formApplied(initialAmount());
         watchFirstWaiting();
-    } catch (const ApiException &failure) {
-        if (load.current())
-            setError(failure.message());
-    }
+    };
+}
+
+void MobileMoneyPaymentScreenState::sessionReplaced()
+{
+    disconnect(m_offlineLink);
+    if (session())
+        m_offlineLink = connect(&session()->api(), &ApiClient::lastResponseOfflineChanged, this,
+                                &MobileMoneyPaymentScreenState::offlineChanged);
+    emit offlineChanged();
 }
 
 void MobileMoneyPaymentScreenState::selectStudent(const QVariant &option)
@@ -260,7 +231,7 @@ void MobileMoneyPaymentScreenState::submit(const QString &amount, const QString 
 QCoro::Task<> MobileMoneyPaymentScreenState::submitFlow(QString amount, QString phone)
 {
     const QPointer<MobileMoneyPaymentScreenState> self(this);
-    const QPointer<SessionController> session = m_session;
+    const QPointer<SessionController> session = this->session();
     if (!session || !canSubmit())
         co_return;
     m_amountError = mobilemoney::amountError(amount);
@@ -329,7 +300,7 @@ void MobileMoneyPaymentScreenState::checkNow(const QString &reference)
 QCoro::Task<> MobileMoneyPaymentScreenState::refreshTracked()
 {
     const QPointer<MobileMoneyPaymentScreenState> self(this);
-    const QPointer<SessionController> session = m_session;
+    const QPointer<SessionController> session = this->session();
     if (!session || !m_trackedReference || m_refreshing)
         co_return;
     m_refreshing = true;
@@ -362,7 +333,7 @@ void MobileMoneyPaymentScreenState::openReceipt(const QString &reference)
 QCoro::Task<> MobileMoneyPaymentScreenState::openReceiptFlow(QString reference)
 {
     const QPointer<MobileMoneyPaymentScreenState> self(this);
-    const QPointer<SessionController> session = m_session;
+    const QPointer<SessionController> session = this->session();
     if (!session)
         co_return;
     setOpeningReceipt(reference);
@@ -391,7 +362,7 @@ QCoro::Task<> MobileMoneyPaymentScreenState::openReceiptFlow(QString reference)
 QCoro::Task<> MobileMoneyPaymentScreenState::reloadRequests()
 {
     const QPointer<MobileMoneyPaymentScreenState> self(this);
-    const QPointer<SessionController> session = m_session;
+    const QPointer<SessionController> session = this->session();
     if (!session)
         co_return;
     try {
@@ -435,14 +406,6 @@ void MobileMoneyPaymentScreenState::upsert(const MobileMoneyTransaction &transac
 {
     m_transactions = mobilemoney::upserted(m_transactions, transaction);
     emit transactionsChanged();
-}
-
-void MobileMoneyPaymentScreenState::setError(std::optional<QString> error)
-{
-    if (m_error == error)
-        return;
-    m_error = std::move(error);
-    emit errorChanged();
 }
 
 void MobileMoneyPaymentScreenState::setSubmitting(bool submitting)

@@ -3,47 +3,34 @@
 #include "models/mobile_money_transaction.h"
 #include "models/student_summary.h"
 #include "quillmar_export.h"
+#include "screens/common/loadable_screen_state.h"
 #include "screens/mobile_money_payment_screen/mobile_money_rules.h"
 #include "services/json.h"
 
 #include <QtCore/QList>
-#include <QtCore/QObject>
-#include <QtCore/QPointer>
 #include <QtCore/QString>
 #include <QtCore/QTimer>
 #include <QtCore/QVariant>
 #include <QtQml/QQmlParserStatus>
 #include <QtQml/qqmlregistration.h>
 
-#include <qcoro/qcoroqmltask.h>
 #include <qcoro/qcorotask.h>
 
 #include <functional>
 #include <optional>
 
-class SessionController;
-
-namespace screens {
-class LoadTracker;
-}
-
 // The mobile-money page: the pupils, fees and recent requests it offers, the payment request it
 // sends, and the watch of one waiting request until the operator settles it. The watch timer is a
 // child of this state, so leaving the page ends all polling.
-class QUILLMAR_EXPORT MobileMoneyPaymentScreenState : public QObject, public QQmlParserStatus {
+class QUILLMAR_EXPORT MobileMoneyPaymentScreenState : public LoadableScreenState {
     Q_OBJECT
-    Q_INTERFACES(QQmlParserStatus)
-    Q_MOC_INCLUDE("controllers/session_controller.h")
-    Q_PROPERTY(SessionController *session READ session WRITE setSession NOTIFY sessionChanged)
     // The values a load puts into the form; null when the opener gave none.
     Q_PROPERTY(QVariant initialStudentId READ initialStudentId WRITE setInitialStudentId NOTIFY initialChanged)
     Q_PROPERTY(QVariant initialFeeId READ initialFeeId WRITE setInitialFeeId NOTIFY initialChanged)
     Q_PROPERTY(QVariant initialAmount READ initialAmount WRITE setInitialAmount NOTIFY initialChanged)
     // The watch period; changing it restarts a running watch with the new period.
     Q_PROPERTY(int pollIntervalMs READ pollIntervalMs WRITE setPollIntervalMs NOTIFY pollIntervalMsChanged)
-    Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
     Q_PROPERTY(bool submitting READ submitting NOTIFY submittingChanged)
-    Q_PROPERTY(QString error READ error NOTIFY errorChanged)
     // True when the client's last answer came from the offline cache.
     Q_PROPERTY(bool offline READ offline NOTIFY offlineChanged)
     // [{id, label}] of the pupils and of the fees that have an id.
@@ -74,8 +61,6 @@ public:
     explicit MobileMoneyPaymentScreenState(QObject *parent = nullptr);
     ~MobileMoneyPaymentScreenState() override;
 
-    SessionController *session() const { return m_session; }
-    void setSession(SessionController *session);
     QVariant initialStudentId() const;
     void setInitialStudentId(const QVariant &value);
     QVariant initialFeeId() const;
@@ -85,9 +70,7 @@ public:
     int pollIntervalMs() const { return m_pollTimer->interval(); }
     void setPollIntervalMs(int interval);
 
-    bool loading() const { return m_loading; }
     bool submitting() const { return m_submitting; }
-    QString error() const { return m_error.value_or(QString()); }
     bool offline() const;
     QVariantList students() const;
     QVariantList fees() const;
@@ -101,7 +84,7 @@ public:
     QString trackedReference() const { return m_trackedReference.value_or(QString()); }
     bool polling() const { return m_pollTimer->isActive(); }
     bool canSubmit() const { return !m_submitting && !m_students.isEmpty() && !m_fees.isEmpty(); }
-    bool showsSpinner() const { return m_loading && m_students.isEmpty(); }
+    bool showsSpinner() const { return loading() && m_students.isEmpty(); }
     QString amountError() const { return m_amountError; }
     QString phoneError() const { return m_phoneError; }
     QString feeError() const { return m_feeError; }
@@ -109,9 +92,6 @@ public:
     // Opens receipts with something else than the platform launcher (tests).
     void setUrlOpener(UrlOpener opener) { m_openUrl = std::move(opener); }
 
-    // Loads pupils, fees and requests; the task ends with the load (the pull waits for it).
-    Q_INVOKABLE QCoro::QmlTask load();
-    QCoro::Task<> reload();
     // A pupil option of the lookup, or null when the field was emptied.
     Q_INVOKABLE void selectStudent(const QVariant &option);
     Q_INVOKABLE void selectFee(int index);
@@ -126,16 +106,10 @@ public:
     QCoro::Task<> openReceiptFlow(QString reference);
     QCoro::Task<> refreshTracked();
 
-    void classBegin() override {}
-    void componentComplete() override;
-
 signals:
-    void sessionChanged();
     void initialChanged();
     void pollIntervalMsChanged();
-    void loadingChanged();
     void submittingChanged();
-    void errorChanged();
     void offlineChanged();
     void listsChanged();
     void selectionChanged();
@@ -147,6 +121,11 @@ signals:
     // A load was applied: the form shows its pupil again, and `amount` when it is not null.
     void formApplied(const QVariant &amount);
 
+protected:
+    QCoro::Task<Apply> fetch(QPointer<SessionController> session, const screens::LoadTracker::Load &load) override;
+    // Follows the offline flag of the new session's client.
+    void sessionReplaced() override;
+
 private:
     // After a send whose outcome is unknown: a request the server did create shows up and is watched.
     QCoro::Task<> reloadRequests();
@@ -154,24 +133,19 @@ private:
     void startPolling(const QString &reference);
     void stopPolling();
     void upsert(const MobileMoneyTransaction &transaction);
-    void setError(std::optional<QString> error);
     void setSubmitting(bool submitting);
     void setOpeningReceipt(std::optional<QString> reference);
     void showSnackBar(const QString &text);
 
-    QPointer<SessionController> m_session;
     QMetaObject::Connection m_offlineLink;
     std::optional<qint64> m_initialStudentId;
     std::optional<qint64> m_initialFeeId;
     std::optional<QString> m_initialAmount;
-    screens::LoadTracker *m_loads = nullptr;
     QTimer *m_pollTimer = nullptr;
     UrlOpener m_openUrl;
-    bool m_loading = true;
     bool m_submitting = false;
     bool m_refreshing = false;
     std::optional<QString> m_openingReceipt;
-    std::optional<QString> m_error;
     std::optional<QString> m_trackedReference;
     QList<StudentSummary> m_students;
     QList<Json> m_fees;

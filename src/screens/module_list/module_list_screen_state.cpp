@@ -60,22 +60,13 @@ Json resultJson(const QVariant &result)
 
 } // namespace
 
-ModuleListScreenState::ModuleListScreenState(QObject *parent) : QObject(parent), m_records(new ModuleRecordModel(this))
+ModuleListScreenState::ModuleListScreenState(QObject *parent)
+    : LoadableScreenState(parent, {}), m_records(new ModuleRecordModel(this))
 {
+    notifyLoadStateThrough(&ModuleListScreenState::contentChanged);
 }
 
 ModuleListScreenState::~ModuleListScreenState() = default;
-
-void ModuleListScreenState::setSession(SessionController *session)
-{
-    if (m_session == session)
-        return;
-    m_session = session;
-    watchOffline();
-    emit sessionChanged();
-    emit moduleChanged();
-    emit offlineChanged();
-}
 
 void ModuleListScreenState::setModuleKey(const QString &key)
 {
@@ -141,12 +132,12 @@ QVariant ModuleListScreenState::cashSummary() const
 QString ModuleListScreenState::content() const
 {
     return modulelist::contentName(
-        modulelist::contentFor(m_error.has_value(), m_loading, !m_items.isEmpty(), usesParentNotesLayout(), m_wide));
+        modulelist::contentFor(hasError(), loading(), !m_items.isEmpty(), usesParentNotesLayout(), m_wide));
 }
 
 bool ModuleListScreenState::offline() const
 {
-    return m_session && m_session->api().lastResponseOffline();
+    return session() && session()->api().lastResponseOffline();
 }
 
 bool ModuleListScreenState::canCreate() const
@@ -189,16 +180,6 @@ int ModuleListScreenState::entranceDelay(int index) const
     return modulelist::entranceDelayMs(index);
 }
 
-void ModuleListScreenState::componentComplete()
-{
-    quillmar::startDetached(reload());
-}
-
-QCoro::QmlTask ModuleListScreenState::load()
-{
-    return reload();
-}
-
 void ModuleListScreenState::createRecord()
 {
     quillmar::startDetached(createRecordFlow());
@@ -226,51 +207,48 @@ void ModuleListScreenState::composeNotification()
     quillmar::startDetached(composeNotificationFlow());
 }
 
-QCoro::Task<> ModuleListScreenState::reload()
+QCoro::Task<LoadableScreenState::Apply> ModuleListScreenState::fetch(QPointer<SessionController> session,
+                                                                     const screens::LoadTracker::Load &load)
 {
-    const QPointer<ModuleListScreenState> self(this);
-    const QPointer<SessionController> session = m_session;
     const MvpModule *module = catalogueModule(m_moduleKey);
-    if (!session || !module)
-        co_return;
-    setLoading(true);
-    const screens::ScopeEnd scope([self, this] {
-        if (self)
-            setLoading(false);
-    });
-
     const QString key = m_moduleKey;
     const QString path = module->path;
     ApiClient::ModuleItemsQuery query;
     query.filters = modulelist::orderedFilters(m_filters);
     query.itemsPerPage = modulelist::pageSize(key, roles());
-    try {
-        std::optional<Json> summary;
-        if (key == QLatin1String("cash")) {
-            Json answer = co_await session->api().cashSummary();
-            summary = std::move(answer);
-            if (!self || !session)
-                co_return;
-        }
-        QList<Json> records = co_await session->api().moduleItems(path, query);
-        if (!self)
-            co_return;
+    std::optional<Json> summary;
+    if (key == QLatin1String("cash")) {
+        QCoro::Task<Json> summing = session->api().cashSummary();
+        summary = co_await std::move(summing);
+        if (!load.current() || !session)
+            co_return Apply();
+    }
+    QCoro::Task<QList<Json>> listing = session->api().moduleItems(path, query);
+    QList<Json> records = co_await std::move(listing);
+    co_return [this, key, records = std::move(records), summary = std::move(summary)]() mutable {
         m_items = records;
         m_cashSummary = std::move(summary);
-        m_error.reset();
         m_records->setRecords(key, std::move(records));
-    } catch (const ApiException &failure) {
-        if (!self)
-            co_return;
-        m_error = failure.message();
-    }
-    emit contentChanged();
+        emit contentChanged();
+    };
+}
+
+bool ModuleListScreenState::canLoad() const
+{
+    return catalogueModule(m_moduleKey) != nullptr;
+}
+
+void ModuleListScreenState::sessionReplaced()
+{
+    watchOffline();
+    emit moduleChanged();
+    emit offlineChanged();
 }
 
 QCoro::Task<> ModuleListScreenState::createRecordFlow()
 {
     const QPointer<ModuleListScreenState> self(this);
-    const QPointer<SessionController> session = m_session;
+    const QPointer<SessionController> session = this->session();
     if (!session || !canCreate())
         co_return;
     QVariantMap properties{{QStringLiteral("session"), sessionValue()}, {QStringLiteral("moduleKey"), m_moduleKey}};
@@ -297,7 +275,7 @@ QCoro::Task<> ModuleListScreenState::createRecordFlow()
 QCoro::Task<> ModuleListScreenState::tapFlow(Json record)
 {
     const QPointer<ModuleListScreenState> self(this);
-    const QPointer<SessionController> session = m_session;
+    const QPointer<SessionController> session = this->session();
     if (!session)
         co_return;
     const modulelist::TapAction action = modulelist::tapAction(m_moduleKey, record, userId());
@@ -334,7 +312,7 @@ QCoro::Task<> ModuleListScreenState::tapFlow(Json record)
 QCoro::Task<> ModuleListScreenState::mobileMoneyFlow()
 {
     const QPointer<ModuleListScreenState> self(this);
-    if (!m_session)
+    if (!session())
         co_return;
     const std::optional<qint64> studentId = modulelist::mobileMoneyStudentId(m_filters);
     QVariantMap properties{{QStringLiteral("session"), sessionValue()},
@@ -350,7 +328,7 @@ QCoro::Task<> ModuleListScreenState::mobileMoneyFlow()
 QCoro::Task<> ModuleListScreenState::composeMessageFlow()
 {
     const QPointer<ModuleListScreenState> self(this);
-    const QPointer<SessionController> session = m_session;
+    const QPointer<SessionController> session = this->session();
     if (!session)
         co_return;
     try {
@@ -391,7 +369,7 @@ QCoro::Task<> ModuleListScreenState::composeMessageFlow()
 QCoro::Task<> ModuleListScreenState::composeNotificationFlow()
 {
     const QPointer<ModuleListScreenState> self(this);
-    const QPointer<SessionController> session = m_session;
+    const QPointer<SessionController> session = this->session();
     if (!session)
         co_return;
     try {
@@ -430,35 +408,29 @@ QCoro::Task<> ModuleListScreenState::composeNotificationFlow()
 
 QStringList ModuleListScreenState::roles() const
 {
-    if (!m_session || !m_session->user())
+    if (!session() || !session()->user())
         return {};
-    return m_session->user()->roles;
+    return session()->user()->roles;
 }
 
 std::optional<qint64> ModuleListScreenState::userId() const
 {
-    if (!m_session || !m_session->user())
+    if (!session() || !session()->user())
         return std::nullopt;
-    return m_session->user()->id;
+    return session()->user()->id;
 }
 
 QVariant ModuleListScreenState::sessionValue() const
 {
-    return QVariant::fromValue(m_session.data());
+    return QVariant::fromValue(session());
 }
 
 void ModuleListScreenState::watchOffline()
 {
     disconnect(m_offlineWatch);
-    if (m_session)
-        m_offlineWatch = connect(&m_session->api(), &ApiClient::lastResponseOfflineChanged, this,
+    if (session())
+        m_offlineWatch = connect(&session()->api(), &ApiClient::lastResponseOfflineChanged, this,
                                  &ModuleListScreenState::offlineChanged);
-}
-
-void ModuleListScreenState::setLoading(bool loading)
-{
-    if (screens::assignChanged(m_loading, loading))
-        emit contentChanged();
 }
 
 void ModuleListScreenState::showSnackBar(const QString &text) const

@@ -1,34 +1,27 @@
 #pragma once
 
 #include "quillmar_export.h"
+#include "screens/common/loadable_screen_state.h"
 #include "services/json.h"
 
 #include <QtCore/QList>
 #include <QtCore/QMetaObject>
-#include <QtCore/QObject>
-#include <QtCore/QPointer>
 #include <QtCore/QString>
 #include <QtCore/QVariant>
 #include <QtQml/QQmlParserStatus>
 #include <QtQml/qqmlregistration.h>
 
-#include <qcoro/qcoroqmltask.h>
 #include <qcoro/qcorotask.h>
 
 #include <optional>
 
 class ModuleRecordModel;
-class SessionController;
-
 // The generic record list of one module: its records and cash summary, the load, and the actions
 // around the records (create, tap, mobile money, compose). Created by the view, it loads once when
 // its properties are set; every later load is one of the actions or the view's refresh.
-class QUILLMAR_EXPORT ModuleListScreenState : public QObject, public QQmlParserStatus {
+class QUILLMAR_EXPORT ModuleListScreenState : public LoadableScreenState {
     Q_OBJECT
-    Q_INTERFACES(QQmlParserStatus)
-    Q_MOC_INCLUDE("controllers/session_controller.h")
     Q_MOC_INCLUDE("screens/module_list/module_record_model.h")
-    Q_PROPERTY(SessionController *session READ session WRITE setSession NOTIFY sessionChanged)
     Q_PROPERTY(QString moduleKey READ moduleKey WRITE setModuleKey NOTIFY moduleChanged)
     Q_PROPERTY(bool embedded READ embedded WRITE setEmbedded NOTIFY moduleChanged)
     Q_PROPERTY(QVariantMap filters READ filters WRITE setFilters NOTIFY moduleChanged)
@@ -41,8 +34,6 @@ class QUILLMAR_EXPORT ModuleListScreenState : public QObject, public QQmlParserS
     Q_PROPERTY(ModuleRecordModel *records READ records CONSTANT)
     Q_PROPERTY(QVariantList notes READ notes NOTIFY contentChanged)
     Q_PROPERTY(QVariant cashSummary READ cashSummary NOTIFY contentChanged)
-    Q_PROPERTY(bool loading READ loading NOTIFY contentChanged)
-    Q_PROPERTY(QString error READ error NOTIFY contentChanged)
     // "error", "spinner", "empty", "notes", "table" or "cards": what stands where the records go.
     Q_PROPERTY(QString content READ content NOTIFY contentChanged)
     Q_PROPERTY(bool offline READ offline NOTIFY offlineChanged)
@@ -60,8 +51,6 @@ public:
     explicit ModuleListScreenState(QObject *parent = nullptr);
     ~ModuleListScreenState() override;
 
-    SessionController *session() const { return m_session; }
-    void setSession(SessionController *session);
     QString moduleKey() const { return m_moduleKey; }
     void setModuleKey(const QString &key);
     bool embedded() const { return m_embedded; }
@@ -79,8 +68,6 @@ public:
     const QList<Json> &items() const { return m_items; }
     QVariantList notes() const;
     QVariant cashSummary() const;
-    bool loading() const { return m_loading; }
-    QString error() const { return m_error.value_or(QString()); }
     QString content() const;
     bool offline() const;
     bool canCreate() const;
@@ -93,8 +80,6 @@ public:
 
     Q_INVOKABLE int entranceDelay(int index) const;
 
-    // Reloads the records; the task ends when the load does (the pull-to-refresh waits for it).
-    Q_INVOKABLE QCoro::QmlTask load();
     Q_INVOKABLE void createRecord();
     Q_INVOKABLE void handleTap(int row);
     Q_INVOKABLE void openMobileMoney();
@@ -102,31 +87,30 @@ public:
     Q_INVOKABLE void composeNotification();
 
     // The operations themselves, for the view's actions above and for tests that await them.
-    QCoro::Task<> reload();
     QCoro::Task<> createRecordFlow();
     QCoro::Task<> tapFlow(Json record);
     QCoro::Task<> mobileMoneyFlow();
     QCoro::Task<> composeMessageFlow();
     QCoro::Task<> composeNotificationFlow();
 
-    void classBegin() override {}
-    void componentComplete() override;
-
 signals:
-    void sessionChanged();
     void moduleChanged();
     void contentChanged();
     void offlineChanged();
+
+protected:
+    QCoro::Task<Apply> fetch(QPointer<SessionController> session, const screens::LoadTracker::Load &load) override;
+    // Only a module of the catalogue has records to load.
+    bool canLoad() const override;
+    void sessionReplaced() override;
 
 private:
     QStringList roles() const;
     std::optional<qint64> userId() const;
     QVariant sessionValue() const;
     void watchOffline();
-    void setLoading(bool loading);
     void showSnackBar(const QString &text) const;
 
-    QPointer<SessionController> m_session;
     QString m_moduleKey;
     bool m_embedded = false;
     QVariantMap m_filters;
@@ -134,7 +118,5 @@ private:
     ModuleRecordModel *m_records = nullptr;
     QList<Json> m_items;
     std::optional<Json> m_cashSummary;
-    bool m_loading = true;
-    std::optional<QString> m_error;
     QMetaObject::Connection m_offlineWatch;
 };

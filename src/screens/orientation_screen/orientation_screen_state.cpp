@@ -4,7 +4,6 @@
 #include "models/qml_values.h"
 #include "models/student_page.h"
 #include "screens/common/assign_changed.h"
-#include "screens/common/load_tracker.h"
 #include "screens/common/scope_end.h"
 #include "screens/common/screen_components.h"
 #include "screens/orientation_screen/orientation_rules.h"
@@ -38,25 +37,16 @@ QVariantList studentOptions(const StudentPage &page)
 
 } // namespace
 
-OrientationScreenState::OrientationScreenState(QObject *parent)
-    : QObject(parent), m_loads(new screens::LoadTracker(this))
+OrientationScreenState::OrientationScreenState(QObject *parent) : LoadableScreenState(parent, {})
 {
-    connect(m_loads, &screens::LoadTracker::runningChanged, this, &OrientationScreenState::setLoading);
+    notifyLoadStateThrough(&OrientationScreenState::contentChanged);
 }
 
 OrientationScreenState::~OrientationScreenState() = default;
 
-void OrientationScreenState::setSession(SessionController *session)
-{
-    if (m_session == session)
-        return;
-    m_session = session;
-    emit sessionChanged();
-}
-
 bool OrientationScreenState::canManage() const
 {
-    return m_session && m_session->user() && orientation::canManage(m_session->user()->roles);
+    return session() && session()->user() && orientation::canManage(session()->user()->roles);
 }
 
 QString OrientationScreenState::title() const
@@ -67,7 +57,7 @@ QString OrientationScreenState::title() const
 QString OrientationScreenState::content() const
 {
     // A reload keeps the cards on screen; the spinner stands alone only while nothing is listed.
-    return m_loading && m_records.isEmpty() ? QStringLiteral("spinner") : QStringLiteral("list");
+    return loading() && m_records.isEmpty() ? QStringLiteral("spinner") : QStringLiteral("list");
 }
 
 QVariantList OrientationScreenState::cards() const
@@ -77,19 +67,6 @@ QVariantList OrientationScreenState::cards() const
     for (const Json &record : m_records)
         cards.append(cardOf(record));
     return cards;
-}
-
-void OrientationScreenState::componentComplete()
-{
-    if (m_session)
-        quillmar::startDetached(reload());
-    else
-        setLoading(false);
-}
-
-QCoro::QmlTask OrientationScreenState::load()
-{
-    return reload();
 }
 
 void OrientationScreenState::add()
@@ -104,34 +81,23 @@ void OrientationScreenState::edit(int index)
         quillmar::startDetached(editFlow(m_records.at(index)));
 }
 
-QCoro::Task<> OrientationScreenState::reload()
+QCoro::Task<LoadableScreenState::Apply> OrientationScreenState::fetch(QPointer<SessionController> session,
+                                                                      const screens::LoadTracker::Load &)
 {
-    const QPointer<SessionController> session = m_session;
-    if (!session)
-        co_return;
-    const auto load = m_loads->start();
-
-    try {
-        QCoro::Task<QList<Json>> request = session->api().orientationRecords();
-        QList<Json> answer = co_await std::move(request);
-        if (!load.current())
-            co_return;
+    QCoro::Task<QList<Json>> request = session->api().orientationRecords();
+    QList<Json> answer = co_await std::move(request);
+    // A failure keeps the cards of the last successful load under its message.
+    co_return [this, answer = std::move(answer)]() mutable {
         m_records = std::move(answer);
-        m_error.reset();
         emit recordsChanged();
-    } catch (const ApiException &failure) {
-        if (!load.current())
-            co_return;
-        // The cards of the last successful load stay under the message.
-        m_error = failure.message();
-    }
-    emit contentChanged();
+        emit contentChanged();
+    };
 }
 
 QCoro::Task<> OrientationScreenState::editFlow(std::optional<Json> record)
 {
     const QPointer<OrientationScreenState> self(this);
-    const QPointer<SessionController> session = m_session;
+    const QPointer<SessionController> session = this->session();
     if (!session || m_preparingForm)
         co_return;
     m_preparingForm = true;
@@ -184,10 +150,4 @@ QCoro::Task<> OrientationScreenState::editFlow(std::optional<Json> record)
         co_return;
     QCoro::Task<> reloading = reload();
     co_await std::move(reloading);
-}
-
-void OrientationScreenState::setLoading(bool loading)
-{
-    if (screens::assignChanged(m_loading, loading))
-        emit contentChanged();
 }

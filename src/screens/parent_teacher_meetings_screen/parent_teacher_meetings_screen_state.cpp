@@ -1,28 +1,15 @@
 #include "screens/parent_teacher_meetings_screen/parent_teacher_meetings_screen_state.h"
 
 #include "controllers/session_controller.h"
-#include "screens/common/assign_changed.h"
-#include "screens/common/load_tracker.h"
 #include "screens/parent_teacher_meetings_screen/parent_teacher_meetings_rules.h"
 #include "services/api_client.h"
-#include "services/api_exception.h"
-#include "services/detached_task.h"
 
-ParentTeacherMeetingsScreenState::ParentTeacherMeetingsScreenState(QObject *parent)
-    : QObject(parent), m_loads(new screens::LoadTracker(this))
+ParentTeacherMeetingsScreenState::ParentTeacherMeetingsScreenState(QObject *parent) : LoadableScreenState(parent, {})
 {
-    connect(m_loads, &screens::LoadTracker::runningChanged, this, &ParentTeacherMeetingsScreenState::setLoading);
+    notifyLoadStateThrough(&ParentTeacherMeetingsScreenState::contentChanged);
 }
 
 ParentTeacherMeetingsScreenState::~ParentTeacherMeetingsScreenState() = default;
-
-void ParentTeacherMeetingsScreenState::setSession(SessionController *session)
-{
-    if (m_session == session)
-        return;
-    m_session = session;
-    emit sessionChanged();
-}
 
 QVariantList ParentTeacherMeetingsScreenState::meetings() const
 {
@@ -39,43 +26,14 @@ QVariantList ParentTeacherMeetingsScreenState::meetings() const
     return rows;
 }
 
-void ParentTeacherMeetingsScreenState::componentComplete()
+QCoro::Task<LoadableScreenState::Apply> ParentTeacherMeetingsScreenState::fetch(QPointer<SessionController> session,
+                                                                                const screens::LoadTracker::Load &)
 {
-    quillmar::startDetached(reload());
-}
-
-QCoro::QmlTask ParentTeacherMeetingsScreenState::load()
-{
-    return reload();
-}
-
-QCoro::Task<> ParentTeacherMeetingsScreenState::reload()
-{
-    const QPointer<SessionController> session = m_session;
-    if (!session) {
-        setLoading(m_loads->running());
-        co_return;
-    }
-    const auto load = m_loads->start();
-
-    try {
-        QCoro::Task<QList<Json>> loading = session->api().parentTeacherMeetings();
-        QList<Json> answer = co_await std::move(loading);
-        if (!load.current())
-            co_return;
+    QCoro::Task<QList<Json>> loading = session->api().parentTeacherMeetings();
+    QList<Json> answer = co_await std::move(loading);
+    co_return [this, answer = std::move(answer)]() mutable {
         m_meetings = std::move(answer);
-        m_error.reset();
         emit meetingsChanged();
-    } catch (const ApiException &failure) {
-        if (!load.current())
-            co_return;
-        m_error = failure.message();
-    }
-    emit contentChanged();
-}
-
-void ParentTeacherMeetingsScreenState::setLoading(bool loading)
-{
-    if (screens::assignChanged(m_loading, loading))
         emit contentChanged();
+    };
 }

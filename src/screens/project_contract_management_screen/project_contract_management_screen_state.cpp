@@ -5,7 +5,6 @@
 #include "models/qml_values.h"
 #include "models/record_fields.h"
 #include "screens/common/assign_changed.h"
-#include "screens/common/load_tracker.h"
 #include "screens/common/qml_ids.h"
 #include "screens/common/scope_end.h"
 #include "screens/common/screen_components.h"
@@ -55,20 +54,12 @@ QVariantMap cardRow(const Json &contract)
 } // namespace
 
 ProjectContractManagementScreenState::ProjectContractManagementScreenState(QObject *parent)
-    : QObject(parent), m_loads(new screens::LoadTracker(this))
+    : LoadableScreenState(parent, {.errorClearsAtStart = true})
 {
-    connect(m_loads, &screens::LoadTracker::runningChanged, this, &ProjectContractManagementScreenState::setLoading);
+    notifyLoadStateThrough(&ProjectContractManagementScreenState::contentChanged);
 }
 
 ProjectContractManagementScreenState::~ProjectContractManagementScreenState() = default;
-
-void ProjectContractManagementScreenState::setSession(SessionController *session)
-{
-    if (m_session == session)
-        return;
-    m_session = session;
-    emit sessionChanged();
-}
 
 QVariantList ProjectContractManagementScreenState::contractRows() const
 {
@@ -90,16 +81,6 @@ QVariantList ProjectContractManagementScreenState::signingIds() const
 void ProjectContractManagementScreenState::setUrlOpener(UrlOpener opener)
 {
     urlOpener() = std::move(opener);
-}
-
-void ProjectContractManagementScreenState::componentComplete()
-{
-    quillmar::startDetached(reload());
-}
-
-QCoro::QmlTask ProjectContractManagementScreenState::load()
-{
-    return reload();
 }
 
 void ProjectContractManagementScreenState::openPdf(int row)
@@ -136,28 +117,15 @@ void ProjectContractManagementScreenState::openLink(const QString &url)
     urlOpener()(url);
 }
 
-QCoro::Task<> ProjectContractManagementScreenState::reload()
+QCoro::Task<LoadableScreenState::Apply> ProjectContractManagementScreenState::fetch(QPointer<SessionController> session,
+                                                                                    const screens::LoadTracker::Load &)
 {
-    const QPointer<SessionController> session = m_session;
-    if (!session) {
-        setLoading(m_loads->running());
-        co_return;
-    }
-    auto load = m_loads->start();
-    if (screens::assignChanged(m_error, std::nullopt))
-        emit contentChanged();
-    try {
-        QCoro::Task<QList<Json>> loading = session->api().projectContracts();
-        QList<Json> answer = co_await std::move(loading);
-        if (!load.current())
-            co_return;
+    QCoro::Task<QList<Json>> loading = session->api().projectContracts();
+    QList<Json> answer = co_await std::move(loading);
+    co_return [this, answer = std::move(answer)]() mutable {
         m_contracts = std::move(answer);
-    } catch (const ApiException &failure) {
-        if (!load.current())
-            co_return;
-        m_error = failure.message();
-    }
-    emit contentChanged();
+        emit contentChanged();
+    };
 }
 
 QCoro::Task<> ProjectContractManagementScreenState::requestSignatureFlow(Json contract)
@@ -184,7 +152,7 @@ QCoro::Task<> ProjectContractManagementScreenState::requestSignatureFlow(Json co
     const QVariant result = co_await screens::openDialog(this, dialog, std::move(properties));
     // "Générer" gives {activate}; "Annuler" gives false and a dismissal nothing.
     const Json choice = qmlvalues::toJson(result);
-    const QPointer<SessionController> session = m_session;
+    const QPointer<SessionController> session = this->session();
     if (!self || !session || !choice.is_object() || !contractId)
         co_return;
     const bool activate =
@@ -223,10 +191,4 @@ void ProjectContractManagementScreenState::setSigning(qint64 contractId, bool si
         m_signing.insert(contractId);
     if (changed)
         emit signingChanged();
-}
-
-void ProjectContractManagementScreenState::setLoading(bool loading)
-{
-    if (screens::assignChanged(m_loading, loading))
-        emit contentChanged();
 }

@@ -1,39 +1,24 @@
 #pragma once
 
 #include "quillmar_export.h"
+#include "screens/common/loadable_screen_state.h"
 #include "services/json.h"
 
 #include <QtCore/QList>
-#include <QtCore/QObject>
-#include <QtCore/QPointer>
 #include <QtCore/QSet>
 #include <QtCore/QString>
 #include <QtCore/QVariant>
-#include <QtQml/QQmlParserStatus>
 #include <QtQml/qqmlregistration.h>
 
-#include <qcoro/qcoroqmltask.h>
 #include <qcoro/qcorotask.h>
 
 #include <functional>
-#include <optional>
-
-class SessionController;
-namespace screens {
-class LoadTracker;
-}
 
 // The project contracts of client establishments with their status; each opens its document,
 // and an unsigned one gets a new signature link that the administrator copies or opens. Loads
 // once its properties are set and on every pull; it does not follow the session.
-class QUILLMAR_EXPORT ProjectContractManagementScreenState : public QObject, public QQmlParserStatus {
+class QUILLMAR_EXPORT ProjectContractManagementScreenState : public LoadableScreenState {
     Q_OBJECT
-    Q_INTERFACES(QQmlParserStatus)
-    Q_MOC_INCLUDE("controllers/session_controller.h")
-    Q_PROPERTY(SessionController *session READ session WRITE setSession NOTIFY sessionChanged)
-    Q_PROPERTY(bool loading READ loading NOTIFY contentChanged)
-    // The message of the last failed load; cleared when a load starts.
-    Q_PROPERTY(QString error READ error NOTIFY contentChanged)
     // [{id, title, line, statusLabel, statusColor, signedBy, signed}] in the server's order;
     // signedBy is empty when the card leaves its line out, id is null when the contract has none.
     Q_PROPERTY(QVariantList contracts READ contractRows NOTIFY contentChanged)
@@ -50,20 +35,14 @@ public:
     explicit ProjectContractManagementScreenState(QObject *parent = nullptr);
     ~ProjectContractManagementScreenState() override;
 
-    SessionController *session() const { return m_session; }
-    void setSession(SessionController *session);
-    bool loading() const { return m_loading; }
-    QString error() const { return m_error.value_or(QString()); }
     QVariantList contractRows() const;
     const QList<Json> &contractList() const { return m_contracts; }
-    bool showsEmpty() const { return !m_loading && m_contracts.isEmpty(); }
+    bool showsEmpty() const { return !loading() && m_contracts.isEmpty(); }
     QVariantList signingIds() const;
     bool isSigning(qint64 contractId) const { return m_signing.contains(contractId); }
 
     static void setUrlOpener(UrlOpener opener);
 
-    // The task ends with the load (the pull-to-refresh waits for it).
-    Q_INVOKABLE QCoro::QmlTask load();
     Q_INVOKABLE void openPdf(int row);
     // A contract whose request is already running gets no second one: a new link voids the last.
     Q_INVOKABLE void requestSignature(int row);
@@ -72,26 +51,19 @@ public:
     Q_INVOKABLE void openLink(const QString &url);
 
     // The operations themselves, for the actions above and for tests that await them.
-    QCoro::Task<> reload();
     QCoro::Task<> requestSignatureFlow(Json contract);
 
-    void classBegin() override {}
-    void componentComplete() override;
-
 signals:
-    void sessionChanged();
     void contentChanged();
     void signingChanged();
 
+protected:
+    QCoro::Task<Apply> fetch(QPointer<SessionController> session, const screens::LoadTracker::Load &load) override;
+
 private:
-    void setLoading(bool loading);
     void setSigning(qint64 contractId, bool signing);
     QCoro::Task<> showSignatureLink(QString url);
 
-    QPointer<SessionController> m_session;
-    screens::LoadTracker *m_loads = nullptr;
-    bool m_loading = true;
-    std::optional<QString> m_error;
     QList<Json> m_contracts;
     QSet<qint64> m_signing;
 };

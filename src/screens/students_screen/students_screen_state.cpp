@@ -1,5 +1,4 @@
 #include "screens/students_screen/students_screen_state.h"
-#include "screens/common/scope_end.h"
 
 #include "controllers/session_controller.h"
 #include "models/qml_values.h"
@@ -39,17 +38,13 @@ QVariant nullable(std::optional<qint64> value)
 
 } // namespace
 
-StudentsScreenState::StudentsScreenState(QObject *parent) : QObject(parent) {}
+StudentsScreenState::StudentsScreenState(QObject *parent)
+    : LoadableScreenState(parent, {.loadingAtStart = false, .errorClearsAtStart = true})
+{
+    notifyLoadStateThrough(&StudentsScreenState::contentChanged);
+}
 
 StudentsScreenState::~StudentsScreenState() = default;
-
-void StudentsScreenState::setSession(SessionController *session)
-{
-    if (m_session == session)
-        return;
-    m_session = session;
-    emit sessionChanged();
-}
 
 void StudentsScreenState::setSearchText(const QString &text)
 {
@@ -80,7 +75,7 @@ QString StudentsScreenState::countText() const
 
 QString StudentsScreenState::content() const
 {
-    return students::content(m_loading, m_page && !m_page->items.isEmpty(), m_wide);
+    return students::content(loading(), m_page && !m_page->items.isEmpty(), m_wide);
 }
 
 QVariantList StudentsScreenState::students() const
@@ -134,12 +129,6 @@ int StudentsScreenState::entranceDelay(int index) const
     return students::entranceDelayMs(index);
 }
 
-void StudentsScreenState::componentComplete()
-{
-    if (canRead())
-        quillmar::startDetached(reload());
-}
-
 QCoro::QmlTask StudentsScreenState::load(int page)
 {
     return reload(page);
@@ -147,7 +136,8 @@ QCoro::QmlTask StudentsScreenState::load(int page)
 
 void StudentsScreenState::chooseClass(int index)
 {
-    // The filter shows the choice at once; a load already running keeps the class it started with.
+    // The filter shows the choice at once, and the load for it overtakes one still running for
+    // the class chosen before: that one's pupils would read as this class's.
     const std::optional<qint64> chosen =
         index >= 1 && index <= m_classes.size() ? std::optional<qint64>(m_classes.at(index - 1).id) : std::nullopt;
     if (screens::assignChanged(m_classId, chosen))
@@ -188,47 +178,46 @@ void StudentsScreenState::openRegistrationJournal()
 
 QCoro::Task<> StudentsScreenState::reload(int page)
 {
-    const QPointer<StudentsScreenState> self(this);
-    const QPointer<SessionController> session = m_session;
-    if (m_loading || !session || !canRead())
-        co_return;
-    m_error.reset();
-    setLoading(true);
-    const screens::ScopeEnd scope([self, this] {
-        if (self)
-            setLoading(false);
-    });
+    // Read by the fetch as the load starts, before anything is awaited.
+    m_askedPage = page;
+    return LoadableScreenState::reload();
+}
 
+QCoro::Task<LoadableScreenState::Apply> StudentsScreenState::fetch(QPointer<SessionController> session,
+                                                                   const screens::LoadTracker::Load &load)
+{
     const PageFilter asked{m_classId, m_searchText.trimmed()};
-    try {
-        if (m_classes.isEmpty()) {
-            QList<SchoolClass> classes = co_await session->api().classes();
-            if (!self || !session)
-                co_return;
-            m_classes = std::move(classes);
-            emit classesChanged();
-            emit classFilterChanged();
-        }
-        ApiClient::StudentsQuery query;
-        query.page = page;
-        query.query = m_searchText;
-        query.classId = m_classId;
-        StudentPage answer = co_await session->api().students(std::move(query));
-        if (!self)
-            co_return;
+    m_newestFilter = asked;
+    ApiClient::StudentsQuery query;
+    query.page = m_askedPage;
+    query.query = m_searchText;
+    query.classId = m_classId;
+    if (m_classes.isEmpty()) {
+        QCoro::Task<QList<SchoolClass>> fetching = session->api().classes();
+        QList<SchoolClass> classes = co_await std::move(fetching);
+        if (!load.current() || !session)
+            co_return Apply();
+        m_classes = std::move(classes);
+        emit classesChanged();
+        emit classFilterChanged();
+    }
+    QCoro::Task<StudentPage> request = session->api().students(std::move(query));
+    StudentPage answer = co_await std::move(request);
+    co_return [this, answer = std::move(answer), asked]() mutable {
         m_page = std::move(answer);
         m_pageFilter = asked;
         emit studentsChanged();
-    } catch (const ApiException &failure) {
-        if (!self)
-            co_return;
-        m_error = failure.message();
-        // The pupils of another class or search would read as this one's; a failed page change
-        // of the same list keeps the page it had.
-        if (m_page && !(m_pageFilter == asked)) {
-            m_page.reset();
-            emit studentsChanged();
-        }
+        emit contentChanged();
+    };
+}
+
+void StudentsScreenState::loadFailed(const ApiException &)
+{
+    // The pupils of another class or search would read as this one's; a failed page change of the
+    // same list keeps the page it had.
+    if (m_page && !(m_pageFilter == m_newestFilter)) {
+        m_page.reset();
+        emit studentsChanged();
     }
     emit contentChanged();
 }
@@ -236,7 +225,7 @@ QCoro::Task<> StudentsScreenState::reload(int page)
 QCoro::Task<> StudentsScreenState::registerFlow(StudentSummary student)
 {
     const QPointer<StudentsScreenState> self(this);
-    const QPointer<SessionController> session = m_session;
+    const QPointer<SessionController> session = this->session();
     if (!session)
         co_return;
     QVariantMap properties{{QStringLiteral("title"), students::registrationDialogTitle(student)},
@@ -279,7 +268,7 @@ QCoro::Task<> StudentsScreenState::registerFlow(StudentSummary student)
 QCoro::Task<> StudentsScreenState::createStudentFlow()
 {
     const QPointer<StudentsScreenState> self(this);
-    const QPointer<SessionController> session = m_session;
+    const QPointer<SessionController> session = this->session();
     if (!session)
         co_return;
     if (m_classes.isEmpty()) {
@@ -307,7 +296,7 @@ QCoro::Task<> StudentsScreenState::createStudentFlow()
 QCoro::Task<> StudentsScreenState::journalFlow()
 {
     const QPointer<StudentsScreenState> self(this);
-    if (!m_session)
+    if (!session())
         co_return;
     QQmlComponent *sheet = screens::componentFor(qmlEngine(this), QStringLiteral("RegistrationJournalSheet"));
     if (!sheet)
@@ -322,14 +311,14 @@ QCoro::Task<> StudentsScreenState::journalFlow()
 
 QStringList StudentsScreenState::roles() const
 {
-    if (!m_session || !m_session->user())
+    if (!session() || !session()->user())
         return {};
-    return m_session->user()->roles;
+    return session()->user()->roles;
 }
 
 QVariant StudentsScreenState::sessionValue() const
 {
-    return QVariant::fromValue(m_session.data());
+    return QVariant::fromValue(session());
 }
 
 QVariantList StudentsScreenState::classChoices() const
@@ -340,12 +329,6 @@ QVariantList StudentsScreenState::classChoices() const
         choices.append(
             QVariantMap{{QStringLiteral("label"), schoolClass.name}, {QStringLiteral("id"), schoolClass.id}});
     return choices;
-}
-
-void StudentsScreenState::setLoading(bool loading)
-{
-    if (screens::assignChanged(m_loading, loading))
-        emit contentChanged();
 }
 
 void StudentsScreenState::showSnackBar(const QString &text) const

@@ -3,13 +3,11 @@
 #include "models/school_class.h"
 #include "models/student_page.h"
 #include "quillmar_export.h"
+#include "screens/common/loadable_screen_state.h"
 
 #include <QtCore/QList>
-#include <QtCore/QObject>
-#include <QtCore/QPointer>
 #include <QtCore/QString>
 #include <QtCore/QVariant>
-#include <QtQml/QQmlParserStatus>
 #include <QtQml/qqmlregistration.h>
 
 #include <qcoro/qcoroqmltask.h>
@@ -17,25 +15,18 @@
 
 #include <optional>
 
-class SessionController;
-
 // The staff's list of pupils: search, class filter, pages, registration of a pupil in a class,
 // creation of a pupil and the offline registration journal. Loads once when its properties are
 // set, and only for users who may read pupil data. It does not follow the session: the role
 // rules are read whenever the view asks.
-class QUILLMAR_EXPORT StudentsScreenState : public QObject, public QQmlParserStatus {
+class QUILLMAR_EXPORT StudentsScreenState : public LoadableScreenState {
     Q_OBJECT
-    Q_INTERFACES(QQmlParserStatus)
-    Q_MOC_INCLUDE("controllers/session_controller.h")
-    Q_PROPERTY(SessionController *session READ session WRITE setSession NOTIFY sessionChanged)
     // The search field's text as it stands; every load reads it, submitted or not.
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
     // The view reports whether the window is wide; it only decides between table and cards.
     Q_PROPERTY(bool wide READ wide WRITE setWide NOTIFY contentChanged)
     Q_PROPERTY(bool canRead READ canRead NOTIFY sessionChanged)
     Q_PROPERTY(bool canWrite READ canWrite NOTIFY sessionChanged)
-    Q_PROPERTY(bool loading READ loading NOTIFY contentChanged)
-    Q_PROPERTY(QString error READ error NOTIFY contentChanged)
     Q_PROPERTY(QString countText READ countText NOTIFY contentChanged)
     // "spinner", "table", "cards" or "empty".
     Q_PROPERTY(QString content READ content NOTIFY contentChanged)
@@ -54,8 +45,6 @@ public:
     explicit StudentsScreenState(QObject *parent = nullptr);
     ~StudentsScreenState() override;
 
-    SessionController *session() const { return m_session; }
-    void setSession(SessionController *session);
     QString searchText() const { return m_searchText; }
     void setSearchText(const QString &text);
     bool wide() const { return m_wide; }
@@ -63,8 +52,6 @@ public:
 
     bool canRead() const;
     bool canWrite() const;
-    bool loading() const { return m_loading; }
-    QString error() const { return m_error.value_or(QString()); }
     QString countText() const;
     QString content() const;
     QVariantList students() const;
@@ -82,9 +69,9 @@ public:
     Q_INVOKABLE int entranceDelay(int index) const;
 
     // Loads `page` for the current search and filter; the task ends when the load does (the
-    // pull-to-refresh waits for it). Dropped while another load runs.
+    // pull-to-refresh waits for it). A load started while another runs overtakes it.
     Q_INVOKABLE QCoro::QmlTask load(int page = 1);
-    // Picks the class filter's entry (0: every class) and loads page 1.
+    // Picks the class filter's entry (0: every class) and loads its page 1.
     Q_INVOKABLE void chooseClass(int index);
     Q_INVOKABLE void previousPage();
     Q_INVOKABLE void nextPage();
@@ -98,29 +85,26 @@ public:
     QCoro::Task<> createStudentFlow();
     QCoro::Task<> journalFlow();
 
-    void classBegin() override {}
-    void componentComplete() override;
-
 signals:
-    void sessionChanged();
     void searchTextChanged();
     void contentChanged();
     void studentsChanged();
     void classesChanged();
     void classFilterChanged();
 
+protected:
+    QCoro::Task<Apply> fetch(QPointer<SessionController> session, const screens::LoadTracker::Load &load) override;
+    bool canLoad() const override { return canRead(); }
+    void loadFailed(const ApiException &failure) override;
+
 private:
     QStringList roles() const;
     QVariant sessionValue() const;
     QVariantList classChoices() const;
-    void setLoading(bool loading);
     void showSnackBar(const QString &text) const;
 
-    QPointer<SessionController> m_session;
     QString m_searchText;
     bool m_wide = false;
-    bool m_loading = false;
-    std::optional<QString> m_error;
     QList<SchoolClass> m_classes;
     std::optional<StudentPage> m_page;
     std::optional<qint64> m_classId;
@@ -132,4 +116,8 @@ private:
         bool operator==(const PageFilter &other) const = default;
     };
     PageFilter m_pageFilter;
+    // What the newest load asks for: its page, read when it starts, and its filter, which its
+    // failure compares with the page shown.
+    int m_askedPage = 1;
+    PageFilter m_newestFilter;
 };

@@ -133,7 +133,7 @@ QCoro::Task<> TransportScreenState::dialogFlow(QString which)
                                                    QStringLiteral("TransportAssignmentDialog")},
                                                   {QStringLiteral("trip"), QStringLiteral("TransportTripDialog")}};
     const QPointer<TransportScreenState> self(this);
-    const Session session = m_session;
+    const Session session = this->session();
     if (!kDialogs.contains(which) || !session)
         co_return;
     if (const std::optional<QString> refusal = dialogPrecondition(which)) {
@@ -168,7 +168,7 @@ QCoro::Task<> TransportScreenState::dialogFlow(QString which)
 QCoro::Task<> TransportScreenState::saveDialog(QString which, Json values, QList<qint64> tickedStops,
                                                QDateTime scheduledAt)
 {
-    const Session session = m_session;
+    const Session session = this->session();
     QString key;
     QString successText;
     Action write;

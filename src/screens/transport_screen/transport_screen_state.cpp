@@ -2,7 +2,6 @@
 
 #include "controllers/session_controller.h"
 #include "screens/common/assign_changed.h"
-#include "screens/common/load_tracker.h"
 #include "screens/common/scope_end.h"
 #include "screens/transport_screen/transport_rules.h"
 #include "services/api_client.h"
@@ -71,20 +70,12 @@ QCoro::Task<> sendTripStatus(QPointer<SessionController> session, QString status
 
 } // namespace
 
-TransportScreenState::TransportScreenState(QObject *parent) : QObject(parent), m_loads(new screens::LoadTracker(this))
+TransportScreenState::TransportScreenState(QObject *parent) : LoadableScreenState(parent, {})
 {
-    connect(m_loads, &screens::LoadTracker::runningChanged, this, &TransportScreenState::setLoading);
+    notifyLoadStateThrough(&TransportScreenState::contentChanged);
 }
 
 TransportScreenState::~TransportScreenState() = default;
-
-void TransportScreenState::setSession(SessionController *session)
-{
-    if (m_session == session)
-        return;
-    m_session = session;
-    emit sessionChanged();
-}
 
 QString TransportScreenState::bannerText() const
 {
@@ -191,16 +182,6 @@ QVariantList TransportScreenState::trips() const
     return rows;
 }
 
-void TransportScreenState::componentComplete()
-{
-    quillmar::startDetached(reload());
-}
-
-QCoro::QmlTask TransportScreenState::load()
-{
-    return reload();
-}
-
 void TransportScreenState::changeTripStatus(int tripRow, const QString &status)
 {
     const QList<Json> trips = tripList();
@@ -247,26 +228,16 @@ void TransportScreenState::setTripExpanded(int tripRow, bool expanded)
         m_expandedTrips.remove(tripId);
 }
 
-QCoro::Task<> TransportScreenState::reload()
+QCoro::Task<LoadableScreenState::Apply> TransportScreenState::fetch(QPointer<SessionController> session,
+                                                                    const screens::LoadTracker::Load &)
 {
-    const QPointer<SessionController> session = m_session;
-    if (!session)
-        co_return;
-    auto load = m_loads->start();
-    try {
-        QCoro::Task<Json> loading = session->api().transportOverview();
-        Json answer = co_await std::move(loading);
-        if (!load.current())
-            co_return;
+    QCoro::Task<Json> loading = session->api().transportOverview();
+    Json answer = co_await std::move(loading);
+    co_return [this, answer = std::move(answer)]() mutable {
         m_overview = std::move(answer);
-        m_error.reset();
         emit overviewChanged();
-    } catch (const ApiException &failure) {
-        if (!load.current())
-            co_return;
-        m_error = failure.message();
-    }
-    emit contentChanged();
+        emit contentChanged();
+    };
 }
 
 QCoro::Task<> TransportScreenState::run(QString key, Action action, QString successText)
@@ -297,7 +268,7 @@ QCoro::Task<> TransportScreenState::markAttendanceFlow(Json trip, Json passenger
 {
     const qint64 studentId = transport::id(transport::member(passenger, "student"));
     const qint64 tripId = transport::id(trip);
-    const QPointer<SessionController> session = m_session;
+    const QPointer<SessionController> session = this->session();
     Action write = [session, action, studentId, tripId] { return sendAttendance(session, action, studentId, tripId); };
     QCoro::Task<> running =
         run(transport::attendanceKey(passenger, action), std::move(write), QStringLiteral("Pointage enregistré."));
@@ -307,17 +278,11 @@ QCoro::Task<> TransportScreenState::markAttendanceFlow(Json trip, Json passenger
 QCoro::Task<> TransportScreenState::changeTripStatusFlow(Json trip, QString status)
 {
     const qint64 tripId = transport::id(trip);
-    const QPointer<SessionController> session = m_session;
+    const QPointer<SessionController> session = this->session();
     Action write = [session, status, tripId] { return sendTripStatus(session, status, tripId); };
     QCoro::Task<> running =
         run(transport::tripKey(trip, status), std::move(write), transport::tripStatusSavedText(status));
     co_await std::move(running);
-}
-
-void TransportScreenState::setLoading(bool loading)
-{
-    if (screens::assignChanged(m_loading, loading))
-        emit contentChanged();
 }
 
 void TransportScreenState::setBusyAction(std::optional<QString> key)

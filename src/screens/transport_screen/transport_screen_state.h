@@ -1,42 +1,27 @@
 #pragma once
 
 #include "quillmar_export.h"
+#include "screens/common/loadable_screen_state.h"
 #include "services/json.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QList>
-#include <QtCore/QObject>
-#include <QtCore/QPointer>
 #include <QtCore/QSet>
 #include <QtCore/QString>
 #include <QtCore/QVariant>
-#include <QtQml/QQmlParserStatus>
 #include <QtQml/qqmlregistration.h>
 
-#include <qcoro/qcoroqmltask.h>
 #include <qcoro/qcorotask.h>
 
 #include <functional>
 #include <optional>
 
-class SessionController;
-
-namespace screens {
-class LoadTracker;
-}
-
 // The school-transport page: the server decides who manages the network, who drives (starts
 // and finishes trips, checks passengers in and out, also without a connection) and who only
 // reads. Loads when its properties are set and on every pull; it does not follow the session.
 // One write runs at a time: while its key is set, every action of the page is refused.
-class QUILLMAR_EXPORT TransportScreenState : public QObject, public QQmlParserStatus {
+class QUILLMAR_EXPORT TransportScreenState : public LoadableScreenState {
     Q_OBJECT
-    Q_INTERFACES(QQmlParserStatus)
-    Q_MOC_INCLUDE("controllers/session_controller.h")
-    Q_PROPERTY(SessionController *session READ session WRITE setSession NOTIFY sessionChanged)
-    Q_PROPERTY(bool loading READ loading NOTIFY contentChanged)
-    // The message of the last failed load; empty once a load succeeds.
-    Q_PROPERTY(QString error READ error NOTIFY contentChanged)
     // The key of the write under way; empty when none runs.
     Q_PROPERTY(QString busyAction READ busyAction NOTIFY busyChanged)
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
@@ -61,13 +46,9 @@ public:
     explicit TransportScreenState(QObject *parent = nullptr);
     ~TransportScreenState() override;
 
-    SessionController *session() const { return m_session; }
-    void setSession(SessionController *session);
-    bool loading() const { return m_loading; }
-    QString error() const { return m_error.value_or(QString()); }
     QString busyAction() const { return m_busyAction.value_or(QString()); }
     bool busy() const { return m_busyAction.has_value(); }
-    bool showsSpinner() const { return m_loading && !m_overview; }
+    bool showsSpinner() const { return loading() && !m_overview; }
     QString bannerText() const;
     bool canManage() const;
     bool canOperate() const;
@@ -86,8 +67,6 @@ public:
     QList<Json> assignmentList() const;
     QList<Json> tripList() const;
 
-    // Reloads the overview; the task ends with the load (the pull-to-refresh waits for it).
-    Q_INVOKABLE QCoro::QmlTask load();
     // The operator's writes on the trip of that row; refused while another write runs.
     Q_INVOKABLE void changeTripStatus(int tripRow, const QString &status);
     Q_INVOKABLE void markAttendance(int tripRow, int passengerRow, const QString &action);
@@ -100,7 +79,6 @@ public:
     void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
 
     // The operations themselves, for the actions above and for tests that await them.
-    QCoro::Task<> reload();
     // Runs one write under `key`, then reloads and shows `successText`; a refused write shows
     // the server's message instead and reloads nothing.
     QCoro::Task<> run(QString key, Action action, QString successText);
@@ -110,27 +88,21 @@ public:
     // Sends what a dialog closed with, when it is complete; nothing otherwise.
     QCoro::Task<> saveDialog(QString which, Json values, QList<qint64> tickedStops, QDateTime scheduledAt);
 
-    void classBegin() override {}
-    void componentComplete() override;
-
 signals:
-    void sessionChanged();
     void contentChanged();
     void overviewChanged();
     void busyChanged();
 
+protected:
+    QCoro::Task<Apply> fetch(QPointer<SessionController> session, const screens::LoadTracker::Load &load) override;
+
 private:
-    void setLoading(bool loading);
     void setBusyAction(std::optional<QString> key);
     std::optional<QString> dialogPrecondition(const QString &which) const;
     QVariantMap dialogProperties(const QString &which) const;
 
-    QPointer<SessionController> m_session;
-    screens::LoadTracker *m_loads = nullptr;
-    bool m_loading = true;
     std::optional<Json> m_overview;
     std::optional<QString> m_busyAction;
-    std::optional<QString> m_error;
     // By trip id, not by row: a reload that adds or reorders trips must not open another card.
     QSet<qint64> m_expandedTrips;
     std::function<QDateTime()> m_clock;
