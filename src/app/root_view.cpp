@@ -1,5 +1,7 @@
 #include "app/root_view.h"
 
+#include "app/quillmar_app_state.h"
+#include "quillmar_engine/first_frame_report.h"
 #include "widgets/icon_fonts.h"
 
 #include <QtCore/QLoggingCategory>
@@ -10,6 +12,8 @@
 #include <QtQuick/QQuickWindow>
 #include <QtQuickControls2/QQuickStyle>
 
+#include <memory>
+
 namespace quillmar {
 namespace {
 
@@ -19,6 +23,25 @@ QPointer<QQuickItem> &root()
 {
     static QPointer<QQuickItem> item;
     return item;
+}
+
+// For the start-up benchmark only (off unless its variable is set): the first screen is complete
+// once the home is no longer the start-up spinner, whichever screen it became. The home's loader
+// builds that screen while the state notifies, before this connection is told.
+void reportFirstScreen(QuillmarAppState *state, QQuickWindow *window)
+{
+    if (!state || !qEnvironmentVariableIsSet(kFirstFrameReportVariable))
+        return;
+    auto armed = std::make_shared<bool>(false);
+    const auto arm = [state, window, armed] {
+        if (*armed || state->home() == QuillmarAppState::Startup)
+            return;
+        *armed = true;
+        reportFirstFrame(window);
+    };
+    arm();
+    if (!*armed)
+        QObject::connect(state, &QuillmarAppState::rebuilt, window, arm);
 }
 
 } // namespace
@@ -52,6 +75,7 @@ bool showRootView(QQmlEngine *engine, QQuickWindow *window)
                      [item, window] { item->setHeight(window->contentItem()->height()); });
     window->setTitle(QStringLiteral("Quillmar"));
     root() = item;
+    reportFirstScreen(item->property("appState").value<QuillmarAppState *>(), window);
     return true;
 }
 
