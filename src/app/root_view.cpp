@@ -4,7 +4,9 @@
 #include "quillmar_engine/first_frame_report.h"
 #include "widgets/icon_fonts.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QLoggingCategory>
+#include <QtCore/QMetaObject>
 #include <QtCore/QPointer>
 #include <QtQml/QQmlComponent>
 #include <QtQml/QQmlEngine>
@@ -12,6 +14,8 @@
 #include <QtQuick/QQuickWindow>
 #include <QtQuickControls2/QQuickStyle>
 
+#include <atomic>
+#include <functional>
 #include <memory>
 
 namespace quillmar {
@@ -25,23 +29,41 @@ QPointer<QQuickItem> &root()
     return item;
 }
 
-// For the start-up benchmark only (off unless its variable is set): the first screen is complete
-// once the home is no longer the start-up spinner, whichever screen it became. The home's loader
-// builds that screen while the state notifies, before this connection is told.
-void reportFirstScreen(QuillmarAppState *state, QQuickWindow *window)
+// Runs `built` once the first screen is complete: once the home is no longer the start-up
+// spinner, whichever screen it became. The home's loader builds that screen while the state
+// notifies, before this connection is told.
+void whenFirstScreenBuilt(QuillmarAppState *state, QQuickWindow *window, std::function<void()> built)
 {
-    if (!state || !qEnvironmentVariableIsSet(kFirstFrameReportVariable))
+    if (!state)
         return;
-    auto armed = std::make_shared<bool>(false);
-    const auto arm = [state, window, armed] {
-        if (*armed || state->home() == QuillmarAppState::Startup)
+    auto done = std::make_shared<bool>(false);
+    const auto check = [state, done, built = std::move(built)] {
+        if (*done || state->home() == QuillmarAppState::Startup)
             return;
-        *armed = true;
-        reportFirstFrame(window);
+        *done = true;
+        built();
     };
-    arm();
-    if (!*armed)
-        QObject::connect(state, &QuillmarAppState::rebuilt, window, arm);
+    check();
+    if (!*done)
+        QObject::connect(state, &QuillmarAppState::rebuilt, window, check);
+}
+
+// The icon styles the welcome screen does not show load after its first frame, instead of
+// before it. The frame is told on the render thread; the load runs on the UI thread, posted to
+// the application, which outlives every window.
+void loadOtherIconFontsAfterNextFrame(QQuickWindow *window)
+{
+    auto posted = std::make_shared<std::atomic_bool>(false);
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, window,
+        [posted] {
+        if (posted->exchange(true))
+            return;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [] { IconFonts::ensureLoaded(); }, Qt::QueuedConnection);
+        },
+        Qt::DirectConnection);
+    window->update();
 }
 
 } // namespace
@@ -49,7 +71,9 @@ void reportFirstScreen(QuillmarAppState *state, QQuickWindow *window)
 bool prepareViews()
 {
     QQuickStyle::setStyle(QStringLiteral("Material"));
-    return IconFonts::ensureLoaded();
+    // The other styles come once the first screen is drawn (or before a first screen that needs
+    // them is built, QuillmarAppState).
+    return IconFonts::ensureFilledLoaded();
 }
 
 bool showRootView(QQmlEngine *engine, QQuickWindow *window)
@@ -75,7 +99,11 @@ bool showRootView(QQmlEngine *engine, QQuickWindow *window)
                      [item, window] { item->setHeight(window->contentItem()->height()); });
     window->setTitle(QStringLiteral("Quillmar"));
     root() = item;
-    reportFirstScreen(item->property("appState").value<QuillmarAppState *>(), window);
+    whenFirstScreenBuilt(item->property("appState").value<QuillmarAppState *>(), window, [window] {
+        // For the start-up benchmark only: off unless its variable is set.
+        reportFirstFrame(window);
+        loadOtherIconFontsAfterNextFrame(window);
+    });
     return true;
 }
 
