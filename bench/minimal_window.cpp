@@ -1,16 +1,14 @@
 // The reference of bench_startup: the least a Qt Quick program does to show text, one window with
-// one Text and nothing of the application (no application library, no style, no module). It
-// prints "frame <resident KiB>" on its first frame drawn, then quits.
-#include "child_runs.h"
+// one Text and nothing of the application (no application library, no style, no module). Its one
+// screen is complete before the window is shown; it tells its first frame the way the client does
+// (quillmar_engine/first_frame_report.h, a header of Qt code alone) and then runs until stopped.
+#include "quillmar_engine/first_frame_report.h"
 
-#include <QtCore/QTimer>
 #include <QtGui/QGuiApplication>
 #include <QtQml/QQmlComponent>
 #include <QtQml/QQmlEngine>
 #include <QtQuick/QQuickItem>
 #include <QtQuick/QQuickWindow>
-
-#include <cstdio>
 
 int main(int argc, char **argv)
 {
@@ -24,11 +22,7 @@ int main(int argc, char **argv)
     if (!text)
         return 1;
     text->setParentItem(window.contentItem());
-    QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [] {
-        std::printf("frame %ld\n", bench::residentKiB());
-        std::fflush(stdout);
-        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-    });
+    quillmar::reportFirstFrame(&window);
     window.show();
     return QGuiApplication::exec();
 }

@@ -72,11 +72,14 @@ void QmViewController::forceRedraw()
         return;
     }
     // A hidden view is never exposed, so no frame would ever come and a host that waits for the
-    // first frame before showing its window would wait forever. Render one frame off screen.
+    // first frame before showing its window would wait forever. Its frame is its scene as the
+    // module has built it by now: the host shows the window, and the view draws that scene as
+    // soon as it is exposed. Drawing it off screen first (a grab) bought nothing: it took a
+    // graphics context of its own, compiled its pipelines there, rendered and read back the whole
+    // scene on the UI thread, and the window still drew its first visible frame only once shown.
     if (m_awaitingFrame)
         return;
     m_awaitingFrame = true;
-    window->grabWindow();
     QPointer<QQuickWindow> guard(window);
     QmViewController *self = this;
     QMetaObject::invokeMethod(

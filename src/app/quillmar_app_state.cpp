@@ -5,6 +5,7 @@
 #include "services/api_client.h"
 #include "services/detached_task.h"
 #include "services/failure_notice.h"
+#include "widgets/icon_fonts.h"
 #include "widgets/snack_bars/snack_bars.h"
 
 #include <stdexcept>
@@ -57,7 +58,7 @@ void QuillmarAppState::start()
         Qt::QueuedConnection);
     // What escapes work nobody awaits is told to the user in the window's one snack bar.
     quillmar::setFailureNotice([](const QString &message) { SnackBars::instance()->show(message); });
-    emit rebuilt();
+    notify();
     if (!m_session->initialized())
         quillmar::startDetached(m_session->restore());
 }
@@ -65,7 +66,17 @@ void QuillmarAppState::start()
 void QuillmarAppState::onSessionChanged()
 {
     if (m_mounted)
-        emit rebuilt();
+        notify();
+}
+
+void QuillmarAppState::notify()
+{
+    // The start loads only the icon style of the welcome screen and the rest after its first
+    // frame; a dashboard shown before that needs every style when it is built, which the view does
+    // while this notifies.
+    if (home() == Home::Dashboard)
+        IconFonts::ensureLoaded();
+    emit rebuilt();
 }
 
 QuillmarAppState::Home QuillmarAppState::home() const

@@ -54,6 +54,7 @@ signals:
 private:
     void start();
     void onSessionChanged();
+    void notify();
     void dispose();
 
     std::unique_ptr<ApiClient> m_client;

@@ -1,14 +1,22 @@
 #include "app/root_view.h"
 
+#include "app/quillmar_app_state.h"
+#include "quillmar_engine/first_frame_report.h"
 #include "widgets/icon_fonts.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QLoggingCategory>
+#include <QtCore/QMetaObject>
 #include <QtCore/QPointer>
 #include <QtQml/QQmlComponent>
 #include <QtQml/QQmlEngine>
 #include <QtQuick/QQuickItem>
 #include <QtQuick/QQuickWindow>
 #include <QtQuickControls2/QQuickStyle>
+
+#include <atomic>
+#include <functional>
+#include <memory>
 
 namespace quillmar {
 namespace {
@@ -21,12 +29,51 @@ QPointer<QQuickItem> &root()
     return item;
 }
 
+// Runs `built` once the first screen is complete: once the home is no longer the start-up
+// spinner, whichever screen it became. The home's loader builds that screen while the state
+// notifies, before this connection is told.
+void whenFirstScreenBuilt(QuillmarAppState *state, QQuickWindow *window, std::function<void()> built)
+{
+    if (!state)
+        return;
+    auto done = std::make_shared<bool>(false);
+    const auto check = [state, done, built = std::move(built)] {
+        if (*done || state->home() == QuillmarAppState::Startup)
+            return;
+        *done = true;
+        built();
+    };
+    check();
+    if (!*done)
+        QObject::connect(state, &QuillmarAppState::rebuilt, window, check);
+}
+
+// The icon styles the welcome screen does not show load after its first frame, instead of
+// before it. The frame is told on the render thread; the load runs on the UI thread, posted to
+// the application, which outlives every window.
+void loadOtherIconFontsAfterNextFrame(QQuickWindow *window)
+{
+    auto posted = std::make_shared<std::atomic_bool>(false);
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, window,
+        [posted] {
+        if (posted->exchange(true))
+            return;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [] { IconFonts::ensureLoaded(); }, Qt::QueuedConnection);
+        },
+        Qt::DirectConnection);
+    window->update();
+}
+
 } // namespace
 
 bool prepareViews()
 {
     QQuickStyle::setStyle(QStringLiteral("Material"));
-    return IconFonts::ensureLoaded();
+    // The other styles come once the first screen is drawn (or before a first screen that needs
+    // them is built, QuillmarAppState).
+    return IconFonts::ensureFilledLoaded();
 }
 
 bool showRootView(QQmlEngine *engine, QQuickWindow *window)
@@ -52,6 +99,11 @@ bool showRootView(QQmlEngine *engine, QQuickWindow *window)
                      [item, window] { item->setHeight(window->contentItem()->height()); });
     window->setTitle(QStringLiteral("Quillmar"));
     root() = item;
+    whenFirstScreenBuilt(item->property("appState").value<QuillmarAppState *>(), window, [window] {
+        // For the start-up benchmark only: off unless its variable is set.
+        reportFirstFrame(window);
+        loadOtherIconFontsAfterNextFrame(window);
+    });
     return true;
 }
 

@@ -7,8 +7,8 @@ class QQuickWindow;
 
 namespace quillmar {
 
-// Sets the views' style and loads their fonts: before any QML of the module is loaded. False when
-// a font cannot be loaded.
+// Sets the views' style and loads the icon font of the first screen: before any QML of the module
+// is loaded. False when that font cannot be loaded.
 QUILLMAR_EXPORT bool prepareViews();
 // Builds the application's root view (QuillmarApp) inside the window. False, with the reason
 // logged, when the root cannot be created.

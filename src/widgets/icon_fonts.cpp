@@ -5,21 +5,31 @@
 
 namespace {
 Q_LOGGING_CATEGORY(lcFonts, "quillmar.fonts")
+
+bool load(const char *file)
+{
+    if (QFontDatabase::addApplicationFont(QString::fromLatin1(file)) >= 0)
+        return true;
+    qCWarning(lcFonts) << "cannot load the icon font" << file;
+    return false;
+}
+
+} // namespace
+
+bool IconFonts::ensureFilledLoaded()
+{
+    static const bool loaded = load(":/quillmar/fonts/material-icons.woff");
+    return loaded;
 }
 
 bool IconFonts::ensureLoaded()
 {
-    static const bool loaded = [] {
-        bool all = true;
-        for (const char *file :
-             {":/quillmar/fonts/material-icons.woff", ":/quillmar/fonts/material-icons-outlined.woff",
-              ":/quillmar/fonts/material-icons-round.woff"}) {
-            if (QFontDatabase::addApplicationFont(QString::fromLatin1(file)) < 0) {
-                qCWarning(lcFonts) << "cannot load the icon font" << file;
-                all = false;
-            }
-        }
-        return all;
+    const bool filled = ensureFilledLoaded();
+    static const bool others = [] {
+        // Both are tried, whatever becomes of the first.
+        const bool outlined = load(":/quillmar/fonts/material-icons-outlined.woff");
+        const bool round = load(":/quillmar/fonts/material-icons-round.woff");
+        return outlined && round;
     }();
-    return loaded;
+    return filled && others;
 }

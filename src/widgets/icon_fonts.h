@@ -2,7 +2,9 @@
 
 #include "quillmar_export.h"
 
-// The Material icon fonts compiled into the module, loaded once per process.
+// The Material icon fonts compiled into the module, loaded once per process. Each takes tens of
+// milliseconds to unpack and register, so a start that shows only filled icons (the welcome
+// screen) loads that one first and the others once its first frame is drawn.
 class QUILLMAR_EXPORT IconFonts {
 public:
     // Family names of the three styles, as the fonts declare them.
@@ -10,6 +12,8 @@ public:
     static constexpr const char *kOutlined = "Material Icons Outlined";
     static constexpr const char *kRound = "Material Icons Round";
 
+    // True when the filled style is available. Needs a QGuiApplication.
+    static bool ensureFilledLoaded();
     // True when all three fonts are available. Needs a QGuiApplication.
     static bool ensureLoaded();
 };

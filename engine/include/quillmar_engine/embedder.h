@@ -92,7 +92,8 @@ QM_ENGINE_EXPORT void QmViewControllerDestroy(QmViewControllerRef controller);
 QM_ENGINE_EXPORT QmEngineRef QmViewControllerGetEngine(QmViewControllerRef controller);
 QM_ENGINE_EXPORT QmViewRef QmViewControllerGetView(QmViewControllerRef controller);
 // Produces a frame even while the view is not yet visible, so that a pending next-frame
-// callback runs.
+// callback runs. A visible view draws one; a hidden view's frame is its scene as built, drawn
+// on screen as soon as the view is shown (nothing is rendered off screen for it).
 QM_ENGINE_EXPORT void QmViewControllerForceRedraw(QmViewControllerRef controller);
 QM_ENGINE_EXPORT QmNativeWindow QmViewGetNativeWindow(QmViewRef view);
 
