@@ -175,7 +175,10 @@ bool modeButtonMoves(QmlHarness &harness, SessionFixture &s)
             harness.find(attempt % 2 == 0 ? QStringLiteral("modeCredentials") : QStringLiteral("modeAccessCode"));
         auto *ground = button->property("background").value<QQuickItem *>();
         harness.click(button);
-        return passesThrough([&] { return colorOf(ground).alphaF(); }, 0, 1) && colorOf(ground) == QColor(0xFF1B315B);
+        // The alpha counts as arrived a step before the last frame (254 of 255): the colour is
+        // compared once the animation has drawn its end.
+        return passesThrough([&] { return colorOf(ground).alphaF(); }, 0, 1) &&
+               settles([&] { return colorOf(ground) == QColor(0xFF1B315B); });
     });
 }
 
