@@ -12,6 +12,7 @@
 #include "screens/module_list/compose_rules.h"
 #include "screens/module_list/module_list_rules.h"
 #include "screens/module_list/module_record_model.h"
+#include "screens/module_list/modules_grid.h"
 #include "services/api_client.h"
 #include "services/api_exception.h"
 #include "services/detached_task.h"
@@ -28,19 +29,6 @@ const MvpModule *catalogueModule(const QString &key)
     const auto found =
         std::find_if(modules.cbegin(), modules.cend(), [&key](const MvpModule &module) { return module.key == key; });
     return found == modules.cend() ? nullptr : &*found;
-}
-
-QString styleName(MaterialIcon::Style style)
-{
-    switch (style) {
-    case MaterialIcon::Style::Outlined:
-        return QStringLiteral("outlined");
-    case MaterialIcon::Style::Round:
-        return QStringLiteral("round");
-    case MaterialIcon::Style::Filled:
-        break;
-    }
-    return QStringLiteral("filled");
 }
 
 QVariantList qmlList(const QList<Json> &records)
@@ -115,7 +103,7 @@ QString ModuleListScreenState::moduleIcon() const
 QString ModuleListScreenState::moduleIconStyle() const
 {
     const MvpModule *module = catalogueModule(m_moduleKey);
-    return styleName(module ? module->icon.style : MaterialIcon::Style::Filled);
+    return ModulesGrid::iconStyleName(module ? module->icon.style : MaterialIcon::Style::Filled);
 }
 
 QVariantList ModuleListScreenState::notes() const
