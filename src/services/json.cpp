@@ -45,7 +45,7 @@ private:
     struct Frame {
         Json value;
         std::string pendingKey;
-        std::unordered_map<std::string, std::size_t> index; // member name -> position
+        std::unordered_map<std::string, std::size_t> index; // member name -> position, for large objects
     };
 
     bool open(Json container)
@@ -77,6 +77,21 @@ private:
             return true;
         }
         auto &members = top.value.get_ref<Json::object_t &>();
+        // A later member of the same name replaces the value and keeps the first one's place.
+        if (members.size() < kLinearMembers) {
+            for (auto &member : members) {
+                if (member.first == top.pendingKey) {
+                    member.second = std::move(value);
+                    return true;
+                }
+            }
+            members.push_back({std::move(top.pendingKey), std::move(value)});
+            return true;
+        }
+        if (top.index.empty()) {
+            for (std::size_t i = 0; i < members.size(); ++i)
+                top.index.emplace((members.begin() + static_cast<std::ptrdiff_t>(i))->first, i);
+        }
         auto [it, inserted] = top.index.try_emplace(top.pendingKey, members.size());
         if (inserted)
             members.push_back({std::move(top.pendingKey), std::move(value)});
@@ -84,6 +99,10 @@ private:
             (members.begin() + static_cast<std::ptrdiff_t>(it->second))->second = std::move(value);
         return true;
     }
+
+    // Below this many members a scan is cheaper than an index, and the answers of the API are
+    // nearly all such small objects; a larger object gets its index once.
+    static constexpr std::size_t kLinearMembers = 16;
 
     std::vector<Frame> m_stack;
     std::optional<Json> m_root;
@@ -114,6 +133,11 @@ QByteArray dump(const Json &value)
 Json asObject(const Json &value)
 {
     return value.is_object() ? value : Json::object();
+}
+
+Json asObject(Json &&value)
+{
+    return value.is_object() ? std::move(value) : Json::object();
 }
 
 std::optional<QString> stringMember(const Json &object, const char *key)
