@@ -342,7 +342,7 @@ QCoro::Task<Json> ApiClient::send(QString method, QString path, SendOptions opti
     Json document = decode(answer.body, answer.status);
     if (answer.status >= 200 && answer.status <= 299) {
         if (method == QLatin1String("GET") && options.authenticated)
-            co_await writeAnswerCache(path, document);
+            co_await writeAnswerCache(path, document, answer.body);
         co_return std::move(document);
     }
     throwErrorAnswer(document, answer.status);
@@ -583,7 +583,7 @@ QCoro::Task<> writeCacheBehind(std::shared_ptr<OfflineStore> store, QString key,
 
 } // namespace
 
-QCoro::Task<> ApiClient::writeAnswerCache(const QString &path, const Json &document)
+QCoro::Task<> ApiClient::writeAnswerCache(const QString &path, const Json &document, QByteArray text)
 {
     // A document whose "meta" is not an object cannot be cached; the answer itself is still good.
     if (document.contains("meta") && !document["meta"].is_object())
@@ -593,9 +593,14 @@ QCoro::Task<> ApiClient::writeAnswerCache(const QString &path, const Json &docum
     const QString bare = barePath(path);
     const bool alsoBare = bare != path && !selectsById(path);
     if (auto *sqlite = dynamic_cast<SqliteOfflineStore *>(m_offlineStore.get())) {
-        cacheAnswerBehind(*sqlite, path, document);
+        // The answer's own text is the document when it is an object (what decode keeps as it is);
+        // anything else was replaced by an empty object, which is what must be stored.
+        const qsizetype first = text.indexOf('{');
+        if (first < 0 || !text.left(first).trimmed().isEmpty())
+            text.clear();
+        cacheAnswerBehind(*sqlite, path, document, text);
         if (alsoBare)
-            cacheAnswerBehind(*sqlite, bare, document);
+            cacheAnswerBehind(*sqlite, bare, document, text);
         co_return;
     }
     [[maybe_unused]] QCoro::Task<> exact = writeCacheBehind(m_offlineStore, path, document);
@@ -613,7 +618,7 @@ Json ApiClient::decode(const QByteArray &body, int status)
         throw ApiException(QStringLiteral("invalid_response"),
                            QStringLiteral("Le serveur a retourné une réponse illisible."), status);
     }
-    return map(*parsed);
+    return json::asObject(std::move(*parsed));
 }
 
 Json ApiClient::map(const Json &value)

@@ -240,7 +240,8 @@ private:
                                       std::shared_ptr<const std::exception> error);
     QCoro::Task<RefreshOutcome> refreshTokensShared();
     QCoro::Task<RefreshOutcome> refreshTokens();
-    QCoro::Task<> writeAnswerCache(const QString &path, const Json &document);
+    // `text` is the answer's JSON as it came, stored as it is when it is the document's own.
+    QCoro::Task<> writeAnswerCache(const QString &path, const Json &document, QByteArray text);
 
     static Json decode(const QByteArray &body, int status);
     static Json map(const Json &value);

@@ -27,6 +27,8 @@ QUILLMAR_EXPORT QByteArray dump(const Json &value);
 
 // The value itself when it is an object, otherwise a new empty object.
 QUILLMAR_EXPORT Json asObject(const Json &value);
+// The same without a copy of an object handed over.
+QUILLMAR_EXPORT Json asObject(Json &&value);
 
 // Member `key` of an object when it is a string; nothing for any other value or a missing member.
 QUILLMAR_EXPORT std::optional<QString> stringMember(const Json &object, const char *key);

@@ -154,6 +154,7 @@ struct CacheRow {
     Json document; // encoded on the worker: the caller's thread has answers to deliver
     std::optional<QString> revision;
     QDateTime fetchedAt;
+    QByteArray text; // the document's own JSON text, stored as it is when the caller has it
 };
 
 struct CacheWriter;
@@ -212,7 +213,8 @@ void writeRows(LocalDatabaseExecutor &db, std::vector<CacheRow> rows)
 {
     for (CacheRow &row : rows) {
         const CachedDocumentsCompanion write{.cacheKey = std::move(row.key),
-                                             .payload = json::dump(row.document),
+                                             .payload =
+                                                 row.text.isEmpty() ? json::dump(row.document) : std::move(row.text),
                                              .revision = std::move(row.revision),
                                              .fetchedAt = row.fetchedAt};
         db.insertOrUpdate<Cache>(write);
@@ -504,7 +506,7 @@ QCoro::Task<> SqliteOfflineStore::writeCache(QString key, Json document)
     std::optional<QString> revision = revisionOf(document);
     // Stored as whole seconds since the epoch: the universal clock gives the same value without
     // a look-up of the local time zone.
-    CacheRow row{std::move(key), std::move(document), std::move(revision), QDateTime::currentDateTimeUtc()};
+    CacheRow row{std::move(key), std::move(document), std::move(revision), QDateTime::currentDateTimeUtc(), {}};
     bool opened = false;
     const std::shared_ptr<CacheBatch> batch = addRow(*m_database, std::move(row), false, true, opened);
     // Named, not braced inside the co_await: GCC 12 destroys braced and lambda temporaries of a
@@ -513,10 +515,10 @@ QCoro::Task<> SqliteOfflineStore::writeCache(QString key, Json document)
     co_await settled;
 }
 
-void cacheAnswerBehind(SqliteOfflineStore &store, QString key, Json document)
+namespace {
+
+void cacheRowBehind(SqliteOfflineStore &store, CacheRow row)
 {
-    std::optional<QString> revision = revisionOf(document);
-    CacheRow row{std::move(key), std::move(document), std::move(revision), QDateTime::currentDateTimeUtc()};
     QuillmarLocalDatabase &database = store.database();
     // The moment of waiting needs a timer on this thread; the store's events live on its own.
     const bool wait = QThread::currentThread() == store.events().thread();
@@ -537,6 +539,26 @@ void cacheAnswerBehind(SqliteOfflineStore &store, QString key, Json document)
         }
         startSettling(std::move(queued));
     });
+}
+
+} // namespace
+
+void cacheAnswerBehind(SqliteOfflineStore &store, QString key, Json document)
+{
+    std::optional<QString> revision = revisionOf(document);
+    cacheRowBehind(
+        store, CacheRow{std::move(key), std::move(document), std::move(revision), QDateTime::currentDateTimeUtc(), {}});
+}
+
+void cacheAnswerBehind(SqliteOfflineStore &store, QString key, const Json &document, QByteArray text)
+{
+    std::optional<QString> revision = revisionOf(document);
+    if (text.isEmpty()) {
+        cacheAnswerBehind(store, std::move(key), document);
+        return;
+    }
+    cacheRowBehind(store, CacheRow{std::move(key), Json(), std::move(revision), QDateTime::currentDateTimeUtc(),
+                                   std::move(text)});
 }
 
 QCoro::Task<> SqliteOfflineStore::clearAll()

@@ -46,6 +46,8 @@ class ApiOfflineTest : public QObject {
 private slots:
     void cachedReadKeepsMetaAndMarksOffline();
     void cachedReadWithoutMeta();
+    void answersAreCachedAsTheyWereRead_data();
+    void answersAreCachedAsTheyWereRead();
     void bareFallback_data();
     void bareFallback();
     void readWithoutCacheIsNetworkError();
@@ -89,6 +91,39 @@ void ApiOfflineTest::cachedReadWithoutMeta()
     cache(f, "/api/me", {{"data", {{"id", 3}}}});
     f.server.goOffline();
     QCOMPARE(json::dump(send(f, "GET", "/api/me")), QByteArray(R"({"data":{"id":3},"meta":{"offline":true}})"));
+}
+
+// The cache keeps an answer's own text when it is the document the caller got; whatever the
+// server sent, a later offline read gives back that document.
+void ApiOfflineTest::answersAreCachedAsTheyWereRead_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::newRow("object with spaces") << QByteArray(
+        " \n {\"data\": {\"id\": 7},\n \"meta\": {\"revision\": \"r7\"}}\n");
+    QTest::newRow("escaped text") << QByteArray(R"({"data":{"nom":"\u00c9l\u00e8ve \"N\u00b01\""},"meta":{}})");
+    QTest::newRow("array") << QByteArray(R"([{"data":1}])");
+    QTest::newRow("number") << QByteArray("42");
+}
+
+void ApiOfflineTest::answersAreCachedAsTheyWereRead()
+{
+    QFETCH(QByteArray, body);
+    ClientFixture f;
+    f.signIn();
+    f.server.route("GET", "/api/records", [body](const RecordedRequest &) { return FakeReply::raw(200, body); });
+
+    const Json online = send(f, "GET", "/api/records");
+    const std::optional<Json> stored = test::waitFor(f.store->readCache("/api/records"));
+    QVERIFY(stored);
+    QCOMPARE(json::dump(*stored), json::dump(online));
+
+    f.server.goOffline();
+    Json offline = send(f, "GET", "/api/records");
+    QVERIFY(f.client->lastResponseOffline());
+    offline["meta"].erase("offline");
+    if (offline["meta"].empty() && !online.contains("meta"))
+        offline.erase("meta");
+    QCOMPARE(json::dump(offline), json::dump(online));
 }
 
 void ApiOfflineTest::bareFallback_data()
