@@ -1,11 +1,9 @@
 #include "screens/role_portal/role_portal_state.h"
-#include "screens/common/scope_end.h"
 
 #include "controllers/session_controller.h"
 #include "models/module_catalogue.h"
 #include "models/qml_values.h"
 #include "screens/common/screen_components.h"
-#include "screens/common/session_link.h"
 #include "services/api_client.h"
 #include "services/api_exception.h"
 #include "services/detached_task.h"
@@ -68,29 +66,28 @@ QVariantMap sectionValue(const portal::Section &section)
 
 } // namespace
 
-RolePortalScreenState::RolePortalScreenState(QObject *parent) : QObject(parent) {}
-
-void RolePortalScreenState::setSession(SessionController *session)
+RolePortalScreenState::RolePortalScreenState(QObject *parent)
+    : LoadableScreenState(parent, {.loadingAtStart = false, .errorClearsAtStart = false})
 {
-    // The kind and the teacher's counters follow the session's user and dashboard.
-    if (!screens::relinkSession(m_session, m_sessionConnection, session, this, &RolePortalScreenState::viewChanged))
-        return;
-    emit sessionChanged();
-    emit viewChanged();
-    if (m_completed)
-        retry();
+    notifyLoadStateThrough(&RolePortalScreenState::bodyChanged);
 }
 
-void RolePortalScreenState::componentComplete()
+void RolePortalScreenState::sessionReplaced()
 {
-    m_completed = true;
-    retry();
+    // The kind and the teacher's counters follow the session's user and dashboard.
+    disconnect(m_sessionConnection);
+    m_sessionConnection =
+        session() ? connect(session(), &SessionController::changed, this, &RolePortalScreenState::viewChanged)
+                  : QMetaObject::Connection();
+    emit viewChanged();
+    if (completed())
+        retry();
 }
 
 portal::Kind RolePortalScreenState::currentKind() const
 {
-    const bool signedIn = m_session && m_session->user();
-    return portal::kindFor(signedIn ? m_session->user()->roles : QStringList());
+    const bool signedIn = session() && session()->user();
+    return portal::kindFor(signedIn ? session()->user()->roles : QStringList());
 }
 
 QVariantMap RolePortalScreenState::header() const
@@ -130,7 +127,7 @@ QVariantList RolePortalScreenState::counters() const
 {
     QVariantList list;
     const std::optional<DashboardData> none;
-    const std::optional<DashboardData> &dashboard = m_session ? m_session->dashboard() : none;
+    const std::optional<DashboardData> &dashboard = session() ? session()->dashboard() : none;
     for (const portal::Counter &counter : portal::counters(currentKind(), dashboard, m_lists)) {
         list.append(QVariantMap{{QStringLiteral("label"), counter.label},
                                 {QStringLiteral("value"), counter.value},
@@ -173,7 +170,7 @@ QQmlComponent *RolePortalScreenState::notesView() const
 
 QString RolePortalScreenState::body() const
 {
-    if (!m_error.isEmpty())
+    if (hasError())
         return QStringLiteral("error");
     // A reload keeps the content it already has until the new one arrives.
     if ((loading() || !m_loadedOnce) && m_lists.notes.isEmpty())
@@ -181,19 +178,15 @@ QString RolePortalScreenState::body() const
     return QStringLiteral("content");
 }
 
-QCoro::QmlTask RolePortalScreenState::load()
-{
-    return QCoro::QmlTask(doLoad(std::nullopt));
-}
-
 void RolePortalScreenState::retry()
 {
-    quillmar::startDetached(doLoad(std::nullopt));
+    quillmar::startDetached(reload());
 }
 
 void RolePortalScreenState::selectStudent(qint64 id)
 {
-    quillmar::startDetached(doLoad(id));
+    m_chosenStudentId = id;
+    quillmar::startDetached(reload());
 }
 
 ScreenRoute RolePortalScreenState::routeFor(const QString &key) const
@@ -205,7 +198,7 @@ void RolePortalScreenState::openModule(const QString &key)
 {
     const ScreenRoute route = routeFor(key);
     QVariantMap properties = route.properties;
-    properties.insert(QStringLiteral("session"), QVariant::fromValue(m_session.data()));
+    properties.insert(QStringLiteral("session"), QVariant::fromValue(session()));
     // Nothing is read back from the module's screen: the portal does not reload when it closes.
     quillmar::startDetached(
         [](QPointer<RolePortalScreenState> self, QString typeName, QVariantMap props) -> QCoro::Task<> {
@@ -229,55 +222,41 @@ QList<DashboardRoutes::Entry> RolePortalScreenState::entries()
     return rows;
 }
 
-QCoro::Task<> RolePortalScreenState::doLoad(std::optional<qint64> requested)
+QCoro::Task<LoadableScreenState::Apply> RolePortalScreenState::fetch(QPointer<SessionController> session,
+                                                                     const screens::LoadTracker::Load &load)
 {
-    const QPointer<RolePortalScreenState> self(this);
-    const QPointer<SessionController> session = m_session;
-    if (!session)
-        co_return;
-    beginLoad();
-    const screens::ScopeEnd scope([self] {
-        if (self)
-            self->endLoad();
-    });
     const portal::Kind kind = currentKind();
-    try {
-        ApiClient::StudentsQuery pupils;
-        pupils.itemsPerPage = portal::kStudentsPerPage;
-        StudentPage page = co_await session->api().students(std::move(pupils));
-        if (!self || !session)
-            co_return;
+    const std::optional<qint64> requested = m_chosenStudentId;
+    ApiClient::StudentsQuery pupils;
+    pupils.itemsPerPage = portal::kStudentsPerPage;
+    StudentPage page = co_await session->api().students(std::move(pupils));
+    if (!load.current() || !session)
+        co_return Apply();
 
-        Loaded loaded;
-        loaded.students = page.items;
-        loaded.studentId = portal::loadStudentId(kind, requested, m_studentId, loaded.students);
-        const std::optional<StudentSummary> selected = portal::studentWithId(loaded.students, loaded.studentId);
-        const QList<portal::ModuleRequest> requests = portal::moduleRequests(kind, loaded.studentId, selected);
+    Loaded loaded;
+    loaded.students = page.items;
+    loaded.studentId = portal::loadStudentId(kind, requested, m_studentId, loaded.students);
+    const std::optional<StudentSummary> selected = portal::studentWithId(loaded.students, loaded.studentId);
+    const QList<portal::ModuleRequest> requests = portal::moduleRequests(kind, loaded.studentId, selected);
 
-        std::vector<QCoro::Task<QList<Json>>> started;
-        for (const portal::ModuleRequest &request : requests) {
-            ApiClient::ModuleItemsQuery query;
-            query.filters = request.filters;
-            query.itemsPerPage = request.itemsPerPage;
-            started.push_back(session->api().moduleItems(moduleByKey(request.key).path, std::move(query)));
-        }
-        std::vector<QList<Json>> answers = co_await awaitAll(std::move(started));
-        if (!self)
-            co_return;
-
-        const std::optional<qint64> classId =
-            selected && selected->schoolClass ? std::optional<qint64>(selected->schoolClass->id) : std::nullopt;
-        loaded.lists.notes = answers.at(0);
-        loaded.lists.attendance = answers.at(1);
-        loaded.lists.timetable = answers.at(2);
-        loaded.lists.courseContent = portal::forClass(answers.at(3), classId, kind);
-        if (answers.size() > 4)
-            loaded.lists.payments = answers.at(4);
-        apply(std::move(loaded));
-    } catch (const ApiException &failure) {
-        if (self)
-            self->setError(failure.message());
+    std::vector<QCoro::Task<QList<Json>>> started;
+    for (const portal::ModuleRequest &request : requests) {
+        ApiClient::ModuleItemsQuery query;
+        query.filters = request.filters;
+        query.itemsPerPage = request.itemsPerPage;
+        started.push_back(session->api().moduleItems(moduleByKey(request.key).path, std::move(query)));
     }
+    std::vector<QList<Json>> answers = co_await awaitAll(std::move(started));
+
+    const std::optional<qint64> classId =
+        selected && selected->schoolClass ? std::optional<qint64>(selected->schoolClass->id) : std::nullopt;
+    loaded.lists.notes = answers.at(0);
+    loaded.lists.attendance = answers.at(1);
+    loaded.lists.timetable = answers.at(2);
+    loaded.lists.courseContent = portal::forClass(answers.at(3), classId, kind);
+    if (answers.size() > 4)
+        loaded.lists.payments = answers.at(4);
+    co_return [this, loaded = std::move(loaded)]() mutable { apply(std::move(loaded)); };
 }
 
 void RolePortalScreenState::apply(Loaded loaded)
@@ -285,36 +264,12 @@ void RolePortalScreenState::apply(Loaded loaded)
     const QString shownBefore = shownStudentKey();
     m_students = std::move(loaded.students);
     m_studentId = loaded.studentId;
+    // Loads start in the order of the choices, so the newest one was for the last choice.
+    m_chosenStudentId.reset();
     m_lists = std::move(loaded.lists);
     m_loadedOnce = true;
-    setError(QString());
     emit viewChanged();
     emit bodyChanged();
     if (shownStudentKey() != shownBefore)
         emit shownStudentChanged();
-}
-
-void RolePortalScreenState::beginLoad()
-{
-    if (m_runningLoads++ == 0) {
-        emit loadingChanged();
-        emit bodyChanged();
-    }
-}
-
-void RolePortalScreenState::endLoad()
-{
-    if (--m_runningLoads == 0) {
-        emit loadingChanged();
-        emit bodyChanged();
-    }
-}
-
-void RolePortalScreenState::setError(const QString &error)
-{
-    if (m_error == error)
-        return;
-    m_error = error;
-    emit errorChanged();
-    emit bodyChanged();
 }

@@ -2,35 +2,28 @@
 
 #include "models/student_summary.h"
 #include "quillmar_export.h"
+#include "screens/common/loadable_screen_state.h"
 #include "screens/dashboard/dashboard_routes.h"
 #include "screens/role_portal/portal_rules.h"
 #include "services/json.h"
 
-#include <QtCore/QObject>
-#include <QtCore/QPointer>
 #include <QtCore/QString>
 #include <QtCore/QVariant>
-#include <QtQml/QQmlParserStatus>
 #include <QtQml/qqmlregistration.h>
 
-#include <qcoro/qcoroqmltask.h>
 #include <qcoro/qcorotask.h>
 
 #include <optional>
 
 class QQmlComponent;
-class SessionController;
 
 // The portal of parents, pupils and teachers: the pupils the user follows, five short module
 // lists loaded together, and everything the page shows of them, ready to lay out. It loads once
 // when QML has created it; each successful load replaces every list at once, and a failed one
 // keeps the previous lists behind the error.
-class QUILLMAR_EXPORT RolePortalScreenState : public QObject, public QQmlParserStatus {
+class QUILLMAR_EXPORT RolePortalScreenState : public LoadableScreenState {
     Q_OBJECT
-    Q_INTERFACES(QQmlParserStatus)
-    Q_MOC_INCLUDE("controllers/session_controller.h")
     Q_MOC_INCLUDE(<QtQml / QQmlComponent>)
-    Q_PROPERTY(SessionController *session READ session WRITE setSession NOTIFY sessionChanged REQUIRED)
     Q_PROPERTY(QString kind READ kind NOTIFY viewChanged)
     Q_PROPERTY(QVariantMap header READ header NOTIFY viewChanged)
     Q_PROPERTY(bool showSelector READ showSelector NOTIFY viewChanged)
@@ -42,16 +35,11 @@ class QUILLMAR_EXPORT RolePortalScreenState : public QObject, public QQmlParserS
     Q_PROPERTY(QVariantList sections READ sections NOTIFY viewChanged)
     Q_PROPERTY(QVariantList notes READ notes NOTIFY viewChanged)
     Q_PROPERTY(QQmlComponent *notesView READ notesView CONSTANT)
-    Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
-    Q_PROPERTY(QString error READ error NOTIFY errorChanged)
     Q_PROPERTY(QString body READ body NOTIFY bodyChanged)
     QML_ELEMENT
 
 public:
     explicit RolePortalScreenState(QObject *parent = nullptr);
-
-    SessionController *session() const { return m_session; }
-    void setSession(SessionController *session);
 
     QString kind() const { return portal::kindName(currentKind()); }
     QVariantMap header() const;
@@ -73,19 +61,12 @@ public:
     QVariantList notes() const;
     // The view of the grades grouped per pupil; null while the module has none.
     QQmlComponent *notesView() const;
-    bool loading() const { return m_runningLoads > 0; }
-    QString error() const { return m_error; }
     // What follows the header and the selector: "error", "spinner" or "content".
     QString body() const;
 
-    void classBegin() override {}
-    void componentComplete() override;
-
-    // Pull to refresh: reloads for the current pupil and completes when the load has ended.
-    Q_INVOKABLE QCoro::QmlTask load();
-    // "Réessayer": the same reload, not awaited.
+    // "Réessayer": the same reload as the pull's, not awaited.
     Q_INVOKABLE void retry();
-    // A chip of the child selector, the one already selected included.
+    // A chip of the child selector, the one already selected included; the newest choice wins.
     Q_INVOKABLE void selectStudent(qint64 id);
     // A quick link or "Tout voir".
     Q_INVOKABLE void openModule(const QString &key);
@@ -97,12 +78,13 @@ public:
     static QList<DashboardRoutes::Entry> entries();
 
 signals:
-    void sessionChanged();
     void viewChanged();
     void shownStudentChanged();
-    void loadingChanged();
-    void errorChanged();
     void bodyChanged();
+
+protected:
+    QCoro::Task<Apply> fetch(QPointer<SessionController> session, const screens::LoadTracker::Load &load) override;
+    void sessionReplaced() override;
 
 private:
     struct Loaded {
@@ -111,22 +93,15 @@ private:
         portal::Lists lists;
     };
 
-    QCoro::Task<> doLoad(std::optional<qint64> studentId);
-    static QCoro::Task<Loaded> fetch(SessionController *session, portal::Kind kind, std::optional<qint64> requested,
-                                     std::optional<qint64> current);
     portal::Kind currentKind() const;
-    void beginLoad();
-    void endLoad();
-    void setError(const QString &error);
     void apply(Loaded loaded);
 
-    QPointer<SessionController> m_session;
     QMetaObject::Connection m_sessionConnection;
     QList<StudentSummary> m_students;
     std::optional<qint64> m_studentId;
+    // The pupil last chosen on the selector, until a load for them is shown: a pull or a retry
+    // that overtakes the choice's load asks for that pupil too, not for the one shown before.
+    std::optional<qint64> m_chosenStudentId;
     portal::Lists m_lists;
-    int m_runningLoads = 0;
-    QString m_error;
-    bool m_completed = false;
     bool m_loadedOnce = false;
 };
