@@ -29,7 +29,13 @@ void showSnackBar(const QString &text)
 
 RegistrationJournalSheetState::RegistrationJournalSheetState(QObject *parent)
     : LoadableScreenState(parent, {.loadingAtStart = false, .errorClearsAtStart = true})
+    , m_conflictRows(new TypedRowModel<ConflictRow>(this))
+    , m_registrationRows(new TypedRowModel<RegistrationRow>(this))
 {
+    connect(this, &RegistrationJournalSheetState::conflictsChanged, this,
+            &RegistrationJournalSheetState::updateConflictRows);
+    connect(this, &RegistrationJournalSheetState::registrationsChanged, this,
+            &RegistrationJournalSheetState::updateRegistrationRows);
 }
 
 void RegistrationJournalSheetState::sessionReplaced()
@@ -38,18 +44,14 @@ void RegistrationJournalSheetState::sessionReplaced()
         quillmar::startDetached(reload());
 }
 
-QVariantList RegistrationJournalSheetState::conflictValues() const
+void RegistrationJournalSheetState::updateConflictRows()
 {
-    QVariantList values;
-    values.reserve(m_conflicts.size());
-    for (const OfflineConflict &conflict : m_conflicts) {
-        values.append(QVariantMap{{QStringLiteral("operationId"), conflict.operationId},
-                                  {QStringLiteral("message"), conflict.message},
-                                  {QStringLiteral("serverLine"), registrationjournal::serverLine(conflict)},
-                                  {QStringLiteral("localLine"), registrationjournal::localLine(conflict)},
-                                  {QStringLiteral("deciding"), isDeciding(conflict.operationId)}});
-    }
-    return values;
+    QList<ConflictRow> rows;
+    rows.reserve(m_conflicts.size());
+    for (const OfflineConflict &conflict : std::as_const(m_conflicts))
+        rows.append({conflict.operationId, conflict.message, registrationjournal::serverLine(conflict),
+                     registrationjournal::localLine(conflict), isDeciding(conflict.operationId)});
+    m_conflictRows->setRows(std::move(rows));
 }
 
 QString RegistrationJournalSheetState::conflictHeading() const
@@ -57,19 +59,17 @@ QString RegistrationJournalSheetState::conflictHeading() const
     return registrationjournal::conflictHeading(m_conflicts.size());
 }
 
-QVariantList RegistrationJournalSheetState::registrationValues() const
+void RegistrationJournalSheetState::updateRegistrationRows()
 {
-    QVariantList values;
-    values.reserve(m_registrations.size());
-    for (const Json &row : m_registrations) {
+    QList<RegistrationRow> rows;
+    rows.reserve(m_registrations.size());
+    for (const Json &row : std::as_const(m_registrations)) {
         const registrationjournal::SyncStatus status = registrationjournal::syncStatus(row);
-        values.append(QVariantMap{{QStringLiteral("title"), registrationjournal::registrationSummary(row)},
-                                  {QStringLiteral("subtitle"), registrationjournal::rowSubtitle(row)},
-                                  {QStringLiteral("icon"), registrationjournal::statusIcon(status)},
-                                  {QStringLiteral("status"), registrationjournal::statusKey(status)},
-                                  {QStringLiteral("statusLabel"), registrationjournal::statusLabel(status)}});
+        rows.append({registrationjournal::registrationSummary(row), registrationjournal::rowSubtitle(row),
+                     registrationjournal::statusIcon(status), registrationjournal::statusKey(status),
+                     registrationjournal::statusLabel(status)});
     }
-    return values;
+    m_registrationRows->setRows(std::move(rows));
 }
 
 QCoro::QmlTask RegistrationJournalSheetState::refresh()

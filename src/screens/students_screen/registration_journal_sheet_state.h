@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/row_list_model.h"
 #include "quillmar_export.h"
 #include "screens/common/loadable_screen_state.h"
 #include "services/json.h"
@@ -22,24 +23,56 @@ class RegistrationConflictStrategy;
 // and a failed one keeps the previous lists behind its message.
 class QUILLMAR_EXPORT RegistrationJournalSheetState : public LoadableScreenState {
     Q_OBJECT
-    // [{operationId, message, serverLine, localLine, deciding}] in the journal's order.
-    Q_PROPERTY(QVariantList conflicts READ conflictValues NOTIFY conflictsChanged)
+    // ConflictRow in the journal's order.
+    Q_PROPERTY(RowListModel *conflicts READ conflicts CONSTANT)
     Q_PROPERTY(QString conflictHeading READ conflictHeading NOTIFY conflictsChanged)
-    // [{title, subtitle, icon, status, statusLabel}] in the list's order.
-    Q_PROPERTY(QVariantList registrations READ registrationValues NOTIFY registrationsChanged)
+    // RegistrationRow in the list's order.
+    Q_PROPERTY(RowListModel *registrations READ registrations CONSTANT)
     QML_ELEMENT
 
 public:
     enum class Decision { KeepServer, MergeLocal };
     Q_ENUM(Decision)
 
+    struct ConflictRow {
+        QString operationId;
+        QString message;
+        QString serverLine;
+        QString localLine;
+        bool deciding = false;
+        QString key() const { return operationId; }
+        static QList<RowRole<ConflictRow>> roles()
+        {
+            return {{"operationId", &ConflictRow::operationId},
+                    {"message", &ConflictRow::message},
+                    {"serverLine", &ConflictRow::serverLine},
+                    {"localLine", &ConflictRow::localLine},
+                    {"deciding", &ConflictRow::deciding}};
+        }
+    };
+    struct RegistrationRow {
+        QString title;
+        QString subtitle;
+        QString icon;
+        QString status;
+        QString statusLabel;
+        static QList<RowRole<RegistrationRow>> roles()
+        {
+            return {{"title", &RegistrationRow::title},
+                    {"subtitle", &RegistrationRow::subtitle},
+                    {"icon", &RegistrationRow::icon},
+                    {"status", &RegistrationRow::status},
+                    {"statusLabel", &RegistrationRow::statusLabel}};
+        }
+    };
+
     explicit RegistrationJournalSheetState(QObject *parent = nullptr);
 
     const QList<Json> &registrationRows() const { return m_registrations; }
     const QList<OfflineConflict> &conflictList() const { return m_conflicts; }
-    QVariantList conflictValues() const;
+    RowListModel *conflicts() const { return m_conflictRows; }
     QString conflictHeading() const;
-    QVariantList registrationValues() const;
+    RowListModel *registrations() const { return m_registrationRows; }
     // A decision on this conflict was sent and has not ended yet.
     bool isDeciding(const QString &operationId) const { return m_deciding.contains(operationId); }
 
@@ -61,8 +94,12 @@ protected:
 
 private:
     void setDeciding(const QString &operationId, bool deciding);
+    void updateConflictRows();
+    void updateRegistrationRows();
 
     QList<Json> m_registrations;
     QList<OfflineConflict> m_conflicts;
     QSet<QString> m_deciding;
+    TypedRowModel<ConflictRow> *m_conflictRows;
+    TypedRowModel<RegistrationRow> *m_registrationRows;
 };
