@@ -603,10 +603,10 @@ void PortalRulesTest::loadRequestsForTheFollowedChild()
     QCOMPARE(f.queryOf("/api/payments"), QStringLiteral("page=1&itemsPerPage=6&student_id=12"));
     QCOMPARE(f.queryOf("/api/timetable"), QStringLiteral("page=1&itemsPerPage=12&class_id=4"));
     QCOMPARE(f.queryOf("/api/course-content"), QStringLiteral("page=1&itemsPerPage=6"));
-    const QVariantList sections = f.state.sections();
-    QCOMPARE(sections.at(2).toMap().value("rows").toList().size(), 1);
-    QCOMPARE(sections.at(2).toMap().value("rows").toList().at(0).toMap().value("title").toString(),
-             QStringLiteral("b"));
+    const QList<RolePortalScreenState::EntryRow> content =
+        f.state.entryRows(f.state.sectionRows().at(2).section.moduleKey);
+    QCOMPARE(content.size(), 1);
+    QCOMPARE(content.at(0).title, QStringLiteral("b"));
 
     // A refresh keeps the chosen child.
     f.s.fixture.server.clearRequests();

@@ -38,38 +38,19 @@ QCoro::Task<std::vector<QList<Json>>> awaitAll(std::vector<QCoro::Task<QList<Jso
     co_return answers;
 }
 
-QVariantMap rowValue(const portal::Row &row)
-{
-    return {{QStringLiteral("title"), row.title},
-            {QStringLiteral("subtitle"), row.subtitle},
-            {QStringLiteral("trailing"), row.trailing.value_or(QString())},
-            {QStringLiteral("hasTrailing"), row.trailing.has_value()},
-            {QStringLiteral("dot"), row.dot.value_or(QColor(Qt::transparent))},
-            {QStringLiteral("hasDot"), row.dot.has_value()}};
-}
-
-QVariantMap sectionValue(const portal::Section &section)
-{
-    QVariantList rows;
-    for (const portal::Row &row : section.rows)
-        rows.append(rowValue(row));
-    return {{QStringLiteral("title"), section.title},
-            {QStringLiteral("caption"), section.caption},
-            {QStringLiteral("icon"), section.icon},
-            {QStringLiteral("emptyText"), section.emptyText},
-            {QStringLiteral("moduleKey"), section.moduleKey},
-            {QStringLiteral("delay"), section.delayMs},
-            {QStringLiteral("notesByStudent"), section.notesByStudent},
-            {QStringLiteral("empty"), section.empty},
-            {QStringLiteral("rows"), rows}};
-}
-
 } // namespace
 
 RolePortalScreenState::RolePortalScreenState(QObject *parent)
     : LoadableScreenState(parent, {.loadingAtStart = false, .errorClearsAtStart = false})
+    , m_chips(new TypedRowModel<ChipRow>(this))
+    , m_counters(new TypedRowModel<CounterRow>(this))
+    , m_links(new TypedRowModel<LinkRow>(this))
+    , m_sections(new TypedRowModel<SectionRow>(this))
 {
     notifyLoadStateThrough(&RolePortalScreenState::bodyChanged);
+    // Connected first, so that the lists are up to date when the view reads what else changed.
+    connect(this, &RolePortalScreenState::viewChanged, this, &RolePortalScreenState::updateRows);
+    updateRows();
 }
 
 void RolePortalScreenState::sessionReplaced()
@@ -101,17 +82,6 @@ bool RolePortalScreenState::showSelector() const
     return currentKind() == portal::Kind::Parent && !m_students.isEmpty();
 }
 
-QVariantList RolePortalScreenState::students() const
-{
-    QVariantList list;
-    for (const StudentSummary &student : m_students) {
-        list.append(QVariantMap{{QStringLiteral("id"), student.id},
-                                {QStringLiteral("fullName"), student.fullName()},
-                                {QStringLiteral("initials"), student.initials()}});
-    }
-    return list;
-}
-
 QVariant RolePortalScreenState::selectedStudentId() const
 {
     return m_studentId ? QVariant(*m_studentId) : QVariant::fromValue(nullptr);
@@ -123,36 +93,43 @@ QString RolePortalScreenState::shownStudentKey() const
     return shown ? QString::number(shown->id) : QString();
 }
 
-QVariantList RolePortalScreenState::counters() const
+void RolePortalScreenState::updateRows()
 {
-    QVariantList list;
+    QList<ChipRow> chips;
+    for (const StudentSummary &student : std::as_const(m_students))
+        chips.append({student.id, student.fullName(), student.initials()});
+    m_chips->setRows(std::move(chips));
+
+    QList<CounterRow> counters;
     const std::optional<DashboardData> none;
     const std::optional<DashboardData> &dashboard = session() ? session()->dashboard() : none;
-    for (const portal::Counter &counter : portal::counters(currentKind(), dashboard, m_lists)) {
-        list.append(QVariantMap{{QStringLiteral("label"), counter.label},
-                                {QStringLiteral("value"), counter.value},
-                                {QStringLiteral("icon"), counter.icon}});
+    for (const portal::Counter &counter : portal::counters(currentKind(), dashboard, m_lists))
+        counters.append({counter.label, counter.value, counter.icon});
+    m_counters->setRows(std::move(counters));
+
+    QList<LinkRow> links;
+    for (const portal::QuickLink &link : portal::quickLinks(currentKind()))
+        links.append({link.label, link.key, link.icon});
+    m_links->setRows(std::move(links));
+
+    QList<SectionRow> sections;
+    for (portal::Section &section : portal::sections(currentKind(), m_lists)) {
+        TypedRowModel<EntryRow> *&entries = m_entries[section.moduleKey];
+        if (!entries)
+            entries = new TypedRowModel<EntryRow>(this);
+        QList<EntryRow> rows;
+        for (const portal::Row &row : std::as_const(section.rows))
+            rows.append({row.title, row.subtitle, row.trailing, row.dot});
+        entries->setRows(std::move(rows));
+        sections.append({std::move(section), entries});
     }
-    return list;
+    m_sections->setRows(std::move(sections));
 }
 
-QVariantList RolePortalScreenState::quickLinks() const
+QList<RolePortalScreenState::EntryRow> RolePortalScreenState::entryRows(const QString &moduleKey) const
 {
-    QVariantList list;
-    for (const portal::QuickLink &link : portal::quickLinks(currentKind())) {
-        list.append(QVariantMap{{QStringLiteral("label"), link.label},
-                                {QStringLiteral("key"), link.key},
-                                {QStringLiteral("icon"), link.icon}});
-    }
-    return list;
-}
-
-QVariantList RolePortalScreenState::sections() const
-{
-    QVariantList list;
-    for (const portal::Section &section : portal::sections(currentKind(), m_lists))
-        list.append(sectionValue(section));
-    return list;
+    const TypedRowModel<EntryRow> *entries = m_entries.value(moduleKey);
+    return entries ? entries->rows() : QList<EntryRow>();
 }
 
 QVariantList RolePortalScreenState::notes() const
