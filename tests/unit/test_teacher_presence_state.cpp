@@ -31,8 +31,8 @@ Json overviewWith(std::initializer_list<const char *> subjects)
 QStringList titles(const TeacherPresenceScreenState &state)
 {
     QStringList found;
-    for (const QVariant &row : state.sessions())
-        found.append(row.toMap().value(QStringLiteral("title")).toString());
+    for (const TeacherPresenceScreenState::SessionRow &row : state.sessionRows())
+        found.append(row.title);
     return found;
 }
 

@@ -26,6 +26,8 @@ const QString kSettingsDialog = QStringLiteral("TeacherPresenceSettingsDialog");
 
 TeacherPresenceScreenState::TeacherPresenceScreenState(QObject *parent)
     : LoadableScreenState(parent, {.loadingAtStart = true, .errorClearsAtStart = false})
+    , m_sessions(new TypedRowModel<SessionRow>(this))
+    , m_attendance(new TypedRowModel<AttendanceRow>(this))
 {
     m_body = body();
     connect(this, &LoadableScreenState::loadingChanged, this, &TeacherPresenceScreenState::updateBody);
@@ -97,28 +99,6 @@ QString TeacherPresenceScreenState::payrollText() const
     return summary ? tp::payrollText(*summary) : QString();
 }
 
-QVariantList TeacherPresenceScreenState::sessions() const
-{
-    QVariantList rows;
-    if (!m_overview)
-        return rows;
-    for (const Json &session : tp::objectItems(*m_overview, "sessions"))
-        rows.append(QVariantMap{{QStringLiteral("title"), tp::sessionTitle(session)},
-                                {QStringLiteral("details"), tp::sessionDetails(session)}});
-    return rows;
-}
-
-QVariantList TeacherPresenceScreenState::attendance() const
-{
-    QVariantList rows;
-    for (const Json &checkIn : history())
-        rows.append(QVariantMap{{QStringLiteral("title"), tp::attendanceTitle(checkIn)},
-                                {QStringLiteral("entry"), tp::entryText(checkIn)},
-                                {QStringLiteral("status"), tp::statusText(checkIn)},
-                                {QStringLiteral("open"), tp::isOpen(checkIn)}});
-    return rows;
-}
-
 void TeacherPresenceScreenState::retry()
 {
     quillmar::startDetached(reload());
@@ -153,6 +133,15 @@ QCoro::Task<LoadableScreenState::Apply> TeacherPresenceScreenState::fetch(QPoint
     Json answer = co_await std::move(request);
     co_return [this, answer = std::move(answer)]() mutable {
         m_overview = std::move(answer);
+        QList<SessionRow> sessions;
+        for (const Json &planned : tp::objectItems(*m_overview, "sessions"))
+            sessions.append({tp::sessionTitle(planned), tp::sessionDetails(planned)});
+        m_sessions->setRows(std::move(sessions));
+        QList<AttendanceRow> attendance;
+        for (const Json &checkIn : history())
+            attendance.append(
+                {tp::attendanceTitle(checkIn), tp::entryText(checkIn), tp::statusText(checkIn), tp::isOpen(checkIn)});
+        m_attendance->setRows(std::move(attendance));
         emit overviewChanged();
         updateBody();
     };

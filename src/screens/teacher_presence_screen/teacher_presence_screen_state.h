@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/row_list_model.h"
 #include "quillmar_export.h"
 #include "screens/common/loadable_screen_state.h"
 #include "services/json.h"
@@ -34,13 +35,37 @@ class QUILLMAR_EXPORT TeacherPresenceScreenState : public LoadableScreenState {
     Q_PROPERTY(QVariantMap qr READ qr NOTIFY overviewChanged)
     Q_PROPERTY(bool showsPayroll READ showsPayroll NOTIFY overviewChanged)
     Q_PROPERTY(QString payrollText READ payrollText NOTIFY overviewChanged)
-    // [{title, details}] in the server's order.
-    Q_PROPERTY(QVariantList sessions READ sessions NOTIFY overviewChanged)
-    // [{title, entry, status, open}] in the server's order.
-    Q_PROPERTY(QVariantList attendance READ attendance NOTIFY overviewChanged)
+    // SessionRow in the server's order.
+    Q_PROPERTY(RowListModel *sessions READ sessions CONSTANT)
+    // AttendanceRow in the server's order.
+    Q_PROPERTY(RowListModel *attendance READ attendance CONSTANT)
     QML_ELEMENT
 
 public:
+    // A planned session; its buttons check in by its place in the list.
+    struct SessionRow {
+        QString title;
+        QString details;
+        static QList<RowRole<SessionRow>> roles()
+        {
+            return {{"title", &SessionRow::title}, {"details", &SessionRow::details}};
+        }
+    };
+    // A check-in; "Clôturer" closes it by its place in the list while it is open.
+    struct AttendanceRow {
+        QString title;
+        QString entryText;
+        QString statusText;
+        bool open = false;
+        static QList<RowRole<AttendanceRow>> roles()
+        {
+            return {{"title", &AttendanceRow::title},
+                    {"entryText", &AttendanceRow::entryText},
+                    {"statusText", &AttendanceRow::statusText},
+                    {"open", &AttendanceRow::open}};
+        }
+    };
+
     explicit TeacherPresenceScreenState(QObject *parent = nullptr);
     ~TeacherPresenceScreenState() override;
 
@@ -56,8 +81,10 @@ public:
     QVariantMap qr() const;
     bool showsPayroll() const;
     QString payrollText() const;
-    QVariantList sessions() const;
-    QVariantList attendance() const;
+    RowListModel *sessions() const { return m_sessions; }
+    RowListModel *attendance() const { return m_attendance; }
+    const QList<SessionRow> &sessionRows() const { return m_sessions->rows(); }
+    const QList<AttendanceRow> &attendanceRows() const { return m_attendance->rows(); }
 
     // "Réessayer": the same load, not awaited.
     Q_INVOKABLE void retry();
@@ -98,6 +125,8 @@ private:
     void showSnackBar(const QString &text) const;
 
     std::optional<Json> m_overview;
+    TypedRowModel<SessionRow> *m_sessions;
+    TypedRowModel<AttendanceRow> *m_attendance;
     QString m_body;
     bool m_busy = false;
 };
