@@ -124,6 +124,8 @@ private slots:
     void opensOnTheOnlyTeachingWithEveryPage_data();
     void opensOnTheOnlyTeachingWithEveryPage();
     void choosingTeachings();
+    void teachingChosenDuringALoadShowsThatClass_data();
+    void teachingChosenDuringALoadShowsThatClass();
     void gradeSaveRefusals_data();
     void gradeSaveRefusals();
     void rollCallSendsEveryPupilOnThePickedDay();
@@ -218,6 +220,39 @@ void ClassBatchEntryScreenTest::choosingTeachings()
     QVERIFY(f.settled());
     QCOMPARE(f.state->rows()->entries().front().score, QString());
     QTRY_COMPARE(f.item("scoreField0")->property("text").toString(), QString());
+}
+
+void ClassBatchEntryScreenTest::teachingChosenDuringALoadShowsThatClass_data()
+{
+    QTest::addColumn<bool>("olderFails");
+    QTest::newRow("the older class answers last") << false;
+    QTest::newRow("the older class fails last") << true;
+}
+
+void ClassBatchEntryScreenTest::teachingChosenDuringALoadShowsThatClass()
+{
+    QFETCH(bool, olderFails);
+    BatchFixture f(Json::array({teaching(11, "6e A", 2, "Maths"), teaching(12, "5e B", 1, "Français")}));
+    QVERIFY(f.open(QStringLiteral("notes")));
+
+    // 6e A's single pupil is still on its way when the user picks 5e B (the route's three).
+    FakeReply slow = olderFails
+                         ? FakeReply::json(500, Json{{"error", {{"code", "boom"}, {"message", "Classe illisible."}}}})
+                         : FakeReply::ok(Json::array({Json{{"id", 900}, {"last_name", "Ancien"}}}));
+    slow.delayMs = 800;
+    f.server().answerNext(QStringLiteral("/api/students"), slow);
+    f.state->chooseTeaching(0);
+    QTRY_COMPARE(f.server().countTo("/api/students"), 1);
+    f.state->chooseTeaching(1);
+    QTRY_COMPARE(f.server().countTo("/api/students"), 2);
+    QVERIFY(f.settled()); // the overtaken load still out keeps no spinner up
+    QCOMPARE(f.state->teachingIndex(), 1);
+    QCOMPARE(f.state->rows()->count(), 3);
+
+    QTest::qWait(1000);
+    QCOMPARE(f.state->rows()->count(), 3);
+    QCOMPARE(f.state->rows()->entries().front().studentId, qint64(500));
+    QVERIFY(SnackBars::instance()->current().isEmpty());
 }
 
 void ClassBatchEntryScreenTest::gradeSaveRefusals_data()

@@ -1,4 +1,5 @@
 // The dashboard frame as a real view: sidebar or bottom bar by the window's width.
+#include "models/row_list_model.h"
 #include "support/dashboard_view.h"
 #include "support/fake_api.h"
 #include "support/fake_local_notification_service.h"
@@ -117,8 +118,9 @@ QStringList listedSchools(QmlHarness &harness)
     if (!state || state->property("loading").toBool())
         return {};
     QStringList schools;
-    for (const QVariant &row : state->property("students").toList()) {
-        const QString prefix = row.toMap().value(QStringLiteral("matricule")).toString().section(u'-', 0, 0);
+    const auto *rows = state->property("students").value<RowListModel *>();
+    for (int row = 0; rows && row < rows->count(); ++row) {
+        const QString prefix = rows->get(row).value(QStringLiteral("matricule")).toString().section(u'-', 0, 0);
         if (!schools.contains(prefix))
             schools.append(prefix);
     }

@@ -138,7 +138,7 @@ struct ScreenFixture {
     QQuickItem *registerButtonOf(const QString &fullName) const
     {
         for (QObject *row : harness.findAll(QStringLiteral("studentTableRow"))) {
-            if (row->property("student").toMap().value(QStringLiteral("fullName")).toString() == fullName)
+            if (row->property("fullName").toString() == fullName)
                 return row->findChild<QQuickItem *>(QStringLiteral("studentRegisterButton"));
         }
         return nullptr;
@@ -340,7 +340,7 @@ void StudentsScreenTest::classChosenDuringLoadShowsThatClass()
     QCOMPARE(f.item("studentsClassFilter")->property("currentText").toString(), QStringLiteral("6e A (58)"));
     QStringList matricules;
     for (QObject *row : f.harness.findAll(QStringLiteral("studentTableRow")))
-        matricules.append(row->property("student").toMap().value(QStringLiteral("matricule")).toString());
+        matricules.append(row->property("matricule").toString());
     matricules.sort();
     QCOMPARE(matricules, (QStringList{QStringLiteral("M-3"), QStringLiteral("M-4"), QStringLiteral("M-5")}));
     QCOMPARE(f.text("studentsCount"), students::countText(3));

@@ -651,7 +651,7 @@ void DashboardLogicTest::tabFollowsThePageView()
     QCOMPARE(changed.size(), 1);
     QCOMPARE(s.state.bottomLabels(), (QStringList{"Accueil", "Mes classes", "Appel", "Menu"}));
     QCOMPARE(s.state.establishmentName(), QStringLiteral("École"));
-    QCOMPARE(s.state.accountMenu().size(), 6);
+    QCOMPARE(s.state.accountEntries().size(), 6);
 }
 
 QTEST_GUILESS_MAIN(DashboardLogicTest)

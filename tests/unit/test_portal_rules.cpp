@@ -108,7 +108,8 @@ private slots:
     void loadRequestsForTheFollowedChild();
     void oneFailingListFailsTheLoadAndKeepsTheOldLists();
     void pupilsFailureRequestsNoList();
-    void lastLoadToFinishWins();
+    void newestLoadWins_data();
+    void newestLoadWins();
 };
 
 void PortalRulesTest::kindFollowsRoles_data()
@@ -602,10 +603,10 @@ void PortalRulesTest::loadRequestsForTheFollowedChild()
     QCOMPARE(f.queryOf("/api/payments"), QStringLiteral("page=1&itemsPerPage=6&student_id=12"));
     QCOMPARE(f.queryOf("/api/timetable"), QStringLiteral("page=1&itemsPerPage=12&class_id=4"));
     QCOMPARE(f.queryOf("/api/course-content"), QStringLiteral("page=1&itemsPerPage=6"));
-    const QVariantList sections = f.state.sections();
-    QCOMPARE(sections.at(2).toMap().value("rows").toList().size(), 1);
-    QCOMPARE(sections.at(2).toMap().value("rows").toList().at(0).toMap().value("title").toString(),
-             QStringLiteral("b"));
+    const QList<RolePortalScreenState::EntryRow> content =
+        f.state.entryRows(f.state.sectionRows().at(2).section.moduleKey);
+    QCOMPARE(content.size(), 1);
+    QCOMPARE(content.at(0).title, QStringLiteral("b"));
 
     // A refresh keeps the chosen child.
     f.s.fixture.server.clearRequests();
@@ -656,8 +657,18 @@ void PortalRulesTest::pupilsFailureRequestsNoList()
         QCOMPARE(f.s.fixture.server.countTo(QString::fromLatin1(path)), 0);
 }
 
-void PortalRulesTest::lastLoadToFinishWins()
+void PortalRulesTest::newestLoadWins_data()
 {
+    QTest::addColumn<bool>("chooseAgain"); // or pull to refresh
+    QTest::addColumn<qint64>("shown");
+    QTest::newRow("the other child chosen again") << true << qint64(11);
+    QTest::newRow("a pull keeps the choice") << false << qint64(12);
+}
+
+void PortalRulesTest::newestLoadWins()
+{
+    QFETCH(bool, chooseAgain);
+    QFETCH(qint64, shown);
     PortalFixture f({QStringLiteral("ROLE_PARENT")});
     f.s.fixture.server.answer("/api/students",
                               FakeReply::ok(Json::array({pupilJson(11, "Diallo", 3), pupilJson(12, "Sow", 4)})));
@@ -665,18 +676,27 @@ void PortalRulesTest::lastLoadToFinishWins()
     f.start();
     QVERIFY(f.settle());
 
-    // The load for child 12 is slow; the one for child 11 started after it ends first.
+    // The load for child 12 is slow; the one started after it ends first.
     FakeReply slow = FakeReply::ok(Json::array({Json{{"id", 1}}}));
     slow.delayMs = 600;
     f.s.fixture.server.answerNext("/api/notes", slow);
     f.s.fixture.server.clearRequests();
     f.state.selectStudent(12);
     QVERIFY(QTest::qWaitFor([&] { return f.s.fixture.server.countTo("/api/notes") == 1; }, 5000));
-    f.state.selectStudent(11);
-    QVERIFY(QTest::qWaitFor([&] { return f.state.selectedStudentId() == QVariant(qint64(11)); }, 5000));
-    QVERIFY(f.state.loading()); // the slow load still runs
-    QVERIFY(f.settle());
-    QCOMPARE(f.state.selectedStudentId(), QVariant(qint64(12)));
+    if (chooseAgain)
+        f.state.selectStudent(11);
+    else
+        f.state.retry();
+    QVERIFY(QTest::qWaitFor([&] { return f.s.fixture.server.countTo("/api/notes") == 2; }, 5000));
+    QVERIFY(f.settle()); // the overtaken load still out keeps no spinner up
+    QCOMPARE(f.state.selectedStudentId(), QVariant(shown));
+    QCOMPARE(f.queryOf("/api/notes"), QStringLiteral("page=1&itemsPerPage=6&student_id=%1").arg(shown));
+
+    // The slow answer lands and changes nothing.
+    QSignalSpy view(&f.state, &RolePortalScreenState::viewChanged);
+    QTest::qWait(800);
+    QCOMPARE(view.count(), 0);
+    QCOMPARE(f.state.selectedStudentId(), QVariant(shown));
 }
 
 QTEST_GUILESS_MAIN(PortalRulesTest)

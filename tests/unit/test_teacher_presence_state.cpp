@@ -31,8 +31,8 @@ Json overviewWith(std::initializer_list<const char *> subjects)
 QStringList titles(const TeacherPresenceScreenState &state)
 {
     QStringList found;
-    for (const QVariant &row : state.sessions())
-        found.append(row.toMap().value(QStringLiteral("title")).toString());
+    for (const TeacherPresenceScreenState::SessionRow &row : state.sessionRows())
+        found.append(row.title);
     return found;
 }
 
@@ -65,7 +65,8 @@ class TeacherPresenceStateTest : public QObject {
 
 private slots:
     void failedLoadsKeepTheLastOverview();
-    void olderAnswerDoesNotReplaceANewerOne();
+    void newestLoadWins_data();
+    void newestLoadWins();
     void checkInThenReloadThenTells_data();
     void checkInThenReloadThenTells();
     void refusedCheckInTellsWhyAndDoesNotReload();
@@ -98,23 +99,47 @@ void TeacherPresenceStateTest::failedLoadsKeepTheLastOverview()
     QCOMPARE(f.state.openCount(), 1);
 }
 
-void TeacherPresenceStateTest::olderAnswerDoesNotReplaceANewerOne()
+void TeacherPresenceStateTest::newestLoadWins_data()
 {
+    QTest::addColumn<bool>("olderFails");
+    QTest::addColumn<bool>("newerFails");
+    QTest::newRow("both answer") << false << false;
+    QTest::newRow("the older one fails last") << true << false;
+    QTest::newRow("the older one answers after the newer failed") << false << true;
+}
+
+void TeacherPresenceStateTest::newestLoadWins()
+{
+    QFETCH(bool, olderFails);
+    QFETCH(bool, newerFails);
     BoardFixture f;
-    FakeReply slow = FakeReply::ok(overviewWith({"Ancien"}));
-    slow.delayMs = 400;
+    test::waitFor(f.state.reload());
+    QCOMPARE(titles(f.state), QStringList{"Maths · "});
+
+    // The older answer is slow, so that it lands after the newer one.
+    FakeReply slow = olderFails ? failure(503, "Ancien échec") : FakeReply::ok(overviewWith({"Ancien"}));
+    slow.delayMs = 600;
     f.server().answerNext(kOverview, slow);
-    f.server().answerNext(kOverview, FakeReply::ok(overviewWith({"Nouveau"})));
+    f.server().answerNext(kOverview,
+                          newerFails ? failure(500, "Nouvel échec") : FakeReply::ok(overviewWith({"Nouveau"})));
     f.server().clearRequests();
-    QCoro::Task<> first = f.state.reload();
-    QTRY_COMPARE(f.server().countTo(kOverview), 1); // the slow answer goes to the first load
-    QCoro::Task<> second = f.state.reload();
-    test::waitFor(std::move(second));
-    QCOMPARE(titles(f.state), QStringList{"Nouveau · "});
-    QVERIFY(f.state.loading()); // the first load still runs
-    test::waitFor(std::move(first));
-    QVERIFY(!f.state.loading());
-    QCOMPARE(titles(f.state), QStringList{"Nouveau · "});
+    QCoro::Task<> older = f.state.reload();
+    QTRY_COMPARE(f.server().countTo(kOverview), 1); // the slow answer goes to the older load
+    test::waitFor(f.state.reload());
+
+    const QStringList shown = newerFails ? QStringList{"Maths · "} : QStringList{"Nouveau · "};
+    const QString error = newerFails ? QStringLiteral("Nouvel échec") : QString();
+    QCOMPARE(titles(f.state), shown);
+    QCOMPARE(f.state.error(), error);
+    QVERIFY(!f.state.loading()); // the overtaken load still out keeps no spinner up
+    QSignalSpy body(&f.state, &TeacherPresenceScreenState::bodyChanged);
+    QSignalSpy overview(&f.state, &TeacherPresenceScreenState::overviewChanged);
+
+    test::waitFor(std::move(older));
+    QCOMPARE(titles(f.state), shown);
+    QCOMPARE(f.state.error(), error);
+    QCOMPARE(body.count(), 0);
+    QCOMPARE(overview.count(), 0);
 }
 
 void TeacherPresenceStateTest::checkInThenReloadThenTells_data()

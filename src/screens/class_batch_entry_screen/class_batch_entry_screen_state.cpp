@@ -31,17 +31,13 @@ std::optional<qint64> idAt(const QList<batchentry::ReferenceOption> &options, in
 } // namespace
 
 ClassBatchEntryScreenState::ClassBatchEntryScreenState(QObject *parent)
-    : QObject(parent), m_rows(new BatchEntryRowModel(this))
+    : LoadableScreenState(parent, {.loadingAtStart = true, .errorClearsAtStart = false})
+    , m_rows(new BatchEntryRowModel(this))
 {
+    notifyLoadStateThrough(&ClassBatchEntryScreenState::changed);
 }
 
 ClassBatchEntryScreenState::~ClassBatchEntryScreenState() = default;
-
-void ClassBatchEntryScreenState::setSession(SessionController *session)
-{
-    if (screens::assignChanged(m_session, session))
-        emit sessionChanged();
-}
 
 void ClassBatchEntryScreenState::setModuleKey(const QString &key)
 {
@@ -89,42 +85,49 @@ void ClassBatchEntryScreenState::setSelectedDate(const QDate &date)
         emit changed();
 }
 
-void ClassBatchEntryScreenState::componentComplete()
+QCoro::Task<LoadableScreenState::Apply> ClassBatchEntryScreenState::fetch(QPointer<SessionController> session,
+                                                                          const screens::LoadTracker::Load &load)
 {
-    if (m_started)
-        return;
-    m_started = true;
-    quillmar::startDetached(load());
-}
-
-QCoro::Task<> ClassBatchEntryScreenState::load()
-{
-    const QPointer<ClassBatchEntryScreenState> self(this);
-    const QPointer<SessionController> session = m_session;
-    if (!session) {
-        setLoading(false);
-        co_return;
-    }
-    try {
+    if (!m_hasReference) {
         QCoro::Task<Json> request = session->api().referenceData();
         const Json data = co_await std::move(request);
-        if (!self)
-            co_return;
+        if (!load.current())
+            co_return Apply();
         m_reference = batchentry::readReference(data);
+        m_hasReference = true;
         m_evaluationTypeIndex = firstIndex(m_reference.evaluationTypes);
         m_academicPeriodIndex = firstIndex(m_reference.academicPeriods);
-    } catch (const ApiException &failure) {
-        if (!self)
-            co_return;
-        setLoading(false);
-        showSnackBar(failure.message());
-        co_return;
+        emit changed();
+        // Only a teacher with a single teaching is spared the choice; two or more wait for the user.
+        if (m_reference.teachings.size() != 1 || !selectTeaching(0))
+            co_return Apply();
     }
-    m_loading = false;
-    emit changed();
-    // Only a teacher with a single teaching is spared the choice; two or more wait for the user.
-    if (m_reference.teachings.size() == 1)
-        co_await chooseTeachingFlow(0);
+    const std::optional<qint64> classId = m_teaching ? batchentry::classIdOf(*m_teaching) : std::nullopt;
+    if (!classId || !session)
+        co_return Apply();
+    QList<StudentSummary> students;
+    ApiClient::StudentsQuery query;
+    query.classId = *classId;
+    query.itemsPerPage = batchentry::kStudentsPerPage;
+    for (;;) {
+        QCoro::Task<StudentPage> request = session->api().students(query);
+        const StudentPage page = co_await std::move(request);
+        // An earlier choice's pages must not replace the pupils of a later one.
+        if (!load.current() || !session)
+            co_return Apply();
+        students.append(page.items);
+        ++query.page;
+        // An empty page ends the reading too: a page count that overstates the pupils must
+        // not keep the page asking forever.
+        if (query.page > page.totalPages || page.items.isEmpty())
+            break;
+    }
+    co_return [this, students = std::move(students)] { m_rows->reset(students); };
+}
+
+void ClassBatchEntryScreenState::loadFailed(const ApiException &failure)
+{
+    showSnackBar(failure.message());
 }
 
 void ClassBatchEntryScreenState::chooseTeaching(int index)
@@ -135,47 +138,24 @@ void ClassBatchEntryScreenState::chooseTeaching(int index)
 
 QCoro::Task<> ClassBatchEntryScreenState::chooseTeachingFlow(int index)
 {
-    const QPointer<ClassBatchEntryScreenState> self(this);
-    const QPointer<SessionController> session = m_session;
-    if (!session || index < 0 || index >= m_reference.teachings.size())
+    if (!session() || !selectTeaching(index))
         co_return;
+    QCoro::Task<> loading = reload();
+    co_await std::move(loading);
+}
+
+bool ClassBatchEntryScreenState::selectTeaching(int index)
+{
+    if (index < 0 || index >= m_reference.teachings.size())
+        return false;
     const Json teaching = m_reference.teachings[index];
-    const std::optional<qint64> classId = batchentry::classIdOf(teaching);
-    if (!classId)
-        co_return;
+    if (!batchentry::classIdOf(teaching))
+        return false;
     m_teaching = teaching;
     m_teachingIndex = index;
-    const int generation = ++m_choiceGeneration;
-    m_loading = true;
     m_rows->clear();
     emit changed();
-
-    QList<StudentSummary> students;
-    try {
-        ApiClient::StudentsQuery query;
-        query.classId = *classId;
-        query.itemsPerPage = batchentry::kStudentsPerPage;
-        for (;;) {
-            QCoro::Task<StudentPage> request = session->api().students(query);
-            const StudentPage page = co_await std::move(request);
-            if (!self || generation != m_choiceGeneration)
-                co_return;
-            students.append(page.items);
-            ++query.page;
-            // An empty page ends the reading too: a page count that overstates the pupils must
-            // not keep the page asking forever.
-            if (query.page > page.totalPages || page.items.isEmpty())
-                break;
-        }
-    } catch (const ApiException &failure) {
-        if (!self || generation != m_choiceGeneration)
-            co_return;
-        setLoading(false);
-        showSnackBar(failure.message());
-        co_return;
-    }
-    m_rows->reset(students);
-    setLoading(false);
+    return true;
 }
 
 void ClassBatchEntryScreenState::selectEvaluationType(int index)
@@ -230,7 +210,7 @@ void ClassBatchEntryScreenState::save()
 QCoro::Task<> ClassBatchEntryScreenState::saveFlow()
 {
     const QPointer<ClassBatchEntryScreenState> self(this);
-    const QPointer<SessionController> session = m_session;
+    const QPointer<SessionController> session = this->session();
     if (!session || !m_teaching || m_saving)
         co_return;
     batchentry::BatchDraft draft;
@@ -262,12 +242,6 @@ QCoro::Task<> ClassBatchEntryScreenState::saveFlow()
         if (self)
             showSnackBar(failure.message());
     }
-}
-
-void ClassBatchEntryScreenState::setLoading(bool loading)
-{
-    if (screens::assignChanged(m_loading, loading))
-        emit changed();
 }
 
 void ClassBatchEntryScreenState::setSaving(bool saving)

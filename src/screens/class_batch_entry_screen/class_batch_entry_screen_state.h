@@ -2,15 +2,13 @@
 
 #include "quillmar_export.h"
 #include "screens/class_batch_entry_screen/batch_entry_rules.h"
+#include "screens/common/loadable_screen_state.h"
 
 #include <QtCore/QDate>
 #include <QtCore/QList>
-#include <QtCore/QObject>
-#include <QtCore/QPointer>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtCore/QVariant>
-#include <QtQml/QQmlParserStatus>
 #include <QtQml/qqmlregistration.h>
 
 #include <qcoro/qcorotask.h>
@@ -18,18 +16,15 @@
 #include <optional>
 
 class BatchEntryRowModel;
-class SessionController;
 
 // The batch entry page's state: the teachings and reference lists it offers, the pupils of the
 // chosen class with their entries, the day, and the one bulk post. It loads the reference data
-// once, when the view that declares it is complete. After a save the server took or the client
-// queued, `saved` tells the view to close the page with that flag.
-class QUILLMAR_EXPORT ClassBatchEntryScreenState : public QObject, public QQmlParserStatus {
+// once, when the view that declares it is complete; every choice of a teaching loads its class,
+// and the newest choice wins. Failed loads are told in a snack bar. After a save the server took
+// or the client queued, `saved` tells the view to close the page with that flag.
+class QUILLMAR_EXPORT ClassBatchEntryScreenState : public LoadableScreenState {
     Q_OBJECT
-    Q_INTERFACES(QQmlParserStatus)
-    Q_MOC_INCLUDE("controllers/session_controller.h")
     Q_MOC_INCLUDE("screens/class_batch_entry_screen/batch_entry_row_model.h")
-    Q_PROPERTY(SessionController *session READ session WRITE setSession NOTIFY sessionChanged)
     Q_PROPERTY(QString moduleKey READ moduleKey WRITE setModuleKey NOTIFY moduleKeyChanged)
     Q_PROPERTY(bool isNotes READ isNotes NOTIFY moduleKeyChanged)
     Q_PROPERTY(QString title READ title NOTIFY moduleKeyChanged)
@@ -44,7 +39,6 @@ class QUILLMAR_EXPORT ClassBatchEntryScreenState : public QObject, public QQmlPa
     Q_PROPERTY(QStringList attendanceLabels READ attendanceLabels CONSTANT)
     Q_PROPERTY(BatchEntryRowModel *rows READ rows CONSTANT)
     Q_PROPERTY(QString dateText READ dateText NOTIFY changed)
-    Q_PROPERTY(bool loading READ loading NOTIFY changed)
     Q_PROPERTY(bool saving READ saving NOTIFY changed)
     Q_PROPERTY(bool canSave READ canSave NOTIFY changed)
     QML_ELEMENT
@@ -56,8 +50,6 @@ public:
     explicit ClassBatchEntryScreenState(QObject *parent = nullptr);
     ~ClassBatchEntryScreenState() override;
 
-    SessionController *session() const { return m_session; }
-    void setSession(SessionController *session);
     const QString &moduleKey() const { return m_moduleKey; }
     void setModuleKey(const QString &key);
 
@@ -83,7 +75,6 @@ public:
     void setSelectedDate(const QDate &date);
     QString dateText() const { return batchentry::dateText(m_selectedDate); }
 
-    bool loading() const { return m_loading; }
     bool saving() const { return m_saving; }
     bool canSave() const { return hasTeaching() && !m_saving; }
 
@@ -96,40 +87,37 @@ public:
     Q_INVOKABLE void save();
 
     // The operations behind the actions, for tests that await them.
-    QCoro::Task<> load();
     QCoro::Task<> chooseTeachingFlow(int index);
     QCoro::Task<> pickDateFlow();
     QCoro::Task<> saveFlow();
 
-    void classBegin() override {}
-    void componentComplete() override;
-
 signals:
-    void sessionChanged();
     void moduleKeyChanged();
     void changed();
     // The server took the batch (false) or the client kept it in its outbox (true).
     void saved(bool queued);
 
+protected:
+    // The reference data while it has not come, then the pupils of the chosen teaching's class.
+    QCoro::Task<Apply> fetch(QPointer<SessionController> session, const screens::LoadTracker::Load &load) override;
+    void loadFailed(const ApiException &failure) override;
+
 private:
     static QStringList labelsOf(const QList<batchentry::ReferenceOption> &options);
-    void setLoading(bool loading);
+    // Shows the teaching at `index` as chosen, without pupils until its class is read; false
+    // when it names no class.
+    bool selectTeaching(int index);
     void setSaving(bool saving);
     void showSnackBar(const QString &text) const;
 
-    QPointer<SessionController> m_session;
     QString m_moduleKey;
-    bool m_started = false;
+    bool m_hasReference = false;
     batchentry::ReferenceLists m_reference;
     std::optional<Json> m_teaching;
     int m_teachingIndex = -1;
     int m_evaluationTypeIndex = -1;
     int m_academicPeriodIndex = -1;
-    // Grows with every choice of a teaching, so that the pages of an earlier choice still on
-    // their way cannot replace the pupils of the later one.
-    int m_choiceGeneration = 0;
     BatchEntryRowModel *m_rows = nullptr;
     QDate m_selectedDate = QDate::currentDate();
-    bool m_loading = true;
     bool m_saving = false;
 };

@@ -7,8 +7,8 @@ Rectangle {
     id: bar
     objectName: "bottomBar"
 
-    property var labels: []
-    property var icons: []
+    // The tabs' titles and icons, in tab order.
+    property RowListModel tabs: null
     property int currentIndex: 0
 
     signal select(int index)
@@ -21,16 +21,17 @@ Rectangle {
         spacing: 0
 
         Repeater {
-            model: bar.labels
+            model: bar.tabs
 
             MouseArea {
-                required property string modelData
+                required property string label
+                required property string iconName
                 required property int index
                 objectName: "bottomTab" + index
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 Accessible.role: Accessible.PageTab
-                Accessible.name: modelData
+                Accessible.name: label
                 Accessible.selectable: true
                 Accessible.selected: index === bar.currentIndex
                 onClicked: bar.select(index)
@@ -49,7 +50,7 @@ Rectangle {
                         MaterialIcon {
                             objectName: "bottomTabIcon" + index
                             anchors.centerIn: parent
-                            name: bar.icons[index] || ""
+                            name: iconName
                             iconStyle: index === bar.currentIndex ? "filled" : "outlined"
                             size: 22
                             color: index === bar.currentIndex ? Theme.palette.primary : Theme.mutedText
@@ -59,7 +60,7 @@ Rectangle {
                     Text {
                         objectName: "bottomTabLabel" + index
                         anchors.horizontalCenter: parent.horizontalCenter
-                        text: modelData
+                        text: label
                         color: index === bar.currentIndex ? Theme.palette.onContainer : Theme.mutedText
                         font.family: Theme.fontFamily
                         font.pixelSize: 12

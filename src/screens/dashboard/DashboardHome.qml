@@ -16,11 +16,11 @@ Item {
 
     readonly property var user: session.user
 
-    function run(action) {
-        if (action.tab >= 0)
-            home.selectTab(action.tab)
+    function run(tab: int, moduleKey: string) {
+        if (tab >= 0)
+            home.selectTab(tab)
         else
-            home.openModule(action.moduleKey)
+            home.openModule(moduleKey)
     }
 
     DashboardHomeState {
@@ -199,20 +199,24 @@ Item {
                 spacing: Theme.spacingXL
 
                 Repeater {
-                    model: home.desktop ? homeState.quickActions : []
+                    model: home.desktop ? homeState.quickActions : null
 
                     EntranceAnimation {
-                        required property var modelData
+                        id: desktopAction
+                        required property string label
+                        required property string icon
+                        required property int tab
+                        required property string moduleKey
                         required property int index
                         delay: 65 * (index + 1)
                         width: 184
                         height: 70
 
                         DesktopQuickAction {
-                            objectName: "quickAction" + index
-                            label: modelData.label
-                            iconName: modelData.icon
-                            onClicked: home.run(modelData)
+                            objectName: "quickAction" + desktopAction.index
+                            label: desktopAction.label
+                            iconName: desktopAction.icon
+                            onClicked: home.run(desktopAction.tab, desktopAction.moduleKey)
                         }
                     }
                 }
@@ -224,10 +228,14 @@ Item {
                 width: content.width
 
                 Repeater {
-                    model: home.desktop ? [] : homeState.quickActions
+                    model: home.desktop ? null : homeState.quickActions
 
                     Item {
-                        required property var modelData
+                        id: narrowAction
+                        required property string label
+                        required property string icon
+                        required property int tab
+                        required property string moduleKey
                         required property int index
                         Layout.fillWidth: true
                         implicitHeight: entrance.implicitHeight
@@ -237,13 +245,13 @@ Item {
                             anchors.horizontalCenter: parent.horizontalCenter
                             width: 76
                             height: implicitHeight
-                            delay: 65 * (parent.index + 1)
+                            delay: 65 * (narrowAction.index + 1)
 
                             QuickAction {
-                                objectName: "quickAction" + entrance.parent.index // qmllint disable type
-                                label: entrance.parent.modelData.label // qmllint disable type
-                                iconName: entrance.parent.modelData.icon // qmllint disable type
-                                onClicked: home.run(entrance.parent.modelData)
+                                objectName: "quickAction" + narrowAction.index
+                                label: narrowAction.label
+                                iconName: narrowAction.icon
+                                onClicked: home.run(narrowAction.tab, narrowAction.moduleKey)
                             }
                         }
                     }

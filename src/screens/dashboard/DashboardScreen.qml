@@ -158,14 +158,18 @@ Page {
                         model: dashboardState.accountMenu
 
                         MenuItem {
-                            required property var modelData
+                            id: accountEntry
+                            required property string kind
+                            required property string label
+                            required property string iconName
+                            required property string value
                             required property int index
                             objectName: "accountEntry" + index
-                            readonly property bool divider: modelData.kind === "divider"
+                            readonly property bool divider: kind === "divider"
                             height: divider ? 16 : 48
-                            enabled: modelData.kind === "establishment" || modelData.kind === "action"
-                            text: modelData.text
-                            onTriggered: dashboardState.chooseAccountEntry(modelData.value)
+                            enabled: kind === "establishment" || kind === "action"
+                            text: label
+                            onTriggered: dashboardState.chooseAccountEntry(value)
 
                             contentItem: Item { // qmllint disable deferred-property-id
                                 // As wide as its icon and text, so that the menu is as wide as its
@@ -188,8 +192,8 @@ Page {
                                     spacing: 12
 
                                     MaterialIcon {
-                                        visible: modelData.icon !== ""
-                                        name: modelData.icon
+                                        visible: accountEntry.iconName !== ""
+                                        name: accountEntry.iconName
                                         size: 20
                                         color: Theme.mutedText
                                     }
@@ -197,8 +201,8 @@ Page {
                                     Text {
                                         objectName: "accountEntryText"
                                         anchors.verticalCenter: parent.verticalCenter
-                                        text: modelData.text
-                                        color: modelData.kind === "header" ? Theme.mutedText : Theme.titleText
+                                        text: accountEntry.label
+                                        color: accountEntry.kind === "header" ? Theme.mutedText : Theme.titleText
                                         font.family: Theme.fontFamily
                                         font.pixelSize: 14
                                         // Read out as the entry's own name.
@@ -215,8 +219,7 @@ Page {
 
     footer: DashboardBottomBar {
         visible: !screen.wide
-        labels: dashboardState.bottomLabels
-        icons: dashboardState.tabIcons
+        tabs: dashboardState.bottomTabs
         currentIndex: dashboardState.tab
         onSelect: index => screen.selectTab(index)
     }

@@ -11,7 +11,8 @@ Rectangle {
     required property SessionController session
     property var user: null
     property int selectedIndex: 0
-    property var items: []
+    // DashboardScreenState.TabRow in tab order.
+    property RowListModel items: null
     property var syncLook: ({ "icon": "sync", "text": "", "enabled": true, "highlighted": false })
 
     signal select(int index)
@@ -135,11 +136,11 @@ Rectangle {
                     model: sidebar.items
 
                     SidebarNavigationButton {
-                        required property var modelData
+                        required label
+                        required iconName
                         required property int index
                         objectName: "sidebarItem" + index
                         width: navigation.width
-                        item: modelData
                         selected: index === sidebar.selectedIndex
                         onClicked: sidebar.select(index)
                     }

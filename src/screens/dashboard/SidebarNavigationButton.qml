@@ -5,11 +5,12 @@ import Quillmar
 AbstractButton {
     id: button
 
-    property var item: ({ "label": "", "icon": "" })
+    property string label
+    property string iconName
     property bool selected: false
 
     implicitHeight: 46
-    Accessible.name: item.label
+    Accessible.name: label
 
     background: Rectangle {
         radius: 14
@@ -27,7 +28,7 @@ AbstractButton {
 
         MaterialIcon {
             anchors.verticalCenter: parent.verticalCenter
-            name: button.item.icon
+            name: button.iconName
             iconStyle: button.selected ? "filled" : "outlined"
             size: 22
             color: button.selected ? "white" : Theme.sidebarIcon
@@ -35,7 +36,7 @@ AbstractButton {
 
         Text {
             anchors.verticalCenter: parent.verticalCenter
-            text: button.item.label
+            text: button.label
             color: button.selected ? "white" : Theme.sidebarText
             font.family: Theme.fontFamily
             font.pixelSize: 14

@@ -15,7 +15,15 @@ QCoro::Task<> nothingToRefresh()
 
 } // namespace
 
-DashboardHomeState::DashboardHomeState(QObject *parent) : QObject(parent) {}
+DashboardHomeState::DashboardHomeState(QObject *parent)
+    : QObject(parent)
+    , m_metrics(new TypedRowModel<MetricRow>(this))
+    , m_quickActions(new TypedRowModel<QuickActionRow>(this))
+{
+    // Connected first, so that the lists are up to date when the view reads what else changed.
+    connect(this, &DashboardHomeState::viewChanged, this, &DashboardHomeState::updateRows);
+    updateRows();
+}
 
 void DashboardHomeState::setSession(SessionController *session)
 {
@@ -44,31 +52,20 @@ int DashboardHomeState::unreadNotifications() const
     return hasDashboard() ? static_cast<int>(m_session->dashboard()->unreadNotifications) : 0;
 }
 
-QVariantList DashboardHomeState::metrics() const
+void DashboardHomeState::updateRows()
 {
-    QVariantList cards;
-    if (!hasDashboard())
-        return cards;
-    for (const DashboardHome::MetricCard &card : DashboardHome::metricCards(*m_session->dashboard())) {
-        cards.append(QVariantMap{{QStringLiteral("key"), card.key},
-                                 {QStringLiteral("label"), card.label},
-                                 {QStringLiteral("value"), card.value},
-                                 {QStringLiteral("icon"), card.icon}});
+    QList<MetricRow> metrics;
+    if (hasDashboard()) {
+        for (const DashboardHome::MetricCard &card : DashboardHome::metricCards(*m_session->dashboard()))
+            metrics.append({card.key, card.label, card.value, card.icon});
     }
-    return cards;
-}
+    m_metrics->setRows(std::move(metrics));
 
-QVariantList DashboardHomeState::quickActions() const
-{
-    QVariantList actions;
+    QList<QuickActionRow> actions;
     const QStringList roles = m_session && m_session->user() ? m_session->user()->roles : QStringList();
-    for (const DashboardHome::QuickAction &action : DashboardHome::quickActions(roles)) {
-        actions.append(QVariantMap{{QStringLiteral("label"), action.label},
-                                   {QStringLiteral("icon"), action.icon},
-                                   {QStringLiteral("tab"), action.tab},
-                                   {QStringLiteral("moduleKey"), action.moduleKey}});
-    }
-    return actions;
+    for (const DashboardHome::QuickAction &action : DashboardHome::quickActions(roles))
+        actions.append({action.label, action.icon, action.tab, action.moduleKey});
+    m_quickActions->setRows(std::move(actions));
 }
 
 QVariantMap DashboardHomeState::statusCard() const

@@ -45,7 +45,16 @@ QString kindName(AccountMenuEntry::Kind kind)
 
 } // namespace
 
-DashboardScreenState::DashboardScreenState(QObject *parent) : QObject(parent) {}
+DashboardScreenState::DashboardScreenState(QObject *parent)
+    : QObject(parent)
+    , m_bottomTabs(new TypedRowModel<TabRow>(this))
+    , m_sidebarItems(new TypedRowModel<TabRow>(this))
+    , m_accountMenu(new TypedRowModel<AccountEntryRow>(this))
+{
+    // Connected first, so that the lists are up to date when the view reads what else changed.
+    connect(this, &DashboardScreenState::viewChanged, this, &DashboardScreenState::updateRows);
+    updateRows();
+}
 
 void DashboardScreenState::setSession(SessionController *session)
 {
@@ -124,30 +133,25 @@ QStringList DashboardScreenState::tabIcons() const
     return icons;
 }
 
-QVariantList DashboardScreenState::sidebarItems() const
+void DashboardScreenState::updateRows()
 {
-    QVariantList items;
     const DashboardRoles flags = roles();
+    QList<TabRow> bottom;
+    QList<TabRow> sidebar;
     for (int tab = 0; tab < DashboardTabs::kCount; ++tab) {
-        items.append(
-            QVariantMap{{QStringLiteral("label"), DashboardTabs::title(tab, flags, DashboardTabs::Surface::Sidebar)},
-                        {QStringLiteral("icon"), DashboardTabs::icon(tab, flags)}});
+        const QString icon = DashboardTabs::icon(tab, flags);
+        bottom.append({DashboardTabs::title(tab, flags, DashboardTabs::Surface::BottomBar), icon});
+        sidebar.append({DashboardTabs::title(tab, flags, DashboardTabs::Surface::Sidebar), icon});
     }
-    return items;
-}
+    m_bottomTabs->setRows(std::move(bottom));
+    m_sidebarItems->setRows(std::move(sidebar));
 
-QVariantList DashboardScreenState::accountMenu() const
-{
-    QVariantList entries;
-    if (!m_session || !m_session->user())
-        return entries;
-    for (const AccountMenuEntry &entry : AccountMenu::entries(*m_session->user())) {
-        entries.append(QVariantMap{{QStringLiteral("kind"), kindName(entry.kind)},
-                                   {QStringLiteral("text"), entry.text},
-                                   {QStringLiteral("icon"), entry.icon},
-                                   {QStringLiteral("value"), entry.value}});
+    QList<AccountEntryRow> entries;
+    if (m_session && m_session->user()) {
+        for (const AccountMenuEntry &entry : AccountMenu::entries(*m_session->user()))
+            entries.append({kindName(entry.kind), entry.text, entry.icon, entry.value});
     }
-    return entries;
+    m_accountMenu->setRows(std::move(entries));
 }
 
 QVariantMap DashboardScreenState::syncButton() const

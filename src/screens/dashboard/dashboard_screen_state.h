@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/row_list_model.h"
 #include "quillmar_export.h"
 #include "screens/dashboard/dashboard_roles.h"
 
@@ -26,10 +27,11 @@ class QUILLMAR_EXPORT DashboardScreenState : public QObject {
     Q_PROPERTY(SessionController *session READ session WRITE setSession NOTIFY sessionChanged REQUIRED)
     Q_PROPERTY(int tab READ tab WRITE setTab NOTIFY tabChanged)
     Q_PROPERTY(QString title READ title NOTIFY viewChanged)
-    Q_PROPERTY(QStringList bottomLabels READ bottomLabels NOTIFY viewChanged)
-    Q_PROPERTY(QStringList tabIcons READ tabIcons NOTIFY viewChanged)
-    Q_PROPERTY(QVariantList sidebarItems READ sidebarItems NOTIFY viewChanged)
-    Q_PROPERTY(QVariantList accountMenu READ accountMenu NOTIFY viewChanged)
+    // TabRow in tab order, with the bottom bar's titles, then with the sidebar's.
+    Q_PROPERTY(RowListModel *bottomTabs READ bottomTabs CONSTANT)
+    Q_PROPERTY(RowListModel *sidebarItems READ sidebarItems CONSTANT)
+    // AccountEntryRow in the menu's order.
+    Q_PROPERTY(RowListModel *accountMenu READ accountMenu CONSTANT)
     Q_PROPERTY(QVariantMap syncButton READ syncButton NOTIFY viewChanged)
     Q_PROPERTY(QVariantMap sidebarSync READ sidebarSync NOTIFY viewChanged)
     Q_PROPERTY(QString establishmentName READ establishmentName NOTIFY viewChanged)
@@ -41,6 +43,27 @@ public:
     static constexpr int kWebFailureSnackBarMs = 4000;
     static inline const QString kWebFailureMessage =
         QStringLiteral("Impossible d’ouvrir le portail web. Vérifiez votre connexion.");
+
+    struct TabRow {
+        QString label;
+        QString iconName;
+        static QList<RowRole<TabRow>> roles() { return {{"label", &TabRow::label}, {"iconName", &TabRow::iconName}}; }
+    };
+    struct AccountEntryRow {
+        // "header", "establishment", "divider" or "action".
+        QString kind;
+        QString label;
+        QString iconName;
+        // What chooseAccountEntry() is handed.
+        QString value;
+        static QList<RowRole<AccountEntryRow>> roles()
+        {
+            return {{"kind", &AccountEntryRow::kind},
+                    {"label", &AccountEntryRow::label},
+                    {"iconName", &AccountEntryRow::iconName},
+                    {"value", &AccountEntryRow::value}};
+        }
+    };
 
     explicit DashboardScreenState(QObject *parent = nullptr);
 
@@ -54,10 +77,10 @@ public:
     QString title() const;
     QStringList bottomLabels() const;
     QStringList tabIcons() const;
-    // [{label, icon}] in tab order, with the sidebar's titles.
-    QVariantList sidebarItems() const;
-    // [{kind: "header"|"establishment"|"divider"|"action", text, icon, value}]
-    QVariantList accountMenu() const;
+    RowListModel *bottomTabs() const { return m_bottomTabs; }
+    RowListModel *sidebarItems() const { return m_sidebarItems; }
+    RowListModel *accountMenu() const { return m_accountMenu; }
+    const QList<AccountEntryRow> &accountEntries() const { return m_accountMenu->rows(); }
     // {icon, text, enabled, highlighted}
     QVariantMap syncButton() const;
     QVariantMap sidebarSync() const;
@@ -98,12 +121,17 @@ private:
     QCoro::Task<> doOpenWebPortal();
     QCoro::Task<> doSelectEstablishment(QString value);
     void onSessionChanged();
+    // Brings the tabs, the sidebar and the account menu to the session's user of now.
+    void updateRows();
     std::optional<qint64> currentEstablishmentId() const;
     void renewPages();
     QVariantMap routeValue(const QString &typeName, const QVariantMap &properties) const;
     QQmlComponent *componentFor(const QString &typeName) const;
 
     QPointer<SessionController> m_session;
+    TypedRowModel<TabRow> *m_bottomTabs;
+    TypedRowModel<TabRow> *m_sidebarItems;
+    TypedRowModel<AccountEntryRow> *m_accountMenu;
     QMetaObject::Connection m_sessionConnection;
     // The sync indicators also change between the session's notifications.
     QMetaObject::Connection m_syncConnection;

@@ -156,21 +156,28 @@ ColumnLayout {
                     delegate: Loader {
                         id: row
 
-                        required property var modelData
+                        required property string kind
+                        required property string slot
+                        required property string label
+                        required property string hint
+                        required property bool mandatory
+                        required property bool multiline
+                        required property bool numeric
+                        required property var options
 
                         Layout.fillWidth: true
-                        sourceComponent: modelData.kind === "student" ? studentField
-                                       : modelData.kind === "fee" ? feeField
-                                       : modelData.kind === "choice" ? choiceField
-                                       : modelData.multiline ? areaField : textField
+                        sourceComponent: kind === "student" ? studentField
+                                       : kind === "fee" ? feeField
+                                       : kind === "choice" ? choiceField
+                                       : multiline ? areaField : textField
 
                         Component {
                             id: studentField
 
                             AssistedLookupField {
                                 objectName: "createStudentField"
-                                label: row.modelData.label
-                                hint: row.modelData.hint
+                                label: row.label
+                                hint: row.hint
                                 options: createState.students
                                 optionLabel: function (option) { return option.label }
                                 selected: createState.selectedStudent
@@ -183,7 +190,7 @@ ColumnLayout {
 
                             ModuleCreateChoice {
                                 objectName: "createFeeChoice"
-                                label: row.modelData.label
+                                label: row.label
                                 options: createState.fees
                                 currentIndex: createState.feeIndex
                                 onActivated: index => createState.selectFee(index)
@@ -194,12 +201,12 @@ ColumnLayout {
                             id: choiceField
 
                             ModuleCreateChoice {
-                                objectName: "createChoice_" + row.modelData.slot
-                                label: row.modelData.label
-                                options: row.modelData.options
-                                currentIndex: row.modelData.slot === "cashMode" ? createState.cashModeIndex
+                                objectName: "createChoice_" + row.slot
+                                label: row.label
+                                options: row.options
+                                currentIndex: row.slot === "cashMode" ? createState.cashModeIndex
                                                                                 : createState.choiceIndex
-                                onActivated: index => createState.selectOption(row.modelData.slot, index)
+                                onActivated: index => createState.selectOption(row.slot, index)
                             }
                         }
 
@@ -207,11 +214,11 @@ ColumnLayout {
                             id: textField
 
                             LabeledTextField {
-                                readonly property string slot: row.modelData.slot
+                                readonly property string slot: row.slot
                                 objectName: "createField_" + slot
-                                label: row.modelData.label
-                                inputMethodHints: row.modelData.numeric ? Qt.ImhFormattedNumbersOnly : Qt.ImhNone
-                                validator: function (text) { return row.modelData.required ? createState.requiredError(text) : "" }
+                                label: row.label
+                                inputMethodHints: row.numeric ? Qt.ImhFormattedNumbersOnly : Qt.ImhNone
+                                validator: function (text) { return row.mandatory ? createState.requiredError(text) : "" }
                             }
                         }
 
@@ -219,10 +226,10 @@ ColumnLayout {
                             id: areaField
 
                             ModuleCreateTextArea {
-                                readonly property string slot: row.modelData.slot
+                                readonly property string slot: row.slot
                                 objectName: "createField_" + slot
-                                label: row.modelData.label
-                                validator: function (text) { return row.modelData.required ? createState.requiredError(text) : "" }
+                                label: row.label
+                                validator: function (text) { return row.mandatory ? createState.requiredError(text) : "" }
                             }
                         }
                     }

@@ -48,7 +48,29 @@ int indexOf(const QList<modulecreateform::Option> &options, const QString &value
 
 } // namespace
 
-ModuleCreateDialogState::ModuleCreateDialogState(QObject *parent) : QObject(parent) {}
+QList<RowRole<ModuleCreateDialogState::FieldRow>> ModuleCreateDialogState::FieldRow::roles()
+{
+    return {{"kind", [](const FieldRow &row) { return modulecreateform::kindName(row.field.kind); }},
+            {"slot", [](const FieldRow &row) { return row.field.slot; }},
+            {"label", [](const FieldRow &row) { return row.field.label; }},
+            {"hint", [](const FieldRow &row) { return row.field.hint; }},
+            {"mandatory", [](const FieldRow &row) { return row.field.required; }},
+            {"multiline", [](const FieldRow &row) { return row.field.multiline; }},
+            {"numeric", [](const FieldRow &row) { return row.field.numeric; }},
+            // A choice's options, for its combo box: [{value, label}].
+            {"options", [](const FieldRow &row) {
+                 QVariantList options;
+                 for (const modulecreateform::Option &option : row.field.options)
+                     options.append(
+                         QVariantMap{{QStringLiteral("value"), option.value}, {QStringLiteral("label"), option.label}});
+                 return options;
+             }}};
+}
+
+ModuleCreateDialogState::ModuleCreateDialogState(QObject *parent)
+    : QObject(parent), m_fields(new TypedRowModel<FieldRow>(this))
+{
+}
 
 void ModuleCreateDialogState::setSession(SessionController *session)
 {
@@ -62,6 +84,10 @@ void ModuleCreateDialogState::setModuleKey(const QString &key)
         return;
     m_moduleKey = key;
     m_choice = recordbody::initialChoice(key);
+    QList<FieldRow> rows;
+    for (modulecreateform::Field &field : modulecreateform::fields(key))
+        rows.append({std::move(field)});
+    m_fields->setRows(std::move(rows));
     emit moduleKeyChanged();
     emit changed();
 }
@@ -69,11 +95,6 @@ void ModuleCreateDialogState::setModuleKey(const QString &key)
 QString ModuleCreateDialogState::title() const
 {
     return modulecreateform::title(m_moduleKey);
-}
-
-QVariantList ModuleCreateDialogState::fields() const
-{
-    return modulecreateform::fieldValues(m_moduleKey);
 }
 
 QVariant ModuleCreateDialogState::selectedStudent() const

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "models/row_list_model.h"
 #include "quillmar_export.h"
+#include "screens/module_create/module_create_form.h"
 #include "screens/module_create/record_body.h"
 
 #include <QtCore/QList>
@@ -27,7 +29,8 @@ class QUILLMAR_EXPORT ModuleCreateDialogState : public QObject, public QQmlParse
     Q_PROPERTY(SessionController *session READ session WRITE setSession NOTIFY sessionChanged)
     Q_PROPERTY(QString moduleKey READ moduleKey WRITE setModuleKey NOTIFY moduleKeyChanged)
     Q_PROPERTY(QString title READ title NOTIFY moduleKeyChanged)
-    Q_PROPERTY(QVariantList fields READ fields NOTIFY moduleKeyChanged)
+    // FieldRow, top to bottom.
+    Q_PROPERTY(RowListModel *fields READ fields CONSTANT)
     Q_PROPERTY(QVariantList students READ students NOTIFY changed)
     Q_PROPERTY(QVariant selectedStudent READ selectedStudent NOTIFY changed)
     Q_PROPERTY(QVariant studentId READ studentIdValue NOTIFY changed)
@@ -48,6 +51,12 @@ class QUILLMAR_EXPORT ModuleCreateDialogState : public QObject, public QQmlParse
 public:
     static constexpr int kStudentsPerPage = 100;
 
+    // One field of the form; the view picks its control by `kind` and names its text by `slot`.
+    struct FieldRow {
+        modulecreateform::Field field;
+        static QList<RowRole<FieldRow>> roles();
+    };
+
     explicit ModuleCreateDialogState(QObject *parent = nullptr);
 
     SessionController *session() const { return m_session; }
@@ -56,7 +65,7 @@ public:
     void setModuleKey(const QString &key);
 
     QString title() const;
-    QVariantList fields() const;
+    RowListModel *fields() const { return m_fields; }
     // [{id, label}] in the server's order, the label as a lookup field shows a pupil.
     QVariantList students() const { return m_students; }
     // The option of the chosen pupil, or null; the lookup field starts on it.
@@ -110,6 +119,7 @@ private:
 
     QPointer<SessionController> m_session;
     QString m_moduleKey;
+    TypedRowModel<FieldRow> *m_fields;
     bool m_started = false;
     QVariantList m_students;
     QList<recordbody::FeeOption> m_fees;

@@ -62,21 +62,6 @@ Field choice(const char *slot, const QString &label, QList<Option> options)
     return field;
 }
 
-QString kindName(Field::Kind kind)
-{
-    switch (kind) {
-    case Field::Kind::Student:
-        return QStringLiteral("student");
-    case Field::Kind::Fee:
-        return QStringLiteral("fee");
-    case Field::Kind::Choice:
-        return QStringLiteral("choice");
-    case Field::Kind::Text:
-        break;
-    }
-    return QStringLiteral("text");
-}
-
 } // namespace
 
 QString title(const QString &moduleKey)
@@ -115,24 +100,19 @@ QList<Field> fields(const QString &moduleKey)
     return {};
 }
 
-QVariantList fieldValues(const QString &moduleKey)
+QString kindName(Field::Kind kind)
 {
-    QVariantList result;
-    for (const Field &field : fields(moduleKey)) {
-        QVariantList options;
-        for (const Option &option : field.options)
-            options.append(
-                QVariantMap{{QStringLiteral("value"), option.value}, {QStringLiteral("label"), option.label}});
-        result.append(QVariantMap{{QStringLiteral("kind"), kindName(field.kind)},
-                                  {QStringLiteral("slot"), field.slot},
-                                  {QStringLiteral("label"), field.label},
-                                  {QStringLiteral("hint"), field.hint},
-                                  {QStringLiteral("required"), field.required},
-                                  {QStringLiteral("multiline"), field.multiline},
-                                  {QStringLiteral("numeric"), field.numeric},
-                                  {QStringLiteral("options"), options}});
+    switch (kind) {
+    case Field::Kind::Student:
+        return QStringLiteral("student");
+    case Field::Kind::Fee:
+        return QStringLiteral("fee");
+    case Field::Kind::Choice:
+        return QStringLiteral("choice");
+    case Field::Kind::Text:
+        break;
     }
-    return result;
+    return QStringLiteral("text");
 }
 
 } // namespace modulecreateform

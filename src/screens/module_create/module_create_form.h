@@ -34,8 +34,7 @@ QUILLMAR_EXPORT QString title(const QString &moduleKey);
 
 QUILLMAR_EXPORT QList<Field> fields(const QString &moduleKey);
 
-// The fields as the view lays them out: [{kind ("student", "fee", "text", "choice"), slot, label,
-// hint, required, multiline, numeric, options: [{value, label}]}].
-QUILLMAR_EXPORT QVariantList fieldValues(const QString &moduleKey);
+// "student", "fee", "text" or "choice": the view picks the field's control by it.
+QUILLMAR_EXPORT QString kindName(Field::Kind kind);
 
 } // namespace modulecreateform

@@ -34,17 +34,21 @@ Item {
 
         delegate: EntranceAnimation {
             id: entrance
-            required property var modelData
+            required delay
+            required property string moduleKey
+            required property string title
+            required property string subtitle
+            required property string iconName
+            required property string iconStyle
             width: screen.grid.tileWidth
             height: screen.grid.tileHeight
-            delay: modelData.delay
 
             ModuleTile {
-                moduleKey: entrance.modelData.key
-                title: entrance.modelData.title
-                subtitle: entrance.modelData.subtitle
-                iconName: entrance.modelData.iconName
-                iconStyle: entrance.modelData.iconStyle
+                moduleKey: entrance.moduleKey
+                title: entrance.title
+                subtitle: entrance.subtitle
+                iconName: entrance.iconName
+                iconStyle: entrance.iconStyle
                 onClicked: modulesState.open(moduleKey)
             }
         }

@@ -68,14 +68,15 @@ ColumnLayout {
                     model: dialogState.channelOptions
 
                     delegate: CheckBox {
-                        required property var modelData
+                        required property string channel
+                        required property string label
 
-                        objectName: "channel_" + modelData.channel
-                        text: modelData.label
+                        objectName: "channel_" + channel
+                        text: label
                         topPadding: Theme.spacing3XS
                         bottomPadding: Theme.spacing3XS
-                        checked: dialogState.channels.indexOf(modelData.channel) >= 0
-                        onToggled: dialogState.setChannelChecked(modelData.channel, checked)
+                        checked: dialogState.channels.indexOf(channel) >= 0
+                        onToggled: dialogState.setChannelChecked(channel, checked)
                     }
                 }
             }

@@ -6,7 +6,11 @@
 #include "screens/module_list/modules_grid.h"
 #include "services/detached_task.h"
 
-ModulesScreenState::ModulesScreenState(QObject *parent) : QObject(parent) {}
+ModulesScreenState::ModulesScreenState(QObject *parent) : QObject(parent), m_tiles(new TypedRowModel<TileRow>(this))
+{
+    connect(this, &ModulesScreenState::tilesChanged, this, &ModulesScreenState::updateTiles);
+    updateTiles();
+}
 
 void ModulesScreenState::setSession(SessionController *session)
 {
@@ -16,23 +20,18 @@ void ModulesScreenState::setSession(SessionController *session)
     emit tilesChanged();
 }
 
-QVariantList ModulesScreenState::tiles() const
+void ModulesScreenState::updateTiles()
 {
     const std::optional<ApiUser> user = m_session ? m_session->user() : std::nullopt;
     const QList<MvpModule> modules = ModulesGrid::tilesFor(user ? user->roles : QStringList());
-    QVariantList tiles;
+    QList<TileRow> tiles;
+    tiles.reserve(modules.size());
     for (qsizetype i = 0; i < modules.size(); ++i) {
         const MvpModule &module = modules.at(i);
-        tiles.append(QVariantMap{
-            {QStringLiteral("key"), module.key},
-            {QStringLiteral("title"), module.title},
-            {QStringLiteral("subtitle"), module.subtitle},
-            {QStringLiteral("iconName"), module.icon.name},
-            {QStringLiteral("iconStyle"), ModulesGrid::iconStyleName(module.icon.style)},
-            {QStringLiteral("delay"), ModulesGrid::entranceDelay(static_cast<int>(i))},
-        });
+        tiles.append({module.key, module.title, module.subtitle, module.icon.name,
+                      ModulesGrid::iconStyleName(module.icon.style), ModulesGrid::entranceDelay(static_cast<int>(i))});
     }
-    return tiles;
+    m_tiles->setRows(std::move(tiles));
 }
 
 QVariantMap ModulesScreenState::layout(double width) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/row_list_model.h"
 #include "quillmar_export.h"
 
 #include <QtCore/QMetaObject>
@@ -19,16 +20,34 @@ class QUILLMAR_EXPORT ModulesScreenState : public QObject {
     Q_OBJECT
     Q_MOC_INCLUDE("controllers/session_controller.h")
     Q_PROPERTY(SessionController *session READ session WRITE setSession NOTIFY sessionChanged REQUIRED)
-    // [{key, title, subtitle, iconName, iconStyle, delay}] in catalogue order.
-    Q_PROPERTY(QVariantList tiles READ tiles NOTIFY tilesChanged)
+    // TileRow in catalogue order.
+    Q_PROPERTY(RowListModel *tiles READ tiles CONSTANT)
     QML_ELEMENT
 
 public:
+    struct TileRow {
+        QString moduleKey;
+        QString title;
+        QString subtitle;
+        QString iconName;
+        QString iconStyle;
+        // Of its entrance, which follows its place in the grid.
+        int delay = 0;
+        QString key() const { return moduleKey; }
+        static QList<RowRole<TileRow>> roles()
+        {
+            return {{"moduleKey", &TileRow::moduleKey}, {"title", &TileRow::title},
+                    {"subtitle", &TileRow::subtitle},   {"iconName", &TileRow::iconName},
+                    {"iconStyle", &TileRow::iconStyle}, {"delay", &TileRow::delay}};
+        }
+    };
+
     explicit ModulesScreenState(QObject *parent = nullptr);
 
     SessionController *session() const { return m_session; }
     void setSession(SessionController *session);
-    QVariantList tiles() const;
+    RowListModel *tiles() const { return m_tiles; }
+    const QList<TileRow> &tileRows() const { return m_tiles->rows(); }
 
     // {columns, aspect, sidePadding, topPadding, bottomPadding, gap, tileWidth, tileHeight}
     Q_INVOKABLE QVariantMap layout(double width) const;
@@ -41,7 +60,9 @@ signals:
 
 private:
     QCoro::Task<> doOpen(QString key);
+    void updateTiles();
 
     QPointer<SessionController> m_session;
+    TypedRowModel<TileRow> *m_tiles;
     QMetaObject::Connection m_sessionConnection;
 };

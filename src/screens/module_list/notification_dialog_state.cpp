@@ -3,7 +3,14 @@
 #include "models/qml_values.h"
 #include "screens/common/assign_changed.h"
 
-NotificationDialogState::NotificationDialogState(QObject *parent) : QObject(parent) {}
+NotificationDialogState::NotificationDialogState(QObject *parent)
+    : QObject(parent), m_channelOptions(new TypedRowModel<ChannelRow>(this))
+{
+    QList<ChannelRow> options;
+    for (const compose::ChannelSet::Option &option : compose::ChannelSet::options())
+        options.append({option.channel, option.label});
+    m_channelOptions->setRows(std::move(options));
+}
 
 QVariant NotificationDialogState::recipientId() const
 {
@@ -27,15 +34,6 @@ void NotificationDialogState::setMessage(const QString &message)
 {
     if (screens::assignChanged(m_message, message))
         emit changed();
-}
-
-QVariantList NotificationDialogState::channelOptions() const
-{
-    QVariantList options;
-    for (const compose::ChannelSet::Option &option : compose::ChannelSet::options())
-        options.append(
-            QVariantMap{{QStringLiteral("channel"), option.channel}, {QStringLiteral("label"), option.label}});
-    return options;
 }
 
 bool NotificationDialogState::canSend() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/row_list_model.h"
 #include "quillmar_export.h"
 #include "screens/module_list/compose_rules.h"
 
@@ -19,12 +20,22 @@ class QUILLMAR_EXPORT NotificationDialogState : public QObject {
     Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY changed)
     Q_PROPERTY(QString message READ message WRITE setMessage NOTIFY changed)
     Q_PROPERTY(QStringList channels READ channels NOTIFY changed)
-    // [{channel, label}] in the order of the check boxes.
-    Q_PROPERTY(QVariantList channelOptions READ channelOptions CONSTANT)
+    // ChannelRow in the order of the check boxes.
+    Q_PROPERTY(RowListModel *channelOptions READ channelOptions CONSTANT)
     Q_PROPERTY(bool canSend READ canSend NOTIFY changed)
     QML_ELEMENT
 
 public:
+    struct ChannelRow {
+        QString channel;
+        QString label;
+        QString key() const { return channel; }
+        static QList<RowRole<ChannelRow>> roles()
+        {
+            return {{"channel", &ChannelRow::channel}, {"label", &ChannelRow::label}};
+        }
+    };
+
     explicit NotificationDialogState(QObject *parent = nullptr);
 
     QVariant recipientId() const;
@@ -34,7 +45,7 @@ public:
     QString message() const { return m_message; }
     void setMessage(const QString &message);
     QStringList channels() const { return m_channels.channels(); }
-    QVariantList channelOptions() const;
+    RowListModel *channelOptions() const { return m_channelOptions; }
     bool canSend() const;
 
     Q_INVOKABLE void setChannelChecked(const QString &channel, bool checked);
@@ -49,4 +60,5 @@ private:
     QString m_title;
     QString m_message;
     compose::ChannelSet m_channels;
+    TypedRowModel<ChannelRow> *m_channelOptions;
 };

@@ -5,7 +5,7 @@ import Quillmar
 Grid {
     id: grid
 
-    property var counters: []
+    property RowListModel counters: null
     // Width to height of a tile, from the width the grid is given.
     property real tileAspect: 1.45
 
@@ -15,13 +15,15 @@ Grid {
     spacing: Theme.spacingM
 
     Repeater {
-        model: grid.counters.length
+        model: grid.counters
 
         EntranceAnimation {
             id: tile
 
             required property int index
-            readonly property var counter: grid.counters[index]
+            required property string icon
+            required property string value
+            required property string label
             width: grid.tileWidth
             height: grid.tileWidth / grid.tileAspect
             delay: 65 * index
@@ -37,13 +39,13 @@ Grid {
                     spacing: Theme.spacingXS
 
                     MaterialIcon {
-                        name: tile.counter ? tile.counter.icon : ""
+                        name: tile.icon
                         color: Theme.palette.primary
                     }
 
                     AnimatedValue {
                         objectName: "portalCounterValue"
-                        value: tile.counter ? tile.counter.value : ""
+                        value: tile.value
                         color: Theme.titleText
                         font.family: Theme.fontFamily
                         font.pixelSize: 20
@@ -53,7 +55,7 @@ Grid {
                     AppText {
                         objectName: "portalCounterLabel"
                         width: parent.width
-                        text: tile.counter ? tile.counter.label : ""
+                        text: tile.label
                         color: Theme.mutedText
                         textStyle: Theme.footnote
                         wrapMode: Text.WordWrap

@@ -6,7 +6,7 @@ import Quillmar
 Column {
     id: links
 
-    property var model: []
+    property RowListModel model: null
     signal open(string moduleKey)
 
     spacing: Theme.spacingM
@@ -79,15 +79,15 @@ Column {
         spacing: Theme.spacingS
 
         Repeater {
-            model: links.model.length
+            model: links.model
 
             LinkChip {
-                required property int index
-                readonly property var link: links.model[index]
+                required label
+                required property string icon
+                required property string moduleKey
                 objectName: "portalQuickLink"
-                label: link ? link.label : ""
-                iconName: link ? link.icon : ""
-                onClicked: links.open(link.key)
+                iconName: icon
+                onClicked: links.open(moduleKey)
             }
         }
     }

@@ -8,8 +8,15 @@ import Quillmar
 Column {
     id: section
 
-    // One entry of RolePortalScreenState.sections.
-    property var model: ({})
+    // One row of RolePortalScreenState.sections.
+    property string title
+    property string caption
+    property string icon
+    property string emptyText
+    property string moduleKey
+    property bool notesByStudent: false
+    property bool empty: true
+    property RowListModel entries: null
     property var notes: []
     property var notesView: null
     signal seeAll(string moduleKey)
@@ -23,7 +30,7 @@ Column {
 
         MaterialIcon {
             Layout.alignment: Qt.AlignVCenter
-            name: section.model.icon || ""
+            name: section.icon
             color: Theme.palette.primary
         }
 
@@ -34,7 +41,7 @@ Column {
             AppText {
                 objectName: "portalSectionTitle"
                 width: parent.width
-                text: section.model.title || ""
+                text: section.title
                 color: Theme.titleText
                 textStyle: Theme.subtitle
                 elide: Text.ElideRight
@@ -43,7 +50,7 @@ Column {
             AppText {
                 visible: text !== ""
                 width: parent.width
-                text: section.model.caption || ""
+                text: section.caption
                 color: Theme.mutedText
                 textStyle: Theme.footnote
                 elide: Text.ElideRight
@@ -54,7 +61,7 @@ Column {
             objectName: "portalSeeAll"
             text: "Tout voir"
             flat: true
-            onClicked: section.seeAll(section.model.moduleKey)
+            onClicked: section.seeAll(section.moduleKey)
         }
     }
 
@@ -74,18 +81,18 @@ Column {
 
             AppText {
                 objectName: "portalSectionEmpty"
-                visible: section.model.empty === true
+                visible: section.empty
                 x: 14
                 width: parent.width - 28
                 topPadding: Theme.spacingM
                 bottomPadding: Theme.spacingM
-                text: section.model.emptyText || ""
+                text: section.emptyText
                 color: Theme.mutedText
                 wrapMode: Text.WordWrap
             }
 
             PortalParentNotesSection {
-                visible: section.model.notesByStudent === true && section.model.empty !== true
+                visible: section.notesByStudent && !section.empty
                 x: 10
                 width: parent.width - 20
                 notes: visible ? section.notes : []
@@ -93,13 +100,18 @@ Column {
             }
 
             Repeater {
-                model: section.model.rows ? section.model.rows.length : 0
+                model: section.entries
 
                 Column {
                     id: entry
 
                     required property int index
-                    readonly property var row: section.model.rows[index]
+                    required property string title
+                    required property string subtitle
+                    required property string trailing
+                    required property bool hasTrailing
+                    required property color dotColor
+                    required property bool hasDot
                     width: box.width
 
                     Rectangle {
@@ -112,12 +124,12 @@ Column {
 
                     PortalRow {
                         width: parent.width
-                        title: entry.row ? entry.row.title : ""
-                        subtitle: entry.row ? entry.row.subtitle : ""
-                        trailing: entry.row ? entry.row.trailing : ""
-                        hasTrailing: entry.row ? entry.row.hasTrailing : false
-                        dotColor: entry.row ? entry.row.dot : "transparent"
-                        hasDot: entry.row ? entry.row.hasDot : false
+                        title: entry.title
+                        subtitle: entry.subtitle
+                        trailing: entry.trailing
+                        hasTrailing: entry.hasTrailing
+                        dotColor: entry.dotColor
+                        hasDot: entry.hasDot
                     }
                 }
             }

@@ -7,7 +7,7 @@ import Quillmar
 Column {
     id: selector
 
-    property var students: []
+    property RowListModel students: null
     property var selectedId: null
     signal chosen(var studentId)
 
@@ -98,16 +98,16 @@ Column {
         spacing: Theme.spacingS
         clip: true
         boundsBehavior: Flickable.StopAtBounds
-        model: selector.students.length
+        model: selector.students
 
         delegate: StudentChip {
-            required property int index
-            readonly property var student: selector.students[index]
+            required property int studentId
+            required property string fullName
+            required initials
             objectName: "portalStudentChip"
-            label: student ? student.fullName : ""
-            initials: student ? student.initials : ""
-            selected: student !== undefined && selector.selectedId !== null && student.id === selector.selectedId
-            onClicked: selector.chosen(student.id)
+            label: fullName
+            selected: selector.selectedId !== null && studentId === selector.selectedId
+            onClicked: selector.chosen(studentId)
         }
     }
 }

@@ -123,18 +123,32 @@ Item {
                     }
 
                     Repeater {
-                        model: portal.sections.length
+                        model: portal.sections
 
                         EntranceAnimation {
                             id: sectionEntrance
 
-                            required property int index
+                            required delay
+                            required property string title
+                            required property string caption
+                            required property string icon
+                            required property string emptyText
+                            required property string moduleKey
+                            required property bool notesByStudent
+                            required property bool empty
+                            required property RowListModel entries
                             width: content.width
                             height: implicitHeight
-                            delay: portal.sections[index] ? portal.sections[index].delay : 0
 
                             PortalSection {
-                                model: portal.sections[sectionEntrance.index] || ({})
+                                title: sectionEntrance.title
+                                caption: sectionEntrance.caption
+                                icon: sectionEntrance.icon
+                                emptyText: sectionEntrance.emptyText
+                                moduleKey: sectionEntrance.moduleKey
+                                notesByStudent: sectionEntrance.notesByStudent
+                                empty: sectionEntrance.empty
+                                entries: sectionEntrance.entries
                                 notes: portal.notes
                                 notesView: portal.notesView
                                 onSeeAll: function (moduleKey) { portal.openModule(moduleKey) }

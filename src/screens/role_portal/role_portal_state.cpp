@@ -1,11 +1,9 @@
 #include "screens/role_portal/role_portal_state.h"
-#include "screens/common/scope_end.h"
 
 #include "controllers/session_controller.h"
 #include "models/module_catalogue.h"
 #include "models/qml_values.h"
 #include "screens/common/screen_components.h"
-#include "screens/common/session_link.h"
 #include "services/api_client.h"
 #include "services/api_exception.h"
 #include "services/detached_task.h"
@@ -40,57 +38,37 @@ QCoro::Task<std::vector<QList<Json>>> awaitAll(std::vector<QCoro::Task<QList<Jso
     co_return answers;
 }
 
-QVariantMap rowValue(const portal::Row &row)
-{
-    return {{QStringLiteral("title"), row.title},
-            {QStringLiteral("subtitle"), row.subtitle},
-            {QStringLiteral("trailing"), row.trailing.value_or(QString())},
-            {QStringLiteral("hasTrailing"), row.trailing.has_value()},
-            {QStringLiteral("dot"), row.dot.value_or(QColor(Qt::transparent))},
-            {QStringLiteral("hasDot"), row.dot.has_value()}};
-}
-
-QVariantMap sectionValue(const portal::Section &section)
-{
-    QVariantList rows;
-    for (const portal::Row &row : section.rows)
-        rows.append(rowValue(row));
-    return {{QStringLiteral("title"), section.title},
-            {QStringLiteral("caption"), section.caption},
-            {QStringLiteral("icon"), section.icon},
-            {QStringLiteral("emptyText"), section.emptyText},
-            {QStringLiteral("moduleKey"), section.moduleKey},
-            {QStringLiteral("delay"), section.delayMs},
-            {QStringLiteral("notesByStudent"), section.notesByStudent},
-            {QStringLiteral("empty"), section.empty},
-            {QStringLiteral("rows"), rows}};
-}
-
 } // namespace
 
-RolePortalScreenState::RolePortalScreenState(QObject *parent) : QObject(parent) {}
-
-void RolePortalScreenState::setSession(SessionController *session)
+RolePortalScreenState::RolePortalScreenState(QObject *parent)
+    : LoadableScreenState(parent, {.loadingAtStart = false, .errorClearsAtStart = false})
+    , m_chips(new TypedRowModel<ChipRow>(this))
+    , m_counters(new TypedRowModel<CounterRow>(this))
+    , m_links(new TypedRowModel<LinkRow>(this))
+    , m_sections(new TypedRowModel<SectionRow>(this))
 {
-    // The kind and the teacher's counters follow the session's user and dashboard.
-    if (!screens::relinkSession(m_session, m_sessionConnection, session, this, &RolePortalScreenState::viewChanged))
-        return;
-    emit sessionChanged();
-    emit viewChanged();
-    if (m_completed)
-        retry();
+    notifyLoadStateThrough(&RolePortalScreenState::bodyChanged);
+    // Connected first, so that the lists are up to date when the view reads what else changed.
+    connect(this, &RolePortalScreenState::viewChanged, this, &RolePortalScreenState::updateRows);
+    updateRows();
 }
 
-void RolePortalScreenState::componentComplete()
+void RolePortalScreenState::sessionReplaced()
 {
-    m_completed = true;
-    retry();
+    // The kind and the teacher's counters follow the session's user and dashboard.
+    disconnect(m_sessionConnection);
+    m_sessionConnection =
+        session() ? connect(session(), &SessionController::changed, this, &RolePortalScreenState::viewChanged)
+                  : QMetaObject::Connection();
+    emit viewChanged();
+    if (completed())
+        retry();
 }
 
 portal::Kind RolePortalScreenState::currentKind() const
 {
-    const bool signedIn = m_session && m_session->user();
-    return portal::kindFor(signedIn ? m_session->user()->roles : QStringList());
+    const bool signedIn = session() && session()->user();
+    return portal::kindFor(signedIn ? session()->user()->roles : QStringList());
 }
 
 QVariantMap RolePortalScreenState::header() const
@@ -104,17 +82,6 @@ bool RolePortalScreenState::showSelector() const
     return currentKind() == portal::Kind::Parent && !m_students.isEmpty();
 }
 
-QVariantList RolePortalScreenState::students() const
-{
-    QVariantList list;
-    for (const StudentSummary &student : m_students) {
-        list.append(QVariantMap{{QStringLiteral("id"), student.id},
-                                {QStringLiteral("fullName"), student.fullName()},
-                                {QStringLiteral("initials"), student.initials()}});
-    }
-    return list;
-}
-
 QVariant RolePortalScreenState::selectedStudentId() const
 {
     return m_studentId ? QVariant(*m_studentId) : QVariant::fromValue(nullptr);
@@ -126,36 +93,43 @@ QString RolePortalScreenState::shownStudentKey() const
     return shown ? QString::number(shown->id) : QString();
 }
 
-QVariantList RolePortalScreenState::counters() const
+void RolePortalScreenState::updateRows()
 {
-    QVariantList list;
+    QList<ChipRow> chips;
+    for (const StudentSummary &student : std::as_const(m_students))
+        chips.append({student.id, student.fullName(), student.initials()});
+    m_chips->setRows(std::move(chips));
+
+    QList<CounterRow> counters;
     const std::optional<DashboardData> none;
-    const std::optional<DashboardData> &dashboard = m_session ? m_session->dashboard() : none;
-    for (const portal::Counter &counter : portal::counters(currentKind(), dashboard, m_lists)) {
-        list.append(QVariantMap{{QStringLiteral("label"), counter.label},
-                                {QStringLiteral("value"), counter.value},
-                                {QStringLiteral("icon"), counter.icon}});
+    const std::optional<DashboardData> &dashboard = session() ? session()->dashboard() : none;
+    for (const portal::Counter &counter : portal::counters(currentKind(), dashboard, m_lists))
+        counters.append({counter.label, counter.value, counter.icon});
+    m_counters->setRows(std::move(counters));
+
+    QList<LinkRow> links;
+    for (const portal::QuickLink &link : portal::quickLinks(currentKind()))
+        links.append({link.label, link.key, link.icon});
+    m_links->setRows(std::move(links));
+
+    QList<SectionRow> sections;
+    for (portal::Section &section : portal::sections(currentKind(), m_lists)) {
+        TypedRowModel<EntryRow> *&entries = m_entries[section.moduleKey];
+        if (!entries)
+            entries = new TypedRowModel<EntryRow>(this);
+        QList<EntryRow> rows;
+        for (const portal::Row &row : std::as_const(section.rows))
+            rows.append({row.title, row.subtitle, row.trailing, row.dot});
+        entries->setRows(std::move(rows));
+        sections.append({std::move(section), entries});
     }
-    return list;
+    m_sections->setRows(std::move(sections));
 }
 
-QVariantList RolePortalScreenState::quickLinks() const
+QList<RolePortalScreenState::EntryRow> RolePortalScreenState::entryRows(const QString &moduleKey) const
 {
-    QVariantList list;
-    for (const portal::QuickLink &link : portal::quickLinks(currentKind())) {
-        list.append(QVariantMap{{QStringLiteral("label"), link.label},
-                                {QStringLiteral("key"), link.key},
-                                {QStringLiteral("icon"), link.icon}});
-    }
-    return list;
-}
-
-QVariantList RolePortalScreenState::sections() const
-{
-    QVariantList list;
-    for (const portal::Section &section : portal::sections(currentKind(), m_lists))
-        list.append(sectionValue(section));
-    return list;
+    const TypedRowModel<EntryRow> *entries = m_entries.value(moduleKey);
+    return entries ? entries->rows() : QList<EntryRow>();
 }
 
 QVariantList RolePortalScreenState::notes() const
@@ -173,7 +147,7 @@ QQmlComponent *RolePortalScreenState::notesView() const
 
 QString RolePortalScreenState::body() const
 {
-    if (!m_error.isEmpty())
+    if (hasError())
         return QStringLiteral("error");
     // A reload keeps the content it already has until the new one arrives.
     if ((loading() || !m_loadedOnce) && m_lists.notes.isEmpty())
@@ -181,19 +155,15 @@ QString RolePortalScreenState::body() const
     return QStringLiteral("content");
 }
 
-QCoro::QmlTask RolePortalScreenState::load()
-{
-    return QCoro::QmlTask(doLoad(std::nullopt));
-}
-
 void RolePortalScreenState::retry()
 {
-    quillmar::startDetached(doLoad(std::nullopt));
+    quillmar::startDetached(reload());
 }
 
 void RolePortalScreenState::selectStudent(qint64 id)
 {
-    quillmar::startDetached(doLoad(id));
+    m_chosenStudentId = id;
+    quillmar::startDetached(reload());
 }
 
 ScreenRoute RolePortalScreenState::routeFor(const QString &key) const
@@ -205,7 +175,7 @@ void RolePortalScreenState::openModule(const QString &key)
 {
     const ScreenRoute route = routeFor(key);
     QVariantMap properties = route.properties;
-    properties.insert(QStringLiteral("session"), QVariant::fromValue(m_session.data()));
+    properties.insert(QStringLiteral("session"), QVariant::fromValue(session()));
     // Nothing is read back from the module's screen: the portal does not reload when it closes.
     quillmar::startDetached(
         [](QPointer<RolePortalScreenState> self, QString typeName, QVariantMap props) -> QCoro::Task<> {
@@ -229,55 +199,41 @@ QList<DashboardRoutes::Entry> RolePortalScreenState::entries()
     return rows;
 }
 
-QCoro::Task<> RolePortalScreenState::doLoad(std::optional<qint64> requested)
+QCoro::Task<LoadableScreenState::Apply> RolePortalScreenState::fetch(QPointer<SessionController> session,
+                                                                     const screens::LoadTracker::Load &load)
 {
-    const QPointer<RolePortalScreenState> self(this);
-    const QPointer<SessionController> session = m_session;
-    if (!session)
-        co_return;
-    beginLoad();
-    const screens::ScopeEnd scope([self] {
-        if (self)
-            self->endLoad();
-    });
     const portal::Kind kind = currentKind();
-    try {
-        ApiClient::StudentsQuery pupils;
-        pupils.itemsPerPage = portal::kStudentsPerPage;
-        StudentPage page = co_await session->api().students(std::move(pupils));
-        if (!self || !session)
-            co_return;
+    const std::optional<qint64> requested = m_chosenStudentId;
+    ApiClient::StudentsQuery pupils;
+    pupils.itemsPerPage = portal::kStudentsPerPage;
+    StudentPage page = co_await session->api().students(std::move(pupils));
+    if (!load.current() || !session)
+        co_return Apply();
 
-        Loaded loaded;
-        loaded.students = page.items;
-        loaded.studentId = portal::loadStudentId(kind, requested, m_studentId, loaded.students);
-        const std::optional<StudentSummary> selected = portal::studentWithId(loaded.students, loaded.studentId);
-        const QList<portal::ModuleRequest> requests = portal::moduleRequests(kind, loaded.studentId, selected);
+    Loaded loaded;
+    loaded.students = page.items;
+    loaded.studentId = portal::loadStudentId(kind, requested, m_studentId, loaded.students);
+    const std::optional<StudentSummary> selected = portal::studentWithId(loaded.students, loaded.studentId);
+    const QList<portal::ModuleRequest> requests = portal::moduleRequests(kind, loaded.studentId, selected);
 
-        std::vector<QCoro::Task<QList<Json>>> started;
-        for (const portal::ModuleRequest &request : requests) {
-            ApiClient::ModuleItemsQuery query;
-            query.filters = request.filters;
-            query.itemsPerPage = request.itemsPerPage;
-            started.push_back(session->api().moduleItems(moduleByKey(request.key).path, std::move(query)));
-        }
-        std::vector<QList<Json>> answers = co_await awaitAll(std::move(started));
-        if (!self)
-            co_return;
-
-        const std::optional<qint64> classId =
-            selected && selected->schoolClass ? std::optional<qint64>(selected->schoolClass->id) : std::nullopt;
-        loaded.lists.notes = answers.at(0);
-        loaded.lists.attendance = answers.at(1);
-        loaded.lists.timetable = answers.at(2);
-        loaded.lists.courseContent = portal::forClass(answers.at(3), classId, kind);
-        if (answers.size() > 4)
-            loaded.lists.payments = answers.at(4);
-        apply(std::move(loaded));
-    } catch (const ApiException &failure) {
-        if (self)
-            self->setError(failure.message());
+    std::vector<QCoro::Task<QList<Json>>> started;
+    for (const portal::ModuleRequest &request : requests) {
+        ApiClient::ModuleItemsQuery query;
+        query.filters = request.filters;
+        query.itemsPerPage = request.itemsPerPage;
+        started.push_back(session->api().moduleItems(moduleByKey(request.key).path, std::move(query)));
     }
+    std::vector<QList<Json>> answers = co_await awaitAll(std::move(started));
+
+    const std::optional<qint64> classId =
+        selected && selected->schoolClass ? std::optional<qint64>(selected->schoolClass->id) : std::nullopt;
+    loaded.lists.notes = answers.at(0);
+    loaded.lists.attendance = answers.at(1);
+    loaded.lists.timetable = answers.at(2);
+    loaded.lists.courseContent = portal::forClass(answers.at(3), classId, kind);
+    if (answers.size() > 4)
+        loaded.lists.payments = answers.at(4);
+    co_return [this, loaded = std::move(loaded)]() mutable { apply(std::move(loaded)); };
 }
 
 void RolePortalScreenState::apply(Loaded loaded)
@@ -285,36 +241,12 @@ void RolePortalScreenState::apply(Loaded loaded)
     const QString shownBefore = shownStudentKey();
     m_students = std::move(loaded.students);
     m_studentId = loaded.studentId;
+    // Loads start in the order of the choices, so the newest one was for the last choice.
+    m_chosenStudentId.reset();
     m_lists = std::move(loaded.lists);
     m_loadedOnce = true;
-    setError(QString());
     emit viewChanged();
     emit bodyChanged();
     if (shownStudentKey() != shownBefore)
         emit shownStudentChanged();
-}
-
-void RolePortalScreenState::beginLoad()
-{
-    if (m_runningLoads++ == 0) {
-        emit loadingChanged();
-        emit bodyChanged();
-    }
-}
-
-void RolePortalScreenState::endLoad()
-{
-    if (--m_runningLoads == 0) {
-        emit loadingChanged();
-        emit bodyChanged();
-    }
-}
-
-void RolePortalScreenState::setError(const QString &error)
-{
-    if (m_error == error)
-        return;
-    m_error = error;
-    emit errorChanged();
-    emit bodyChanged();
 }

@@ -9,8 +9,12 @@ Rectangle {
     id: card
     objectName: "registrationConflictCard"
 
-    // {operationId, message, serverLine, localLine, deciding}
-    property var conflict: ({})
+    required property string operationId
+    required property string message
+    required property string serverLine
+    required property string localLine
+    // A decision on this conflict is on its way: neither button takes another.
+    required property bool deciding
 
     signal decided(string operationId, bool mergeLocal)
 
@@ -37,7 +41,7 @@ Rectangle {
         AppText {
             objectName: "registrationConflictMessage"
             Layout.fillWidth: true
-            text: card.conflict.message ?? ""
+            text: card.message
             color: Theme.titleText
             wrapMode: Text.WordWrap
         }
@@ -45,7 +49,7 @@ Rectangle {
         AppText {
             objectName: "registrationConflictServer"
             Layout.fillWidth: true
-            text: card.conflict.serverLine ?? ""
+            text: card.serverLine
             color: Theme.mutedText
             wrapMode: Text.WordWrap
         }
@@ -53,7 +57,7 @@ Rectangle {
         AppText {
             objectName: "registrationConflictLocal"
             Layout.fillWidth: true
-            text: card.conflict.localLine ?? ""
+            text: card.localLine
             color: Theme.mutedText
             wrapMode: Text.WordWrap
         }
@@ -66,7 +70,7 @@ Rectangle {
             Button {
                 id: keepServer
                 objectName: "registrationKeepServer"
-                enabled: card.conflict.deciding !== true
+                enabled: !card.deciding
                 text: "Conserver le serveur"
                 flat: true
                 Material.foreground: Theme.palette.primary
@@ -76,16 +80,16 @@ Rectangle {
                     color: "transparent"
                     border.color: keepServer.enabled ? Theme.palette.primary : Theme.mutedText
                 }
-                onClicked: card.decided(card.conflict.operationId, false)
+                onClicked: card.decided(card.operationId, false)
             }
 
             Button {
                 objectName: "registrationMergeLocal"
-                enabled: card.conflict.deciding !== true
+                enabled: !card.deciding
                 text: "Fusionner le local"
                 highlighted: true
                 Material.accent: Theme.palette.primary
-                onClicked: card.decided(card.conflict.operationId, true)
+                onClicked: card.decided(card.operationId, true)
             }
         }
     }

@@ -7,10 +7,14 @@ Item {
     id: item
     objectName: "registrationJournalRow"
 
-    // {title, subtitle, icon, status, statusLabel}
-    property var row: ({})
-    readonly property color statusColor: row.status === "review" ? "#B26A00"
-                                       : row.status === "pending" ? Theme.palette.primary : Theme.grantedMark
+    required property string title
+    required property string subtitle
+    required property string icon
+    // "review", "pending" or "synced".
+    required property string status
+    required property string statusLabel
+    readonly property color statusColor: status === "review" ? "#B26A00"
+                                       : status === "pending" ? Theme.palette.primary : Theme.grantedMark
 
     implicitHeight: Math.max(56, layout.implicitHeight + 16)
 
@@ -22,7 +26,7 @@ Item {
         spacing: Theme.spacingL
 
         MaterialIcon {
-            name: item.row.icon ?? ""
+            name: item.icon
             color: item.statusColor
         }
 
@@ -33,7 +37,7 @@ Item {
             AppText {
                 objectName: "registrationRowTitle"
                 Layout.fillWidth: true
-                text: item.row.title ?? ""
+                text: item.title
                 color: Theme.titleText
                 textStyle: Theme.lead
                 elide: Text.ElideRight
@@ -42,7 +46,7 @@ Item {
             AppText {
                 objectName: "registrationRowSubtitle"
                 Layout.fillWidth: true
-                text: item.row.subtitle ?? ""
+                text: item.subtitle
                 color: Theme.mutedText
                 textStyle: Theme.caption
                 elide: Text.ElideRight
@@ -59,7 +63,7 @@ Item {
                 id: chipLabel
                 objectName: "registrationRowChip"
                 anchors.centerIn: parent
-                text: item.row.statusLabel ?? ""
+                text: item.statusLabel
                 color: item.statusColor
                 textStyle: Theme.footnote
                 font.weight: Font.DemiBold

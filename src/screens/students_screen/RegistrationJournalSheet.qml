@@ -98,7 +98,7 @@ Item {
 
                     AppText {
                         objectName: "registrationConflictHeading"
-                        visible: journal.conflicts.length > 0
+                        visible: journal.conflicts.count > 0
                         Layout.topMargin: Theme.spacingS
                         text: journal.conflictHeading
                         color: Theme.titleText
@@ -109,9 +109,7 @@ Item {
                         model: journal.conflicts
 
                         RegistrationJournalConflictCard {
-                            required property var modelData
                             Layout.fillWidth: true
-                            conflict: modelData
                             onDecided: function (operationId, mergeLocal) {
                                 journal.resolve(operationId, mergeLocal ? RegistrationJournalSheetState.MergeLocal
                                                                         : RegistrationJournalSheetState.KeepServer)
@@ -130,7 +128,7 @@ Item {
 
                     AppText {
                         objectName: "registrationHistoryEmpty"
-                        visible: journal.registrations.length === 0
+                        visible: journal.registrations.count === 0
                         Layout.fillWidth: true
                         Layout.topMargin: Theme.spacing4XL
                         horizontalAlignment: Text.AlignHCenter
@@ -141,9 +139,7 @@ Item {
                 }
 
                 delegate: RegistrationJournalRow {
-                    required property var modelData
                     width: list.width
-                    row: modelData
                 }
             }
         }

@@ -9,7 +9,9 @@ Rectangle {
     id: card
     objectName: "studentCard"
 
-    property var student: ({})
+    property string fullName
+    property string initials
+    property string details
     property bool canWrite: false
     signal register()
 
@@ -36,7 +38,7 @@ Rectangle {
             AppText {
                 objectName: "studentCardInitials"
                 anchors.centerIn: parent
-                text: card.student.initials || ""
+                text: card.initials
                 color: card.primary
                 textStyle: Theme.lead
                 font.weight: Font.Bold
@@ -50,7 +52,7 @@ Rectangle {
             AppText {
                 objectName: "studentCardName"
                 Layout.fillWidth: true
-                text: card.student.fullName || ""
+                text: card.fullName
                 color: Theme.titleText
                 textStyle: Theme.lead
                 font.weight: Font.Bold
@@ -60,7 +62,7 @@ Rectangle {
             AppText {
                 objectName: "studentCardDetails"
                 Layout.fillWidth: true
-                text: card.student.details || ""
+                text: card.details
                 color: Theme.mutedText
                 textStyle: Theme.caption
                 elide: Text.ElideRight

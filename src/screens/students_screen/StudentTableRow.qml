@@ -8,7 +8,9 @@ Rectangle {
     id: tableRow
     objectName: "studentTableRow"
 
-    property var student: ({})
+    property string fullName
+    property string matricule
+    property string classText
     property bool canWrite: false
     property bool last: false
     signal register()
@@ -39,9 +41,9 @@ Rectangle {
     StudentTableCells {
         anchors.verticalCenter: parent.verticalCenter
         width: parent.width
-        nameText: tableRow.student.fullName || ""
-        matriculeText: tableRow.student.matricule || ""
-        classText: tableRow.student.classText || ""
+        nameText: tableRow.fullName
+        matriculeText: tableRow.matricule
+        classText: tableRow.classText
         actionItem: tableRow.canWrite ? registerButton : dash
     }
 

@@ -56,7 +56,7 @@ Page {
             flickableDirection: contentWidth > width ? Flickable.HorizontalAndVerticalFlick : Flickable.VerticalFlick
             spacing: screen.content === "cards" ? 10 : 0
 
-            model: screen.rowsShown ? studentsState.students : []
+            model: screen.rowsShown ? studentsState.students : null
 
             header: StudentsListHeader {
                 width: list.contentWidth
@@ -70,7 +70,11 @@ Page {
                 id: row
 
                 required property int index
-                required property var modelData
+                required property string fullName
+                required property string initials
+                required property string matricule
+                required property string classText
+                required property string details
 
                 x: screen.sidePadding
                 width: list.innerWidth
@@ -87,9 +91,11 @@ Page {
                     id: tableRow
 
                     StudentTableRow {
-                        student: row.modelData
+                        fullName: row.fullName
+                        matricule: row.matricule
+                        classText: row.classText
                         canWrite: studentsState.canWrite
-                        last: row.index === studentsState.students.length - 1
+                        last: row.index === studentsState.students.count - 1
                         onRegister: studentsState.registerStudent(row.index)
                     }
                 }
@@ -101,7 +107,9 @@ Page {
                         delay: studentsState.entranceDelay(row.index)
 
                         StudentCard {
-                            student: row.modelData
+                            fullName: row.fullName
+                            initials: row.initials
+                            details: row.details
                             canWrite: studentsState.canWrite
                             onRegister: studentsState.registerStudent(row.index)
                         }

@@ -1,5 +1,4 @@
 #include "screens/students_screen/registration_journal_sheet_state.h"
-#include "screens/common/load_tracker.h"
 
 #include "controllers/session_controller.h"
 #include "screens/students_screen/registration_journal_rules.h"
@@ -29,44 +28,30 @@ void showSnackBar(const QString &text)
 } // namespace
 
 RegistrationJournalSheetState::RegistrationJournalSheetState(QObject *parent)
-    : QObject(parent), m_loads(new screens::LoadTracker(this))
+    : LoadableScreenState(parent, {.loadingAtStart = false, .errorClearsAtStart = true})
+    , m_conflictRows(new TypedRowModel<ConflictRow>(this))
+    , m_registrationRows(new TypedRowModel<RegistrationRow>(this))
 {
-    connect(m_loads, &screens::LoadTracker::runningChanged, this, &RegistrationJournalSheetState::loadingChanged);
+    connect(this, &RegistrationJournalSheetState::conflictsChanged, this,
+            &RegistrationJournalSheetState::updateConflictRows);
+    connect(this, &RegistrationJournalSheetState::registrationsChanged, this,
+            &RegistrationJournalSheetState::updateRegistrationRows);
 }
 
-bool RegistrationJournalSheetState::loading() const
+void RegistrationJournalSheetState::sessionReplaced()
 {
-    return m_loads->running();
+    if (completed())
+        quillmar::startDetached(reload());
 }
 
-void RegistrationJournalSheetState::setSession(SessionController *session)
+void RegistrationJournalSheetState::updateConflictRows()
 {
-    if (m_session == session)
-        return;
-    m_session = session;
-    emit sessionChanged();
-    if (m_completed)
-        quillmar::startDetached(load());
-}
-
-void RegistrationJournalSheetState::componentComplete()
-{
-    m_completed = true;
-    quillmar::startDetached(load());
-}
-
-QVariantList RegistrationJournalSheetState::conflictValues() const
-{
-    QVariantList values;
-    values.reserve(m_conflicts.size());
-    for (const OfflineConflict &conflict : m_conflicts) {
-        values.append(QVariantMap{{QStringLiteral("operationId"), conflict.operationId},
-                                  {QStringLiteral("message"), conflict.message},
-                                  {QStringLiteral("serverLine"), registrationjournal::serverLine(conflict)},
-                                  {QStringLiteral("localLine"), registrationjournal::localLine(conflict)},
-                                  {QStringLiteral("deciding"), isDeciding(conflict.operationId)}});
-    }
-    return values;
+    QList<ConflictRow> rows;
+    rows.reserve(m_conflicts.size());
+    for (const OfflineConflict &conflict : std::as_const(m_conflicts))
+        rows.append({conflict.operationId, conflict.message, registrationjournal::serverLine(conflict),
+                     registrationjournal::localLine(conflict), isDeciding(conflict.operationId)});
+    m_conflictRows->setRows(std::move(rows));
 }
 
 QString RegistrationJournalSheetState::conflictHeading() const
@@ -74,19 +59,17 @@ QString RegistrationJournalSheetState::conflictHeading() const
     return registrationjournal::conflictHeading(m_conflicts.size());
 }
 
-QVariantList RegistrationJournalSheetState::registrationValues() const
+void RegistrationJournalSheetState::updateRegistrationRows()
 {
-    QVariantList values;
-    values.reserve(m_registrations.size());
-    for (const Json &row : m_registrations) {
+    QList<RegistrationRow> rows;
+    rows.reserve(m_registrations.size());
+    for (const Json &row : std::as_const(m_registrations)) {
         const registrationjournal::SyncStatus status = registrationjournal::syncStatus(row);
-        values.append(QVariantMap{{QStringLiteral("title"), registrationjournal::registrationSummary(row)},
-                                  {QStringLiteral("subtitle"), registrationjournal::rowSubtitle(row)},
-                                  {QStringLiteral("icon"), registrationjournal::statusIcon(status)},
-                                  {QStringLiteral("status"), registrationjournal::statusKey(status)},
-                                  {QStringLiteral("statusLabel"), registrationjournal::statusLabel(status)}});
+        rows.append({registrationjournal::registrationSummary(row), registrationjournal::rowSubtitle(row),
+                     registrationjournal::statusIcon(status), registrationjournal::statusKey(status),
+                     registrationjournal::statusLabel(status)});
     }
-    return values;
+    m_registrationRows->setRows(std::move(rows));
 }
 
 QCoro::QmlTask RegistrationJournalSheetState::refresh()
@@ -104,20 +87,9 @@ void RegistrationJournalSheetState::resolve(const QString &operationId, Decision
     }
 }
 
-QCoro::Task<> RegistrationJournalSheetState::load()
+QCoro::Task<LoadableScreenState::Apply> RegistrationJournalSheetState::fetch(QPointer<SessionController> session,
+                                                                             const screens::LoadTracker::Load &)
 {
-    QCoro::Task<std::optional<QString>> loading = loadLists();
-    co_await std::move(loading);
-}
-
-QCoro::Task<std::optional<QString>> RegistrationJournalSheetState::loadLists()
-{
-    const QPointer<SessionController> session = m_session;
-    if (!session)
-        co_return std::nullopt;
-    const auto attempt = m_loads->start();
-    setError(std::nullopt);
-
     ApiClient &api = session->api();
     QCoro::Task<QList<Json>> rowsTask = api.registrations();
     QCoro::Task<QList<OfflineConflict>> conflictsTask = api.registrationConflicts();
@@ -136,35 +108,20 @@ QCoro::Task<std::optional<QString>> RegistrationJournalSheetState::loadLists()
         if (!failure)
             failure = std::current_exception();
     }
-    std::optional<QString> message;
-    if (failure) {
-        try {
-            std::rethrow_exception(failure);
-        } catch (const ApiException &error) {
-            message = error.message();
-        } catch (...) {
-            // An overtaken load's answer, whatever it is, is dropped with the load.
-            if (attempt.current())
-                throw;
-        }
-    }
-    if (!attempt.current())
-        co_return message;
-    if (message) {
-        setError(message);
-        co_return message;
-    }
-    m_registrations = std::move(rows);
-    m_conflicts = std::move(conflicts);
-    emit registrationsChanged();
-    emit conflictsChanged();
-    co_return std::nullopt;
+    if (failure)
+        std::rethrow_exception(failure);
+    co_return [this, rows = std::move(rows), conflicts = std::move(conflicts)]() mutable {
+        m_registrations = std::move(rows);
+        m_conflicts = std::move(conflicts);
+        emit registrationsChanged();
+        emit conflictsChanged();
+    };
 }
 
 QCoro::Task<> RegistrationJournalSheetState::decide(OfflineConflict conflict, RegistrationConflictStrategy strategy)
 {
     const QPointer<RegistrationJournalSheetState> self(this);
-    const QPointer<SessionController> session = m_session;
+    const QPointer<SessionController> session = this->session();
     const QString operationId = conflict.operationId;
     // Two decisions on one conflict would each reach the server; the second might undo the first.
     if (!session || isDeciding(operationId))
@@ -195,20 +152,14 @@ QCoro::Task<> RegistrationJournalSheetState::decide(OfflineConflict conflict, Re
     if (!self)
         co_return;
     setDeciding(operationId, false);
-    QCoro::Task<std::optional<QString>> reloading = loadLists();
-    const std::optional<QString> loadFailure = co_await std::move(reloading);
+    QCoro::Task<> reloading = reload();
+    co_await std::move(reloading);
     if (!self)
         co_return;
-    // The settled conflict stays on screen when the reload failed: say why instead of a success.
+    // The settled conflict stays on screen when the newest load failed: say why instead of a
+    // success.
+    const std::optional<QString> loadFailure = hasError() ? std::optional<QString>(error()) : std::nullopt;
     showSnackBar(syncFailure.value_or(loadFailure.value_or(registrationjournal::successMessage(strategy))));
-}
-
-void RegistrationJournalSheetState::setError(std::optional<QString> error)
-{
-    if (m_error == error)
-        return;
-    m_error = std::move(error);
-    emit errorChanged();
 }
 
 void RegistrationJournalSheetState::setDeciding(const QString &operationId, bool deciding)

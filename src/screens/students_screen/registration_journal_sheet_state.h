@@ -1,63 +1,78 @@
 #pragma once
 
+#include "models/row_list_model.h"
 #include "quillmar_export.h"
+#include "screens/common/loadable_screen_state.h"
 #include "services/json.h"
 #include "services/offline_store.h"
 
 #include <QtCore/QList>
-#include <QtCore/QObject>
-#include <QtCore/QPointer>
 #include <QtCore/QSet>
 #include <QtCore/QString>
 #include <QtCore/QVariant>
-#include <QtQml/QQmlParserStatus>
 #include <QtQml/qqmlregistration.h>
 
 #include <qcoro/qcoroqmltask.h>
 #include <qcoro/qcorotask.h>
 
-#include <optional>
-
-namespace screens {
-class LoadTracker;
-}
-
 class RegistrationConflictStrategy;
-class SessionController;
 
 // The registration journal: the registrations with their synchronisation state and the
-// registration conflicts waiting for a decision. It loads once QML has created it; every later
-// load (refresh, or after a decision) replaces both lists at once, and a failed one keeps the
-// previous lists behind its message.
-class QUILLMAR_EXPORT RegistrationJournalSheetState : public QObject, public QQmlParserStatus {
+// registration conflicts waiting for a decision. It loads once QML has created it, and again for
+// another session; every later load (refresh, or after a decision) replaces both lists at once,
+// and a failed one keeps the previous lists behind its message.
+class QUILLMAR_EXPORT RegistrationJournalSheetState : public LoadableScreenState {
     Q_OBJECT
-    Q_INTERFACES(QQmlParserStatus)
-    Q_MOC_INCLUDE("controllers/session_controller.h")
-    Q_PROPERTY(SessionController *session READ session WRITE setSession NOTIFY sessionChanged REQUIRED)
-    Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
-    Q_PROPERTY(QString error READ error NOTIFY errorChanged)
-    // [{operationId, message, serverLine, localLine, deciding}] in the journal's order.
-    Q_PROPERTY(QVariantList conflicts READ conflictValues NOTIFY conflictsChanged)
+    // ConflictRow in the journal's order.
+    Q_PROPERTY(RowListModel *conflicts READ conflicts CONSTANT)
     Q_PROPERTY(QString conflictHeading READ conflictHeading NOTIFY conflictsChanged)
-    // [{title, subtitle, icon, status, statusLabel}] in the list's order.
-    Q_PROPERTY(QVariantList registrations READ registrationValues NOTIFY registrationsChanged)
+    // RegistrationRow in the list's order.
+    Q_PROPERTY(RowListModel *registrations READ registrations CONSTANT)
     QML_ELEMENT
 
 public:
     enum class Decision { KeepServer, MergeLocal };
     Q_ENUM(Decision)
 
+    struct ConflictRow {
+        QString operationId;
+        QString message;
+        QString serverLine;
+        QString localLine;
+        bool deciding = false;
+        QString key() const { return operationId; }
+        static QList<RowRole<ConflictRow>> roles()
+        {
+            return {{"operationId", &ConflictRow::operationId},
+                    {"message", &ConflictRow::message},
+                    {"serverLine", &ConflictRow::serverLine},
+                    {"localLine", &ConflictRow::localLine},
+                    {"deciding", &ConflictRow::deciding}};
+        }
+    };
+    struct RegistrationRow {
+        QString title;
+        QString subtitle;
+        QString icon;
+        QString status;
+        QString statusLabel;
+        static QList<RowRole<RegistrationRow>> roles()
+        {
+            return {{"title", &RegistrationRow::title},
+                    {"subtitle", &RegistrationRow::subtitle},
+                    {"icon", &RegistrationRow::icon},
+                    {"status", &RegistrationRow::status},
+                    {"statusLabel", &RegistrationRow::statusLabel}};
+        }
+    };
+
     explicit RegistrationJournalSheetState(QObject *parent = nullptr);
 
-    SessionController *session() const { return m_session; }
-    void setSession(SessionController *session);
-    bool loading() const;
-    QString error() const { return m_error.value_or(QString()); }
     const QList<Json> &registrationRows() const { return m_registrations; }
     const QList<OfflineConflict> &conflictList() const { return m_conflicts; }
-    QVariantList conflictValues() const;
+    RowListModel *conflicts() const { return m_conflictRows; }
     QString conflictHeading() const;
-    QVariantList registrationValues() const;
+    RowListModel *registrations() const { return m_registrationRows; }
     // A decision on this conflict was sent and has not ended yet.
     bool isDeciding(const QString &operationId) const { return m_deciding.contains(operationId); }
 
@@ -66,32 +81,25 @@ public:
     // One of a card's two buttons; ignored while a decision on the same conflict still runs.
     Q_INVOKABLE void resolve(const QString &operationId, Decision decision);
 
-    // The operations themselves, for the actions above and for tests that await them.
-    QCoro::Task<> load();
+    // The operation itself, for the action above and for tests that await it.
     QCoro::Task<> decide(OfflineConflict conflict, RegistrationConflictStrategy strategy);
 
-    void classBegin() override {}
-    void componentComplete() override;
-
 signals:
-    void sessionChanged();
-    void loadingChanged();
-    void errorChanged();
     void conflictsChanged();
     void registrationsChanged();
 
-private:
-    // The load itself; gives the message of its failure, nothing when it succeeded.
-    QCoro::Task<std::optional<QString>> loadLists();
-    void setError(std::optional<QString> error);
-    void setDeciding(const QString &operationId, bool deciding);
+protected:
+    QCoro::Task<Apply> fetch(QPointer<SessionController> session, const screens::LoadTracker::Load &load) override;
+    void sessionReplaced() override;
 
-    QPointer<SessionController> m_session;
+private:
+    void setDeciding(const QString &operationId, bool deciding);
+    void updateConflictRows();
+    void updateRegistrationRows();
+
     QList<Json> m_registrations;
     QList<OfflineConflict> m_conflicts;
-    // A refresh and the reload after a decision overlap: only the latest may fill the lists.
-    screens::LoadTracker *m_loads;
-    std::optional<QString> m_error;
     QSet<QString> m_deciding;
-    bool m_completed = false;
+    TypedRowModel<ConflictRow> *m_conflictRows;
+    TypedRowModel<RegistrationRow> *m_registrationRows;
 };

@@ -21,16 +21,6 @@ namespace {
 
 const QString kSessionKey = QStringLiteral("session");
 
-QVariantMap studentRow(const StudentSummary &student)
-{
-    return {{QStringLiteral("id"), student.id},
-            {QStringLiteral("fullName"), student.fullName()},
-            {QStringLiteral("initials"), student.initials()},
-            {QStringLiteral("matricule"), student.matricule},
-            {QStringLiteral("classText"), students::classText(student)},
-            {QStringLiteral("details"), students::cardDetails(student)}};
-}
-
 QVariant nullable(std::optional<qint64> value)
 {
     return value ? QVariant::fromValue(*value) : QVariant::fromValue(nullptr);
@@ -40,8 +30,14 @@ QVariant nullable(std::optional<qint64> value)
 
 StudentsScreenState::StudentsScreenState(QObject *parent)
     : LoadableScreenState(parent, {.loadingAtStart = false, .errorClearsAtStart = true})
+    , m_students(new TypedRowModel<StudentRow>(this))
+    , m_classOptions(new TypedRowModel<ClassOptionRow>(this))
 {
     notifyLoadStateThrough(&StudentsScreenState::contentChanged);
+    // Connected first, so that the lists are up to date when the view reads what else changed.
+    connect(this, &StudentsScreenState::studentsChanged, this, &StudentsScreenState::updateStudentRows);
+    connect(this, &StudentsScreenState::classesChanged, this, &StudentsScreenState::updateClassOptions);
+    updateClassOptions();
 }
 
 StudentsScreenState::~StudentsScreenState() = default;
@@ -78,25 +74,24 @@ QString StudentsScreenState::content() const
     return students::content(loading(), m_page && !m_page->items.isEmpty(), m_wide);
 }
 
-QVariantList StudentsScreenState::students() const
+void StudentsScreenState::updateStudentRows()
 {
-    QVariantList rows;
-    if (!m_page)
-        return rows;
-    rows.reserve(m_page->items.size());
-    for (const StudentSummary &student : m_page->items)
-        rows.append(studentRow(student));
-    return rows;
+    QList<StudentRow> rows;
+    if (m_page) {
+        rows.reserve(m_page->items.size());
+        for (const StudentSummary &student : m_page->items)
+            rows.append({student.id, student.fullName(), student.initials(), student.matricule,
+                         students::classText(student), students::cardDetails(student)});
+    }
+    m_students->setRows(std::move(rows));
 }
 
-QVariantList StudentsScreenState::classOptions() const
+void StudentsScreenState::updateClassOptions()
 {
-    QVariantList options{QVariantMap{{QStringLiteral("label"), QStringLiteral("Toutes les classes")},
-                                     {QStringLiteral("id"), QVariant::fromValue(nullptr)}}};
-    for (const SchoolClass &schoolClass : m_classes)
-        options.append(QVariantMap{{QStringLiteral("label"), students::classFilterLabel(schoolClass)},
-                                   {QStringLiteral("id"), schoolClass.id}});
-    return options;
+    QList<ClassOptionRow> options{{QStringLiteral("Toutes les classes")}};
+    for (const SchoolClass &schoolClass : std::as_const(m_classes))
+        options.append({students::classFilterLabel(schoolClass)});
+    m_classOptions->setRows(std::move(options));
 }
 
 int StudentsScreenState::classFilterIndex() const

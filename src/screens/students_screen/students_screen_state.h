@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/row_list_model.h"
 #include "models/school_class.h"
 #include "models/student_page.h"
 #include "quillmar_export.h"
@@ -30,10 +31,10 @@ class QUILLMAR_EXPORT StudentsScreenState : public LoadableScreenState {
     Q_PROPERTY(QString countText READ countText NOTIFY contentChanged)
     // "spinner", "table", "cards" or "empty".
     Q_PROPERTY(QString content READ content NOTIFY contentChanged)
-    // [{id, fullName, initials, matricule, classText, details}] of the page shown.
-    Q_PROPERTY(QVariantList students READ students NOTIFY studentsChanged)
-    // [{label, id}]: "Toutes les classes" (id null), then the classes in the server's order.
-    Q_PROPERTY(QVariantList classOptions READ classOptions NOTIFY classesChanged)
+    // StudentRow of the page shown.
+    Q_PROPERTY(RowListModel *students READ students CONSTANT)
+    // ClassOptionRow: "Toutes les classes", then the classes in the server's order.
+    Q_PROPERTY(RowListModel *classOptions READ classOptions CONSTANT)
     Q_PROPERTY(int classFilterIndex READ classFilterIndex NOTIFY classFilterChanged)
     Q_PROPERTY(bool showsPager READ showsPager NOTIFY contentChanged)
     Q_PROPERTY(QString pagerText READ pagerText NOTIFY contentChanged)
@@ -42,6 +43,29 @@ class QUILLMAR_EXPORT StudentsScreenState : public LoadableScreenState {
     QML_ELEMENT
 
 public:
+    struct StudentRow {
+        qint64 id = 0;
+        QString fullName;
+        QString initials;
+        QString matricule;
+        QString classText;
+        QString details;
+        qint64 key() const { return id; }
+        static QList<RowRole<StudentRow>> roles()
+        {
+            return {{"fullName", &StudentRow::fullName},
+                    {"initials", &StudentRow::initials},
+                    {"matricule", &StudentRow::matricule},
+                    {"classText", &StudentRow::classText},
+                    {"details", &StudentRow::details}};
+        }
+    };
+    // An entry of the class filter, chosen by its place.
+    struct ClassOptionRow {
+        QString label;
+        static QList<RowRole<ClassOptionRow>> roles() { return {{"label", &ClassOptionRow::label}}; }
+    };
+
     explicit StudentsScreenState(QObject *parent = nullptr);
     ~StudentsScreenState() override;
 
@@ -54,8 +78,8 @@ public:
     bool canWrite() const;
     QString countText() const;
     QString content() const;
-    QVariantList students() const;
-    QVariantList classOptions() const;
+    RowListModel *students() const { return m_students; }
+    RowListModel *classOptions() const { return m_classOptions; }
     int classFilterIndex() const;
     bool showsPager() const;
     QString pagerText() const;
@@ -102,9 +126,13 @@ private:
     QVariant sessionValue() const;
     QVariantList classChoices() const;
     void showSnackBar(const QString &text) const;
+    void updateStudentRows();
+    void updateClassOptions();
 
     QString m_searchText;
     bool m_wide = false;
+    TypedRowModel<StudentRow> *m_students;
+    TypedRowModel<ClassOptionRow> *m_classOptions;
     QList<SchoolClass> m_classes;
     std::optional<StudentPage> m_page;
     std::optional<qint64> m_classId;

@@ -8,10 +8,10 @@ import Quillmar
 Rectangle {
     id: card
 
-    property string title
-    property string entryText
-    property string statusText
-    property bool open: false
+    required property string title
+    required property string entryText
+    required property string statusText
+    required property bool open
     property bool busy: false
     signal checkOut()
 

@@ -109,11 +109,8 @@ Item {
 
                     TeacherPresenceSessionCard {
                         required property int index
-                        required property var modelData
 
                         width: board.width
-                        title: modelData.title
-                        details: modelData.details
                         busy: presence.busy
                         onManual: presence.checkIn(index, "manual")
                         onScan: presence.checkIn(index, "scan")
@@ -123,7 +120,7 @@ Item {
                 TeacherPresenceEmptyCard {
                     objectName: "teacherPresenceNoSession"
                     width: board.width
-                    visible: presence.sessions.length === 0
+                    visible: presence.sessions.count === 0
                     text: "Aucune séance prévue aujourd’hui."
                 }
 
@@ -137,13 +134,8 @@ Item {
 
                     TeacherPresenceAttendanceCard {
                         required property int index
-                        required property var modelData
 
                         width: board.width
-                        title: modelData.title
-                        entryText: modelData.entry
-                        statusText: modelData.status
-                        open: modelData.open
                         busy: presence.busy
                         onCheckOut: presence.checkOut(index)
                     }
@@ -152,7 +144,7 @@ Item {
                 TeacherPresenceEmptyCard {
                     objectName: "teacherPresenceNoCheckIn"
                     width: board.width
-                    visible: presence.attendance.length === 0
+                    visible: presence.attendance.count === 0
                     text: "Aucun pointage enregistré."
                 }
             }

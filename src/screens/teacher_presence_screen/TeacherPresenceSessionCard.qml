@@ -6,8 +6,8 @@ import Quillmar
 Rectangle {
     id: card
 
-    property string title
-    property string details
+    required property string title
+    required property string details
     property bool busy: false
     signal manual()
     signal scan()

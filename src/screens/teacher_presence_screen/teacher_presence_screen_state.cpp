@@ -3,6 +3,7 @@
 #include "controllers/session_controller.h"
 #include "models/qml_values.h"
 #include "models/record_fields.h"
+#include "screens/common/assign_changed.h"
 #include "screens/common/scope_end.h"
 #include "screens/common/screen_components.h"
 #include "screens/teacher_presence_screen/teacher_presence_rules.h"
@@ -23,23 +24,17 @@ const QString kSettingsDialog = QStringLiteral("TeacherPresenceSettingsDialog");
 
 } // namespace
 
-TeacherPresenceScreenState::TeacherPresenceScreenState(QObject *parent) : QObject(parent) {}
+TeacherPresenceScreenState::TeacherPresenceScreenState(QObject *parent)
+    : LoadableScreenState(parent, {.loadingAtStart = true, .errorClearsAtStart = false})
+    , m_sessions(new TypedRowModel<SessionRow>(this))
+    , m_attendance(new TypedRowModel<AttendanceRow>(this))
+{
+    m_body = body();
+    connect(this, &LoadableScreenState::loadingChanged, this, &TeacherPresenceScreenState::updateBody);
+    connect(this, &LoadableScreenState::errorChanged, this, &TeacherPresenceScreenState::updateBody);
+}
 
 TeacherPresenceScreenState::~TeacherPresenceScreenState() = default;
-
-void TeacherPresenceScreenState::setSession(SessionController *session)
-{
-    if (m_session == session)
-        return;
-    m_session = session;
-    emit sessionChanged();
-    emit overviewChanged();
-}
-
-void TeacherPresenceScreenState::componentComplete()
-{
-    retry();
-}
 
 QString TeacherPresenceScreenState::body() const
 {
@@ -47,12 +42,12 @@ QString TeacherPresenceScreenState::body() const
         return QStringLiteral("content");
     if (loading())
         return QStringLiteral("spinner");
-    return m_error ? QStringLiteral("error") : QStringLiteral("content");
+    return hasError() ? QStringLiteral("error") : QStringLiteral("content");
 }
 
 bool TeacherPresenceScreenState::isAdmin() const
 {
-    return m_session && m_session->user() && tp::isAdmin(m_session->user()->roles);
+    return session() && session()->user() && tp::isAdmin(session()->user()->roles);
 }
 
 QList<Json> TeacherPresenceScreenState::history() const
@@ -104,33 +99,6 @@ QString TeacherPresenceScreenState::payrollText() const
     return summary ? tp::payrollText(*summary) : QString();
 }
 
-QVariantList TeacherPresenceScreenState::sessions() const
-{
-    QVariantList rows;
-    if (!m_overview)
-        return rows;
-    for (const Json &session : tp::objectItems(*m_overview, "sessions"))
-        rows.append(QVariantMap{{QStringLiteral("title"), tp::sessionTitle(session)},
-                                {QStringLiteral("details"), tp::sessionDetails(session)}});
-    return rows;
-}
-
-QVariantList TeacherPresenceScreenState::attendance() const
-{
-    QVariantList rows;
-    for (const Json &checkIn : history())
-        rows.append(QVariantMap{{QStringLiteral("title"), tp::attendanceTitle(checkIn)},
-                                {QStringLiteral("entry"), tp::entryText(checkIn)},
-                                {QStringLiteral("status"), tp::statusText(checkIn)},
-                                {QStringLiteral("open"), tp::isOpen(checkIn)}});
-    return rows;
-}
-
-QCoro::QmlTask TeacherPresenceScreenState::load()
-{
-    return reload();
-}
-
 void TeacherPresenceScreenState::retry()
 {
     quillmar::startDetached(reload());
@@ -158,40 +126,31 @@ void TeacherPresenceScreenState::openSettings()
         quillmar::startDetached(settingsFlow());
 }
 
-QCoro::Task<> TeacherPresenceScreenState::reload()
+QCoro::Task<LoadableScreenState::Apply> TeacherPresenceScreenState::fetch(QPointer<SessionController> session,
+                                                                          const screens::LoadTracker::Load &)
 {
-    const QPointer<TeacherPresenceScreenState> self(this);
-    const QPointer<SessionController> session = m_session;
-    if (!session)
-        co_return;
-    const quint64 load = ++m_startedLoads;
-    beginLoad();
-    const screens::ScopeEnd scope([self] {
-        if (self)
-            self->endLoad();
-    });
-    try {
-        QCoro::Task<Json> request = session->api().teacherPresenceOverview();
-        Json answer = co_await std::move(request);
-        if (!self || load < m_shownLoad)
-            co_return;
-        m_shownLoad = load;
-        const QString before = body();
+    QCoro::Task<Json> request = session->api().teacherPresenceOverview();
+    Json answer = co_await std::move(request);
+    co_return [this, answer = std::move(answer)]() mutable {
         m_overview = std::move(answer);
-        setError(std::nullopt);
+        QList<SessionRow> sessions;
+        for (const Json &planned : tp::objectItems(*m_overview, "sessions"))
+            sessions.append({tp::sessionTitle(planned), tp::sessionDetails(planned)});
+        m_sessions->setRows(std::move(sessions));
+        QList<AttendanceRow> attendance;
+        for (const Json &checkIn : history())
+            attendance.append(
+                {tp::attendanceTitle(checkIn), tp::entryText(checkIn), tp::statusText(checkIn), tp::isOpen(checkIn)});
+        m_attendance->setRows(std::move(attendance));
         emit overviewChanged();
-        if (body() != before)
-            emit bodyChanged();
-    } catch (const ApiException &failure) {
-        if (self && load >= m_shownLoad)
-            self->setError(failure.message());
-    }
+        updateBody();
+    };
 }
 
 QCoro::Task<> TeacherPresenceScreenState::checkInFlow(Json timetableSession, QString method)
 {
     const QPointer<TeacherPresenceScreenState> self(this);
-    const QPointer<SessionController> session = m_session;
+    const QPointer<SessionController> session = this->session();
     const std::optional<qint64> id = tp::itemId(timetableSession);
     if (!session || !id)
         co_return;
@@ -212,7 +171,7 @@ QCoro::Task<> TeacherPresenceScreenState::checkInFlow(Json timetableSession, QSt
 QCoro::Task<> TeacherPresenceScreenState::checkOutFlow(Json checkIn)
 {
     const std::optional<qint64> id = tp::itemId(checkIn);
-    if (!m_session || !id)
+    if (!session() || !id)
         co_return;
     QCoro::Task<std::optional<bool>> sent =
         sendThenReload([checkInId = *id](ApiClient &api) { return api.teacherCheckOut(checkInId); });
@@ -223,7 +182,7 @@ QCoro::Task<std::optional<bool>>
 TeacherPresenceScreenState::sendThenReload(std::function<QCoro::Task<bool>(ApiClient &)> send)
 {
     const QPointer<TeacherPresenceScreenState> self(this);
-    const QPointer<SessionController> session = m_session;
+    const QPointer<SessionController> session = this->session();
     if (!session)
         co_return std::nullopt;
     setBusy(true);
@@ -250,7 +209,7 @@ TeacherPresenceScreenState::sendThenReload(std::function<QCoro::Task<bool>(ApiCl
 QCoro::Task<> TeacherPresenceScreenState::settingsFlow()
 {
     const QPointer<TeacherPresenceScreenState> self(this);
-    const QPointer<SessionController> session = m_session;
+    const QPointer<SessionController> session = this->session();
     if (!session)
         co_return;
     Json settings;
@@ -293,35 +252,9 @@ QCoro::Task<std::optional<QString>> TeacherPresenceScreenState::scanCode()
     co_return result.toString().trimmed();
 }
 
-void TeacherPresenceScreenState::beginLoad()
+void TeacherPresenceScreenState::updateBody()
 {
-    const QString before = body();
-    if (m_runningLoads++ == 0 && m_loadEnded)
-        emit loadingChanged();
-    if (body() != before)
-        emit bodyChanged();
-}
-
-void TeacherPresenceScreenState::endLoad()
-{
-    const QString before = body();
-    const bool wasLoading = loading();
-    --m_runningLoads;
-    m_loadEnded = true;
-    if (loading() != wasLoading)
-        emit loadingChanged();
-    if (body() != before)
-        emit bodyChanged();
-}
-
-void TeacherPresenceScreenState::setError(std::optional<QString> error)
-{
-    if (m_error == error)
-        return;
-    const QString before = body();
-    m_error = std::move(error);
-    emit errorChanged();
-    if (body() != before)
+    if (screens::assignChanged(m_body, body()))
         emit bodyChanged();
 }
 

@@ -1,18 +1,16 @@
 #pragma once
 
+#include "models/row_list_model.h"
 #include "quillmar_export.h"
+#include "screens/common/loadable_screen_state.h"
 #include "services/json.h"
 
 #include <functional>
 #include <optional>
-#include <qcoro/qcoroqmltask.h>
 #include <qcoro/qcorotask.h>
 #include <QtCore/QList>
-#include <QtCore/QObject>
-#include <QtCore/QPointer>
 #include <QtCore/QString>
 #include <QtCore/QVariant>
-#include <QtQml/QQmlParserStatus>
 #include <QtQml/qqmlregistration.h>
 
 class ApiClient;
@@ -23,14 +21,9 @@ class SessionController;
 // part-time payroll summary and, for administrators, the automatic-closing setting. Everything
 // comes from one overview that loads when QML has created the state; a failed reload keeps the
 // previous overview. It does not follow the session: the administrator test is read on demand.
-class QUILLMAR_EXPORT TeacherPresenceScreenState : public QObject, public QQmlParserStatus {
+class QUILLMAR_EXPORT TeacherPresenceScreenState : public LoadableScreenState {
     Q_OBJECT
-    Q_INTERFACES(QQmlParserStatus)
-    Q_MOC_INCLUDE("controllers/session_controller.h")
-    Q_PROPERTY(SessionController *session READ session WRITE setSession NOTIFY sessionChanged REQUIRED)
-    Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
-    Q_PROPERTY(QString error READ error NOTIFY errorChanged)
     // "spinner", "error" or "content".
     Q_PROPERTY(QString body READ body NOTIFY bodyChanged)
     Q_PROPERTY(bool isAdmin READ isAdmin NOTIFY overviewChanged)
@@ -42,23 +35,41 @@ class QUILLMAR_EXPORT TeacherPresenceScreenState : public QObject, public QQmlPa
     Q_PROPERTY(QVariantMap qr READ qr NOTIFY overviewChanged)
     Q_PROPERTY(bool showsPayroll READ showsPayroll NOTIFY overviewChanged)
     Q_PROPERTY(QString payrollText READ payrollText NOTIFY overviewChanged)
-    // [{title, details}] in the server's order.
-    Q_PROPERTY(QVariantList sessions READ sessions NOTIFY overviewChanged)
-    // [{title, entry, status, open}] in the server's order.
-    Q_PROPERTY(QVariantList attendance READ attendance NOTIFY overviewChanged)
+    // SessionRow in the server's order.
+    Q_PROPERTY(RowListModel *sessions READ sessions CONSTANT)
+    // AttendanceRow in the server's order.
+    Q_PROPERTY(RowListModel *attendance READ attendance CONSTANT)
     QML_ELEMENT
 
 public:
+    // A planned session; its buttons check in by its place in the list.
+    struct SessionRow {
+        QString title;
+        QString details;
+        static QList<RowRole<SessionRow>> roles()
+        {
+            return {{"title", &SessionRow::title}, {"details", &SessionRow::details}};
+        }
+    };
+    // A check-in; "Clôturer" closes it by its place in the list while it is open.
+    struct AttendanceRow {
+        QString title;
+        QString entryText;
+        QString statusText;
+        bool open = false;
+        static QList<RowRole<AttendanceRow>> roles()
+        {
+            return {{"title", &AttendanceRow::title},
+                    {"entryText", &AttendanceRow::entryText},
+                    {"statusText", &AttendanceRow::statusText},
+                    {"open", &AttendanceRow::open}};
+        }
+    };
+
     explicit TeacherPresenceScreenState(QObject *parent = nullptr);
     ~TeacherPresenceScreenState() override;
 
-    SessionController *session() const { return m_session; }
-    void setSession(SessionController *session);
-
-    // True from creation until the first load ends, and during every load.
-    bool loading() const { return !m_loadEnded || m_runningLoads > 0; }
     bool busy() const { return m_busy; }
-    QString error() const { return m_error.value_or(QString()); }
     QString body() const;
     const std::optional<Json> &overview() const { return m_overview; }
 
@@ -70,11 +81,11 @@ public:
     QVariantMap qr() const;
     bool showsPayroll() const;
     QString payrollText() const;
-    QVariantList sessions() const;
-    QVariantList attendance() const;
+    RowListModel *sessions() const { return m_sessions; }
+    RowListModel *attendance() const { return m_attendance; }
+    const QList<SessionRow> &sessionRows() const { return m_sessions->rows(); }
+    const QList<AttendanceRow> &attendanceRows() const { return m_attendance->rows(); }
 
-    // Pull to refresh: the task ends when the load does.
-    Q_INVOKABLE QCoro::QmlTask load();
     // "Réessayer": the same load, not awaited.
     Q_INVOKABLE void retry();
     // "Manuel" or "Scanner" of the planned session at `row`: method "manual" or "scan".
@@ -85,21 +96,19 @@ public:
     Q_INVOKABLE void openSettings();
 
     // The operations themselves, for the actions above and for tests that await them.
-    QCoro::Task<> reload();
     QCoro::Task<> checkInFlow(Json timetableSession, QString method);
     QCoro::Task<> checkOutFlow(Json checkIn);
     QCoro::Task<> settingsFlow();
 
-    void classBegin() override {}
-    void componentComplete() override;
-
 signals:
-    void sessionChanged();
-    void loadingChanged();
     void busyChanged();
-    void errorChanged();
     void bodyChanged();
     void overviewChanged();
+
+protected:
+    QCoro::Task<Apply> fetch(QPointer<SessionController> session, const screens::LoadTracker::Load &load) override;
+    // The administrator test reads the session's user.
+    void sessionReplaced() override { emit overviewChanged(); }
 
 private:
     // The code typed or read by the scanner into the code dialog, trimmed; none when cancelled.
@@ -109,20 +118,15 @@ private:
     // tells why) or the state went away.
     QCoro::Task<std::optional<bool>> sendThenReload(std::function<QCoro::Task<bool>(ApiClient &)> send);
     QList<Json> history() const;
-    void beginLoad();
-    void endLoad();
-    void setError(std::optional<QString> error);
+    // Notifies the view only when what it shows changes: loading and error alone often leave
+    // the board as it was.
+    void updateBody();
     void setBusy(bool busy);
     void showSnackBar(const QString &text) const;
 
-    QPointer<SessionController> m_session;
     std::optional<Json> m_overview;
-    std::optional<QString> m_error;
-    int m_runningLoads = 0;
-    bool m_loadEnded = false;
-    // Loads may overlap (a pull during the reload of a check-in): an answer older than the one
-    // on screen must not bring back the board as it was before the check-in.
-    quint64 m_startedLoads = 0;
-    quint64 m_shownLoad = 0;
+    TypedRowModel<SessionRow> *m_sessions;
+    TypedRowModel<AttendanceRow> *m_attendance;
+    QString m_body;
     bool m_busy = false;
 };
