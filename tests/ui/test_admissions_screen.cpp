@@ -81,7 +81,7 @@ struct ScreenFixture {
     bool chooseAction(const QString &title, const QString &action)
     {
         for (QObject *card : harness.findAll(QStringLiteral("admissionCard"))) {
-            if (card->property("card").toMap().value(QStringLiteral("title")).toString() != title)
+            if (card->property("title").toString() != title)
                 continue;
             if (!clickAgain(card->findChild<QQuickItem *>(QStringLiteral("admissionMenuButton"))))
                 return false;
@@ -408,7 +408,7 @@ void AdmissionsScreenTest::menuWaitsForTheActionsAnswer()
     });
     const auto cardPart = [&f](const QString &title, const char *name) -> QQuickItem * {
         for (QObject *card : f.harness.findAll(QStringLiteral("admissionCard"))) {
-            if (card->property("card").toMap().value(QStringLiteral("title")).toString() == title)
+            if (card->property("title").toString() == title)
                 return card->findChild<QQuickItem *>(QLatin1String(name));
         }
         return nullptr;

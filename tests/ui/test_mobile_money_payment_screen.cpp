@@ -102,9 +102,8 @@ struct ScreenFixture {
     {
         QStringList titles;
         for (QObject *card : harness.findAll(QStringLiteral("mobileMoneyTransactionCard"))) {
-            const QVariantMap row = card->property("transaction").toMap();
-            titles.append(row.value(QStringLiteral("reference")).toString() + QLatin1Char(' ') +
-                          row.value(QStringLiteral("status")).toString());
+            titles.append(card->property("reference").toString() + QLatin1Char(' ') +
+                          card->property("status").toString());
         }
         std::sort(titles.begin(), titles.end());
         return titles;
@@ -451,7 +450,7 @@ void MobileMoneyPaymentScreenTest::checkNowRefreshesOnce()
     QCOMPARE(f.state->trackedReference(), QStringLiteral("first"));
     QQuickItem *check = nullptr;
     for (QObject *card : f.harness.findAll(QStringLiteral("mobileMoneyTransactionCard"))) {
-        if (card->property("transaction").toMap().value(QStringLiteral("reference")) == QStringLiteral("second"))
+        if (card->property("reference") == QStringLiteral("second"))
             check = card->findChild<QQuickItem *>(QStringLiteral("transactionCheck"));
     }
     QVERIFY(check && check->isVisible());
@@ -479,7 +478,7 @@ void MobileMoneyPaymentScreenTest::lateFinalAnswerKeepsTheNewWatch()
     // While the watched request is being asked for, the user moves the watch to another one.
     QQuickItem *check = nullptr;
     for (QObject *card : f.harness.findAll(QStringLiteral("mobileMoneyTransactionCard"))) {
-        if (card->property("transaction").toMap().value(QStringLiteral("reference")) == QStringLiteral("second"))
+        if (card->property("reference") == QStringLiteral("second"))
             check = card->findChild<QQuickItem *>(QStringLiteral("transactionCheck"));
     }
     QVERIFY(check);

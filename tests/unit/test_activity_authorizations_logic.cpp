@@ -39,8 +39,8 @@ struct StateFixture {
     QStringList titles() const
     {
         QStringList found;
-        for (const QVariant &row : state.requests())
-            found.append(row.toMap().value(QStringLiteral("title")).toString());
+        for (const ActivityAuthorizationRow &row : state.requests())
+            found.append(row.title);
         return found;
     }
 
@@ -249,8 +249,7 @@ void ActivityAuthorizationsLogicTest::decisionSent()
     QCOMPARE(SnackBars::instance()->current(), snack);
     // Reloaded: the card now shows the decision instead of the buttons.
     QCOMPARE(f.server().countTo(kList), 2);
-    QCOMPARE(f.state.requests().first().toMap().value(QStringLiteral("status")).toString(),
-             authorize ? QStringLiteral("granted") : QStringLiteral("refused"));
+    QCOMPARE(f.state.requests().first().status, authorize ? QStringLiteral("granted") : QStringLiteral("refused"));
 }
 
 void ActivityAuthorizationsLogicTest::failedDecisionIsReportedWithoutReload_data()
@@ -277,7 +276,7 @@ void ActivityAuthorizationsLogicTest::failedDecisionIsReportedWithoutReload()
     test::waitFor(f.state.sendDecision(f.state.requestList().first(), true, QString()));
     QCOMPARE(SnackBars::instance()->current(), snack);
     QCOMPARE(f.server().countTo(kList), 1);
-    QCOMPARE(f.state.requests().first().toMap().value(QStringLiteral("status")).toString(), QStringLiteral("pending"));
+    QCOMPARE(f.state.requests().first().status, QStringLiteral("pending"));
 }
 
 void ActivityAuthorizationsLogicTest::oneDecisionAtATimePerRequest_data()

@@ -19,6 +19,14 @@ QStringList valuesOf(const QVariantList &choices, const char *key)
     return values;
 }
 
+template <typename Row> QStringList valuesOf(const QList<Row> &rows, QString Row::*field)
+{
+    QStringList values;
+    for (const Row &row : rows)
+        values.append(row.*field);
+    return values;
+}
+
 } // namespace
 
 class AdmissionsRulesTest : public QObject {
@@ -66,14 +74,17 @@ void AdmissionsRulesTest::statusLabel()
 
 void AdmissionsRulesTest::choiceTables()
 {
-    QCOMPARE(valuesOf(admissions::statusChips(), "value"), (QStringList{"all", "nouvelle", "en_etude", "rejetee"}));
-    QCOMPARE(valuesOf(admissions::statusChips(), "label"), (QStringList{"Toutes", "Nouvelle", "En étude", "Rejetée"}));
+    QCOMPARE(valuesOf(admissions::statusChips(), &AdmissionChipRow::value),
+             (QStringList{"all", "nouvelle", "en_etude", "rejetee"}));
+    QCOMPARE(valuesOf(admissions::statusChips(), &AdmissionChipRow::label),
+             (QStringList{"Toutes", "Nouvelle", "En étude", "Rejetée"}));
     QCOMPARE(valuesOf(admissions::followUpTypes(), "value"),
              (QStringList{"reminder", "appointment", "test_admission"}));
     QCOMPARE(valuesOf(admissions::followUpTypes(), "label"),
              (QStringList{"Relance", "Rendez-vous", "Test d’admission"}));
-    QCOMPARE(valuesOf(admissions::actionEntries(), "action"), (QStringList{"review", "follow_up", "reject"}));
-    QCOMPARE(valuesOf(admissions::actionEntries(), "label"),
+    QCOMPARE(valuesOf(admissions::actionEntries(), &AdmissionActionRow::action),
+             (QStringList{"review", "follow_up", "reject"}));
+    QCOMPARE(valuesOf(admissions::actionEntries(), &AdmissionActionRow::label),
              (QStringList{"Mettre en étude", "Planifier un suivi", "Rejeter"}));
 }
 

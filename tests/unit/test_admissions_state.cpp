@@ -41,8 +41,8 @@ struct StateFixture {
     QStringList titles() const
     {
         QStringList found;
-        for (const QVariant &card : state->cards())
-            found.append(card.toMap().value(QStringLiteral("title")).toString());
+        for (const AdmissionCardRow &card : state->cards())
+            found.append(card.title);
         return found;
     }
     QList<RecordedRequest> posts() const
@@ -99,7 +99,7 @@ void AdmissionsStateTest::filterSurvivesReloads()
     QCOMPARE(f.state->filter(), QStringLiteral("en_etude"));
     QCOMPARE(f.titles(), (QStringList{"Élève 4", "Élève 5"}));
     // A card names the request by its place in the whole list, which the actions use.
-    QCOMPARE(f.state->cards().at(1).toMap().value(QStringLiteral("index")).toInt(), 2);
+    QCOMPARE(f.state->cards().at(1).requestIndex, 2);
 }
 
 void AdmissionsStateTest::failedLoadKeepsThePreviousRequests()

@@ -46,8 +46,8 @@ struct Fixture {
     QStringList titles() const
     {
         QStringList found;
-        for (const QVariant &row : state.announcementRows())
-            found.append(row.toMap().value(QStringLiteral("title")).toString());
+        for (const AnnouncementRow &row : state.announcementRows())
+            found.append(row.title);
         return found;
     }
     QString lastBody() const

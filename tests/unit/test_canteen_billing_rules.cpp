@@ -76,26 +76,25 @@ void CanteenBillingRulesTest::menuEntries()
 
 void CanteenBillingRulesTest::rows()
 {
-    const QVariantMap invoice = canteen_billing::invoiceRow(Json::parse(
+    const canteen_billing::InvoiceRow invoice = canteen_billing::invoiceRow(Json::parse(
         R"({"status": "paid", "student_name": "Awa", "month": "2026-03", "due_at": "10/03/2026", "outstanding": 0.0, "currency": "EUR"})"));
-    QCOMPARE(invoice.value(QStringLiteral("settled")).toBool(), true);
-    QCOMPARE(invoice.value(QStringLiteral("title")).toString(), QStringLiteral("Awa · 2026-03"));
-    QCOMPARE(invoice.value(QStringLiteral("subtitle")).toString(),
-             QStringLiteral("Échéance 10/03/2026 · Reste 0.0 FCFA"));
+    QCOMPARE(invoice.settled, true);
+    QCOMPARE(invoice.title, QStringLiteral("Awa · 2026-03"));
+    QCOMPARE(invoice.subtitle, QStringLiteral("Échéance 10/03/2026 · Reste 0.0 FCFA"));
 
     const Json waiting = Json::parse(
         R"({"id": 4, "status": "submitted", "student_name": "Awa", "reference": "MM-1", "note": "guichet"})");
-    QVariantMap row = canteen_billing::requestRow(waiting, true);
-    QCOMPARE(row.value(QStringLiteral("title")).toString(), QStringLiteral("Awa · MM-1"));
-    QCOMPARE(row.value(QStringLiteral("subtitle")).toString(), QStringLiteral("guichet"));
-    QVERIFY(row.value(QStringLiteral("validatable")).toBool());
-    QVERIFY(!canteen_billing::requestRow(waiting, false).value(QStringLiteral("validatable")).toBool());
+    canteen_billing::RequestRow row = canteen_billing::requestRow(waiting, true);
+    QCOMPARE(row.title, QStringLiteral("Awa · MM-1"));
+    QCOMPARE(row.subtitle, QStringLiteral("guichet"));
+    QVERIFY(row.validatable);
+    QVERIFY(!canteen_billing::requestRow(waiting, false).validatable);
 
     row = canteen_billing::requestRow(Json::parse(R"({"status": "validated", "student_name": "Ali"})"), true);
-    QCOMPARE(row.value(QStringLiteral("title")).toString(), QStringLiteral("Ali · sans référence"));
-    QCOMPARE(row.value(QStringLiteral("subtitle")).toString(), QString());
-    QCOMPARE(row.value(QStringLiteral("status")).toString(), QStringLiteral("validated"));
-    QVERIFY(!row.value(QStringLiteral("validatable")).toBool());
+    QCOMPARE(row.title, QStringLiteral("Ali · sans référence"));
+    QCOMPARE(row.subtitle, QString());
+    QCOMPARE(row.status, QStringLiteral("validated"));
+    QVERIFY(!row.validatable);
 }
 
 void CanteenBillingRulesTest::payment_data()

@@ -103,13 +103,10 @@ void CanteenRulesTest::rows()
     QFETCH(QString, list);
     QFETCH(Json, item);
     QFETCH(QStringList, expected);
-    const QVariantMap row = list == QLatin1String("menus")           ? canteen::menuRow(item)
-                            : list == QLatin1String("subscriptions") ? canteen::subscriptionRow(item)
-                                                                     : canteen::attendanceRow(item);
-    QStringList actual;
-    for (const char *key : {"icon", "tone", "title", "subtitle", "trailing"})
-        actual.append(row.value(QLatin1String(key)).toString());
-    QCOMPARE(actual, expected);
+    const canteen::RecordRow row = list == QLatin1String("menus")           ? canteen::menuRow(item)
+                                   : list == QLatin1String("subscriptions") ? canteen::subscriptionRow(item)
+                                                                            : canteen::attendanceRow(item);
+    QCOMPARE((QStringList{row.icon, row.tone, row.title, row.subtitle, row.trailing}), expected);
 }
 
 void CanteenRulesTest::amounts_data()

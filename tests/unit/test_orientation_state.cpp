@@ -30,8 +30,8 @@ FakeReply failure(int status, const char *message)
 QStringList titles(const OrientationScreenState &state)
 {
     QStringList found;
-    for (const QVariant &card : state.cards())
-        found.append(card.toMap().value(QStringLiteral("title")).toString());
+    for (const OrientationCardRow &card : state.cards())
+        found.append(card.title);
     return found;
 }
 

@@ -103,7 +103,7 @@ void ParentTeacherMeetingsLogicTest::loadKeepsTheListThroughAFailure()
                             FakeReply::ok(Json::array({Json{{"subject", "Bilan"}}, Json{{"subject", "Lecture"}}})));
     test::waitFor(state.reload());
     QCOMPARE(state.meetings().size(), 2);
-    QCOMPARE(state.meetings().first().toMap().value(QStringLiteral("title")).toString(), QStringLiteral("Bilan"));
+    QCOMPARE(state.meetings().first().title, QStringLiteral("Bilan"));
 
     s.fixture.server.answerNext(
         kList, FakeReply::json(500, Json{{"error", {{"code", "api_error"}, {"message", "Serveur indisponible."}}}}));

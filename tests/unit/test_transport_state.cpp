@@ -58,9 +58,9 @@ Json tripsWithIds(const QList<int> &ids)
 QList<int> expandedRows(const TransportScreenState &state)
 {
     QList<int> rows;
-    const QVariantList trips = state.trips();
+    const QList<TransportTripRow> &trips = state.trips();
     for (int row = 0; row < trips.size(); ++row) {
-        if (trips.at(row).toMap().value(QStringLiteral("expanded")).toBool())
+        if (trips.at(row).expanded)
             rows.append(row);
     }
     return rows;
@@ -69,9 +69,8 @@ QList<int> expandedRows(const TransportScreenState &state)
 QVariantMap counts(const TransportScreenState &state)
 {
     QVariantMap found;
-    for (const QVariant &count : state.counts())
-        found.insert(count.toMap().value(QStringLiteral("label")).toString(),
-                     count.toMap().value(QStringLiteral("value")));
+    for (const TransportCountRow &count : state.counts())
+        found.insert(count.label, count.value);
     return found;
 }
 
@@ -110,22 +109,27 @@ void TransportStateTest::overviewGivesTheViewItsRows()
     QCOMPARE(f.state.students().size(), 3);
     QVERIFY(f.state.driverUsers().isEmpty());
 
-    const QVariantList trips = f.state.trips();
+    const QList<TransportTripRow> &trips = f.state.trips();
     QCOMPARE(trips.size(), 2);
-    const QVariantMap planned = trips.at(0).toMap();
-    QCOMPARE(planned.value("action").toString(), QStringLiteral("start"));
-    QVERIFY(planned.value("operable").toBool());
-    const QVariantMap waiting = planned.value("passengers").toList().at(0).toMap();
-    QCOMPARE(waiting.value("buttons").toList().size(), 2);
-    const QVariantMap completed = trips.at(1).toMap();
-    QCOMPARE(completed.value("action").toString(), QString());
-    QVERIFY(!completed.value("operable").toBool());
+    const TransportTripRow &planned = trips.at(0);
+    QCOMPARE(planned.action, QStringLiteral("start"));
+    QVERIFY(planned.operable);
+    QVERIFY(planned.passengers);
+    const TransportPassengerRow &waiting = planned.passengers->at(0);
+    QVERIFY(waiting.buttons);
+    QCOMPARE(waiting.buttons->count(), 2);
+    const TransportTripRow &completed = trips.at(1);
+    QCOMPARE(completed.action, QString());
+    QVERIFY(!completed.operable);
 
-    // A card opened by the user stays open when the reload rebuilds the rows.
+    // A card opened by the user stays open across reloads, and its trip keeps its passengers'
+    // list, so that their rows on screen stay too.
+    const RowListModel *passengersBefore = trips.at(1).passengers.get();
     f.state.setTripExpanded(1, true);
     f.load();
-    QVERIFY(!f.state.trips().at(0).toMap().value("expanded").toBool());
-    QVERIFY(f.state.trips().at(1).toMap().value("expanded").toBool());
+    QVERIFY(!f.state.trips().at(0).expanded);
+    QVERIFY(f.state.trips().at(1).expanded);
+    QCOMPARE(f.state.trips().at(1).passengers.get(), passengersBefore);
 }
 
 void TransportStateTest::flagsAreExactlyTrue_data()

@@ -8,8 +8,14 @@ Rectangle {
     id: card
     objectName: "activityAuthorizationCard"
 
-    // One row of the state's `requests`.
-    property var request: ({})
+    // An ActivityAuthorizationRow of the state's `requests`.
+    required property string title
+    required property string student
+    required property string date
+    required property string location
+    required property string reason
+    required property string deadline
+    required property string status
     // A decision on this request is on its way, and which one: both buttons wait for its answer.
     property bool busy: false
     property bool busyAuthorize: false
@@ -17,7 +23,7 @@ Rectangle {
 
     readonly property color grantedColor: Theme.grantedMark
     readonly property color refusedColor: "#C62828"
-    readonly property bool pending: request.status === "pending"
+    readonly property bool pending: status === "pending"
 
     implicitWidth: 360
     implicitHeight: column.implicitHeight + 32
@@ -35,7 +41,7 @@ Rectangle {
         AppText {
             objectName: "authorizationTitle"
             Layout.fillWidth: true
-            text: card.request.title || ""
+            text: card.title
             wrapMode: Text.Wrap
             color: Theme.titleText
             textStyle: Theme.subtitle
@@ -44,7 +50,7 @@ Rectangle {
         AppText {
             objectName: "authorizationStudent"
             Layout.fillWidth: true
-            text: "Élève : " + (card.request.student || "")
+            text: "Élève : " + card.student
             wrapMode: Text.Wrap
             color: Theme.titleText
         }
@@ -52,7 +58,7 @@ Rectangle {
         AppText {
             objectName: "authorizationDate"
             Layout.fillWidth: true
-            text: "Date : " + (card.request.date || "")
+            text: "Date : " + card.date
             wrapMode: Text.Wrap
             color: Theme.titleText
         }
@@ -60,8 +66,8 @@ Rectangle {
         AppText {
             objectName: "authorizationLocation"
             Layout.fillWidth: true
-            visible: !!card.request.location
-            text: "Lieu : " + (card.request.location || "")
+            visible: card.location !== ""
+            text: "Lieu : " + card.location
             wrapMode: Text.Wrap
             color: Theme.titleText
         }
@@ -70,7 +76,7 @@ Rectangle {
             objectName: "authorizationReason"
             Layout.fillWidth: true
             Layout.topMargin: Theme.spacing2XS
-            text: card.request.reason || ""
+            text: card.reason
             wrapMode: Text.Wrap
             color: Theme.mutedText
         }
@@ -78,8 +84,8 @@ Rectangle {
         AppText {
             objectName: "authorizationDeadline"
             Layout.fillWidth: true
-            visible: !!card.request.deadline
-            text: "Réponse avant le " + (card.request.deadline || "")
+            visible: card.deadline !== ""
+            text: "Réponse avant le " + card.deadline
             wrapMode: Text.Wrap
             color: Theme.titleText
             font.weight: Font.Bold
@@ -117,8 +123,8 @@ Rectangle {
             Layout.fillWidth: true
             Layout.topMargin: Theme.spacing2XS
             visible: !card.pending
-            text: card.request.status === "granted" ? "Autorisation donnée" : "Autorisation refusée"
-            color: card.request.status === "granted" ? card.grantedColor : card.refusedColor
+            text: card.status === "granted" ? "Autorisation donnée" : "Autorisation refusée"
+            color: card.status === "granted" ? card.grantedColor : card.refusedColor
             font.weight: Font.Bold
         }
     }

@@ -100,13 +100,12 @@ Page {
 
         delegate: ActivityAuthorizationCard {
             required property int index
-            required property var modelData
+            required property var requestId
 
-            readonly property var sendingDecision: authorizations.sendingDecisions[String(modelData.id)]
+            readonly property var sendingDecision: authorizations.sendingDecisions[String(requestId)]
 
             x: screen.sidePadding
             width: list.innerWidth
-            request: modelData
             busy: sendingDecision !== undefined
             busyAuthorize: sendingDecision === true
             onDecide: authorize => authorizations.decide(index, authorize)

@@ -14,18 +14,17 @@
 
 namespace {
 
-QVariantMap cardRow(const Json &request)
+ActivityAuthorizationRow cardRow(const Json &request)
 {
     const activity_authorizations::Card card = activity_authorizations::cardOf(request);
-    const std::optional<qint64> id = record_fields::wholeNumber(request, "id");
-    return {{QStringLiteral("id"), id ? QVariant::fromValue(*id) : QVariant()},
-            {QStringLiteral("title"), card.title},
-            {QStringLiteral("student"), card.student},
-            {QStringLiteral("date"), card.date},
-            {QStringLiteral("location"), card.location.value_or(QString())},
-            {QStringLiteral("reason"), card.reason},
-            {QStringLiteral("deadline"), card.deadline.value_or(QString())},
-            {QStringLiteral("status"), activity_authorizations::statusName(card.status)}};
+    return {record_fields::wholeNumber(request, "id"),
+            card.title,
+            card.student,
+            card.date,
+            card.location.value_or(QString()),
+            card.reason,
+            card.deadline.value_or(QString()),
+            activity_authorizations::statusName(card.status)};
 }
 
 void showSnackBar(const QString &text)
@@ -41,15 +40,6 @@ ActivityAuthorizationsScreenState::ActivityAuthorizationsScreenState(QObject *pa
 }
 
 ActivityAuthorizationsScreenState::~ActivityAuthorizationsScreenState() = default;
-
-QVariantList ActivityAuthorizationsScreenState::requests() const
-{
-    QVariantList rows;
-    rows.reserve(m_requests.size());
-    for (const Json &request : m_requests)
-        rows.append(cardRow(request));
-    return rows;
-}
 
 QVariantMap ActivityAuthorizationsScreenState::sendingDecisions() const
 {
@@ -73,6 +63,11 @@ QCoro::Task<LoadableScreenState::Apply> ActivityAuthorizationsScreenState::fetch
     QList<Json> answer = co_await std::move(loading);
     co_return [this, answer = std::move(answer)]() mutable {
         m_requests = std::move(answer);
+        QList<ActivityAuthorizationRow> rows;
+        rows.reserve(m_requests.size());
+        for (const Json &request : m_requests)
+            rows.append(cardRow(request));
+        m_rows.setRows(std::move(rows));
         emit requestsChanged();
         emit contentChanged();
     };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/row_list_model.h"
 #include "quillmar_export.h"
 #include "screens/common/loadable_screen_state.h"
 #include "services/json.h"
@@ -8,20 +9,49 @@
 #include <QtCore/QList>
 #include <QtCore/QSet>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <QtCore/QVariant>
 #include <QtQml/qqmlregistration.h>
 
 #include <qcoro/qcorotask.h>
+
+#include <optional>
+
+// A request's card. `location` and `deadline` are empty when the card leaves their line out,
+// `status` is statusName's word.
+struct ActivityAuthorizationRow {
+    std::optional<qint64> id;
+    QString title;
+    QString student;
+    QString date;
+    QString location;
+    QString reason;
+    QString deadline;
+    QString status;
+
+    // Null without an id.
+    QVariant requestId() const { return id ? QVariant::fromValue(*id) : QVariant(); }
+    // A request without an id is known by what its card shows, its status aside.
+    QVariant key() const
+    {
+        return id ? QVariant::fromValue(*id) : QVariant(QStringList{title, student, date, location, reason, deadline});
+    }
+    static QList<RowRole<ActivityAuthorizationRow>> roles()
+    {
+        return {{"requestId", &ActivityAuthorizationRow::requestId}, {"title", &ActivityAuthorizationRow::title},
+                {"student", &ActivityAuthorizationRow::student},     {"date", &ActivityAuthorizationRow::date},
+                {"location", &ActivityAuthorizationRow::location},   {"reason", &ActivityAuthorizationRow::reason},
+                {"deadline", &ActivityAuthorizationRow::deadline},   {"status", &ActivityAuthorizationRow::status}};
+    }
+};
 
 // A parent's authorization requests for the outings and activities of their children, each
 // authorized or refused once through a confirmation dialog. Loads when its properties are set and
 // on every pull; it does not follow the session.
 class QUILLMAR_EXPORT ActivityAuthorizationsScreenState : public LoadableScreenState {
     Q_OBJECT
-    // [{id, title, student, date, location, reason, deadline, status}] in the server's order;
-    // location and deadline are empty when the card leaves their line out, status is statusName's
-    // word, id is missing when the request has none.
-    Q_PROPERTY(QVariantList requests READ requests NOTIFY requestsChanged)
+    // ActivityAuthorizationRow in the server's order.
+    Q_PROPERTY(RowListModel *requests READ requestModel CONSTANT)
     // The decisions on their way, {request id as text: authorize}: their card's buttons wait for
     // the answer. Apart from `requests`, so that a send does not rebuild the list under the finger.
     Q_PROPERTY(QVariantMap sendingDecisions READ sendingDecisions NOTIFY sendingChanged)
@@ -34,7 +64,8 @@ public:
     explicit ActivityAuthorizationsScreenState(QObject *parent = nullptr);
     ~ActivityAuthorizationsScreenState() override;
 
-    QVariantList requests() const;
+    RowListModel *requestModel() { return &m_rows; }
+    const QList<ActivityAuthorizationRow> &requests() const { return m_rows.rows(); }
     bool showsSpinner() const { return loading() && m_requests.isEmpty(); }
     bool showsEmpty() const { return !loading() && m_requests.isEmpty(); }
     const QList<Json> &requestList() const { return m_requests; }
@@ -68,4 +99,5 @@ private:
     // Request id -> authorize, from the send until its answer and the reload after it: the
     // reload is what takes the buttons away, and a tap before it would send a second decision.
     QHash<qint64, bool> m_sending;
+    TypedRowModel<ActivityAuthorizationRow> m_rows{this};
 };

@@ -11,8 +11,10 @@ Rectangle {
     id: admission
     objectName: "admissionCard"
 
-    property var card: ({})    // {index, id, title, subtitle}
-    property var actions: []   // [{label, action}]
+    // An AdmissionCardRow of the state's `cards`.
+    required property string title
+    required property string subtitle
+    property RowListModel actions   // AdmissionActionRow
     property bool busy: false
     signal actionChosen(string action)
 
@@ -37,7 +39,7 @@ Rectangle {
             AppText {
                 objectName: "admissionTitle"
                 Layout.fillWidth: true
-                text: admission.card.title || ""
+                text: admission.title
                 color: Theme.titleText
                 textStyle: Theme.cardTitle
                 elide: Text.ElideRight
@@ -46,7 +48,7 @@ Rectangle {
             AppText {
                 objectName: "admissionSubtitle"
                 Layout.fillWidth: true
-                text: admission.card.subtitle || ""
+                text: admission.subtitle
                 color: Theme.mutedText
                 textStyle: Theme.caption
                 lineHeight: 1.2
@@ -91,12 +93,13 @@ Rectangle {
                     model: admission.actions
 
                     MenuItem {
-                        required property var modelData
+                        required property string label
+                        required property string actionKey
 
-                        objectName: "admissionAction_" + modelData.action
-                        text: modelData.label
+                        objectName: "admissionAction_" + actionKey
+                        text: label
                         enabled: !admission.busy
-                        onTriggered: admission.actionChosen(modelData.action)
+                        onTriggered: admission.actionChosen(actionKey)
                     }
                 }
             }

@@ -92,13 +92,14 @@ Page {
                     model: admissionsState.chips
 
                     delegate: AppChip {
-                        required property var modelData
+                        required property string value
+                        required property string label
 
-                        objectName: "admissionsChip_" + modelData.value
+                        objectName: "admissionsChip_" + value
                         y: (ListView.view.height - height) / 2
-                        text: modelData.label
-                        selected: modelData.value === admissionsState.filter
-                        onClicked: admissionsState.chooseFilter(modelData.value)
+                        text: label
+                        selected: value === admissionsState.filter
+                        onClicked: admissionsState.chooseFilter(value)
                     }
                 }
 
@@ -115,14 +116,14 @@ Page {
             }
 
             delegate: AdmissionCard {
-                required property var modelData
+                required property int requestIndex
+                required property var requestId
 
                 x: 16
                 width: list.innerWidth
-                card: modelData
                 actions: admissionsState.actions
-                busy: admissionsState.sendingActions[String(modelData.id)] !== undefined
-                onActionChosen: action => admissionsState.act(modelData.index, action)
+                busy: admissionsState.sendingActions[String(requestId)] !== undefined
+                onActionChosen: action => admissionsState.act(requestIndex, action)
             }
 
             footer: Item {
@@ -133,7 +134,7 @@ Page {
                     id: empty
                     objectName: "admissionsEmpty"
                     anchors.centerIn: parent
-                    visible: admissionsState.cards.length === 0
+                    visible: admissionsState.cards.count === 0
                     text: "Aucune demande d’admission."
                     color: Theme.mutedText
                     textStyle: Theme.lead

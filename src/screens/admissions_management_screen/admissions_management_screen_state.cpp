@@ -41,6 +41,8 @@ AdmissionsManagementScreenState::AdmissionsManagementScreenState(QObject *parent
     : LoadableScreenState(parent, {}), m_clock([] { return QDateTime::currentDateTime(); })
 {
     notifyLoadStateThrough(&AdmissionsManagementScreenState::changed);
+    m_chips.setRows(admissions::statusChips());
+    m_actions.setRows(admissions::actionEntries());
 }
 
 AdmissionsManagementScreenState::~AdmissionsManagementScreenState() = default;
@@ -50,18 +52,15 @@ void AdmissionsManagementScreenState::setClock(admissions::Clock clock)
     m_clock = std::move(clock);
 }
 
-QVariantList AdmissionsManagementScreenState::cards() const
+void AdmissionsManagementScreenState::showCards()
 {
-    QVariantList cards;
+    QList<AdmissionCardRow> cards;
     for (const int index : admissions::visibleIndexes(m_admissions, m_filter)) {
         const Json &request = m_admissions[index];
-        const std::optional<qint64> id = admissions::requestId(request);
-        cards.append(QVariantMap{{QStringLiteral("index"), index},
-                                 {QStringLiteral("id"), id ? QVariant::fromValue(*id) : QVariant()},
-                                 {QStringLiteral("title"), admissions::cardTitle(request)},
-                                 {QStringLiteral("subtitle"), admissions::cardSubtitle(request)}});
+        cards.append(
+            {index, admissions::requestId(request), admissions::cardTitle(request), admissions::cardSubtitle(request)});
     }
-    return cards;
+    m_cards.setRows(std::move(cards));
 }
 
 QVariantMap AdmissionsManagementScreenState::sendingActions() const
@@ -75,10 +74,12 @@ QVariantMap AdmissionsManagementScreenState::sendingActions() const
 void AdmissionsManagementScreenState::chooseFilter(const QString &value)
 {
     bool known = false;
-    for (const QVariant &chip : admissions::statusChips())
-        known = known || chip.toMap().value(QStringLiteral("value")).toString() == value;
-    if (known && screens::assignChanged(m_filter, value))
+    for (const AdmissionChipRow &chip : m_chips.rows())
+        known = known || chip.value == value;
+    if (known && screens::assignChanged(m_filter, value)) {
+        showCards();
         emit changed();
+    }
 }
 
 void AdmissionsManagementScreenState::act(int index, const QString &action)
@@ -101,6 +102,7 @@ QCoro::Task<LoadableScreenState::Apply> AdmissionsManagementScreenState::fetch(Q
     QList<Json> answer = co_await std::move(request);
     co_return [this, answer = std::move(answer)]() mutable {
         m_admissions = std::move(answer);
+        showCards();
         emit changed();
     };
 }

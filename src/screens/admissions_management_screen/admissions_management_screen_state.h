@@ -1,6 +1,7 @@
 #pragma once
 
 #include "quillmar_export.h"
+#include "screens/admissions_management_screen/admissions_rows.h"
 #include "screens/admissions_management_screen/admissions_rules.h"
 #include "screens/common/loadable_screen_state.h"
 #include "services/json.h"
@@ -21,16 +22,15 @@
 class QUILLMAR_EXPORT AdmissionsManagementScreenState : public LoadableScreenState {
     Q_OBJECT
     Q_PROPERTY(QString filter READ filter NOTIFY changed)
-    // [{value, label}] in the chips' order.
-    Q_PROPERTY(QVariantList chips READ chips CONSTANT)
-    // [{index, id, title, subtitle}] of the requests the chip shows, in the server's order;
-    // `index` is the request's position in the whole list, `id` is missing when it has none.
-    Q_PROPERTY(QVariantList cards READ cards NOTIFY changed)
+    // AdmissionChipRow, in the chips' order.
+    Q_PROPERTY(RowListModel *chips READ chipModel CONSTANT)
+    // AdmissionCardRow of the requests the chip shows, in the server's order.
+    Q_PROPERTY(RowListModel *cards READ cardModel CONSTANT)
     // The actions on their way, {request id as text: action}: their card's menu waits for the
     // answer. Apart from `cards`, so that a send does not rebuild the list.
     Q_PROPERTY(QVariantMap sendingActions READ sendingActions NOTIFY sendingChanged)
-    // [{label, action}] of every card's menu.
-    Q_PROPERTY(QVariantList actions READ actions CONSTANT)
+    // AdmissionActionRow of every card's menu.
+    Q_PROPERTY(RowListModel *actions READ actionModel CONSTANT)
     QML_ELEMENT
 
 public:
@@ -41,9 +41,10 @@ public:
     void setClock(admissions::Clock clock);
 
     QString filter() const { return m_filter; }
-    QVariantList chips() const { return admissions::statusChips(); }
-    QVariantList cards() const;
-    QVariantList actions() const { return admissions::actionEntries(); }
+    RowListModel *chipModel() { return &m_chips; }
+    RowListModel *cardModel() { return &m_cards; }
+    RowListModel *actionModel() { return &m_actions; }
+    const QList<AdmissionCardRow> &cards() const { return m_cards.rows(); }
     const QList<Json> &admissionsList() const { return m_admissions; }
     QVariantMap sendingActions() const;
     bool isSending(qint64 requestId) const { return m_sending.contains(requestId); }
@@ -71,6 +72,8 @@ private:
     // Marks an action on the request as on its way; false when one already is.
     bool beginSending(qint64 id, const QString &action);
     void endSending(qint64 id);
+    // The cards of what the chip shows, after a load or a change of chip.
+    void showCards();
 
     admissions::Clock m_clock;
     QList<Json> m_admissions;
@@ -78,4 +81,7 @@ private:
     // Request id -> action, from the send until its answer and the reload after it: until the
     // reload, the card still offers the action, and a second press would send it again.
     QHash<qint64, QString> m_sending;
+    TypedRowModel<AdmissionChipRow> m_chips{this};
+    TypedRowModel<AdmissionCardRow> m_cards{this};
+    TypedRowModel<AdmissionActionRow> m_actions{this};
 };

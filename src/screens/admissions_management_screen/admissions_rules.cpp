@@ -46,11 +46,11 @@ QString statusLabel(const QString &status)
     return QString(status).replace(u'_', u' ');
 }
 
-QVariantList statusChips()
+QList<AdmissionChipRow> statusChips()
 {
-    QVariantList chips{choice(kAllStatuses, QStringLiteral("Toutes"))};
+    QList<AdmissionChipRow> chips{{kAllStatuses, QStringLiteral("Toutes")}};
     for (const char *status : {"nouvelle", "en_etude", "rejetee"})
-        chips.append(choice(QLatin1String(status), statusLabel(QLatin1String(status))));
+        chips.append({QLatin1String(status), statusLabel(QLatin1String(status))});
     return chips;
 }
 
@@ -61,13 +61,11 @@ QVariantList followUpTypes()
             choice(QStringLiteral("test_admission"), QStringLiteral("Test d’admission"))};
 }
 
-QVariantList actionEntries()
+QList<AdmissionActionRow> actionEntries()
 {
-    const auto entry = [](const QString &label, const QString &action) {
-        return QVariantMap{{QStringLiteral("label"), label}, {QStringLiteral("action"), action}};
-    };
-    return {entry(QStringLiteral("Mettre en étude"), kReview), entry(QStringLiteral("Planifier un suivi"), kFollowUp),
-            entry(QStringLiteral("Rejeter"), kReject)};
+    return {{QStringLiteral("Mettre en étude"), kReview},
+            {QStringLiteral("Planifier un suivi"), kFollowUp},
+            {QStringLiteral("Rejeter"), kReject}};
 }
 
 QList<int> visibleIndexes(const QList<Json> &requests, const QString &filter)

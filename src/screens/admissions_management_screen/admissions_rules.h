@@ -1,6 +1,7 @@
 #pragma once
 
 #include "quillmar_export.h"
+#include "screens/admissions_management_screen/admissions_rows.h"
 #include "services/json.h"
 
 #include <QtCore/QDate>
@@ -34,12 +35,12 @@ using Clock = std::function<QDateTime()>;
 
 // The label of a request's status; an unknown status shows as its value with blanks for "_".
 QUILLMAR_EXPORT QString statusLabel(const QString &status);
-// [{value, label}] of the filter chips: "all" first, then the three known statuses.
-QUILLMAR_EXPORT QVariantList statusChips();
+// The filter chips: "all" first, then the three known statuses.
+QUILLMAR_EXPORT QList<AdmissionChipRow> statusChips();
 // [{value, label}] of the follow-up types, the preselected "reminder" first.
 QUILLMAR_EXPORT QVariantList followUpTypes();
-// [{label, action}] of a card's actions menu, the same for every request.
-QUILLMAR_EXPORT QVariantList actionEntries();
+// A card's actions menu, the same for every request.
+QUILLMAR_EXPORT QList<AdmissionActionRow> actionEntries();
 
 // The positions in `requests` of those the chip shows: all of them for "all", otherwise those
 // whose status is exactly the chip's value.

@@ -9,8 +9,9 @@ Rectangle {
     id: card
     objectName: "announcementCard"
 
-    property string title
-    property string subtitle
+    // An AnnouncementRow of the state's `announcements`.
+    required property string title
+    required property string subtitle
     property bool canManage: false
 
     signal editRequested()

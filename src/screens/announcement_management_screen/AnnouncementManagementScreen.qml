@@ -72,7 +72,7 @@ Page {
                 onRefresh: function () { return announcementsState.load() }
                 spacing: Theme.spacingM
 
-                model: announcementsState.loading ? [] : announcementsState.announcements
+                model: announcementsState.loading ? null : announcementsState.announcements
 
                 header: Item {
                     width: list.width
@@ -93,12 +93,9 @@ Page {
 
                 delegate: AnnouncementCard {
                     required property int index
-                    required property var modelData
 
                     x: 16
                     width: list.width - 32
-                    title: modelData.title
-                    subtitle: modelData.subtitle
                     canManage: announcementsState.canManage
                     onEditRequested: announcementsState.openForm(index)
                     onDeleteRequested: announcementsState.remove(index)
@@ -112,7 +109,7 @@ Page {
                     AppText {
                         id: emptyText
                         objectName: "announcementsEmpty"
-                        visible: announcementsState.announcements.length === 0
+                        visible: announcementsState.announcements.count === 0
                         anchors.horizontalCenter: parent.horizontalCenter
                         y: 32
                         text: "Aucune annonce publiée."

@@ -37,16 +37,6 @@ bool AnnouncementManagementScreenState::canManage() const
     return announcements::canManage(session()->user()->roles);
 }
 
-QVariantList AnnouncementManagementScreenState::announcementRows() const
-{
-    QVariantList rows;
-    rows.reserve(m_announcements.size());
-    for (const Json &announcement : m_announcements)
-        rows.append(QVariantMap{{QStringLiteral("title"), announcements::cardTitle(announcement)},
-                                {QStringLiteral("subtitle"), announcements::cardSubtitle(announcement)}});
-    return rows;
-}
-
 void AnnouncementManagementScreenState::openForm(int row)
 {
     if (!canManage() || row >= m_announcements.size())
@@ -70,6 +60,11 @@ QCoro::Task<LoadableScreenState::Apply> AnnouncementManagementScreenState::fetch
     QList<Json> answer = co_await std::move(loading);
     co_return [this, answer = std::move(answer)]() mutable {
         m_announcements = std::move(answer);
+        QList<AnnouncementRow> rows;
+        rows.reserve(m_announcements.size());
+        for (const Json &announcement : m_announcements)
+            rows.append({announcements::cardTitle(announcement), announcements::cardSubtitle(announcement)});
+        m_rows.setRows(std::move(rows));
         emit announcementsChanged();
     };
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/row_list_model.h"
 #include "quillmar_export.h"
 #include "screens/common/loadable_screen_state.h"
 #include "services/json.h"
@@ -13,14 +14,25 @@
 
 #include <optional>
 
+// An announcement's card; told apart from the others by what it shows.
+struct AnnouncementRow {
+    QString title;
+    QString subtitle;
+
+    static QList<RowRole<AnnouncementRow>> roles()
+    {
+        return {{"title", &AnnouncementRow::title}, {"subtitle", &AnnouncementRow::subtitle}};
+    }
+};
+
 // The establishment's announcements: the list, and for managers publishing, editing and deleting.
 // Loads once its properties are set. It does not follow the session: the manager test is read
 // whenever the view asks.
 class QUILLMAR_EXPORT AnnouncementManagementScreenState : public LoadableScreenState {
     Q_OBJECT
     Q_PROPERTY(bool canManage READ canManage NOTIFY sessionChanged)
-    // [{title, subtitle}] in the server's order.
-    Q_PROPERTY(QVariantList announcements READ announcementRows NOTIFY announcementsChanged)
+    // AnnouncementRow in the server's order.
+    Q_PROPERTY(RowListModel *announcements READ announcementModel CONSTANT)
     QML_ELEMENT
 
 public:
@@ -28,7 +40,8 @@ public:
     ~AnnouncementManagementScreenState() override;
 
     bool canManage() const;
-    QVariantList announcementRows() const;
+    RowListModel *announcementModel() { return &m_rows; }
+    const QList<AnnouncementRow> &announcementRows() const { return m_rows.rows(); }
     const QList<Json> &announcements() const { return m_announcements; }
 
     // The publish dialog for a new announcement (-1) or the edit dialog of the one at `row`.
@@ -49,4 +62,5 @@ private:
     void showSnackBar(const QString &text) const;
 
     QList<Json> m_announcements;
+    TypedRowModel<AnnouncementRow> m_rows{this};
 };

@@ -89,7 +89,7 @@ Page {
                 AppText {
                     objectName: "billingEmpty"
                     Layout.fillWidth: true
-                    visible: !billingState.loading && billingState.invoices.length === 0
+                    visible: !billingState.loading && billingState.invoices.count === 0
                     text: "Aucune facture Cantine."
                     color: Theme.mutedText
                     textStyle: Theme.lead
@@ -101,12 +101,11 @@ Page {
 
             delegate: CanteenInvoiceCard {
                 required property int index
-                required property var modelData
+                required property string actionKey
 
                 x: list.sidePadding
                 width: list.width - 2 * list.sidePadding
-                invoice: modelData
-                busy: billingState.pendingActions.indexOf(modelData.actionKey) >= 0
+                busy: billingState.pendingActions.indexOf(actionKey) >= 0
                 onPayRequested: billingState.pay(index)
                 onValidationRequested: billingState.requestValidation(index)
             }
@@ -120,7 +119,7 @@ Page {
                     objectName: "billingRequestsHeading"
                     Layout.fillWidth: true
                     Layout.topMargin: Theme.spacing2XL
-                    visible: billingState.staff && billingState.requests.length > 0
+                    visible: billingState.staff && billingState.requests.count > 0
                     text: "Demandes à valider"
                     color: Theme.titleText
                     textStyle: Theme.cardTitle
@@ -131,11 +130,10 @@ Page {
 
                     CanteenRequestRow {
                         required property int index
-                        required property var modelData
+                        required property string actionKey
 
                         Layout.fillWidth: true
-                        request: modelData
-                        busy: billingState.pendingActions.indexOf(modelData.actionKey) >= 0
+                        busy: billingState.pendingActions.indexOf(actionKey) >= 0
                         onValidateRequested: billingState.validate(index)
                     }
                 }

@@ -10,14 +10,17 @@ Rectangle {
     id: card
     objectName: "canteenInvoiceCard"
 
-    property var invoice: ({})
-    readonly property var entries: invoice.entries || []
+    // A canteen_billing::InvoiceRow of the state's `invoices`.
+    required property bool settled
+    required property string title
+    required property string subtitle
+    required property var entries
     // Its payment declaration is on its way: the menu waits, under a progress ring.
     property bool busy: false
     signal payRequested()
     signal validationRequested()
 
-    readonly property color mark: invoice.settled ? Theme.successMark : Theme.pendingMark
+    readonly property color mark: settled ? Theme.successMark : Theme.pendingMark
 
     implicitHeight: Math.max(row.implicitHeight, 48) + 24
     radius: 18
@@ -33,7 +36,7 @@ Rectangle {
 
         MaterialIcon {
             objectName: "invoiceIcon"
-            name: card.invoice.settled ? "check_circle" : "receipt"
+            name: card.settled ? "check_circle" : "receipt"
             size: 26
             color: card.mark
         }
@@ -45,7 +48,7 @@ Rectangle {
             AppText {
                 objectName: "invoiceTitle"
                 Layout.fillWidth: true
-                text: card.invoice.title || ""
+                text: card.title
                 color: Theme.titleText
                 textStyle: Theme.lead
                 font.weight: Font.Bold
@@ -55,7 +58,7 @@ Rectangle {
             AppText {
                 objectName: "invoiceSubtitle"
                 Layout.fillWidth: true
-                text: card.invoice.subtitle || ""
+                text: card.subtitle
                 color: Theme.mutedText
                 textStyle: Theme.caption
                 wrapMode: Text.Wrap
@@ -64,7 +67,7 @@ Rectangle {
 
         AppText {
             objectName: "invoiceSettled"
-            visible: card.invoice.settled === true
+            visible: card.settled
             text: "Réglée"
             color: card.mark
             textStyle: Theme.label
@@ -73,7 +76,7 @@ Rectangle {
         ToolButton {
             id: menuButton
             objectName: "invoiceMenuButton"
-            visible: card.invoice.settled !== true
+            visible: !card.settled
             // With both ways switched off the menu has nothing to offer.
             enabled: card.entries.length > 0 && !card.busy
             contentItem: Item {

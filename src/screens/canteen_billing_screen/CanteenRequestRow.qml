@@ -10,7 +10,11 @@ Item {
     id: item
     objectName: "canteenRequestRow"
 
-    property var request: ({})
+    // A canteen_billing::RequestRow of the state's `requests`.
+    required property string title
+    required property string subtitle
+    required property string status
+    required property bool validatable
     // Its validation is on its way: "Valider" waits, disabled, under a progress ring.
     property bool busy: false
     signal validateRequested()
@@ -31,7 +35,7 @@ Item {
             AppText {
                 objectName: "requestTitle"
                 Layout.fillWidth: true
-                text: item.request.title || ""
+                text: item.title
                 color: Theme.titleText
                 textStyle: Theme.lead
                 font.weight: Font.DemiBold
@@ -41,7 +45,7 @@ Item {
             AppText {
                 objectName: "requestSubtitle"
                 Layout.fillWidth: true
-                text: item.request.subtitle || ""
+                text: item.subtitle
                 color: Theme.mutedText
                 textStyle: Theme.caption
                 wrapMode: Text.Wrap
@@ -51,7 +55,7 @@ Item {
         Button {
             id: validate
             objectName: "requestValidate"
-            visible: item.request.validatable === true
+            visible: item.validatable
             enabled: !item.busy
             text: "Valider"
             highlighted: true
@@ -85,8 +89,8 @@ Item {
 
         AppText {
             objectName: "requestStatus"
-            visible: item.request.validatable !== true
-            text: item.request.status || ""
+            visible: !item.validatable
+            text: item.status
             color: Theme.mutedText
         }
     }

@@ -37,24 +37,27 @@ bool waitsForValidation(const Json &request)
     return member(request, "status") == Json("submitted");
 }
 
-QVariantMap invoiceRow(const Json &invoice)
+InvoiceRow invoiceRow(const Json &invoice)
 {
     using canteen::shown;
-    return {{QStringLiteral("settled"), isSettled(invoice)},
-            {QStringLiteral("title"), shown(invoice, "student_name") + kSeparator + shown(invoice, "month")},
-            {QStringLiteral("subtitle"), QStringLiteral("Échéance ") + shown(invoice, "due_at") +
-                                             QStringLiteral(" · Reste ") + shown(invoice, "outstanding") +
-                                             QStringLiteral(" FCFA")}};
+    InvoiceRow row;
+    row.settled = isSettled(invoice);
+    row.title = shown(invoice, "student_name") + kSeparator + shown(invoice, "month");
+    row.subtitle = QStringLiteral("Échéance ") + shown(invoice, "due_at") + QStringLiteral(" · Reste ") +
+                   shown(invoice, "outstanding") + QStringLiteral(" FCFA");
+    return row;
 }
 
-QVariantMap requestRow(const Json &request, bool staff)
+RequestRow requestRow(const Json &request, bool staff)
 {
     using canteen::shown;
-    return {{QStringLiteral("title"), shown(request, "student_name") + kSeparator +
-                                          shown(request, "reference", QStringLiteral("sans référence"))},
-            {QStringLiteral("subtitle"), shown(request, "note")},
-            {QStringLiteral("status"), shown(request, "status")},
-            {QStringLiteral("validatable"), staff && waitsForValidation(request)}};
+    RequestRow row;
+    row.title =
+        shown(request, "student_name") + kSeparator + shown(request, "reference", QStringLiteral("sans référence"));
+    row.subtitle = shown(request, "note");
+    row.status = shown(request, "status");
+    row.validatable = staff && waitsForValidation(request);
+    return row;
 }
 
 QStringList menuEntries(const Json &billing, const Json &invoice)

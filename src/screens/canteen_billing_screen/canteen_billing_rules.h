@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/row_list_model.h"
 #include "quillmar_export.h"
 #include "services/json.h"
 
@@ -30,10 +31,48 @@ QUILLMAR_EXPORT bool settingOn(const Json &billing, const char *key);
 QUILLMAR_EXPORT bool isSettled(const Json &invoice);
 QUILLMAR_EXPORT bool waitsForValidation(const Json &request);
 
-// {settled, title, subtitle}
-QUILLMAR_EXPORT QVariantMap invoiceRow(const Json &invoice);
-// {title, subtitle, status, validatable}: only staff may validate a request that waits.
-QUILLMAR_EXPORT QVariantMap requestRow(const Json &request, bool staff);
+// An invoice's card. `entries` are its menu's, `actionKey` that of its declaration; kept by it
+// from one load to the next.
+struct InvoiceRow {
+    bool settled = false;
+    QString title;
+    QString subtitle;
+    QStringList entries;
+    QString actionKey;
+
+    QString key() const { return actionKey; }
+    static QList<RowRole<InvoiceRow>> roles()
+    {
+        return {{"settled", &InvoiceRow::settled},
+                {"title", &InvoiceRow::title},
+                {"subtitle", &InvoiceRow::subtitle},
+                {"entries", &InvoiceRow::entries},
+                {"actionKey", &InvoiceRow::actionKey}};
+    }
+};
+// A payment declaration's row; `actionKey` is that of its validation, and keeps the row.
+struct RequestRow {
+    QString title;
+    QString subtitle;
+    QString status;
+    bool validatable = false;
+    QString actionKey;
+
+    QString key() const { return actionKey; }
+    static QList<RowRole<RequestRow>> roles()
+    {
+        return {{"title", &RequestRow::title},
+                {"subtitle", &RequestRow::subtitle},
+                {"status", &RequestRow::status},
+                {"validatable", &RequestRow::validatable},
+                {"actionKey", &RequestRow::actionKey}};
+    }
+};
+
+// The card without its menu entries and key.
+QUILLMAR_EXPORT InvoiceRow invoiceRow(const Json &invoice);
+// Only staff may validate a request that waits; the row has no key yet.
+QUILLMAR_EXPORT RequestRow requestRow(const Json &request, bool staff);
 // The menu entries of an open invoice, in order; none for a settled one.
 QUILLMAR_EXPORT QStringList menuEntries(const Json &billing, const Json &invoice);
 

@@ -38,28 +38,25 @@ QList<Json> CanteenBillingScreenState::requests() const
     return canteen::items(m_billing, "requests");
 }
 
-QVariantList CanteenBillingScreenState::invoiceRows() const
+void CanteenBillingScreenState::showRows()
 {
-    QVariantList rows;
+    QList<canteen_billing::InvoiceRow> invoiceRows;
     for (const Json &invoice : invoices()) {
-        QVariantMap row = canteen_billing::invoiceRow(invoice);
-        row.insert(QStringLiteral("entries"), canteen_billing::menuEntries(m_billing, invoice));
-        row.insert(QStringLiteral("actionKey"), canteen_billing::invoiceActionKey(invoice));
-        rows.append(row);
+        canteen_billing::InvoiceRow row = canteen_billing::invoiceRow(invoice);
+        row.entries = canteen_billing::menuEntries(m_billing, invoice);
+        row.actionKey = canteen_billing::invoiceActionKey(invoice);
+        invoiceRows.append(std::move(row));
     }
-    return rows;
-}
+    m_invoiceRows.setRows(std::move(invoiceRows));
 
-QVariantList CanteenBillingScreenState::requestRows() const
-{
-    QVariantList rows;
+    QList<canteen_billing::RequestRow> requestRows;
     const bool isStaff = staff();
     for (const Json &request : requests()) {
-        QVariantMap row = canteen_billing::requestRow(request, isStaff);
-        row.insert(QStringLiteral("actionKey"), canteen_billing::requestActionKey(request));
-        rows.append(row);
+        canteen_billing::RequestRow row = canteen_billing::requestRow(request, isStaff);
+        row.actionKey = canteen_billing::requestActionKey(request);
+        requestRows.append(std::move(row));
     }
-    return rows;
+    m_requestRows.setRows(std::move(requestRows));
 }
 
 bool CanteenBillingScreenState::generating() const
@@ -105,6 +102,7 @@ QCoro::Task<LoadableScreenState::Apply> CanteenBillingScreenState::fetch(QPointe
     // A failure keeps the invoices of the last successful load under its message.
     co_return [this, answer = std::move(answer)]() mutable {
         m_billing = std::move(answer);
+        showRows();
         emit billingChanged();
     };
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "quillmar_export.h"
+#include "screens/canteen_billing_screen/canteen_billing_rules.h"
 #include "screens/common/loadable_screen_state.h"
 #include "services/json.h"
 
@@ -17,11 +18,10 @@
 class QUILLMAR_EXPORT CanteenBillingScreenState : public LoadableScreenState {
     Q_OBJECT
     Q_PROPERTY(bool staff READ staff NOTIFY billingChanged)
-    // [{settled, title, subtitle, entries, actionKey}], entries being the invoice menu's ("mtn",
-    // "validation").
-    Q_PROPERTY(QVariantList invoices READ invoiceRows NOTIFY billingChanged)
-    // [{title, subtitle, status, validatable, actionKey}]
-    Q_PROPERTY(QVariantList requests READ requestRows NOTIFY billingChanged)
+    // canteen_billing::InvoiceRow, entries being the invoice menu's ("mtn", "validation").
+    Q_PROPERTY(RowListModel *invoices READ invoiceModel CONSTANT)
+    // canteen_billing::RequestRow
+    Q_PROPERTY(RowListModel *requests READ requestModel CONSTANT)
     // The keys of the actions on their way (a row is busy while its actionKey is among them);
     // kept apart from the rows so that a press does not rebuild the lists under the user.
     Q_PROPERTY(QStringList pendingActions READ pendingActions NOTIFY pendingChanged)
@@ -33,8 +33,10 @@ public:
     ~CanteenBillingScreenState() override;
 
     bool staff() const;
-    QVariantList invoiceRows() const;
-    QVariantList requestRows() const;
+    RowListModel *invoiceModel() { return &m_invoiceRows; }
+    RowListModel *requestModel() { return &m_requestRows; }
+    const QList<canteen_billing::InvoiceRow> &invoiceRows() const { return m_invoiceRows.rows(); }
+    const QList<canteen_billing::RequestRow> &requestRows() const { return m_requestRows.rows(); }
     QStringList pendingActions() const { return m_pending; }
     bool generating() const;
 
@@ -57,14 +59,22 @@ signals:
 protected:
     QCoro::Task<Apply> fetch(QPointer<SessionController> session, const screens::LoadTracker::Load &load) override;
     // Whether the user is staff is read from the session.
-    void sessionReplaced() override { emit billingChanged(); }
+    void sessionReplaced() override
+    {
+        showRows();
+        emit billingChanged();
+    }
 
 private:
     QList<Json> invoices() const;
     QList<Json> requests() const;
     bool pending(const QString &key) const { return m_pending.contains(key); }
     void setPending(const QString &key, bool running);
+    // The rows of the last billing map, for the user of the session.
+    void showRows();
 
     Json m_billing;
     QStringList m_pending;
+    TypedRowModel<canteen_billing::InvoiceRow> m_invoiceRows{this};
+    TypedRowModel<canteen_billing::RequestRow> m_requestRows{this};
 };

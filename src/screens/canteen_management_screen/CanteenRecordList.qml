@@ -7,18 +7,16 @@ import Quillmar
 RefreshableListView {
     id: list
 
-    property var rows: []
+    required property RowListModel rows   // canteen::RecordRow
     property bool loading: false
     property string emptyText
 
-    model: loading ? [] : rows
+    model: loading ? null : rows
 
     delegate: CanteenRecordRow {
         required property int index
-        required property var modelData
 
         width: list.width
-        row: modelData
         divided: index > 0
     }
 
@@ -27,7 +25,7 @@ RefreshableListView {
         parent: list
         anchors.centerIn: parent
         width: parent.width - 32
-        visible: !list.loading && list.rows.length === 0
+        visible: !list.loading && list.rows.count === 0
         horizontalAlignment: Text.AlignHCenter
         text: list.emptyText
         color: Theme.mutedText

@@ -8,11 +8,16 @@ Item {
     id: item
     objectName: "canteenRecordRow"
 
-    property var row: ({})
+    // A canteen::RecordRow of one tab.
+    required property string icon
+    required property string tone
+    required property string title
+    required property string subtitle
+    required property string trailing
     property bool divided: false
 
-    readonly property color tint: row.tone === "good" ? Theme.successMark : row.tone === "bad" ? Theme.scheme.error
-                                                                                          : Theme.palette.primary
+    readonly property color tint: tone === "good" ? Theme.successMark : tone === "bad" ? Theme.scheme.error
+                                                                                  : Theme.palette.primary
 
     implicitHeight: Math.max(content.implicitHeight + 20, 64)
 
@@ -32,7 +37,7 @@ Item {
 
         MaterialIcon {
             objectName: "canteenRowIcon"
-            name: item.row.icon || ""
+            name: item.icon
             size: 24
             color: item.tint
         }
@@ -44,7 +49,7 @@ Item {
             AppText {
                 objectName: "canteenRowTitle"
                 Layout.fillWidth: true
-                text: item.row.title || ""
+                text: item.title
                 color: Theme.titleText
                 textStyle: Theme.lead
                 font.weight: Font.DemiBold
@@ -54,7 +59,7 @@ Item {
             AppText {
                 objectName: "canteenRowSubtitle"
                 Layout.fillWidth: true
-                text: item.row.subtitle || ""
+                text: item.subtitle
                 color: Theme.mutedText
                 textStyle: Theme.caption
                 wrapMode: Text.Wrap
@@ -63,8 +68,8 @@ Item {
 
         AppText {
             objectName: "canteenRowTrailing"
-            text: item.row.trailing || ""
-            color: item.row.tone === "neutral" ? Theme.titleText : item.tint
+            text: item.trailing
+            color: item.tone === "neutral" ? Theme.titleText : item.tint
             textStyle: Theme.label
         }
     }

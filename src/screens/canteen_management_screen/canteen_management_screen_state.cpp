@@ -22,9 +22,9 @@
 
 namespace {
 
-template <typename RowOf> QVariantList rowsOf(const Json &overview, const char *key, RowOf rowOf)
+template <typename RowOf> QList<canteen::RecordRow> rowsOf(const Json &overview, const char *key, RowOf rowOf)
 {
-    QVariantList rows;
+    QList<canteen::RecordRow> rows;
     for (const Json &item : canteen::items(overview, key))
         rows.append(rowOf(item));
     return rows;
@@ -47,21 +47,6 @@ CanteenManagementScreenState::CanteenManagementScreenState(QObject *parent)
 }
 
 CanteenManagementScreenState::~CanteenManagementScreenState() = default;
-
-QVariantList CanteenManagementScreenState::menuRows() const
-{
-    return rowsOf(m_overview, "menus", canteen::menuRow);
-}
-
-QVariantList CanteenManagementScreenState::subscriptionRows() const
-{
-    return rowsOf(m_overview, "subscriptions", canteen::subscriptionRow);
-}
-
-QVariantList CanteenManagementScreenState::attendanceRows() const
-{
-    return rowsOf(m_overview, "attendances", canteen::attendanceRow);
-}
 
 void CanteenManagementScreenState::showActions()
 {
@@ -107,6 +92,9 @@ QCoro::Task<LoadableScreenState::Apply> CanteenManagementScreenState::fetch(QPoi
         throw *failure;
     co_return [this, overview = std::move(overview), records = std::move(records)] {
         m_overview = canteen::merged(overview, records);
+        m_menus.setRows(rowsOf(m_overview, "menus", canteen::menuRow));
+        m_subscriptions.setRows(rowsOf(m_overview, "subscriptions", canteen::subscriptionRow));
+        m_attendances.setRows(rowsOf(m_overview, "attendances", canteen::attendanceRow));
         emit overviewChanged();
     };
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "quillmar_export.h"
+#include "screens/canteen_management_screen/canteen_rules.h"
 #include "screens/common/loadable_screen_state.h"
 #include "services/json.h"
 
@@ -19,10 +20,10 @@ class CanteenFormState;
 class QUILLMAR_EXPORT CanteenManagementScreenState : public LoadableScreenState {
     Q_OBJECT
     Q_PROPERTY(bool submitting READ submitting NOTIFY submittingChanged)
-    // Rows of the three tabs, [{icon, tone, title, subtitle, trailing}] in the server's order.
-    Q_PROPERTY(QVariantList menus READ menuRows NOTIFY overviewChanged)
-    Q_PROPERTY(QVariantList subscriptions READ subscriptionRows NOTIFY overviewChanged)
-    Q_PROPERTY(QVariantList attendances READ attendanceRows NOTIFY overviewChanged)
+    // canteen::RecordRow of the three tabs, in the server's order.
+    Q_PROPERTY(RowListModel *menus READ menuModel CONSTANT)
+    Q_PROPERTY(RowListModel *subscriptions READ subscriptionModel CONSTANT)
+    Q_PROPERTY(RowListModel *attendances READ attendanceModel CONSTANT)
     QML_ELEMENT
 
 public:
@@ -32,9 +33,12 @@ public:
     bool submitting() const { return m_submitting; }
     // The merged answer of the last successful load; null before one.
     const Json &overview() const { return m_overview; }
-    QVariantList menuRows() const;
-    QVariantList subscriptionRows() const;
-    QVariantList attendanceRows() const;
+    RowListModel *menuModel() { return &m_menus; }
+    RowListModel *subscriptionModel() { return &m_subscriptions; }
+    RowListModel *attendanceModel() { return &m_attendances; }
+    const QList<canteen::RecordRow> &menuRows() const { return m_menus.rows(); }
+    const QList<canteen::RecordRow> &subscriptionRows() const { return m_subscriptions.rows(); }
+    const QList<canteen::RecordRow> &attendanceRows() const { return m_attendances.rows(); }
 
     // The sheet of the three creation choices, then the chosen form.
     Q_INVOKABLE void showActions();
@@ -64,4 +68,7 @@ private:
 
     Json m_overview;
     bool m_submitting = false;
+    TypedRowModel<canteen::RecordRow> m_menus{this};
+    TypedRowModel<canteen::RecordRow> m_subscriptions{this};
+    TypedRowModel<canteen::RecordRow> m_attendances{this};
 };

@@ -20,14 +20,10 @@ bool present(const Json &item, const char *key)
     return found != item.end() && !found->is_null();
 }
 
-QVariantMap row(const QString &icon, const QString &tone, const QString &title, const QString &subtitle,
-                const QString &trailing)
+RecordRow row(const QString &icon, const QString &tone, const QString &title, const QString &subtitle,
+              const QString &trailing)
 {
-    return {{QStringLiteral("icon"), icon},
-            {QStringLiteral("tone"), tone},
-            {QStringLiteral("title"), title},
-            {QStringLiteral("subtitle"), subtitle},
-            {QStringLiteral("trailing"), trailing}};
+    return {icon, tone, title, subtitle, trailing};
 }
 
 } // namespace
@@ -72,7 +68,7 @@ std::optional<qint64> idOf(const Json &item)
     return found->get<qint64>();
 }
 
-QVariantMap menuRow(const Json &menu)
+RecordRow menuRow(const Json &menu)
 {
     const QString description = shown(menu, "description");
     return row(QStringLiteral("restaurant"), kNeutral, shown(menu, "date") + kSeparator + shown(menu, "label"),
@@ -80,7 +76,7 @@ QVariantMap menuRow(const Json &menu)
                shown(menu, "price") + QStringLiteral(" FCFA"));
 }
 
-QVariantMap subscriptionRow(const Json &subscription)
+RecordRow subscriptionRow(const Json &subscription)
 {
     QString period = QStringLiteral("Du ") + shown(subscription, "starts_at");
     if (present(subscription, "ends_at"))
@@ -94,7 +90,7 @@ bool isPresent(const Json &attendance)
     return attendance.is_object() && attendance.value("status", Json()) == Json("present");
 }
 
-QVariantMap attendanceRow(const Json &attendance)
+RecordRow attendanceRow(const Json &attendance)
 {
     const bool here = isPresent(attendance);
     return row(here ? QStringLiteral("check_circle") : QStringLiteral("cancel"),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/row_list_model.h"
 #include "quillmar_export.h"
 #include "services/json.h"
 
@@ -43,11 +44,27 @@ QUILLMAR_EXPORT QString shown(const Json &item, const char *key, const QString &
 // The member when it is a whole JSON number.
 QUILLMAR_EXPORT std::optional<qint64> idOf(const Json &item);
 
-// A row of one tab: {icon, tone ("neutral", or "good" and "bad" for a check-in), title, subtitle,
-// trailing}.
-QUILLMAR_EXPORT QVariantMap menuRow(const Json &menu);
-QUILLMAR_EXPORT QVariantMap subscriptionRow(const Json &subscription);
-QUILLMAR_EXPORT QVariantMap attendanceRow(const Json &attendance);
+// A row of one tab; `tone` is "neutral", or "good" and "bad" for a check-in. Told apart from the
+// others by what it shows.
+struct RecordRow {
+    QString icon;
+    QString tone;
+    QString title;
+    QString subtitle;
+    QString trailing;
+
+    static QList<RowRole<RecordRow>> roles()
+    {
+        return {{"icon", &RecordRow::icon},
+                {"tone", &RecordRow::tone},
+                {"title", &RecordRow::title},
+                {"subtitle", &RecordRow::subtitle},
+                {"trailing", &RecordRow::trailing}};
+    }
+};
+QUILLMAR_EXPORT RecordRow menuRow(const Json &menu);
+QUILLMAR_EXPORT RecordRow subscriptionRow(const Json &subscription);
+QUILLMAR_EXPORT RecordRow attendanceRow(const Json &attendance);
 QUILLMAR_EXPORT bool isPresent(const Json &attendance);
 
 // How a pupil and a menu are offered in the forms.

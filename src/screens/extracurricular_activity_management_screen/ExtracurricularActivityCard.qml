@@ -9,9 +9,10 @@ Rectangle {
     id: card
     objectName: "extracurricularCard"
 
-    property string title
-    property string subtitle
-    property bool parentAuthorization: false
+    // An ExtracurricularActivityRow of the state's `activities`.
+    required property string title
+    required property string subtitle
+    required property bool parentAuthorization
 
     implicitWidth: 360
     implicitHeight: Math.max(96, row.implicitHeight + 24)

@@ -84,7 +84,7 @@ Page {
                 visible: !activitiesState.loading
                 onRefresh: function () { return activitiesState.load() }
                 spacing: Theme.spacingM
-                model: activitiesState.loading ? [] : activitiesState.activities
+                model: activitiesState.loading ? null : activitiesState.activities
 
                 header: Item {
                     width: list.width
@@ -104,13 +104,8 @@ Page {
                 }
 
                 delegate: ExtracurricularActivityCard {
-                    required property var modelData
-
                     x: 16
                     width: list.width - 32
-                    title: modelData.title
-                    subtitle: modelData.subtitle
-                    parentAuthorization: modelData.parentAuthorization
                 }
 
                 footer: Item {
@@ -121,7 +116,7 @@ Page {
                     AppText {
                         id: emptyText
                         objectName: "extracurricularEmpty"
-                        visible: activitiesState.activities.length === 0
+                        visible: activitiesState.activities.count === 0
                         anchors.horizontalCenter: parent.horizontalCenter
                         y: 32
                         text: "Aucune activité programmée."

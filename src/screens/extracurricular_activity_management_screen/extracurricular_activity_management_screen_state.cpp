@@ -46,18 +46,6 @@ bool ExtracurricularActivityManagementScreenState::isAdmin() const
     return session() && session()->user() && extracurricular::isAdmin(session()->user()->roles);
 }
 
-QVariantList ExtracurricularActivityManagementScreenState::activityRows() const
-{
-    QVariantList rows;
-    rows.reserve(m_activities.size());
-    for (const Json &activity : m_activities)
-        rows.append(
-            QVariantMap{{QStringLiteral("title"), extracurricular::cardTitle(activity)},
-                        {QStringLiteral("subtitle"), extracurricular::cardSubtitle(activity)},
-                        {QStringLiteral("parentAuthorization"), extracurricular::needsParentAuthorization(activity)}});
-    return rows;
-}
-
 void ExtracurricularActivityManagementScreenState::setClock(Clock now)
 {
     startClock() = std::move(now);
@@ -93,6 +81,12 @@ ExtracurricularActivityManagementScreenState::fetch(QPointer<SessionController> 
     QList<Json> answer = co_await std::move(loading);
     co_return [this, answer = std::move(answer)]() mutable {
         m_activities = std::move(answer);
+        QList<ExtracurricularActivityRow> rows;
+        rows.reserve(m_activities.size());
+        for (const Json &activity : m_activities)
+            rows.append({extracurricular::cardTitle(activity), extracurricular::cardSubtitle(activity),
+                         extracurricular::needsParentAuthorization(activity)});
+        m_rows.setRows(std::move(rows));
         emit contentChanged();
     };
 }

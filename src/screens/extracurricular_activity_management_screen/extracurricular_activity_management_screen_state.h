@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/row_list_model.h"
 #include "quillmar_export.h"
 #include "screens/common/loadable_screen_state.h"
 #include "services/json.h"
@@ -14,6 +15,20 @@
 
 #include <functional>
 
+// An activity's card; told apart from the others by what it shows.
+struct ExtracurricularActivityRow {
+    QString title;
+    QString subtitle;
+    bool parentAuthorization = false;
+
+    static QList<RowRole<ExtracurricularActivityRow>> roles()
+    {
+        return {{"title", &ExtracurricularActivityRow::title},
+                {"subtitle", &ExtracurricularActivityRow::subtitle},
+                {"parentAuthorization", &ExtracurricularActivityRow::parentAuthorization}};
+    }
+};
+
 // The establishment's clubs, outings and cultural days; administrators create new ones, and
 // parents reach their authorizations from here. Loads once its properties are set and on every
 // pull; it does not follow the session: the role tests are read whenever the view asks.
@@ -21,8 +36,8 @@ class QUILLMAR_EXPORT ExtracurricularActivityManagementScreenState : public Load
     Q_OBJECT
     Q_PROPERTY(bool parentRole READ isParent NOTIFY sessionChanged)
     Q_PROPERTY(bool adminRole READ isAdmin NOTIFY sessionChanged)
-    // [{title, subtitle, parentAuthorization}] in the server's order.
-    Q_PROPERTY(QVariantList activities READ activityRows NOTIFY contentChanged)
+    // ExtracurricularActivityRow in the server's order.
+    Q_PROPERTY(RowListModel *activities READ activityModel CONSTANT)
     QML_ELEMENT
 
 public:
@@ -33,7 +48,8 @@ public:
 
     bool isParent() const;
     bool isAdmin() const;
-    QVariantList activityRows() const;
+    RowListModel *activityModel() { return &m_rows; }
+    const QList<ExtracurricularActivityRow> &activityRows() const { return m_rows.rows(); }
     const QList<Json> &activities() const { return m_activities; }
 
     // The local clock unless a test sets its own; a new activity starts one day after it.
@@ -54,4 +70,5 @@ protected:
 
 private:
     QList<Json> m_activities;
+    TypedRowModel<ExtracurricularActivityRow> m_rows{this};
 };

@@ -112,13 +112,8 @@ Page {
                 }
 
                 delegate: InfirmaryVisitCard {
-                    required property var modelData
-
                     x: 16
                     width: list.width - 32
-                    title: modelData.title
-                    subtitle: modelData.subtitle
-                    threeLines: modelData.threeLines
                 }
 
                 footer: Item {

@@ -7,10 +7,11 @@ Rectangle {
     id: card
     objectName: "infirmaryVisitCard"
 
-    property string title
-    property string subtitle
+    // An InfirmaryVisitRow of the state's `visits`.
+    required property string title
+    required property string subtitle
     // Care or incident add a third line to the row.
-    property bool threeLines: false
+    required property bool threeLines
 
     implicitWidth: 360
     implicitHeight: Math.max(card.threeLines ? 96 : 72, row.implicitHeight + 24)

@@ -39,19 +39,6 @@ bool InfirmaryScreenState::canManage() const
     return session() && session()->user() && infirmary::canManage(session()->user()->roles);
 }
 
-QVariantList InfirmaryScreenState::visitRows() const
-{
-    QVariantList rows;
-    rows.reserve(m_visits.size());
-    for (const Json &visit : m_visits) {
-        const QString subtitle = infirmary::visitSubtitle(visit);
-        rows.append(QVariantMap{{QStringLiteral("title"), infirmary::visitTitle(visit)},
-                                {QStringLiteral("subtitle"), subtitle},
-                                {QStringLiteral("threeLines"), subtitle.contains(u'\n')}});
-    }
-    return rows;
-}
-
 void InfirmaryScreenState::createVisit()
 {
     if (canManage())
@@ -71,6 +58,14 @@ QCoro::Task<LoadableScreenState::Apply> InfirmaryScreenState::fetch(QPointer<Ses
     QList<Json> answer = co_await std::move(loading);
     co_return [this, answer = std::move(answer)]() mutable {
         m_visits = std::move(answer);
+        QList<InfirmaryVisitRow> rows;
+        rows.reserve(m_visits.size());
+        for (const Json &visit : m_visits) {
+            QString subtitle = infirmary::visitSubtitle(visit);
+            const bool threeLines = subtitle.contains(u'\n');
+            rows.append({infirmary::visitTitle(visit), std::move(subtitle), threeLines});
+        }
+        m_rows.setRows(std::move(rows));
         emit contentChanged();
     };
 }

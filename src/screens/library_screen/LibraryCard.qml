@@ -7,7 +7,7 @@ Rectangle {
     id: card
 
     property string iconName
-    property string title
+    required property string title
     property var lines: []
 
     implicitHeight: row.implicitHeight + 28

@@ -107,13 +107,12 @@ Page {
                         model: libraryState.books
 
                         LibraryCard {
-                            required property var modelData
+                            required property string subtitle
 
                             objectName: "libraryBookCard"
                             width: parent.width
                             iconName: "menu_book"
-                            title: modelData.title
-                            lines: [modelData.subtitle]
+                            lines: [subtitle]
                         }
                     }
 
@@ -128,13 +127,14 @@ Page {
                         model: libraryState.loans
 
                         LibraryCard {
-                            required property var modelData
+                            required property bool open
+                            required property string subtitle
+                            required property string returnLine
 
                             objectName: "libraryLoanCard"
                             width: parent.width
-                            iconName: modelData.open ? "assignment_return" : "task_alt"
-                            title: modelData.title
-                            lines: modelData.open ? [modelData.subtitle] : [modelData.subtitle, modelData.returnLine]
+                            iconName: open ? "assignment_return" : "task_alt"
+                            lines: open ? [subtitle] : [subtitle, returnLine]
                         }
                     }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/row_list_model.h"
 #include "quillmar_export.h"
 #include "services/json.h"
 
@@ -19,17 +20,29 @@ QUILLMAR_EXPORT QList<Json> itemsOf(const Json &overview, const char *list);
 QUILLMAR_EXPORT bool isOpen(const Json &loan);
 QUILLMAR_EXPORT bool canManage(const QStringList &roles);
 
+// A work's card; told apart from the others by what it shows.
 struct BookCard {
     QString title;
     QString subtitle; // "Adjoa Mensah · Roman"
+
+    static QList<RowRole<BookCard>> roles() { return {{"title", &BookCard::title}, {"subtitle", &BookCard::subtitle}}; }
 };
 QUILLMAR_EXPORT BookCard bookCard(const Json &book);
 
+// A loan's card; told apart from the others by what it shows.
 struct LoanCard {
     bool open = true;
     QString title;
     QString subtitle;   // "Awa Kone · Retour prévu : 2026-03-10"
     QString returnLine; // "Retour : good · Très soigneux"; empty for an open loan
+
+    static QList<RowRole<LoanCard>> roles()
+    {
+        return {{"open", &LoanCard::open},
+                {"title", &LoanCard::title},
+                {"subtitle", &LoanCard::subtitle},
+                {"returnLine", &LoanCard::returnLine}};
+    }
 };
 QUILLMAR_EXPORT LoanCard loanCard(const Json &loan);
 

@@ -29,29 +29,6 @@ LibraryScreenState::LibraryScreenState(QObject *parent) : LoadableScreenState(pa
 
 LibraryScreenState::~LibraryScreenState() = default;
 
-QVariantList LibraryScreenState::books() const
-{
-    QVariantList rows;
-    for (const Json &book : library::itemsOf(m_library, "books")) {
-        const library::BookCard card = library::bookCard(book);
-        rows.append(QVariantMap{{QStringLiteral("title"), card.title}, {QStringLiteral("subtitle"), card.subtitle}});
-    }
-    return rows;
-}
-
-QVariantList LibraryScreenState::loans() const
-{
-    QVariantList rows;
-    for (const Json &loan : library::itemsOf(m_library, "loans")) {
-        const library::LoanCard card = library::loanCard(loan);
-        rows.append(QVariantMap{{QStringLiteral("open"), card.open},
-                                {QStringLiteral("title"), card.title},
-                                {QStringLiteral("subtitle"), card.subtitle},
-                                {QStringLiteral("returnLine"), card.returnLine}});
-    }
-    return rows;
-}
-
 bool LibraryScreenState::canManage() const
 {
     return session() && session()->user() && library::canManage(session()->user()->roles);
@@ -70,6 +47,14 @@ QCoro::Task<LoadableScreenState::Apply> LibraryScreenState::fetch(QPointer<Sessi
     Json overview = co_await std::move(request);
     co_return [this, overview = std::move(overview)]() mutable {
         m_library = overview.is_object() ? std::move(overview) : Json::object();
+        QList<library::BookCard> books;
+        for (const Json &book : library::itemsOf(m_library, "books"))
+            books.append(library::bookCard(book));
+        m_books.setRows(std::move(books));
+        QList<library::LoanCard> loans;
+        for (const Json &loan : library::itemsOf(m_library, "loans"))
+            loans.append(library::loanCard(loan));
+        m_loans.setRows(std::move(loans));
         emit contentChanged();
     };
 }

@@ -2,6 +2,7 @@
 
 #include "quillmar_export.h"
 #include "screens/common/loadable_screen_state.h"
+#include "screens/library_screen/library_rules.h"
 #include "services/json.h"
 
 #include <QtCore/QString>
@@ -15,10 +16,10 @@
 // keeps showing the last overview while a reload runs or after one failed.
 class QUILLMAR_EXPORT LibraryScreenState : public LoadableScreenState {
     Q_OBJECT
-    // [{title, subtitle}] in the server's order.
-    Q_PROPERTY(QVariantList books READ books NOTIFY contentChanged)
-    // [{open, title, subtitle, returnLine}] in the server's order, open and returned alike.
-    Q_PROPERTY(QVariantList loans READ loans NOTIFY contentChanged)
+    // library::BookCard in the server's order.
+    Q_PROPERTY(RowListModel *books READ bookModel CONSTANT)
+    // library::LoanCard in the server's order, open and returned alike.
+    Q_PROPERTY(RowListModel *loans READ loanModel CONSTANT)
     Q_PROPERTY(bool canManage READ canManage NOTIFY sessionChanged)
     Q_PROPERTY(bool showsSpinner READ showsSpinner NOTIFY contentChanged)
     Q_PROPERTY(bool showsEmpty READ showsEmpty NOTIFY contentChanged)
@@ -28,8 +29,10 @@ public:
     explicit LibraryScreenState(QObject *parent = nullptr);
     ~LibraryScreenState() override;
 
-    QVariantList books() const;
-    QVariantList loans() const;
+    RowListModel *bookModel() { return &m_books; }
+    RowListModel *loanModel() { return &m_loans; }
+    const QList<library::BookCard> &books() const { return m_books.rows(); }
+    const QList<library::LoanCard> &loans() const { return m_loans.rows(); }
     bool canManage() const;
     bool showsSpinner() const { return loading() && m_library.empty(); }
     bool showsEmpty() const;
@@ -50,4 +53,6 @@ protected:
 
 private:
     Json m_library = Json::object();
+    TypedRowModel<library::BookCard> m_books{this};
+    TypedRowModel<library::LoanCard> m_loans{this};
 };

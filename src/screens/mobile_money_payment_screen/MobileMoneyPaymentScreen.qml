@@ -147,11 +147,8 @@ Page {
             }
 
             delegate: MobileMoneyTransactionCard {
-                required property var modelData
-
                 x: 16
                 width: list.innerWidth
-                transaction: modelData
                 openingReceipt: payments.openingReceipt
                 onCheckRequested: reference => payments.checkNow(reference)
                 onReceiptRequested: reference => payments.openReceipt(reference)
@@ -169,7 +166,7 @@ Page {
                     height: 64
                     radius: 16
                     color: "white"
-                    visible: payments.transactions.length === 0
+                    visible: payments.transactions.count === 0
 
                     AppText {
                         objectName: "mobileMoneyEmpty"

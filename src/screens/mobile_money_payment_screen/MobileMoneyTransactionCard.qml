@@ -9,17 +9,22 @@ Rectangle {
     id: card
     objectName: "mobileMoneyTransactionCard"
 
-    // One row of the state's `transactions`.
-    property var transaction: ({})
+    // A mobilemoney::Card of the state's `transactions`.
+    required property string reference
+    required property string kind
+    required property string title
+    required property string studentAndFee
+    required property string status
+    required property string action
     // Reference of the request whose receipt is being opened.
     property string openingReceipt
     signal checkRequested(string reference)
     signal receiptRequested(string reference)
 
-    readonly property color statusColor: transaction.kind === "successful" ? Theme.positiveMark
-                                         : transaction.kind === "failed" ? Theme.scheme.error
+    readonly property color statusColor: kind === "successful" ? Theme.positiveMark
+                                         : kind === "failed" ? Theme.scheme.error
                                          : Theme.scheme.primary
-    readonly property bool opening: openingReceipt !== "" && openingReceipt === transaction.reference
+    readonly property bool opening: openingReceipt !== "" && openingReceipt === reference
 
     implicitWidth: 360
     implicitHeight: Math.max(76, row.implicitHeight + 24)
@@ -46,8 +51,8 @@ Rectangle {
             MaterialIcon {
                 objectName: "transactionStatusIcon"
                 anchors.centerIn: parent
-                name: card.transaction.kind === "successful" ? "check"
-                      : card.transaction.kind === "failed" ? "close" : "hourglass_empty"
+                name: card.kind === "successful" ? "check"
+                      : card.kind === "failed" ? "close" : "hourglass_empty"
                 color: card.statusColor
                 size: 22
             }
@@ -60,7 +65,7 @@ Rectangle {
             AppText {
                 objectName: "transactionTitle"
                 Layout.fillWidth: true
-                text: card.transaction.title || ""
+                text: card.title
                 elide: Text.ElideRight
                 color: Theme.titleText
                 textStyle: Theme.cardTitle
@@ -69,7 +74,7 @@ Rectangle {
             AppText {
                 objectName: "transactionStudentAndFee"
                 Layout.fillWidth: true
-                text: card.transaction.studentAndFee || ""
+                text: card.studentAndFee
                 elide: Text.ElideRight
                 color: Theme.mutedText
             }
@@ -77,7 +82,7 @@ Rectangle {
             AppText {
                 objectName: "transactionStatus"
                 Layout.fillWidth: true
-                text: card.transaction.status || ""
+                text: card.status
                 elide: Text.ElideRight
                 color: Theme.mutedText
             }
@@ -85,7 +90,7 @@ Rectangle {
 
         ToolButton {
             objectName: "transactionCheck"
-            visible: card.transaction.action === "check"
+            visible: card.action === "check"
             ToolTip.visible: hovered
             ToolTip.text: "Vérifier chez MTN"
             Accessible.name: "Vérifier chez MTN"
@@ -93,12 +98,12 @@ Rectangle {
                 name: "sync"
                 color: Theme.palette.primary
             }
-            onClicked: card.checkRequested(card.transaction.reference)
+            onClicked: card.checkRequested(card.reference)
         }
 
         ToolButton {
             objectName: "transactionReceipt"
-            visible: card.transaction.action === "receipt"
+            visible: card.action === "receipt"
             enabled: !card.opening
             ToolTip.visible: hovered
             ToolTip.text: "Ouvrir le reçu PDF"
@@ -123,7 +128,7 @@ Rectangle {
                     color: Theme.palette.primary
                 }
             }
-            onClicked: card.receiptRequested(card.transaction.reference)
+            onClicked: card.receiptRequested(card.reference)
         }
     }
 }

@@ -142,19 +142,14 @@ int MobileMoneyPaymentScreenState::selectedFeeIndex() const
     return -1;
 }
 
-QVariantList MobileMoneyPaymentScreenState::transactions() const
+void MobileMoneyPaymentScreenState::showTransactions()
 {
-    QVariantList rows;
-    for (const MobileMoneyTransaction &transaction : m_transactions) {
-        const mobilemoney::Card card = mobilemoney::cardOf(transaction);
-        rows.append(QVariantMap{{QStringLiteral("reference"), card.reference},
-                                {QStringLiteral("kind"), card.kind},
-                                {QStringLiteral("title"), card.title},
-                                {QStringLiteral("studentAndFee"), card.studentAndFee},
-                                {QStringLiteral("status"), card.status},
-                                {QStringLiteral("action"), card.action}});
-    }
-    return rows;
+    QList<mobilemoney::Card> cards;
+    cards.reserve(m_transactions.size());
+    for (const MobileMoneyTransaction &transaction : std::as_const(m_transactions))
+        cards.append(mobilemoney::cardOf(transaction));
+    m_cards.setRows(std::move(cards));
+    emit transactionsChanged();
 }
 
 QCoro::Task<LoadableScreenState::Apply> MobileMoneyPaymentScreenState::fetch(QPointer<SessionController> session,
@@ -184,7 +179,7 @@ QCoro::Task<LoadableScreenState::Apply> MobileMoneyPaymentScreenState::fetch(QPo
         m_selectedFeeId = mobilemoney::preselectedFee(m_fees, m_initialFeeId);
         emit listsChanged();
         emit selectionChanged();
-        emit transactionsChanged();
+        showTransactions();
         emit formStateChanged();
         emit formApplied(initialAmount());
         watchFirstWaiting();
@@ -371,7 +366,7 @@ QCoro::Task<> MobileMoneyPaymentScreenState::reloadRequests()
         if (!self)
             co_return;
         m_transactions = std::move(transactions);
-        emit transactionsChanged();
+        showTransactions();
         watchFirstWaiting();
     } catch (const ApiException &) {
         // The failed send's own message stays in the error card; the next load tries again.
@@ -405,7 +400,7 @@ void MobileMoneyPaymentScreenState::stopPolling()
 void MobileMoneyPaymentScreenState::upsert(const MobileMoneyTransaction &transaction)
 {
     m_transactions = mobilemoney::upserted(m_transactions, transaction);
-    emit transactionsChanged();
+    showTransactions();
 }
 
 void MobileMoneyPaymentScreenState::setSubmitting(bool submitting)

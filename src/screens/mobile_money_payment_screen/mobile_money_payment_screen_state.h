@@ -42,8 +42,8 @@ class QUILLMAR_EXPORT MobileMoneyPaymentScreenState : public LoadableScreenState
     Q_PROPERTY(QVariant selectedFeeId READ selectedFeeId NOTIFY selectionChanged)
     // Index of the selected fee in `fees`, -1 without one.
     Q_PROPERTY(int selectedFeeIndex READ selectedFeeIndex NOTIFY selectionChanged)
-    // [{reference, kind, title, studentAndFee, status, action}] in the order shown.
-    Q_PROPERTY(QVariantList transactions READ transactions NOTIFY transactionsChanged)
+    // mobilemoney::Card in the order shown.
+    Q_PROPERTY(RowListModel *transactions READ transactionModel CONSTANT)
     Q_PROPERTY(QString openingReceipt READ openingReceipt NOTIFY openingReceiptChanged)
     Q_PROPERTY(QString trackedReference READ trackedReference NOTIFY watchChanged)
     Q_PROPERTY(bool polling READ polling NOTIFY watchChanged)
@@ -78,7 +78,8 @@ public:
     QVariant selectedStudent() const;
     QVariant selectedFeeId() const;
     int selectedFeeIndex() const;
-    QVariantList transactions() const;
+    RowListModel *transactionModel() { return &m_cards; }
+    const QList<mobilemoney::Card> &transactions() const { return m_cards.rows(); }
     const QList<MobileMoneyTransaction> &transactionList() const { return m_transactions; }
     QString openingReceipt() const { return m_openingReceipt.value_or(QString()); }
     QString trackedReference() const { return m_trackedReference.value_or(QString()); }
@@ -133,6 +134,8 @@ private:
     void startPolling(const QString &reference);
     void stopPolling();
     void upsert(const MobileMoneyTransaction &transaction);
+    // The cards of the requests as they now stand, then the change told.
+    void showTransactions();
     void setSubmitting(bool submitting);
     void setOpeningReceipt(std::optional<QString> reference);
     void showSnackBar(const QString &text);
@@ -150,6 +153,7 @@ private:
     QList<StudentSummary> m_students;
     QList<Json> m_fees;
     QList<MobileMoneyTransaction> m_transactions;
+    TypedRowModel<mobilemoney::Card> m_cards{this};
     std::optional<qint64> m_selectedStudentId;
     std::optional<qint64> m_selectedFeeId;
     // The last send that failed without a known outcome, with its key: resending the same request

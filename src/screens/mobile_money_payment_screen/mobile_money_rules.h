@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/mobile_money_transaction.h"
+#include "models/row_list_model.h"
 #include "models/student_summary.h"
 #include "quillmar_export.h"
 #include "services/json.h"
@@ -71,7 +72,7 @@ QUILLMAR_EXPORT bool outcomeUnknown(const ApiException &failure);
 QUILLMAR_EXPORT QList<MobileMoneyTransaction> upserted(const QList<MobileMoneyTransaction> &list,
                                                        const MobileMoneyTransaction &transaction);
 
-// One request as its card shows it.
+// One request as its card shows it; the card of a request stays with its reference.
 struct Card {
     QString reference;
     QString kind; // "successful", "failed" or "waiting": the leading circle
@@ -80,6 +81,13 @@ struct Card {
     QString status;
     // "check" for a waiting request, "receipt" for a confirmed one with a receipt number, else "".
     QString action;
+
+    QString key() const { return reference; }
+    static QList<RowRole<Card>> roles()
+    {
+        return {{"reference", &Card::reference},         {"kind", &Card::kind},     {"title", &Card::title},
+                {"studentAndFee", &Card::studentAndFee}, {"status", &Card::status}, {"action", &Card::action}};
+    }
 };
 QUILLMAR_EXPORT Card cardOf(const MobileMoneyTransaction &transaction);
 

@@ -8,7 +8,9 @@ Rectangle {
     id: card
     objectName: "orientationCard"
 
-    property var record: ({}) // {title, lines}
+    // An OrientationCardRow of the state's `cards`; `lines` are texts.
+    required property string title
+    required property var lines
     property bool canEdit: false
     signal edit()
 
@@ -31,7 +33,7 @@ Rectangle {
             AppText {
                 objectName: "orientationCardTitle"
                 Layout.fillWidth: true
-                text: card.record.title || ""
+                text: card.title
                 wrapMode: Text.Wrap
                 color: Theme.titleText
                 textStyle: Theme.cardTitle
@@ -47,7 +49,7 @@ Rectangle {
         }
 
         Repeater {
-            model: card.record.lines || []
+            model: card.lines
 
             AppText {
                 required property string modelData

@@ -106,11 +106,9 @@ Page {
 
             delegate: OrientationCard {
                 required property int index
-                required property var modelData
 
                 x: list.sidePadding
                 width: list.width - 2 * list.sidePadding
-                record: modelData
                 canEdit: orientationState.canManage
                 onEdit: orientationState.edit(index)
             }

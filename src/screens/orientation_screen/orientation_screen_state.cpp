@@ -18,10 +18,9 @@
 
 namespace {
 
-QVariantMap cardOf(const Json &record)
+OrientationCardRow cardOf(const Json &record)
 {
-    return {{QStringLiteral("title"), orientation::cardTitle(record)},
-            {QStringLiteral("lines"), orientation::cardLines(record)}};
+    return {orientation::cardTitle(record), orientation::cardLines(record)};
 }
 
 // The pupils as the form's lookup offers them.
@@ -60,15 +59,6 @@ QString OrientationScreenState::content() const
     return loading() && m_records.isEmpty() ? QStringLiteral("spinner") : QStringLiteral("list");
 }
 
-QVariantList OrientationScreenState::cards() const
-{
-    QVariantList cards;
-    cards.reserve(m_records.size());
-    for (const Json &record : m_records)
-        cards.append(cardOf(record));
-    return cards;
-}
-
 void OrientationScreenState::add()
 {
     if (canManage())
@@ -89,6 +79,11 @@ QCoro::Task<LoadableScreenState::Apply> OrientationScreenState::fetch(QPointer<S
     // A failure keeps the cards of the last successful load under its message.
     co_return [this, answer = std::move(answer)]() mutable {
         m_records = std::move(answer);
+        QList<OrientationCardRow> cards;
+        cards.reserve(m_records.size());
+        for (const Json &record : m_records)
+            cards.append(cardOf(record));
+        m_cards.setRows(std::move(cards));
         emit recordsChanged();
         emit contentChanged();
     };

@@ -8,8 +8,12 @@ Rectangle {
     id: card
     objectName: "parentTeacherMeetingCard"
 
-    // One row of the state's `meetings`.
-    property var meeting: ({})
+    // A parent_teacher_meetings::Card of the state's `meetings`.
+    required property string title
+    required property string schedule
+    required property string student
+    required property string teacher
+    required property string status
 
     implicitWidth: 360
     implicitHeight: Math.max(72, row.implicitHeight + 24)
@@ -39,7 +43,7 @@ Rectangle {
             AppText {
                 objectName: "meetingTitle"
                 Layout.fillWidth: true
-                text: card.meeting.title || ""
+                text: card.title
                 wrapMode: Text.Wrap
                 color: Theme.titleText
                 textStyle: Theme.cardTitle
@@ -48,7 +52,7 @@ Rectangle {
             AppText {
                 objectName: "meetingSchedule"
                 Layout.fillWidth: true
-                text: card.meeting.schedule || ""
+                text: card.schedule
                 elide: Text.ElideRight
                 color: Theme.mutedText
                 textStyle: Theme.caption
@@ -57,7 +61,7 @@ Rectangle {
             AppText {
                 objectName: "meetingStudent"
                 Layout.fillWidth: true
-                text: card.meeting.student || ""
+                text: card.student
                 elide: Text.ElideRight
                 color: Theme.mutedText
                 textStyle: Theme.caption
@@ -66,7 +70,7 @@ Rectangle {
             AppText {
                 objectName: "meetingTeacher"
                 Layout.fillWidth: true
-                text: card.meeting.teacher || ""
+                text: card.teacher
                 elide: Text.ElideRight
                 color: Theme.mutedText
                 textStyle: Theme.caption
@@ -76,7 +80,7 @@ Rectangle {
         AppText {
             objectName: "meetingStatus"
             Layout.maximumWidth: card.width / 3
-            text: card.meeting.status || ""
+            text: card.status
             elide: Text.ElideRight
             color: Theme.titleText
             textStyle: Theme.caption

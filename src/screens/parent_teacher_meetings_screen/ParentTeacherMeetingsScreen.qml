@@ -98,11 +98,8 @@ Page {
         }
 
         delegate: ParentTeacherMeetingCard {
-            required property var modelData
-
             x: screen.sidePadding
             width: list.innerWidth
-            meeting: modelData
         }
 
         footer: Item {

@@ -11,21 +11,6 @@ ParentTeacherMeetingsScreenState::ParentTeacherMeetingsScreenState(QObject *pare
 
 ParentTeacherMeetingsScreenState::~ParentTeacherMeetingsScreenState() = default;
 
-QVariantList ParentTeacherMeetingsScreenState::meetings() const
-{
-    QVariantList rows;
-    rows.reserve(m_meetings.size());
-    for (const Json &meeting : m_meetings) {
-        const parent_teacher_meetings::Card card = parent_teacher_meetings::cardOf(meeting);
-        rows.append(QVariantMap{{QStringLiteral("title"), card.title},
-                                {QStringLiteral("schedule"), card.schedule},
-                                {QStringLiteral("student"), card.student},
-                                {QStringLiteral("teacher"), card.teacher},
-                                {QStringLiteral("status"), card.status}});
-    }
-    return rows;
-}
-
 QCoro::Task<LoadableScreenState::Apply> ParentTeacherMeetingsScreenState::fetch(QPointer<SessionController> session,
                                                                                 const screens::LoadTracker::Load &)
 {
@@ -33,6 +18,11 @@ QCoro::Task<LoadableScreenState::Apply> ParentTeacherMeetingsScreenState::fetch(
     QList<Json> answer = co_await std::move(loading);
     co_return [this, answer = std::move(answer)]() mutable {
         m_meetings = std::move(answer);
+        QList<parent_teacher_meetings::Card> cards;
+        cards.reserve(m_meetings.size());
+        for (const Json &meeting : m_meetings)
+            cards.append(parent_teacher_meetings::cardOf(meeting));
+        m_cards.setRows(std::move(cards));
         emit meetingsChanged();
         emit contentChanged();
     };

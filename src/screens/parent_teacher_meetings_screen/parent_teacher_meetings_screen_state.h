@@ -2,6 +2,7 @@
 
 #include "quillmar_export.h"
 #include "screens/common/loadable_screen_state.h"
+#include "screens/parent_teacher_meetings_screen/parent_teacher_meetings_rules.h"
 #include "services/json.h"
 
 #include <QtCore/QList>
@@ -12,8 +13,8 @@
 // properties are set and on every pull; it does not follow the session.
 class QUILLMAR_EXPORT ParentTeacherMeetingsScreenState : public LoadableScreenState {
     Q_OBJECT
-    // [{title, schedule, student, teacher, status}] in the server's order.
-    Q_PROPERTY(QVariantList meetings READ meetings NOTIFY meetingsChanged)
+    // parent_teacher_meetings::Card in the server's order.
+    Q_PROPERTY(RowListModel *meetings READ meetingModel CONSTANT)
     // The spinner fills the page only while nothing is listed yet.
     Q_PROPERTY(bool showsSpinner READ showsSpinner NOTIFY contentChanged)
     Q_PROPERTY(bool showsEmpty READ showsEmpty NOTIFY contentChanged)
@@ -23,7 +24,8 @@ public:
     explicit ParentTeacherMeetingsScreenState(QObject *parent = nullptr);
     ~ParentTeacherMeetingsScreenState() override;
 
-    QVariantList meetings() const;
+    RowListModel *meetingModel() { return &m_cards; }
+    const QList<parent_teacher_meetings::Card> &meetings() const { return m_cards.rows(); }
     bool showsSpinner() const { return loading() && m_meetings.isEmpty(); }
     bool showsEmpty() const { return !loading() && m_meetings.isEmpty(); }
     const QList<Json> &meetingList() const { return m_meetings; }
@@ -37,4 +39,5 @@ protected:
 
 private:
     QList<Json> m_meetings;
+    TypedRowModel<parent_teacher_meetings::Card> m_cards{this};
 };

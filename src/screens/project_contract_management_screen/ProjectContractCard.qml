@@ -9,8 +9,13 @@ Rectangle {
     id: card
     objectName: "projectContractCard"
 
-    // One row of the state's `contracts`.
-    property var contract: ({})
+    // A ProjectContractRow of the state's `contracts`.
+    required property string title
+    required property string line
+    required property string statusLabel
+    required property string statusColor
+    required property string signedBy
+    required property bool signed
     // Its signature link is being asked for: the entry waits for the answer.
     property bool signing: false
     signal openPdfRequested()
@@ -38,7 +43,7 @@ Rectangle {
             AppText {
                 objectName: "projectContractTitle"
                 Layout.fillWidth: true
-                text: card.contract.title || ""
+                text: card.title
                 color: Theme.titleText
                 textStyle: Theme.cardTitle
                 wrapMode: Text.Wrap
@@ -47,7 +52,7 @@ Rectangle {
             AppText {
                 objectName: "projectContractLine"
                 Layout.fillWidth: true
-                text: card.contract.line || ""
+                text: card.line
                 color: Theme.mutedText
                 wrapMode: Text.Wrap
             }
@@ -57,8 +62,8 @@ Rectangle {
 
                 Rectangle {
                     objectName: "projectContractChip"
-                    readonly property string label: card.contract.statusLabel || ""
-                    readonly property color tint: card.contract.statusColor || "#546E7A"
+                    readonly property string label: card.statusLabel
+                    readonly property color tint: card.statusColor || "#546E7A"
                     implicitWidth: chipText.implicitWidth + 24
                     implicitHeight: 28
                     radius: 8
@@ -90,8 +95,8 @@ Rectangle {
             AppText {
                 objectName: "projectContractSignedBy"
                 Layout.fillWidth: true
-                visible: !!card.contract.signedBy
-                text: card.contract.signedBy || ""
+                visible: card.signedBy !== ""
+                text: card.signedBy
                 color: Theme.titleText
                 wrapMode: Text.Wrap
             }
@@ -124,7 +129,7 @@ Rectangle {
                     text: "Générer le lien de signature"
                     // A hidden entry would still take its room in the menu.
                     height: visible ? implicitHeight : 0
-                    visible: !card.contract.signed
+                    visible: !card.signed
                     enabled: !card.signing
                     onTriggered: card.signatureRequested()
                 }

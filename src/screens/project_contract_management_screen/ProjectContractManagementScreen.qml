@@ -84,12 +84,11 @@ Page {
 
         delegate: ProjectContractCard {
             required property int index
-            required property var modelData
+            required property var contractId
 
             x: 16
             width: list.width - 32
-            contract: modelData
-            signing: contractsState.signing.indexOf(modelData.id) >= 0
+            signing: contractsState.signing.indexOf(contractId) >= 0
             onOpenPdfRequested: contractsState.openPdf(index)
             onSignatureRequested: contractsState.requestSignature(index)
         }

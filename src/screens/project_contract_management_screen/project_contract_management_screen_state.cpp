@@ -5,7 +5,6 @@
 #include "models/qml_values.h"
 #include "models/record_fields.h"
 #include "screens/common/assign_changed.h"
-#include "screens/common/qml_ids.h"
 #include "screens/common/scope_end.h"
 #include "screens/common/screen_components.h"
 #include "screens/project_contract_management_screen/project_contracts_rules.h"
@@ -39,16 +38,13 @@ ProjectContractManagementScreenState::UrlOpener &urlOpener()
     return opener;
 }
 
-QVariantMap cardRow(const Json &contract)
+ProjectContractRow cardRow(const Json &contract)
 {
     const Json status = contract.is_object() && contract.contains("status") ? contract["status"] : Json();
-    return {{QStringLiteral("id"), screens::idToQml(record_fields::wholeNumber(contract, "id"))},
-            {QStringLiteral("title"), project_contracts::clientName(contract)},
-            {QStringLiteral("line"), project_contracts::detailLine(contract)},
-            {QStringLiteral("statusLabel"), project_contracts::statusLabel(status)},
-            {QStringLiteral("statusColor"), project_contracts::statusColor(status)},
-            {QStringLiteral("signedBy"), project_contracts::signedByLine(contract).value_or(QString())},
-            {QStringLiteral("signed"), project_contracts::isSigned(contract)}};
+    return {record_fields::wholeNumber(contract, "id"), project_contracts::clientName(contract),
+            project_contracts::detailLine(contract),    project_contracts::statusLabel(status),
+            project_contracts::statusColor(status),     project_contracts::signedByLine(contract).value_or(QString()),
+            project_contracts::isSigned(contract)};
 }
 
 } // namespace
@@ -60,15 +56,6 @@ ProjectContractManagementScreenState::ProjectContractManagementScreenState(QObje
 }
 
 ProjectContractManagementScreenState::~ProjectContractManagementScreenState() = default;
-
-QVariantList ProjectContractManagementScreenState::contractRows() const
-{
-    QVariantList rows;
-    rows.reserve(m_contracts.size());
-    for (const Json &contract : m_contracts)
-        rows.append(cardRow(contract));
-    return rows;
-}
 
 QVariantList ProjectContractManagementScreenState::signingIds() const
 {
@@ -124,6 +111,11 @@ QCoro::Task<LoadableScreenState::Apply> ProjectContractManagementScreenState::fe
     QList<Json> answer = co_await std::move(loading);
     co_return [this, answer = std::move(answer)]() mutable {
         m_contracts = std::move(answer);
+        QList<ProjectContractRow> rows;
+        rows.reserve(m_contracts.size());
+        for (const Json &contract : m_contracts)
+            rows.append(cardRow(contract));
+        m_rows.setRows(std::move(rows));
         emit contentChanged();
     };
 }

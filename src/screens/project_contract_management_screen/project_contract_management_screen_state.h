@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/row_list_model.h"
 #include "quillmar_export.h"
 #include "screens/common/loadable_screen_state.h"
 #include "services/json.h"
@@ -7,21 +8,48 @@
 #include <QtCore/QList>
 #include <QtCore/QSet>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <QtCore/QVariant>
 #include <QtQml/qqmlregistration.h>
 
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <optional>
+
+// A contract's card; `signedBy` is empty when the card leaves its line out.
+struct ProjectContractRow {
+    std::optional<qint64> id;
+    QString title;
+    QString line;
+    QString statusLabel;
+    QString statusColor;
+    QString signedBy;
+    bool isSigned = false;
+
+    // Null without an id.
+    QVariant contractId() const { return id ? QVariant::fromValue(*id) : QVariant::fromValue(nullptr); }
+    // A contract without an id is known by who it is for and what it covers.
+    QVariant key() const { return id ? QVariant::fromValue(*id) : QVariant(QStringList{title, line}); }
+    static QList<RowRole<ProjectContractRow>> roles()
+    {
+        return {{"contractId", &ProjectContractRow::contractId},
+                {"title", &ProjectContractRow::title},
+                {"line", &ProjectContractRow::line},
+                {"statusLabel", &ProjectContractRow::statusLabel},
+                {"statusColor", &ProjectContractRow::statusColor},
+                {"signedBy", &ProjectContractRow::signedBy},
+                {"signed", &ProjectContractRow::isSigned}};
+    }
+};
 
 // The project contracts of client establishments with their status; each opens its document,
 // and an unsigned one gets a new signature link that the administrator copies or opens. Loads
 // once its properties are set and on every pull; it does not follow the session.
 class QUILLMAR_EXPORT ProjectContractManagementScreenState : public LoadableScreenState {
     Q_OBJECT
-    // [{id, title, line, statusLabel, statusColor, signedBy, signed}] in the server's order;
-    // signedBy is empty when the card leaves its line out, id is null when the contract has none.
-    Q_PROPERTY(QVariantList contracts READ contractRows NOTIFY contentChanged)
+    // ProjectContractRow in the server's order.
+    Q_PROPERTY(RowListModel *contracts READ contractModel CONSTANT)
     // The ids of the contracts whose signature link is being asked for. Apart from `contracts` so
     // that a request starting or ending leaves the list, its scroll and its menus alone.
     Q_PROPERTY(QVariantList signing READ signingIds NOTIFY signingChanged)
@@ -35,7 +63,8 @@ public:
     explicit ProjectContractManagementScreenState(QObject *parent = nullptr);
     ~ProjectContractManagementScreenState() override;
 
-    QVariantList contractRows() const;
+    RowListModel *contractModel() { return &m_rows; }
+    const QList<ProjectContractRow> &contractRows() const { return m_rows.rows(); }
     const QList<Json> &contractList() const { return m_contracts; }
     bool showsEmpty() const { return !loading() && m_contracts.isEmpty(); }
     QVariantList signingIds() const;
@@ -66,4 +95,5 @@ private:
 
     QList<Json> m_contracts;
     QSet<qint64> m_signing;
+    TypedRowModel<ProjectContractRow> m_rows{this};
 };

@@ -7,8 +7,10 @@ Rectangle {
     id: card
     objectName: "transportAssignmentCard"
 
-    // One row of the state's `assignments`.
-    property var assignment: ({})
+    // A TransportAssignmentRow of the state's `assignments`.
+    required property string title
+    required property string routeLine
+    required property string stopsLine
 
     implicitHeight: row.implicitHeight + 24
     radius: 16
@@ -35,7 +37,7 @@ Rectangle {
             AppText {
                 objectName: "assignmentTitle"
                 Layout.fillWidth: true
-                text: card.assignment.title || ""
+                text: card.title
                 elide: Text.ElideRight
                 color: Theme.titleText
                 textStyle: Theme.cardTitle
@@ -45,7 +47,7 @@ Rectangle {
             AppText {
                 objectName: "assignmentRoute"
                 Layout.fillWidth: true
-                text: card.assignment.routeLine || ""
+                text: card.routeLine
                 elide: Text.ElideRight
                 color: Theme.mutedText
                 textStyle: Theme.caption
@@ -54,7 +56,7 @@ Rectangle {
             AppText {
                 objectName: "assignmentStops"
                 Layout.fillWidth: true
-                text: card.assignment.stopsLine || ""
+                text: card.stopsLine
                 elide: Text.ElideRight
                 color: Theme.mutedText
                 textStyle: Theme.caption

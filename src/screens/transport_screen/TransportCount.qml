@@ -3,8 +3,8 @@ import Quillmar
 
 // One figure of the network's summary above its grey label.
 Column {
-    property string label
-    property int value
+    required property string label
+    required property int value
 
     width: 90
     spacing: Theme.spacing3XS

@@ -8,14 +8,17 @@ ColumnLayout {
     id: row
     objectName: "transportPassengerRow"
 
-    // One passenger of a row of the state's `trips`.
-    property var passenger: ({})
+    // A TransportPassengerRow of a trip's passengers.
+    required property string name
+    required property string details
+    required property string status
+    required property RowListModel buttons
 
     signal action(string action)
 
-    readonly property color dotColor: passenger.status === "boarded" ? "#2196F3"
-                                      : passenger.status === "alighted" ? Theme.positiveMark
-                                      : passenger.status === "absent" ? Theme.scheme.error : Theme.mutedText
+    readonly property color dotColor: status === "boarded" ? "#2196F3"
+                                      : status === "alighted" ? Theme.positiveMark
+                                      : status === "absent" ? Theme.scheme.error : Theme.mutedText
 
     spacing: Theme.spacingS
 
@@ -31,7 +34,7 @@ ColumnLayout {
             AppText {
                 objectName: "passengerName"
                 Layout.fillWidth: true
-                text: row.passenger.name || ""
+                text: row.name
                 elide: Text.ElideRight
                 color: Theme.titleText
                 textStyle: Theme.lead
@@ -41,7 +44,7 @@ ColumnLayout {
             AppText {
                 objectName: "passengerDetails"
                 Layout.fillWidth: true
-                text: row.passenger.details || ""
+                text: row.details
                 wrapMode: Text.Wrap
                 color: Theme.mutedText
                 textStyle: Theme.caption
@@ -63,16 +66,19 @@ ColumnLayout {
         spacing: 7
 
         Repeater {
-            model: row.enabled ? (row.passenger.buttons || []) : []
+            model: row.enabled ? row.buttons : null
 
             TransportButton {
-                required property var modelData
+                required property string label
+                required property string actionKey
+                required property bool tonal
+                required property string buttonIcon
 
-                objectName: "passengerButton_" + modelData.action
-                kind: modelData.tonal ? "tonal" : "text"
-                text: modelData.label
-                iconName: modelData.icon
-                onClicked: row.action(modelData.action)
+                objectName: "passengerButton_" + actionKey
+                kind: tonal ? "tonal" : "text"
+                text: label
+                iconName: buttonIcon
+                onClicked: row.action(actionKey)
             }
         }
     }

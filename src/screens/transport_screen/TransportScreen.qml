@@ -61,7 +61,7 @@ Page {
 
             onRefresh: function () { return transport.load() }
             spacing: Theme.spacingL
-            model: transport.showsSpinner ? [] : transport.trips
+            model: transport.showsSpinner ? null : transport.trips
 
             header: Column {
                 x: 16
@@ -180,11 +180,7 @@ Page {
                                 model: transport.counts
 
                                 TransportCount {
-                                    required property var modelData
-
-                                    objectName: "transportCount_" + modelData.label
-                                    label: modelData.label
-                                    value: modelData.value
+                                    objectName: "transportCount_" + label
                                 }
                             }
                         }
@@ -194,7 +190,7 @@ Page {
                 Column {
                     objectName: "transportAssignmentsSection"
                     width: parent.width
-                    visible: !transport.showsSpinner && transport.assignments.length > 0
+                    visible: !transport.showsSpinner && transport.assignments.count > 0
                     spacing: Theme.spacingM
 
                     TransportSectionTitle {
@@ -207,10 +203,7 @@ Page {
                         model: transport.assignments
 
                         TransportAssignmentCard {
-                            required property var modelData
-
                             width: parent.width
-                            assignment: modelData
                         }
                     }
                 }
@@ -226,11 +219,9 @@ Page {
 
             delegate: TransportTripCard {
                 required property int index
-                required property var modelData
 
                 x: 16
                 width: list.innerWidth
-                trip: modelData
                 canOperate: transport.canOperate
                 busy: transport.busy
                 onExpandedChanged: transport.setTripExpanded(index, expanded)
@@ -247,7 +238,7 @@ Page {
                     objectName: "transportEmpty"
                     x: 16
                     width: list.innerWidth
-                    visible: !transport.showsSpinner && transport.trips.length === 0
+                    visible: !transport.showsSpinner && transport.trips.count === 0
                     message: "Aucun trajet disponible pour ce profil."
                 }
             }

@@ -9,16 +9,20 @@ Rectangle {
     id: card
     objectName: "transportTripCard"
 
-    // One row of the state's `trips`.
-    property var trip: ({})
+    // A TransportTripRow of the state's `trips`; `expanded` follows the header's clicks from there.
+    required property string title
+    required property string schedule
+    required property string details
+    required property string icon
+    required property string action
+    required property bool operable
+    required property bool expanded
+    required property RowListModel passengers
     property bool canOperate: false
     property bool busy: false
-    property bool expanded: trip.expanded === true
 
     signal statusChange(string status)
     signal passengerAction(int passenger, string action)
-
-    readonly property var passengers: trip.passengers || []
 
     implicitHeight: column.implicitHeight
     radius: 16
@@ -33,8 +37,9 @@ Rectangle {
 
         ItemDelegate {
             objectName: "tripHeader"
-            Accessible.name: card.trip.title || ""
-            Accessible.description: [card.trip.schedule, card.trip.details].filter(Boolean).join(", ")
+            Accessible.name: card.title
+            Accessible.description: card.schedule !== "" && card.details !== "" ? card.schedule + ", " + card.details
+                                                                                  : card.schedule + card.details
             Layout.fillWidth: true
             leftPadding: Theme.spacing2XL
             rightPadding: Theme.spacing2XL
@@ -55,7 +60,7 @@ Rectangle {
                     MaterialIcon {
                         objectName: "tripIcon"
                         anchors.centerIn: parent
-                        name: card.trip.icon === "check" ? "check" : card.trip.icon === "bus" ? "directions_bus" : "schedule"
+                        name: card.icon === "check" ? "check" : card.icon === "bus" ? "directions_bus" : "schedule"
                         size: 22
                         color: Theme.scheme.onPrimaryContainer
                     }
@@ -68,7 +73,7 @@ Rectangle {
                     AppText {
                         objectName: "tripTitle"
                         Layout.fillWidth: true
-                        text: card.trip.title || ""
+                        text: card.title
                         elide: Text.ElideRight
                         color: Theme.titleText
                         textStyle: Theme.cardTitle
@@ -80,7 +85,7 @@ Rectangle {
                     Label {
                         objectName: "tripSchedule"
                         Layout.fillWidth: true
-                        text: card.trip.schedule || ""
+                        text: card.schedule
                         elide: Text.ElideRight
                         color: Theme.mutedText
                         font.family: Theme.fontFamily
@@ -92,7 +97,7 @@ Rectangle {
                     Label {
                         objectName: "tripDetails"
                         Layout.fillWidth: true
-                        text: card.trip.details || ""
+                        text: card.details
                         elide: Text.ElideRight
                         color: Theme.mutedText
                         font.family: Theme.fontFamily
@@ -121,7 +126,7 @@ Rectangle {
             TransportButton {
                 objectName: "tripStartButton"
                 Layout.alignment: Qt.AlignRight
-                visible: card.trip.action === "start"
+                visible: card.action === "start"
                 kind: "filled"
                 text: "Démarrer"
                 iconName: "play_arrow"
@@ -132,7 +137,7 @@ Rectangle {
             TransportButton {
                 objectName: "tripFinishButton"
                 Layout.alignment: Qt.AlignRight
-                visible: card.trip.action === "finish"
+                visible: card.action === "finish"
                 kind: "filled"
                 text: "Terminer"
                 iconName: "stop"
@@ -141,15 +146,13 @@ Rectangle {
             }
 
             Repeater {
-                model: card.expanded ? card.passengers : []
+                model: card.expanded ? card.passengers : null
 
                 TransportPassengerRow {
                     required property int index
-                    required property var modelData
 
                     Layout.fillWidth: true
-                    passenger: modelData
-                    enabled: card.trip.operable === true && !card.busy
+                    enabled: card.operable && !card.busy
                     onAction: action => card.passengerAction(index, action)
                 }
             }
@@ -157,7 +160,7 @@ Rectangle {
             AppText {
                 objectName: "tripNoPassenger"
                 Layout.fillWidth: true
-                visible: card.passengers.length === 0
+                visible: card.passengers.count === 0
                 text: "Aucun passager visible."
                 color: Theme.mutedText
             }

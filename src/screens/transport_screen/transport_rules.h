@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/row_list_model.h"
 #include "quillmar_export.h"
 #include "services/json.h"
 
@@ -48,7 +49,8 @@ QUILLMAR_EXPORT QString tripIcon(const QString &status);
 QUILLMAR_EXPORT QString tripTitle(const Json &trip);
 QUILLMAR_EXPORT QString tripDetails(const Json &trip);
 
-// One button of a passenger row.
+// One button of a passenger row. To QML the action is `actionKey` and the icon `buttonIcon`: a
+// button already has an `action` and an `icon`.
 struct PassengerButton {
     QString label;
     QString action; // sent as is: "boarded", "absent" or "alighted"
@@ -56,6 +58,14 @@ struct PassengerButton {
     QString icon;
 
     bool operator==(const PassengerButton &) const = default;
+    QString key() const { return action; }
+    static QList<RowRole<PassengerButton>> roles()
+    {
+        return {{"label", &PassengerButton::label},
+                {"actionKey", &PassengerButton::action},
+                {"tonal", &PassengerButton::tonal},
+                {"buttonIcon", &PassengerButton::icon}};
+    }
 };
 QUILLMAR_EXPORT QList<PassengerButton> passengerButtons(const QString &status);
 QUILLMAR_EXPORT QString passengerName(const Json &passenger);

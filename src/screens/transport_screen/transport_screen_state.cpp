@@ -10,6 +10,8 @@
 #include "widgets/snack_bars/snack_bars.h"
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -18,24 +20,11 @@ void showSnackBar(const QString &text)
     SnackBars::instance()->show(text, transport::kSnackBarMs);
 }
 
-QVariantMap countRow(const char *label, qsizetype value)
+// A trip's passengers as a list of their own: the card of a kept trip keeps it. It goes later, as
+// the card that shows it may still read it while it leaves.
+std::shared_ptr<TypedRowModel<TransportPassengerRow>> newPassengerList()
 {
-    return {{QStringLiteral("label"), QString::fromUtf8(label)}, {QStringLiteral("value"), static_cast<int>(value)}};
-}
-
-QVariantMap passengerRow(const Json &passenger)
-{
-    const QString status = transport::passengerStatus(passenger);
-    QVariantList buttons;
-    for (const transport::PassengerButton &button : transport::passengerButtons(status))
-        buttons.append(QVariantMap{{QStringLiteral("label"), button.label},
-                                   {QStringLiteral("action"), button.action},
-                                   {QStringLiteral("tonal"), button.tonal},
-                                   {QStringLiteral("icon"), button.icon}});
-    return {{QStringLiteral("name"), transport::passengerName(passenger)},
-            {QStringLiteral("details"), transport::passengerDetails(passenger)},
-            {QStringLiteral("status"), status},
-            {QStringLiteral("buttons"), buttons}};
+    return {new TypedRowModel<TransportPassengerRow>(), [](QObject *list) { list->deleteLater(); }};
 }
 
 // A queued change is replayed at once when the server answers again; the page then reloads,
@@ -144,42 +133,62 @@ QList<Json> TransportScreenState::tripList() const
     return m_overview && m_overview->is_object() ? transport::list(m_overview->value("trips", Json())) : QList<Json>();
 }
 
-QVariantList TransportScreenState::counts() const
+void TransportScreenState::showOverview()
 {
-    return {countRow("Arrêts", stops().size()), countRow("Lignes", routes().size()), countRow("Bus", vehicles().size()),
-            countRow("Chauffeurs", drivers().size()), countRow("Élèves affectés", assignmentList().size())};
-}
+    const auto count = [](const char *label, qsizetype value) {
+        return TransportCountRow{QString::fromUtf8(label), static_cast<int>(value)};
+    };
+    m_counts.setRows({count("Arrêts", stops().size()), count("Lignes", routes().size()),
+                      count("Bus", vehicles().size()), count("Chauffeurs", drivers().size()),
+                      count("Élèves affectés", assignmentList().size())});
 
-QVariantList TransportScreenState::assignments() const
-{
-    QVariantList rows;
+    QList<TransportAssignmentRow> assignments;
     for (const Json &assignment : assignmentList())
-        rows.append(QVariantMap{{QStringLiteral("title"), transport::assignmentTitle(assignment)},
-                                {QStringLiteral("routeLine"), transport::assignmentRouteLine(assignment)},
-                                {QStringLiteral("stopsLine"), transport::stopsLine(assignment)}});
-    return rows;
-}
+        assignments.append({transport::assignmentTitle(assignment), transport::assignmentRouteLine(assignment),
+                            transport::stopsLine(assignment)});
+    m_assignments.setRows(std::move(assignments));
 
-QVariantList TransportScreenState::trips() const
-{
     const bool operate = canOperate();
-    QVariantList rows;
+    QList<TransportTripRow> previous = m_trips.rows();
+    QList<TransportTripRow> trips;
     for (const Json &trip : tripList()) {
         const QString status = transport::tripStatus(trip);
-        QVariantList passengers;
-        for (const Json &passenger : transport::list(trip.value("passengers", Json())))
-            passengers.append(passengerRow(passenger));
-        rows.append(
-            QVariantMap{{QStringLiteral("title"), transport::tripTitle(trip)},
-                        {QStringLiteral("schedule"), transport::dateTimeText(trip.value("scheduled_at", Json()))},
-                        {QStringLiteral("details"), transport::tripDetails(trip)},
-                        {QStringLiteral("icon"), transport::tripIcon(status)},
-                        {QStringLiteral("action"), transport::tripAction(operate, status)},
-                        {QStringLiteral("operable"), transport::passengersOperable(operate, status)},
-                        {QStringLiteral("expanded"), m_expandedTrips.contains(transport::id(trip))},
-                        {QStringLiteral("passengers"), passengers}});
+        const qint64 tripId = transport::id(trip);
+        TransportTripRow row{tripId,
+                             transport::tripTitle(trip),
+                             transport::dateTimeText(trip.value("scheduled_at", Json())),
+                             transport::tripDetails(trip),
+                             transport::tripIcon(status),
+                             transport::tripAction(operate, status),
+                             transport::passengersOperable(operate, status),
+                             m_expandedTrips.contains(tripId),
+                             nullptr};
+        // Each former list goes to one trip at most, should two trips look the same.
+        const auto kept = std::find_if(previous.begin(), previous.end(), [&row](const TransportTripRow &old) {
+            return old.passengers && old.key() == row.key();
+        });
+        row.passengers = kept != previous.end() ? std::exchange(kept->passengers, nullptr) : newPassengerList();
+        QList<TransportPassengerRow> passengers;
+        for (const Json &passenger : transport::list(trip.value("passengers", Json()))) {
+            const QString presence = transport::passengerStatus(passenger);
+            passengers.append({transport::id(transport::member(passenger, "student")),
+                               transport::passengerName(passenger), transport::passengerDetails(passenger), presence,
+                               buttonsFor(presence)});
+        }
+        row.passengers->setRows(std::move(passengers));
+        trips.append(std::move(row));
     }
-    return rows;
+    m_trips.setRows(std::move(trips));
+}
+
+RowListModel *TransportScreenState::buttonsFor(const QString &status)
+{
+    TypedRowModel<transport::PassengerButton> *&buttons = m_buttons[status];
+    if (!buttons) {
+        buttons = new TypedRowModel<transport::PassengerButton>(this);
+        buttons->setRows(transport::passengerButtons(status));
+    }
+    return buttons;
 }
 
 void TransportScreenState::changeTripStatus(int tripRow, const QString &status)
@@ -235,6 +244,7 @@ QCoro::Task<LoadableScreenState::Apply> TransportScreenState::fetch(QPointer<Ses
     Json answer = co_await std::move(loading);
     co_return [this, answer = std::move(answer)]() mutable {
         m_overview = std::move(answer);
+        showOverview();
         emit overviewChanged();
         emit contentChanged();
     };

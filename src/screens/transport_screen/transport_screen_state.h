@@ -2,9 +2,12 @@
 
 #include "quillmar_export.h"
 #include "screens/common/loadable_screen_state.h"
+#include "screens/transport_screen/transport_rows.h"
+#include "screens/transport_screen/transport_rules.h"
 #include "services/json.h"
 
 #include <QtCore/QDateTime>
+#include <QtCore/QHash>
 #include <QtCore/QList>
 #include <QtCore/QSet>
 #include <QtCore/QString>
@@ -30,13 +33,12 @@ class QUILLMAR_EXPORT TransportScreenState : public LoadableScreenState {
     Q_PROPERTY(QString bannerText READ bannerText NOTIFY overviewChanged)
     Q_PROPERTY(bool canManage READ canManage NOTIFY overviewChanged)
     Q_PROPERTY(bool canOperate READ canOperate NOTIFY overviewChanged)
-    // [{label, value}]: stops, lines, buses, drivers and assigned pupils.
-    Q_PROPERTY(QVariantList counts READ counts NOTIFY overviewChanged)
-    // [{title, routeLine, stopsLine}] in the server's order.
-    Q_PROPERTY(QVariantList assignments READ assignments NOTIFY overviewChanged)
-    // [{title, schedule, details, icon, action ("start", "finish" or ""), operable, expanded,
-    //   passengers: [{name, details, status, buttons: [{label, action, tonal, icon}]}]}]
-    Q_PROPERTY(QVariantList trips READ trips NOTIFY overviewChanged)
+    // TransportCountRow: stops, lines, buses, drivers and assigned pupils.
+    Q_PROPERTY(RowListModel *counts READ countModel CONSTANT)
+    // TransportAssignmentRow in the server's order.
+    Q_PROPERTY(RowListModel *assignments READ assignmentModel CONSTANT)
+    // TransportTripRow in the server's order.
+    Q_PROPERTY(RowListModel *trips READ tripModel CONSTANT)
     QML_ELEMENT
 
 public:
@@ -52,9 +54,12 @@ public:
     QString bannerText() const;
     bool canManage() const;
     bool canOperate() const;
-    QVariantList counts() const;
-    QVariantList assignments() const;
-    QVariantList trips() const;
+    RowListModel *countModel() { return &m_counts; }
+    RowListModel *assignmentModel() { return &m_assignments; }
+    RowListModel *tripModel() { return &m_trips; }
+    const QList<TransportCountRow> &counts() const { return m_counts.rows(); }
+    const QList<TransportAssignmentRow> &assignments() const { return m_assignments.rows(); }
+    const QList<TransportTripRow> &trips() const { return m_trips.rows(); }
 
     const std::optional<Json> &overview() const { return m_overview; }
     Json configuration() const;
@@ -100,10 +105,18 @@ private:
     void setBusyAction(std::optional<QString> key);
     std::optional<QString> dialogPrecondition(const QString &which) const;
     QVariantMap dialogProperties(const QString &which) const;
+    // The rows of the overview just loaded.
+    void showOverview();
+    // The buttons of a passenger of that presence, made once.
+    RowListModel *buttonsFor(const QString &status);
 
     std::optional<Json> m_overview;
     std::optional<QString> m_busyAction;
     // By trip id, not by row: a reload that adds or reorders trips must not open another card.
     QSet<qint64> m_expandedTrips;
     std::function<QDateTime()> m_clock;
+    TypedRowModel<TransportCountRow> m_counts{this};
+    TypedRowModel<TransportAssignmentRow> m_assignments{this};
+    TypedRowModel<TransportTripRow> m_trips{this};
+    QHash<QString, TypedRowModel<transport::PassengerButton> *> m_buttons;
 };
