@@ -21,9 +21,9 @@ RegistrationConflictStrategy strategyFor(RegistrationJournalSheetState::Decision
                                                                            : RegistrationConflictStrategy::keepServer;
 }
 
-void showSnackBar(const QString &text)
+void showSnackBar(const QObject *context, const QString &text)
 {
-    SnackBars::instance()->show(text, SnackBars::kDefaultDurationMs);
+    SnackBars::showFor(context, text, SnackBars::kDefaultDurationMs);
 }
 
 } // namespace
@@ -177,7 +177,7 @@ QCoro::Task<> RegistrationJournalSheetState::decide(OfflineConflict conflict, Re
     } catch (const ApiException &error) {
         if (self) {
             self->setDeciding(operationId, false);
-            showSnackBar(error.message());
+            showSnackBar(this, error.message());
         }
         co_return;
     }
@@ -200,7 +200,7 @@ QCoro::Task<> RegistrationJournalSheetState::decide(OfflineConflict conflict, Re
     if (!self)
         co_return;
     // The settled conflict stays on screen when the reload failed: say why instead of a success.
-    showSnackBar(syncFailure.value_or(loadFailure.value_or(registrationjournal::successMessage(strategy))));
+    showSnackBar(this, syncFailure.value_or(loadFailure.value_or(registrationjournal::successMessage(strategy))));
 }
 
 void RegistrationJournalSheetState::setError(std::optional<QString> error)

@@ -13,9 +13,9 @@
 
 namespace {
 
-void showSnackBar(const QString &text)
+void showSnackBar(const QObject *context, const QString &text)
 {
-    SnackBars::instance()->show(text, transport::kSnackBarMs);
+    SnackBars::showFor(context, text, transport::kSnackBarMs);
 }
 
 QVariantMap countRow(const char *label, qsizetype value)
@@ -253,7 +253,7 @@ QCoro::Task<> TransportScreenState::run(QString key, Action action, QString succ
         co_await std::move(acting);
     } catch (const ApiException &failure) {
         if (self)
-            showSnackBar(failure.message());
+            showSnackBar(this, failure.message());
         co_return;
     }
     if (!self)
@@ -261,7 +261,7 @@ QCoro::Task<> TransportScreenState::run(QString key, Action action, QString succ
     QCoro::Task<> reloading = reload();
     co_await std::move(reloading);
     if (self)
-        showSnackBar(successText);
+        showSnackBar(this, successText);
 }
 
 QCoro::Task<> TransportScreenState::markAttendanceFlow(Json trip, Json passenger, QString action)
