@@ -4,7 +4,7 @@ import QtQuick.Controls.Material
 import Quillmar
 
 // The application's root: one session, the home that the session calls for as the first page of
-// the one navigation stack, and the role theme over everything.
+// the window's navigation stack, and the role theme over everything.
 ThemedRoot {
     id: root
     objectName: "quillmarApp"

@@ -56,8 +56,8 @@ void QuillmarAppState::start()
             emit signInRequired(SessionLifecycle::kSessionEndedNotice);
         },
         Qt::QueuedConnection);
-    // What escapes work nobody awaits is told to the user in the window's one snack bar.
-    quillmar::setFailureNotice([](const QString &message) { SnackBars::instance()->show(message); });
+    // What escapes work nobody awaits is told to the user in the snack bar of this root's window.
+    quillmar::setFailureNotice([this](const QString &message) { SnackBars::showFor(this, message); });
     notify();
     if (!m_session->initialized())
         quillmar::startDetached(m_session->restore());

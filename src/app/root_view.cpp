@@ -3,6 +3,7 @@
 #include "app/quillmar_app_state.h"
 #include "quillmar_engine/first_frame_report.h"
 #include "widgets/icon_fonts.h"
+#include "widgets/window_services.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QLoggingCategory>
@@ -82,6 +83,8 @@ bool showRootView(QQmlEngine *engine, QQuickWindow *window)
         return false;
     // Qt 6.4 does not look for modules in the resources by itself.
     engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    // The window owns its snack bar, dialogs and page stack; the root's pieces find them there.
+    WindowServices::of(window);
     QQmlComponent component(engine);
     component.setData("import Quillmar\nQuillmarApp {}\n", QUrl(QStringLiteral("qrc:/quillmar/root.qml")));
     QObject *created = component.create();

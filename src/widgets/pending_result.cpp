@@ -6,10 +6,21 @@ PendingResult::PendingResult() : m_state(std::make_shared<State>()) {}
 
 void PendingResult::resolve(const QVariant &value) const
 {
-    if (m_state->value)
-        return;
     // undefined from QML arrives as an invalid variant: the waiter sees null either way.
-    m_state->value = value.isValid() ? value : null();
+    settle(value.isValid() ? value : null());
+}
+
+void PendingResult::dismiss() const
+{
+    settle(std::nullopt);
+}
+
+void PendingResult::settle(std::optional<QVariant> value) const
+{
+    if (m_state->resolved)
+        return;
+    m_state->resolved = true;
+    m_state->value = std::move(value);
     const std::coroutine_handle<> waiter = std::exchange(m_state->waiter, {});
     if (!waiter)
         return;
@@ -24,7 +35,7 @@ void PendingResult::resolve(const QVariant &value) const
 
 bool PendingResult::isResolved() const
 {
-    return m_state->value.has_value();
+    return m_state->resolved;
 }
 
 QVariant PendingResult::null()

@@ -1,7 +1,7 @@
 #include "support/qml_harness.h"
 
 #include "widgets/icon_fonts.h"
-#include "widgets/navigation/navigation.h"
+#include "widgets/window_services.h"
 
 #include <QtCore/QLocale>
 #include <QtCore/QMutex>
@@ -209,6 +209,21 @@ QObject *QmlHarness::navigator() const
     return find<QObject>(QStringLiteral("navigator"));
 }
 
+SnackBars &QmlHarness::snackBars() const
+{
+    return WindowServices::of(m_window.get())->snackBars();
+}
+
+Dialogs &QmlHarness::dialogs() const
+{
+    return WindowServices::of(m_window.get())->dialogs();
+}
+
+Navigation &QmlHarness::navigation() const
+{
+    return WindowServices::of(m_window.get())->navigation();
+}
+
 void QmlHarness::resize(QSize size)
 {
     m_window->resize(size);
@@ -247,7 +262,7 @@ QQuickItem *QmlHarness::createScreen(const QString &typeName, const QVariantMap 
     }
     QObject *before = navigator() ? navigator()->property("currentItem").value<QObject *>() : nullptr;
     // The page's result is of no interest to the harness; the push completes when the page leaves.
-    Navigation::instance()->pushPage(QVariant::fromValue<QObject *>(component), properties);
+    navigation().pushPage(QVariant::fromValue<QObject *>(component), properties);
     auto *page = navigator() ? navigator()->property("currentItem").value<QQuickItem *>() : nullptr;
     if (!page || page == before)
         return nullptr;

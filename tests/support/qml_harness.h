@@ -11,8 +11,11 @@
 
 #include <memory>
 
+class Dialogs;
+class Navigation;
 class QQmlEngine;
 class QQuickWindow;
+class SnackBars;
 
 // A real window holding the application's root pieces (AppNavigator, SnackBarHost, DialogHost,
 // themed when the theme's root exists) for UI tests, with the Material style and the fonts of the
@@ -30,6 +33,10 @@ public:
     // The item that holds the root pieces and fills the window.
     QQuickItem *scene() const { return m_scene; }
     QObject *navigator() const;
+    // The window's own snack bar, dialogs and page stack.
+    SnackBars &snackBars() const;
+    Dialogs &dialogs() const;
+    Navigation &navigation() const;
     void resize(QSize size);
 
     // Pushes `typeName` of the Quillmar module onto the navigator with its initial (and required)

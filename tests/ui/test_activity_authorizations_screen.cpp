@@ -44,7 +44,6 @@ struct ScreenFixture {
 
     bool open()
     {
-        SnackBars::instance()->dismiss();
         screen = harness.createScreen(QStringLiteral("ActivityAuthorizationsScreen"),
                                       {{QStringLiteral("session"), QVariant::fromValue(&s.session)}});
         state = harness.find<ActivityAuthorizationsScreenState>(QStringLiteral("activityAuthorizationsState"));
@@ -119,9 +118,6 @@ void ActivityAuthorizationsScreenTest::initTestCase()
 
 void ActivityAuthorizationsScreenTest::cleanup()
 {
-    for (int open = Dialogs::instance()->openCount(); open > 0; --open)
-        Dialogs::instance()->close();
-    QTRY_COMPARE(Dialogs::instance()->openCount(), 0);
     QmlHarness::verifyNoWarnings();
 }
 
@@ -244,17 +240,17 @@ void ActivityAuthorizationsScreenTest::decisionDialog()
         f.harness.pressKey(Qt::Key_Escape);
     else
         QVERIFY(f.harness.click(f.item("authorizationConfirmButton")));
-    QTRY_COMPARE(Dialogs::instance()->openCount(), 0);
+    QTRY_COMPARE(f.harness.dialogs().openCount(), 0);
 
     if (body.isEmpty()) {
         QTest::qWait(150);
         QCOMPARE(f.server().countTo(kDecision), 0);
         QCOMPARE(f.server().countTo(kList), 1);
-        QVERIFY(SnackBars::instance()->current().isEmpty());
+        QVERIFY(f.harness.snackBars().current().isEmpty());
         QVERIFY(ScreenFixture::partShown(pending, "authorizationAuthorizeButton"));
         return;
     }
-    QTRY_COMPARE(SnackBars::instance()->current(), snack);
+    QTRY_COMPARE(f.harness.snackBars().current(), snack);
     QCOMPARE(f.server().countTo(kDecision), 1);
     QCOMPARE(f.server().requestsTo(kDecision).first().json(), Json::parse(body.toStdString()));
     QTRY_COMPARE(f.server().countTo(kList), 2);
@@ -303,7 +299,7 @@ void ActivityAuthorizationsScreenTest::buttonsWaitForTheDecisionsAnswer()
     QTRY_VERIFY(f.item("activityAuthorizationDialog"));
     QVERIFY(f.harness.waitForFrame());
     QVERIFY(f.harness.click(f.item("authorizationConfirmButton")));
-    QTRY_COMPARE(Dialogs::instance()->openCount(), 0);
+    QTRY_COMPARE(f.harness.dialogs().openCount(), 0);
 
     // The server holds the answer: both buttons wait, the pressed one with its spinner.
     QTRY_COMPARE(f.server().countTo(kDecision), 1);
@@ -317,9 +313,9 @@ void ActivityAuthorizationsScreenTest::buttonsWaitForTheDecisionsAnswer()
     // Even a call that bypasses the buttons opens no second decision.
     f.state->decide(0, false);
     QTest::qWait(150);
-    QCOMPARE(Dialogs::instance()->openCount(), 0);
+    QCOMPARE(f.harness.dialogs().openCount(), 0);
 
-    QTRY_COMPARE(SnackBars::instance()->current(), QStringLiteral("Autorisation enregistrée."));
+    QTRY_COMPARE(f.harness.snackBars().current(), QStringLiteral("Autorisation enregistrée."));
     QVERIFY(f.waitIdle());
     QCOMPARE(f.server().countTo(kDecision), 1);
     QTRY_VERIFY(ScreenFixture::partShown(f.card(QStringLiteral("Visite du musée")), "authorizationStatus"));

@@ -36,7 +36,6 @@ struct ScreenFixture {
 
     bool open()
     {
-        SnackBars::instance()->dismiss();
         screen = harness.createScreen(QStringLiteral("AdmissionsManagementScreen"),
                                       {{QStringLiteral("session"), QVariant::fromValue(&s.session)}});
         state = harness.find<AdmissionsManagementScreenState>(QStringLiteral("admissionsState"));
@@ -138,9 +137,9 @@ QVariant plain(const QVariant &value)
 }
 
 // What the topmost dialog shows: the item its frame holds.
-QObject *topDialog()
+QObject *topDialog(const QmlHarness &harness)
 {
-    auto *frame = qobject_cast<QQuickItem *>(Dialogs::instance()->topContent());
+    auto *frame = qobject_cast<QQuickItem *>(harness.dialogs().topContent());
     return frame && !frame->childItems().isEmpty() ? frame->childItems().constFirst() : nullptr;
 }
 
@@ -172,9 +171,6 @@ private slots:
 
 void AdmissionsScreenTest::cleanup()
 {
-    for (int open = Dialogs::instance()->openCount(); open > 0; --open)
-        Dialogs::instance()->close();
-    QTRY_COMPARE(Dialogs::instance()->openCount(), 0);
     QmlHarness::verifyNoWarnings();
 }
 
@@ -275,7 +271,7 @@ void AdmissionsScreenTest::menuOffersEveryActionAndReviews()
     QCOMPARE(json::dump(f.posts().first().json()), QByteArray(R"({"id":2301,"action":"review"})"));
     QTRY_COMPARE(f.gets(), 2);
     QVERIFY(f.waitIdle());
-    QVERIFY(SnackBars::instance()->current().isEmpty());
+    QVERIFY(f.harness.snackBars().current().isEmpty());
 
     // A request already under review still offers all three.
     QVERIFY(f.clickAgain(f.item(QStringLiteral("admissionsChip_en_etude"))));
@@ -297,20 +293,20 @@ void AdmissionsScreenTest::followUpSendsThePickedMoment()
     QCOMPARE(f.text(QStringLiteral("followUpScheduleText")), QStringLiteral("15/03/2026 à 09:05"));
 
     QVERIFY(f.clickAgain(f.item(QStringLiteral("followUpScheduleRow"))));
-    QTRY_COMPARE(Dialogs::instance()->openCount(), 2);
-    QObject *datePicker = topDialog();
+    QTRY_COMPARE(f.harness.dialogs().openCount(), 2);
+    QObject *datePicker = topDialog(f.harness);
     QCOMPARE(plain(datePicker->property("initialDate")).toDateTime(), QDateTime(QDate(2026, 3, 15), QTime(0, 0)));
     QCOMPARE(plain(datePicker->property("firstDate")).toDateTime(), QDateTime(QDate(2026, 3, 14), QTime(0, 0)));
     QCOMPARE(plain(datePicker->property("lastDate")).toDateTime(), QDateTime(QDate(2100, 1, 1), QTime(0, 0)));
-    Dialogs::instance()->close(QDateTime(QDate(2026, 3, 20), QTime(0, 0)));
+    f.harness.dialogs().close(QDateTime(QDate(2026, 3, 20), QTime(0, 0)));
 
-    QTRY_COMPARE(Dialogs::instance()->openCount(), 2);
-    QTRY_VERIFY(topDialog() && topDialog() != datePicker);
-    QObject *timePicker = topDialog();
+    QTRY_COMPARE(f.harness.dialogs().openCount(), 2);
+    QTRY_VERIFY(topDialog(f.harness) && topDialog(f.harness) != datePicker);
+    QObject *timePicker = topDialog(f.harness);
     const QVariantMap initialTime = plain(timePicker->property("initialTime")).toMap();
     QCOMPARE(initialTime.value(QStringLiteral("hour")).toInt(), 9);
     QCOMPARE(initialTime.value(QStringLiteral("minute")).toInt(), 5);
-    Dialogs::instance()->close(QVariantMap{{QStringLiteral("hour"), 16}, {QStringLiteral("minute"), 30}});
+    f.harness.dialogs().close(QVariantMap{{QStringLiteral("hour"), 16}, {QStringLiteral("minute"), 30}});
     QTRY_COMPARE(f.text(QStringLiteral("followUpScheduleText")), QStringLiteral("20/03/2026 à 16:30"));
 
     auto *draft = f.item(QStringLiteral("admissionFollowUpDialog"))->property("draft").value<QObject *>();
@@ -321,7 +317,7 @@ void AdmissionsScreenTest::followUpSendsThePickedMoment()
     QCOMPARE(json::dump(f.posts().first().json()),
              QByteArray(R"({"id":2302,"action":"follow_up","scheduled_at":"2026-03-20T16:30:00.000",)"
                         R"("type":"test_admission","note":""})"));
-    QTRY_COMPARE(SnackBars::instance()->current(), QStringLiteral("Suivi planifié."));
+    QTRY_COMPARE(f.harness.snackBars().current(), QStringLiteral("Suivi planifié."));
     QCOMPARE(f.gets(), 2);
     QVERIFY(f.waitIdle());
 }
@@ -339,11 +335,11 @@ void AdmissionsScreenTest::cancelledFollowUpSendsNothingAndStartsAfresh()
     draft->setProperty("typeIndex", 1);
     QVERIFY(f.harness.typeText(f.item(QStringLiteral("followUpNote")), QStringLiteral("Rappeler lundi")));
     QVERIFY(f.clickAgain(f.item(QStringLiteral("followUpCancelButton"))));
-    QTRY_COMPARE(Dialogs::instance()->openCount(), 0);
+    QTRY_COMPARE(f.harness.dialogs().openCount(), 0);
     QTest::qWait(200);
     QVERIFY(f.posts().isEmpty());
     QCOMPARE(f.gets(), 1);
-    QVERIFY(SnackBars::instance()->current().isEmpty());
+    QVERIFY(f.harness.snackBars().current().isEmpty());
 
     // The next opening starts from the defaults again, an hour later on the clock.
     f.state->setClock([] { return kOpenedAt.addSecs(3600); });
@@ -362,19 +358,19 @@ void AdmissionsScreenTest::cancelledPickerKeepsTheSchedule()
     QVERIFY(f.openFollowUp(QStringLiteral("Kevin Adjoumani")));
     // Cancelled date picker.
     QVERIFY(f.clickAgain(f.item(QStringLiteral("followUpScheduleRow"))));
-    QTRY_COMPARE(Dialogs::instance()->openCount(), 2);
-    Dialogs::instance()->close(QVariant::fromValue(nullptr));
-    QTRY_COMPARE(Dialogs::instance()->openCount(), 1);
+    QTRY_COMPARE(f.harness.dialogs().openCount(), 2);
+    f.harness.dialogs().dismiss();
+    QTRY_COMPARE(f.harness.dialogs().openCount(), 1);
     QTest::qWait(100);
-    QCOMPARE(Dialogs::instance()->openCount(), 1);
+    QCOMPARE(f.harness.dialogs().openCount(), 1);
     // Picked day, cancelled time picker.
     QVERIFY(f.clickAgain(f.item(QStringLiteral("followUpScheduleRow"))));
-    QTRY_COMPARE(Dialogs::instance()->openCount(), 2);
-    QObject *datePicker = topDialog();
-    Dialogs::instance()->close(QDateTime(QDate(2026, 4, 2), QTime(0, 0)));
-    QTRY_VERIFY(Dialogs::instance()->openCount() == 2 && topDialog() && topDialog() != datePicker);
-    Dialogs::instance()->close(QVariant::fromValue(nullptr));
-    QTRY_COMPARE(Dialogs::instance()->openCount(), 1);
+    QTRY_COMPARE(f.harness.dialogs().openCount(), 2);
+    QObject *datePicker = topDialog(f.harness);
+    f.harness.dialogs().close(QDateTime(QDate(2026, 4, 2), QTime(0, 0)));
+    QTRY_VERIFY(f.harness.dialogs().openCount() == 2 && topDialog(f.harness) && topDialog(f.harness) != datePicker);
+    f.harness.dialogs().dismiss();
+    QTRY_COMPARE(f.harness.dialogs().openCount(), 1);
     QTest::qWait(100);
     QCOMPARE(f.text(QStringLiteral("followUpScheduleText")), QStringLiteral("15/03/2026 à 09:05"));
 }
@@ -389,11 +385,11 @@ void AdmissionsScreenTest::refusedFollowUpReportsWithoutReload()
     QVERIFY(f.openFollowUp(QStringLiteral("Kevin Adjoumani")));
     QVERIFY(f.harness.typeText(f.item(QStringLiteral("followUpNote")), QStringLiteral(" Appeler la mère ")));
     QVERIFY(f.clickAgain(f.item(QStringLiteral("followUpPlanButton"))));
-    QTRY_COMPARE(SnackBars::instance()->current(), QStringLiteral("Date de suivi invalide."));
+    QTRY_COMPARE(f.harness.snackBars().current(), QStringLiteral("Date de suivi invalide."));
     QCOMPARE(f.posts().first().json().at("note"), Json("Appeler la mère"));
     QCOMPARE(f.posts().first().json().at("type"), Json("reminder"));
     QCOMPARE(f.gets(), 1);
-    QCOMPARE(Dialogs::instance()->openCount(), 0);
+    QCOMPARE(f.harness.dialogs().openCount(), 0);
 }
 
 void AdmissionsScreenTest::menuWaitsForTheActionsAnswer()

@@ -40,7 +40,6 @@ struct ScreenFixture {
 
     bool open()
     {
-        SnackBars::instance()->dismiss();
         screen = harness.createScreen(QStringLiteral("AnnouncementManagementScreen"),
                                       {{QStringLiteral("session"), QVariant::fromValue(&s.session)}});
         state = harness.find<AnnouncementManagementScreenState>(QStringLiteral("announcementsState"));
@@ -159,9 +158,6 @@ private slots:
 
 void AnnouncementsScreenTest::cleanup()
 {
-    for (int open = Dialogs::instance()->openCount(); open > 0; --open)
-        Dialogs::instance()->close();
-    QTRY_COMPARE(Dialogs::instance()->openCount(), 0);
     QmlHarness::verifyNoWarnings();
 }
 
@@ -195,7 +191,7 @@ void AnnouncementsScreenTest::spinnerReplacesTheListWhileLoading()
 {
     ScreenFixture f;
     f.server().hold(kList);
-    SnackBars::instance()->dismiss();
+    f.harness.snackBars().dismiss();
     f.screen = f.harness.createScreen(QStringLiteral("AnnouncementManagementScreen"),
                                       {{QStringLiteral("session"), QVariant::fromValue(&f.s.session)}});
     QVERIFY(f.screen);
@@ -263,11 +259,11 @@ void AnnouncementsScreenTest::publishSendsTheAudience()
     }
     const int loads = f.server().countTo(kList);
     QVERIFY(f.harness.click(f.item("announcementFormSave")));
-    QTRY_COMPARE(Dialogs::instance()->openCount(), 0);
+    QTRY_COMPARE(f.harness.dialogs().openCount(), 0);
     QCOMPARE(f.bodies(),
              QStringList{QStringLiteral(R"({"action":"create","title":"Kermesse","content":"Samedi","target":")") +
                          target + QStringLiteral("\"}")});
-    QTRY_COMPARE(SnackBars::instance()->current(), QStringLiteral("Annonce enregistrée."));
+    QTRY_COMPARE(f.harness.snackBars().current(), QStringLiteral("Annonce enregistrée."));
     QCOMPARE(f.server().countTo(kList), loads + 1);
     QVERIFY(f.waitIdle());
 }
@@ -298,7 +294,7 @@ void AnnouncementsScreenTest::suggestionsFollowTheTypedText()
     QVERIFY(f.harness.click(f.item("announcementFormSave")));
     QTRY_COMPARE(f.bodies().size(), 1);
     QVERIFY(f.bodies().first().endsWith(QStringLiteral(R"("target":"eleves"})")));
-    QTRY_COMPARE(Dialogs::instance()->openCount(), 0);
+    QTRY_COMPARE(f.harness.dialogs().openCount(), 0);
     QVERIFY(f.waitIdle());
 }
 
@@ -310,15 +306,15 @@ void AnnouncementsScreenTest::blankTitleKeepsTheDialogAndSendsNothing()
     QVERIFY(f.harness.typeText(f.item("announcementTitleField"), QStringLiteral("   ")));
     QVERIFY(f.harness.typeText(f.item("announcementContentField"), QStringLiteral("Texte")));
     QVERIFY(f.harness.click(f.item("announcementFormSave")));
-    QTRY_COMPARE(SnackBars::instance()->current(), QStringLiteral("Le titre et le contenu sont obligatoires."));
+    QTRY_COMPARE(f.harness.snackBars().current(), QStringLiteral("Le titre et le contenu sont obligatoires."));
     QTest::qWait(100);
     QCOMPARE(f.server().countTo(kManage), 0);
-    QCOMPARE(Dialogs::instance()->openCount(), 1);
+    QCOMPARE(f.harness.dialogs().openCount(), 1);
 
     // "Annuler" closes without a save and without a reload.
     const int loads = f.server().countTo(kList);
     QVERIFY(f.harness.click(f.item("announcementFormCancel")));
-    QTRY_COMPARE(Dialogs::instance()->openCount(), 0);
+    QTRY_COMPARE(f.harness.dialogs().openCount(), 0);
     QTest::qWait(100);
     QCOMPARE(f.server().countTo(kList), loads);
     QCOMPARE(f.server().countTo(kManage), 0);
@@ -341,18 +337,18 @@ void AnnouncementsScreenTest::editSendsTheOwnIdAndRefusalKeepsTheForm()
     f.server().answerNext(kManage, failure(422, "Titre déjà utilisé."));
     QVERIFY(f.harness.typeText(f.item("announcementTitleField"), QStringLiteral(" !")));
     QVERIFY(f.harness.click(f.item("announcementFormSave")));
-    QTRY_COMPARE(SnackBars::instance()->current(), QStringLiteral("Titre déjà utilisé."));
+    QTRY_COMPARE(f.harness.snackBars().current(), QStringLiteral("Titre déjà utilisé."));
     QTRY_VERIFY(f.item("announcementFormSave")->isEnabled());
     QVERIFY(f.item("announcementFormCancel")->isEnabled());
-    QCOMPARE(Dialogs::instance()->openCount(), 1);
+    QCOMPARE(f.harness.dialogs().openCount(), 1);
     QCOMPARE(f.text("announcementTitleField"), QStringLiteral("Sortie au musée !"));
 
     QVERIFY(f.harness.click(f.item("announcementFormSave")));
-    QTRY_COMPARE(Dialogs::instance()->openCount(), 0);
+    QTRY_COMPARE(f.harness.dialogs().openCount(), 0);
     const QString expected = QStringLiteral(
         R"({"action":"update","id":"a-7","title":"Sortie au musée !","content":"Départ à 8 h.","target":"parents"})");
     QCOMPARE(f.bodies(), (QStringList{expected, expected}));
-    QTRY_COMPARE(SnackBars::instance()->current(), QStringLiteral("Annonce enregistrée."));
+    QTRY_COMPARE(f.harness.snackBars().current(), QStringLiteral("Annonce enregistrée."));
     QVERIFY(f.waitIdle());
 }
 
@@ -365,7 +361,7 @@ void AnnouncementsScreenTest::deleteAsksFirst()
     QTRY_VERIFY(f.item("announcementDeleteDialog"));
     QCOMPARE(f.text("announcementDeleteText"), QString()); // the second one has no title
     QVERIFY(f.harness.click(f.item("announcementDeleteCancel")));
-    QTRY_COMPARE(Dialogs::instance()->openCount(), 0);
+    QTRY_COMPARE(f.harness.dialogs().openCount(), 0);
     QTRY_VERIFY(!f.item("announcementDeleteDialog")); // its popup has gone from the screen
     QTest::qWait(100);
     QCOMPARE(f.server().countTo(kManage), 0);
@@ -378,7 +374,7 @@ void AnnouncementsScreenTest::deleteAsksFirst()
     QTRY_COMPARE(f.server().countTo(kList), loads + 1);
     QCOMPARE(f.bodies(), QStringList{QStringLiteral(R"({"action":"delete","id":"a-7"})")});
     QVERIFY(f.waitIdle());
-    QVERIFY(SnackBars::instance()->current().isEmpty());
+    QVERIFY(f.harness.snackBars().current().isEmpty());
 }
 
 void AnnouncementsScreenTest::failedDeleteReportsAndDoesNotReload()
@@ -392,7 +388,7 @@ void AnnouncementsScreenTest::failedDeleteReportsAndDoesNotReload()
     QTRY_VERIFY(f.item("announcementDeleteConfirm"));
     QVERIFY(f.harness.waitForFrame());
     QVERIFY(f.harness.click(f.item("announcementDeleteConfirm")));
-    QTRY_COMPARE(SnackBars::instance()->current(), QStringLiteral("Annonce introuvable."));
+    QTRY_COMPARE(f.harness.snackBars().current(), QStringLiteral("Annonce introuvable."));
     QCOMPARE(f.bodies(), QStringList{QStringLiteral(R"({"action":"delete","id":8})")});
     QTest::qWait(100);
     QCOMPARE(f.server().countTo(kList), loads);

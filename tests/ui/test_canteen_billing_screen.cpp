@@ -64,7 +64,6 @@ struct ScreenFixture {
 
     bool open()
     {
-        SnackBars::instance()->dismiss();
         screen = harness.createScreen(QStringLiteral("CanteenBillingScreen"),
                                       {{QStringLiteral("session"), QVariant::fromValue(&s.session)}});
         state = harness.find<CanteenBillingScreenState>(QStringLiteral("billingState"));
@@ -203,9 +202,6 @@ private slots:
 
 void CanteenBillingScreenTest::cleanup()
 {
-    for (int open = Dialogs::instance()->openCount(); open > 0; --open)
-        Dialogs::instance()->close();
-    QTRY_COMPARE(Dialogs::instance()->openCount(), 0);
     QmlHarness::verifyNoWarnings();
 }
 
@@ -312,9 +308,9 @@ void CanteenBillingScreenTest::payingOpensTheMobileMoneyPage()
     ScreenFixture f({QStringLiteral("ROLE_PARENT")});
     QVERIFY(f.open());
     QTRY_COMPARE(f.visible(QStringLiteral("invoiceMenuButton")).size(), 1);
-    const int depth = Navigation::instance()->depth();
+    const int depth = f.harness.navigation().depth();
     QVERIFY(f.runMenu("invoicePay"));
-    QTRY_COMPARE(Navigation::instance()->depth(), depth + 1);
+    QTRY_COMPARE(f.harness.navigation().depth(), depth + 1);
     auto *page = f.harness.navigator()->property("currentItem").value<QObject *>();
     QVERIFY(page);
     QCOMPARE(page->objectName(), QStringLiteral("mobileMoneyPaymentScreen"));
@@ -326,8 +322,8 @@ void CanteenBillingScreenTest::payingOpensTheMobileMoneyPage()
 
     // Closing the page, whatever it returns, reloads the invoices.
     const int loads = f.loads();
-    Navigation::instance()->pop();
-    QTRY_COMPARE(Navigation::instance()->depth(), depth);
+    f.harness.navigation().pop();
+    QTRY_COMPARE(f.harness.navigation().depth(), depth);
     QTRY_COMPARE(f.loads(), loads + 1);
     QVERIFY(f.waitIdle());
 }
@@ -345,7 +341,7 @@ void CanteenBillingScreenTest::declaringAPayment()
     QVERIFY(f.harness.waitForFrame());
     QVERIFY(f.harness.typeText(f.item(QStringLiteral("validationReference")), QStringLiteral("X")));
     QVERIFY(f.harness.click(f.item(QStringLiteral("validationCancel"))));
-    QTRY_COMPARE(Dialogs::instance()->openCount(), 0);
+    QTRY_COMPARE(f.harness.dialogs().openCount(), 0);
     QTest::qWait(100);
     QVERIFY(f.bodies().isEmpty());
 
@@ -373,7 +369,7 @@ void CanteenBillingScreenTest::declaringAPayment()
              QStringLiteral(
                  R"({"action":"request_validation","invoice_id":31,"reference":" MM-1 ","note":"Payé lundi"})"));
     QVERIFY(f.waitIdle());
-    QVERIFY(SnackBars::instance()->current().isEmpty()); // no success message
+    QVERIFY(f.harness.snackBars().current().isEmpty()); // no success message
 }
 
 void CanteenBillingScreenTest::validatingAndGenerating()
@@ -406,7 +402,7 @@ void CanteenBillingScreenTest::refusedActionsAreShownWithoutReload()
     f.server().answerNext(kBilling, failure(403, "Action réservée à la cantine."));
     int loads = f.loads();
     QVERIFY(f.harness.click(f.item(QStringLiteral("billingGenerate"))));
-    QTRY_COMPARE(SnackBars::instance()->current(), QStringLiteral("Action réservée à la cantine."));
+    QTRY_COMPARE(f.harness.snackBars().current(), QStringLiteral("Action réservée à la cantine."));
     QTest::qWait(100);
     QCOMPARE(f.loads(), loads);
     QCOMPARE(f.visible(QStringLiteral("canteenInvoiceCard")).size(), 2);
@@ -419,10 +415,10 @@ void CanteenBillingScreenTest::refusedActionsAreShownWithoutReload()
     QTRY_VERIFY(f.shown(QStringLiteral("validationSend")));
     QVERIFY(f.harness.waitForFrame());
     QVERIFY(f.harness.click(f.item(QStringLiteral("validationSend"))));
-    QTRY_COMPARE(SnackBars::instance()->current(),
+    QTRY_COMPARE(f.harness.snackBars().current(),
                  QStringLiteral("Serveur Quillmar inaccessible. Les donnees locales restent disponibles."));
     QVERIFY(test::waitFor(f.s.fixture.store->readOutbox()).isEmpty());
-    QCOMPARE(Dialogs::instance()->openCount(), 0);
+    QCOMPARE(f.harness.dialogs().openCount(), 0);
     QTRY_VERIFY(f.menuEnabled());
 }
 
@@ -500,7 +496,7 @@ void CanteenBillingScreenTest::declarationWaitsForItsAnswer()
     QVERIFY(f.shown(QStringLiteral("invoiceBusy")));
     f.state->requestValidation(0);
     QTest::qWait(100);
-    QCOMPARE(Dialogs::instance()->openCount(), 0);
+    QCOMPARE(f.harness.dialogs().openCount(), 0);
 
     QTRY_COMPARE(f.loads(), loads + 1);
     QVERIFY(f.waitIdle());
@@ -523,9 +519,9 @@ void CanteenBillingScreenTest::openedFromTheModuleGrid()
     QVERIFY(tile);
     QCOMPARE(tile->property("title").toString(), QStringLiteral("Factures Cantine"));
     QTRY_VERIFY(tile->parentItem() && tile->parentItem()->opacity() > 0.99);
-    const int depth = Navigation::instance()->depth();
+    const int depth = f.harness.navigation().depth();
     QVERIFY(f.harness.click(tile));
-    QTRY_COMPARE(Navigation::instance()->depth(), depth + 1);
+    QTRY_COMPARE(f.harness.navigation().depth(), depth + 1);
 
     // The invoices' own screen, not the generic record list of the module.
     QVERIFY(!f.harness.find(QStringLiteral("moduleListScreen")));

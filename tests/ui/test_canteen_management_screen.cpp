@@ -54,7 +54,6 @@ struct ScreenFixture {
 
     bool open()
     {
-        SnackBars::instance()->dismiss();
         screen = harness.createScreen(QStringLiteral("CanteenManagementScreen"),
                                       {{QStringLiteral("session"), QVariant::fromValue(&s.session)}});
         state = harness.find<CanteenManagementScreenState>(QStringLiteral("canteenState"));
@@ -141,7 +140,7 @@ struct ScreenFixture {
     }
     bool formOpen(const char *name)
     {
-        return QTest::qWaitFor([&] { return shown(QLatin1String(name)) && Dialogs::instance()->openCount() == 1; },
+        return QTest::qWaitFor([&] { return shown(QLatin1String(name)) && harness.dialogs().openCount() == 1; },
                                3000) &&
                harness.waitForFrame();
     }
@@ -199,9 +198,6 @@ private slots:
 
 void CanteenManagementScreenTest::cleanup()
 {
-    for (int open = Dialogs::instance()->openCount(); open > 0; --open)
-        Dialogs::instance()->close();
-    QTRY_COMPARE(Dialogs::instance()->openCount(), 0);
     QmlHarness::verifyNoWarnings();
 }
 
@@ -238,7 +234,7 @@ void CanteenManagementScreenTest::tabsShowTheMergedLists()
 {
     ScreenFixture f;
     f.server().delay(kRecords, 400);
-    SnackBars::instance()->dismiss();
+    f.harness.snackBars().dismiss();
     f.screen = f.harness.createScreen(QStringLiteral("CanteenManagementScreen"),
                                       {{QStringLiteral("session"), QVariant::fromValue(&f.s.session)}});
     f.state = f.harness.find<CanteenManagementScreenState>(QStringLiteral("canteenState"));
@@ -332,8 +328,8 @@ void CanteenManagementScreenTest::formsNeedTheirLists()
     ScreenFixture f(overview, records);
     QVERIFY(f.open());
     QVERIFY(f.choose(form));
-    QTRY_COMPARE(SnackBars::instance()->current(), notice);
-    QTRY_COMPARE(Dialogs::instance()->openCount(), 0);
+    QTRY_COMPARE(f.harness.snackBars().current(), notice);
+    QTRY_COMPARE(f.harness.dialogs().openCount(), 0);
     QVERIFY(f.bodies().isEmpty());
 }
 
@@ -372,10 +368,10 @@ void CanteenManagementScreenTest::menuFormSendsWhatWasEntered()
 
     const int loads = f.server().countTo(kRecords);
     QVERIFY(f.save());
-    QTRY_COMPARE(Dialogs::instance()->openCount(), 0);
+    QTRY_COMPARE(f.harness.dialogs().openCount(), 0);
     QCOMPARE(f.bodies(), QStringList{QStringLiteral(R"({"action":"menu","date":")") + today() + QStringLiteral("\",") +
                                      sent + QStringLiteral("}")});
-    QTRY_COMPARE(SnackBars::instance()->current(), QStringLiteral("Menu enregistré."));
+    QTRY_COMPARE(f.harness.snackBars().current(), QStringLiteral("Menu enregistré."));
     QTRY_COMPARE(f.server().countTo(kRecords), loads + 1);
     QVERIFY(f.waitIdle());
 }
@@ -401,7 +397,7 @@ void CanteenManagementScreenTest::unreadableAmountIsRefusedNextToTheField()
     QTRY_COMPARE(errorUnder("canteenMenuPrice"), message);
     QTest::qWait(100);
     QVERIFY(f.bodies().isEmpty());
-    QCOMPARE(Dialogs::instance()->openCount(), 1);
+    QCOMPARE(f.harness.dialogs().openCount(), 1);
     QVERIFY(!f.state->submitting());
 
     // Corrected, the message goes and the same form sends the amount.
@@ -409,7 +405,7 @@ void CanteenManagementScreenTest::unreadableAmountIsRefusedNextToTheField()
     QVERIFY(f.harness.typeText(f.item(QStringLiteral("canteenMenuPrice")), QStringLiteral("1 000,50")));
     QTRY_COMPARE(errorUnder("canteenMenuPrice"), QString());
     QVERIFY(f.save());
-    QTRY_COMPARE(Dialogs::instance()->openCount(), 0);
+    QTRY_COMPARE(f.harness.dialogs().openCount(), 0);
     QCOMPARE(f.bodies().size(), 1);
     QCOMPARE(f.bodies().first().section(QStringLiteral(",\"price\":"), 1), QStringLiteral("1000.5}"));
     QVERIFY(f.waitIdle());
@@ -421,7 +417,7 @@ void CanteenManagementScreenTest::unreadableAmountIsRefusedNextToTheField()
     QTRY_COMPARE(errorUnder("canteenSubscriptionAmount"), message);
     QTest::qWait(100);
     QCOMPARE(f.bodies().size(), 1);
-    QCOMPARE(Dialogs::instance()->openCount(), 1);
+    QCOMPARE(f.harness.dialogs().openCount(), 1);
 }
 
 void CanteenManagementScreenTest::subscriptionWithoutEndDate()
@@ -436,10 +432,10 @@ void CanteenManagementScreenTest::subscriptionWithoutEndDate()
     QCOMPARE(f.text(QStringLiteral("canteenSubscriptionEnd")), QString());
     QVERIFY(f.harness.typeText(f.item(QStringLiteral("canteenSubscriptionAmount")), QStringLiteral("15000")));
     QVERIFY(f.save());
-    QTRY_COMPARE(Dialogs::instance()->openCount(), 0);
+    QTRY_COMPARE(f.harness.dialogs().openCount(), 0);
     QCOMPARE(f.bodies(), QStringList{QStringLiteral(R"({"action":"subscription","student_id":12,"starts_at":")") +
                                      today() + QStringLiteral(R"(","ends_at":"","monthly_amount":15000.0})")});
-    QTRY_COMPARE(SnackBars::instance()->current(), QStringLiteral("Abonnement enregistré."));
+    QTRY_COMPARE(f.harness.snackBars().current(), QStringLiteral("Abonnement enregistré."));
     QVERIFY(f.waitIdle());
 }
 
@@ -465,7 +461,7 @@ void CanteenManagementScreenTest::checkInNeedsAPupilAndPicksTheDate()
 
     // The date comes from the calendar: the picker opens on the field's day.
     QVERIFY(f.harness.click(f.visible(QStringLiteral("canteenDatePick")).first()));
-    QTRY_COMPARE(Dialogs::instance()->openCount(), 2);
+    QTRY_COMPARE(f.harness.dialogs().openCount(), 2);
     QVERIFY(f.harness.waitForFrame());
     auto *calendar = f.harness.find<QObject>(QStringLiteral("dateHeadline"));
     QVERIFY(calendar);
@@ -473,7 +469,7 @@ void CanteenManagementScreenTest::checkInNeedsAPupilAndPicksTheDate()
     QVERIFY(firstDay);
     QVERIFY(f.harness.click(firstDay));
     QVERIFY(f.harness.click(f.item(QStringLiteral("okButton"))));
-    QTRY_COMPARE(Dialogs::instance()->openCount(), 1);
+    QTRY_COMPARE(f.harness.dialogs().openCount(), 1);
     QTRY_VERIFY(!f.harness.find<QObject>(QStringLiteral("dateHeadline")));
     QVERIFY(f.harness.waitForFrame());
     const QString firstOfMonth =
@@ -482,10 +478,10 @@ void CanteenManagementScreenTest::checkInNeedsAPupilAndPicksTheDate()
 
     QVERIFY(f.harness.click(f.item(QStringLiteral("choiceChip1"))));
     QVERIFY(f.save());
-    QTRY_COMPARE(Dialogs::instance()->openCount(), 0);
+    QTRY_COMPARE(f.harness.dialogs().openCount(), 0);
     QCOMPARE(f.bodies(), QStringList{QStringLiteral(R"({"action":"attendance","student_id":13,"menu_id":4,"date":")") +
                                      firstOfMonth + QStringLiteral(R"(","status":"absent"})")});
-    QTRY_COMPARE(SnackBars::instance()->current(), QStringLiteral("Pointage enregistré."));
+    QTRY_COMPARE(f.harness.snackBars().current(), QStringLiteral("Pointage enregistré."));
     QVERIFY(f.waitIdle());
 }
 
@@ -499,9 +495,9 @@ void CanteenManagementScreenTest::refusedSaveKeepsTheForm()
     QVERIFY(f.harness.typeText(f.item(QStringLiteral("canteenMenuLabel")), QStringLiteral("Riz")));
     const int loads = f.server().countTo(kRecords);
     QVERIFY(f.save());
-    QTRY_COMPARE(SnackBars::instance()->current(), QStringLiteral("Le libellé du menu est obligatoire."));
+    QTRY_COMPARE(f.harness.snackBars().current(), QStringLiteral("Le libellé du menu est obligatoire."));
     QVERIFY(f.waitIdle());
-    QCOMPARE(Dialogs::instance()->openCount(), 1);
+    QCOMPARE(f.harness.dialogs().openCount(), 1);
     QCOMPARE(f.text(QStringLiteral("canteenMenuLabel")), QStringLiteral("Riz"));
     QVERIFY(f.item(QStringLiteral("canteenFormSave"))->isEnabled());
     QVERIFY(f.item(QStringLiteral("canteenFormCancel"))->isEnabled());
@@ -510,7 +506,7 @@ void CanteenManagementScreenTest::refusedSaveKeepsTheForm()
 
     // Corrected and sent again, the same form closes.
     QVERIFY(f.save());
-    QTRY_COMPARE(Dialogs::instance()->openCount(), 0);
+    QTRY_COMPARE(f.harness.dialogs().openCount(), 0);
     QCOMPARE(f.bodies().size(), 2);
     QCOMPARE(f.bodies().at(0), f.bodies().at(1));
     QVERIFY(f.waitIdle());
@@ -520,7 +516,7 @@ void CanteenManagementScreenTest::refusedSaveKeepsTheForm()
     QVERIFY(f.formOpen("canteenMenuForm"));
     QCOMPARE(f.text(QStringLiteral("canteenMenuLabel")), QString()); // every opening starts afresh
     QVERIFY(f.harness.click(f.item(QStringLiteral("canteenFormCancel"))));
-    QTRY_COMPARE(Dialogs::instance()->openCount(), 0);
+    QTRY_COMPARE(f.harness.dialogs().openCount(), 0);
     QTest::qWait(100);
     QCOMPARE(f.bodies().size(), 2);
 }
@@ -547,7 +543,7 @@ void CanteenManagementScreenTest::doublePressSendsOnce()
     QVERIFY(!f.addAction()->isEnabled());
     QVERIFY(f.harness.click(save));
 
-    QTRY_COMPARE(Dialogs::instance()->openCount(), 0);
+    QTRY_COMPARE(f.harness.dialogs().openCount(), 0);
     QVERIFY(f.waitIdle());
     QCOMPARE(f.bodies().size(), 1);
     QVERIFY(f.addAction()->isEnabled());
@@ -562,8 +558,8 @@ void CanteenManagementScreenTest::offlineSaveCountsAsSaved()
     QVERIFY(f.formOpen("canteenMenuForm"));
     QVERIFY(f.harness.typeText(f.item(QStringLiteral("canteenMenuLabel")), QStringLiteral("Riz hors ligne")));
     QVERIFY(f.save());
-    QTRY_COMPARE(Dialogs::instance()->openCount(), 0);
-    QTRY_COMPARE(SnackBars::instance()->current(), QStringLiteral("Menu enregistré."));
+    QTRY_COMPARE(f.harness.dialogs().openCount(), 0);
+    QTRY_COMPARE(f.harness.snackBars().current(), QStringLiteral("Menu enregistré."));
     QVERIFY(f.waitIdle());
     // The reload came from the cache: the queued menu shows once the outbox has been replayed.
     QVERIFY(!f.shown(QStringLiteral("canteenError")));

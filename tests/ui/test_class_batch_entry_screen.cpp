@@ -65,7 +65,6 @@ struct BatchFixture {
         server().answer("/api/attendance/bulk", FakeReply::json(201, Json{{"data", {{"created", 1}}}}));
         server().answer("/api/notes", FakeReply::ok(Json::array()));
         server().answer("/api/attendance", FakeReply::ok(Json::array()));
-        SnackBars::instance()->dismiss();
     }
 
     FakeServer &server() { return s.fixture.server; }
@@ -279,7 +278,7 @@ void ClassBatchEntryScreenTest::gradeSaveRefusals()
         QVERIFY(f.harness.typeText(f.item(QStringLiteral("scoreField%1").arg(i)), scores[i]));
 
     QVERIFY(f.harness.click(f.item("batchSaveButton")));
-    QTRY_COMPARE(SnackBars::instance()->current(), message);
+    QTRY_COMPARE(f.harness.snackBars().current(), message);
     QTest::qWait(100);
     QCOMPARE(f.posts("/api/notes/bulk").size(), 0);
     QVERIFY(f.item("batchSaveButton")->isEnabled());
@@ -301,13 +300,13 @@ void ClassBatchEntryScreenTest::rollCallSendsEveryPupilOnThePickedDay()
     const QString today = batchentry::dateText(QDate::currentDate());
     QCOMPARE(f.item("batchDateText")->property("text").toString(), QStringLiteral("Date : ") + today);
     QVERIFY(f.harness.click(f.item("batchDateButton")));
-    QTRY_COMPARE(Dialogs::instance()->openCount(), 1);
-    Dialogs::instance()->close(QVariant::fromValue(nullptr));
-    QTRY_COMPARE(Dialogs::instance()->openCount(), 0);
+    QTRY_COMPARE(f.harness.dialogs().openCount(), 1);
+    f.harness.dialogs().dismiss();
+    QTRY_COMPARE(f.harness.dialogs().openCount(), 0);
     QCOMPARE(f.state->dateText(), today);
     QVERIFY(f.clickAgain(f.item("batchDateButton")));
-    QTRY_COMPARE(Dialogs::instance()->openCount(), 1);
-    Dialogs::instance()->close(QDateTime(QDate(2024, 2, 29), QTime(0, 0)));
+    QTRY_COMPARE(f.harness.dialogs().openCount(), 1);
+    f.harness.dialogs().close(QDateTime(QDate(2024, 2, 29), QTime(0, 0)));
     QTRY_COMPARE(f.item("batchDateText")->property("text").toString(), QStringLiteral("Date : 2024-02-29"));
 
     QVERIFY(f.clickAgain(f.item("batchSaveButton"))); // once the picker's overlay has faded
@@ -330,7 +329,7 @@ void ClassBatchEntryScreenTest::failedSaveKeepsTheBatch()
     QVERIFY(f.harness.typeText(f.item("scoreField2"), QStringLiteral("15")));
 
     QVERIFY(f.harness.click(f.item("batchSaveButton")));
-    QTRY_COMPARE(SnackBars::instance()->current(), QStringLiteral("Évaluation close."));
+    QTRY_COMPARE(f.harness.snackBars().current(), QStringLiteral("Évaluation close."));
     QTRY_VERIFY(!f.state->saving());
     QVERIFY(f.item("batchSaveButton")->isEnabled());
     QVERIFY(f.item("classBatchEntryScreen"));
@@ -341,7 +340,7 @@ void ClassBatchEntryScreenTest::failedSaveKeepsTheBatch()
 
     // The same batch goes again once the server takes it.
     f.server().answer("/api/notes/bulk", FakeReply::json(201, Json{{"data", {{"created", 2}}}}));
-    SnackBars::instance()->dismiss(); // the snack bar lies over the bottom of the page
+    f.harness.snackBars().dismiss(); // the snack bar lies over the bottom of the page
     QVERIFY(f.clickAgain(f.item("batchSaveButton")));
     QTRY_COMPARE(f.posts("/api/notes/bulk").size(), 2);
     QCOMPARE(f.posts("/api/notes/bulk").back().json().at("grades"), grades);
@@ -372,7 +371,7 @@ void ClassBatchEntryScreenTest::closingHandsTheListItsResult()
     QVERIFY(f.settled());
     QTRY_COMPARE(f.state->rows()->count(), 3);
     QVERIFY(f.harness.waitForFrame());
-    QCOMPARE(Navigation::instance()->depth(), 2);
+    QCOMPARE(f.harness.navigation().depth(), 2);
     QTRY_VERIFY(!f.harness.navigator()->property("busy").toBool());
     QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
 
@@ -384,11 +383,11 @@ void ClassBatchEntryScreenTest::closingHandsTheListItsResult()
             f.server().goOffline();
         QVERIFY(f.harness.click(f.item("batchSaveButton")));
     }
-    QTRY_COMPARE(Navigation::instance()->depth(), 1);
+    QTRY_COMPARE(f.harness.navigation().depth(), 1);
     if (!snack.isEmpty())
-        QTRY_COMPARE_WITH_TIMEOUT(SnackBars::instance()->current(), snack, 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(f.harness.snackBars().current(), snack, 8000);
     QTest::qWait(100);
-    QCOMPARE(SnackBars::instance()->current(), snack);
+    QCOMPARE(f.harness.snackBars().current(), snack);
     if (action == QLatin1String("online"))
         QCOMPARE(f.posts("/api/notes/bulk").size(), 1);
     if (action != QLatin1String("online"))

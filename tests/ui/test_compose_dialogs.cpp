@@ -18,7 +18,6 @@ Json recipients()
 struct ComposeFixture {
     ComposeFixture(const QString &key, const Json &people) : harness(QSize(900, 800))
     {
-        SnackBars::instance()->dismiss();
         s.fixture.server.answer("/api/reference-data", FakeReply::ok(Json{{"recipients", people}}));
         s.fixture.server.answer("/api/messages", FakeReply::ok(Json::array()));
         s.fixture.server.answer("/api/notification-deliveries", FakeReply::ok(Json::array()));
@@ -98,10 +97,10 @@ void ComposeDialogsTest::messageNeedsRecipientAndTextAndLeavesBlankSubjectOut()
 
     f.s.fixture.server.clearRequests();
     QVERIFY(f.harness.click(send));
-    QTRY_COMPARE(SnackBars::instance()->current(), QStringLiteral("Message envoyé."));
+    QTRY_COMPARE(f.harness.snackBars().current(), QStringLiteral("Message envoyé."));
     QCOMPARE(f.lastBody("/api/messages"), (Json{{"recipient_id", 12}, {"content", "Bonjour"}}));
     QCOMPARE(f.s.fixture.server.requestsTo("/api/messages").last().method, QByteArray("GET")); // reloaded
-    QCOMPARE(Dialogs::instance()->openCount(), 0);
+    QCOMPARE(f.harness.dialogs().openCount(), 0);
     QmlHarness::verifyNoWarnings();
 }
 
@@ -123,7 +122,7 @@ void ComposeDialogsTest::broadcastSendsChannelsInTheirOrder()
     QVERIFY(f.harness.click(f.find("channel_sms")));
 
     QVERIFY(f.harness.click(send));
-    QTRY_COMPARE(SnackBars::instance()->current(), QStringLiteral("Notification placée en diffusion."));
+    QTRY_COMPARE(f.harness.snackBars().current(), QStringLiteral("Notification placée en diffusion."));
     const Json body = f.lastBody("/api/notification-events");
     QCOMPARE(body.value("channels", Json()), (Json{"internal", "sms"}));
     QCOMPARE(body.value("recipient_ids", Json()), (Json{12}));
@@ -137,8 +136,8 @@ void ComposeDialogsTest::noRecipients()
         ComposeFixture f(QStringLiteral("messages"), Json::array({"not a recipient"}));
         QTRY_VERIFY(f.find("moduleEmptyState") && f.find("moduleEmptyState")->isVisible());
         QVERIFY(f.harness.click(f.find("moduleFloatingAction")));
-        QTRY_COMPARE(SnackBars::instance()->current(), QStringLiteral("Aucun destinataire disponible."));
-        QCOMPARE(Dialogs::instance()->openCount(), 0);
+        QTRY_COMPARE(f.harness.snackBars().current(), QStringLiteral("Aucun destinataire disponible."));
+        QCOMPARE(f.harness.dialogs().openCount(), 0);
     }
     {
         ComposeFixture f(QStringLiteral("notification_deliveries"), Json::array());
@@ -148,8 +147,8 @@ void ComposeDialogsTest::noRecipients()
         QVERIFY(f.harness.typeText(f.find("notificationTitle"), QStringLiteral("Sortie")));
         QVERIFY(f.harness.typeText(f.find("composeMessageInput"), QStringLiteral("Demain")));
         QVERIFY(!f.find("notificationSend")->isEnabled());
-        Dialogs::instance()->close();
-        QTRY_COMPARE(Dialogs::instance()->openCount(), 0);
+        f.harness.dialogs().dismiss();
+        QTRY_COMPARE(f.harness.dialogs().openCount(), 0);
     }
     QmlHarness::verifyNoWarnings();
 }

@@ -100,7 +100,7 @@ void DashboardScreenTest::failedWebHandoffShowsItsSnackBar()
     QmlHarness harness(QSize(1280, 800));
     QVERIFY(dashboardFor(harness, s));
     QVERIFY(harness.click(harness.find(QStringLiteral("sidebarWebPortal"))));
-    QTRY_COMPARE_WITH_TIMEOUT(SnackBars::instance()->current(),
+    QTRY_COMPARE_WITH_TIMEOUT(harness.snackBars().current(),
                               QStringLiteral("Impossible d’ouvrir le portail web. Vérifiez votre connexion."), 5000);
     QCOMPARE(s.fixture.server.countTo(QStringLiteral("/api/auth/web-handoff")), 1);
     QmlHarness::verifyNoWarnings();

@@ -47,7 +47,6 @@ struct ScreenFixture {
 
     bool open()
     {
-        SnackBars::instance()->dismiss();
         screen = harness.createScreen(QStringLiteral("ExtracurricularActivityManagementScreen"),
                                       {{QStringLiteral("session"), QVariant::fromValue(&s.session)}});
         state = harness.find<ExtracurricularActivityManagementScreenState>(QStringLiteral("extracurricularState"));
@@ -75,9 +74,9 @@ struct ScreenFixture {
     QList<Json> posts() const { return test::bodiesTo(s.fixture.server, kPath); }
     int loads() const { return test::countTo(s.fixture.server, kPath, "GET"); }
     // What the topmost dialog shows: the item its frame holds.
-    static QQuickItem *topDialog()
+    QQuickItem *topDialog() const
     {
-        auto *frame = qobject_cast<QQuickItem *>(Dialogs::instance()->topContent());
+        auto *frame = qobject_cast<QQuickItem *>(harness.dialogs().topContent());
         return frame && !frame->childItems().isEmpty() ? frame->childItems().constFirst() : nullptr;
     }
     // An item of the topmost picker; a picker that is closing may still hold one of that name.
@@ -99,7 +98,7 @@ struct ScreenFixture {
         return QTest::qWaitFor(
                    [this, part] {
             QQuickItem *found = inPicker(part);
-            QQuickItem *frame = qobject_cast<QQuickItem *>(Dialogs::instance()->topContent());
+            QQuickItem *frame = qobject_cast<QQuickItem *>(harness.dialogs().topContent());
             return found && frame && frame->parentItem() && frame->parentItem()->opacity() >= 1.0;
                    },
                    5000) &&
@@ -141,9 +140,6 @@ void ExtracurricularScreenTest::initTestCase()
 
 void ExtracurricularScreenTest::cleanup()
 {
-    for (int open = Dialogs::instance()->openCount(); open > 0; --open)
-        Dialogs::instance()->close();
-    QTRY_COMPARE(Dialogs::instance()->openCount(), 0);
     QmlHarness::verifyNoWarnings();
 }
 
@@ -227,11 +223,11 @@ void ExtracurricularScreenTest::createSendsTheBodyAndReloads()
     QVERIFY(f.harness.click(f.item("extracurricularAuthorizationSwitch")));
     const int loads = f.loads();
     QVERIFY(f.harness.click(f.item("extracurricularSave")));
-    QTRY_COMPARE(Dialogs::instance()->openCount(), 0);
+    QTRY_COMPARE(f.harness.dialogs().openCount(), 0);
     QCOMPARE(f.posts(), QList<Json>{Json::parse(R"({"kind": "outing", "title": "Musée",
         "starts_at": "2026-03-15T09:05:00.000", "location": "", "capacity": 25, "description": "Goûter",
         "parent_authorization": true})")});
-    QTRY_COMPARE(SnackBars::instance()->current(), QStringLiteral("Activité créée."));
+    QTRY_COMPARE(f.harness.snackBars().current(), QStringLiteral("Activité créée."));
     QCOMPARE(f.loads(), loads + 1);
     QVERIFY(f.waitIdle());
 
@@ -249,20 +245,20 @@ void ExtracurricularScreenTest::blankTitleAndRefusedCreationKeepTheDialog()
     QVERIFY(f.openDialog());
     QVERIFY(f.harness.typeText(f.item("extracurricularTitleField"), QStringLiteral("   ")));
     QVERIFY(f.harness.click(f.item("extracurricularSave")));
-    QTRY_COMPARE(SnackBars::instance()->current(), QStringLiteral("Le titre est obligatoire."));
+    QTRY_COMPARE(f.harness.snackBars().current(), QStringLiteral("Le titre est obligatoire."));
     QTest::qWait(100);
     QCOMPARE(f.posts().size(), 0);
-    QCOMPARE(Dialogs::instance()->openCount(), 1);
+    QCOMPARE(f.harness.dialogs().openCount(), 1);
 
     const int loads = f.loads();
     f.server().answerNext(kPath, failure(422, "Capacité invalide."));
     QVERIFY(f.harness.typeText(f.item("extracurricularTitleField"), QStringLiteral("Chorale")));
     QVERIFY(f.harness.typeText(f.item("extracurricularCapacityField"), QStringLiteral("vingt")));
     QVERIFY(f.harness.click(f.item("extracurricularSave")));
-    QTRY_COMPARE(SnackBars::instance()->current(), QStringLiteral("Capacité invalide."));
+    QTRY_COMPARE(f.harness.snackBars().current(), QStringLiteral("Capacité invalide."));
     QTRY_VERIFY(f.item("extracurricularSave")->isEnabled());
     QVERIFY(f.item("extracurricularCancel")->isEnabled());
-    QCOMPARE(Dialogs::instance()->openCount(), 1);
+    QCOMPARE(f.harness.dialogs().openCount(), 1);
     QCOMPARE(f.text("extracurricularTitleField"), QStringLiteral("   Chorale"));
     QCOMPARE(f.posts().size(), 1);
     QVERIFY(f.posts().first()["capacity"].is_null());
@@ -270,7 +266,7 @@ void ExtracurricularScreenTest::blankTitleAndRefusedCreationKeepTheDialog()
 
     // "Annuler" closes without a save and without a reload.
     QVERIFY(f.harness.click(f.item("extracurricularCancel")));
-    QTRY_COMPARE(Dialogs::instance()->openCount(), 0);
+    QTRY_COMPARE(f.harness.dialogs().openCount(), 0);
     QTest::qWait(100);
     QCOMPARE(f.loads(), loads);
     QCOMPARE(f.posts().size(), 1);
@@ -285,7 +281,7 @@ void ExtracurricularScreenTest::pickersChangeTheStartOnlyWhenBothConfirm()
     // A day, then a cancelled time: the start stays.
     QVERIFY(f.harness.click(f.item("extracurricularStart")));
     QVERIFY(f.waitForPicker("day20"));
-    QObject *calendar = ScreenFixture::topDialog()->property("calendar").value<QObject *>();
+    QObject *calendar = f.topDialog()->property("calendar").value<QObject *>();
     QVERIFY(calendar);
     QCOMPARE(calendar->property("firstDate").toDateTime().date(), QDate(2020, 1, 1));
     QCOMPARE(calendar->property("lastDate").toDateTime().date(), QDate(2100, 1, 1));
@@ -293,7 +289,7 @@ void ExtracurricularScreenTest::pickersChangeTheStartOnlyWhenBothConfirm()
     QVERIFY(f.harness.click(f.inPicker("okButton")));
     QVERIFY(f.waitForPicker("hourTumbler"));
     QVERIFY(f.harness.click(f.inPicker("cancelButton")));
-    QTRY_COMPARE(Dialogs::instance()->openCount(), 1);
+    QTRY_COMPARE(f.harness.dialogs().openCount(), 1);
     QCOMPARE(f.text("extracurricularStartLabel"), QStringLiteral("15/03/2026 à 09:05"));
     // The picker fades out first; until it is gone it catches presses and keys.
     QTRY_VERIFY(f.harness.findAll(QStringLiteral("hourTumbler")).isEmpty());
@@ -305,13 +301,13 @@ void ExtracurricularScreenTest::pickersChangeTheStartOnlyWhenBothConfirm()
     QVERIFY(f.harness.click(f.inPicker("okButton")));
     QVERIFY(f.waitForPicker("hourTumbler"));
     QVERIFY(f.harness.click(f.inPicker("okButton")));
-    QTRY_COMPARE(Dialogs::instance()->openCount(), 1);
+    QTRY_COMPARE(f.harness.dialogs().openCount(), 1);
     QTRY_COMPARE(f.text("extracurricularStartLabel"), QStringLiteral("02/03/2026 à 09:05"));
     QTRY_VERIFY(f.harness.findAll(QStringLiteral("hourTumbler")).isEmpty());
 
     QVERIFY(f.harness.typeText(f.item("extracurricularTitleField"), QStringLiteral("Échecs")));
     QVERIFY(f.harness.click(f.item("extracurricularSave")));
-    QTRY_COMPARE(Dialogs::instance()->openCount(), 0);
+    QTRY_COMPARE(f.harness.dialogs().openCount(), 0);
     QCOMPARE(f.posts().size(), 1);
     QCOMPARE(f.posts().first()["starts_at"], Json("2026-03-02T09:05:00.000"));
     QVERIFY(f.waitIdle());
@@ -341,8 +337,8 @@ void ExtracurricularScreenTest::secondPressWhileCreatingSendsNothing()
     QTest::qWait(200);
     QCOMPARE(f.posts().size(), 1);
 
-    QTRY_COMPARE(Dialogs::instance()->openCount(), 0);
-    QTRY_COMPARE(SnackBars::instance()->current(), QStringLiteral("Activité créée."));
+    QTRY_COMPARE(f.harness.dialogs().openCount(), 0);
+    QTRY_COMPARE(f.harness.snackBars().current(), QStringLiteral("Activité créée."));
     QCOMPARE(f.posts().size(), 1);
     QVERIFY(f.waitIdle());
 }

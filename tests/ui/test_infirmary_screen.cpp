@@ -55,7 +55,6 @@ struct ScreenFixture {
 
     bool open()
     {
-        SnackBars::instance()->dismiss();
         screen = harness.createScreen(QStringLiteral("InfirmaryScreen"),
                                       {{QStringLiteral("session"), QVariant::fromValue(&s.session)}});
         state = harness.find<InfirmaryScreenState>(QStringLiteral("infirmaryState"));
@@ -113,9 +112,6 @@ private slots:
 
 void InfirmaryScreenTest::cleanup()
 {
-    for (int open = Dialogs::instance()->openCount(); open > 0; --open)
-        Dialogs::instance()->close();
-    QTRY_COMPARE(Dialogs::instance()->openCount(), 0);
     QmlHarness::verifyNoWarnings();
 }
 
@@ -189,12 +185,12 @@ void InfirmaryScreenTest::visitSendsTrimmedTextsAndReloads()
     QVERIFY(f.harness.typeText(f.item("infirmaryVisitIncident"), QStringLiteral(" ")));
     const int loads = f.loads();
     QVERIFY(f.harness.click(f.item("infirmaryVisitSave")));
-    QTRY_COMPARE(Dialogs::instance()->openCount(), 0);
+    QTRY_COMPARE(f.harness.dialogs().openCount(), 0);
     QCOMPARE(f.bodies(kVisits),
              QList<Json>{Json::parse(R"({"student_id": 41, "reason": "Fièvre", "parent_notified": false})")});
     QTRY_COMPARE(f.loads(), loads + 1);
     QVERIFY(f.waitIdle());
-    QVERIFY(SnackBars::instance()->current().isEmpty());
+    QVERIFY(f.harness.snackBars().current().isEmpty());
 
     // A second visit, with care, incident and the parent informed.
     QVERIFY(f.openDialog("infirmaryVisitButton", "infirmaryVisitDialog"));
@@ -204,7 +200,7 @@ void InfirmaryScreenTest::visitSendsTrimmedTextsAndReloads()
     QVERIFY(f.harness.typeText(f.item("infirmaryVisitIncident"), QStringLiteral("Genou")));
     QVERIFY(f.harness.click(f.item("infirmaryVisitParentNotified")));
     QVERIFY(f.harness.click(f.item("infirmaryVisitSave")));
-    QTRY_COMPARE(Dialogs::instance()->openCount(), 0);
+    QTRY_COMPARE(f.harness.dialogs().openCount(), 0);
     QCOMPARE(f.bodies(kVisits).size(), 2);
     QCOMPARE(f.bodies(kVisits).last(),
              Json::parse(R"({"student_id": 41, "reason": "Chute", "care_provided": "Pansement", "incident": "Genou",
@@ -222,7 +218,7 @@ void InfirmaryScreenTest::visitWithoutReasonOrPupilSendsNothing()
     QVERIFY(f.harness.click(f.item("infirmaryVisitSave")));
     QTest::qWait(150);
     QCOMPARE(f.bodies(kVisits).size(), 0);
-    QCOMPARE(Dialogs::instance()->openCount(), 1);
+    QCOMPARE(f.harness.dialogs().openCount(), 1);
 
     // Blanking the lookup clears the pupil: a reason alone is not enough.
     QQuickItem *lookup = f.item("infirmaryVisitStudent");
@@ -231,13 +227,13 @@ void InfirmaryScreenTest::visitWithoutReasonOrPupilSendsNothing()
     QVERIFY(f.harness.click(f.item("infirmaryVisitSave")));
     QTest::qWait(150);
     QCOMPARE(f.bodies(kVisits).size(), 0);
-    QCOMPARE(Dialogs::instance()->openCount(), 1);
-    QVERIFY(SnackBars::instance()->current().isEmpty());
+    QCOMPARE(f.harness.dialogs().openCount(), 1);
+    QVERIFY(f.harness.snackBars().current().isEmpty());
 
     // "Annuler" closes without a save and without a reload.
     const int loads = f.loads();
     QVERIFY(f.harness.click(f.item("infirmaryVisitCancel")));
-    QTRY_COMPARE(Dialogs::instance()->openCount(), 0);
+    QTRY_COMPARE(f.harness.dialogs().openCount(), 0);
     QTest::qWait(100);
     QCOMPARE(f.loads(), loads);
 }
@@ -252,9 +248,9 @@ void InfirmaryScreenTest::failedVisitSaveKeepsTheDialog()
     const int loads = f.loads();
     f.server().answerNext(kVisits, failure(422, "Le motif de passage est obligatoire."));
     QVERIFY(f.harness.click(f.item("infirmaryVisitSave")));
-    QTRY_COMPARE(SnackBars::instance()->current(),
+    QTRY_COMPARE(f.harness.snackBars().current(),
                  QStringLiteral("Passage non enregistré : Le motif de passage est obligatoire."));
-    QCOMPARE(Dialogs::instance()->openCount(), 1);
+    QCOMPARE(f.harness.dialogs().openCount(), 1);
     QCOMPARE(f.text("infirmaryVisitReason"), QStringLiteral("Fièvre"));
     QCOMPARE(f.text("infirmaryVisitCare"), QStringLiteral("Repos"));
     QCOMPARE(f.text("infirmaryVisitStudent"), QStringLiteral("Kone Awa (CM2) · M-41"));
@@ -265,7 +261,7 @@ void InfirmaryScreenTest::failedVisitSaveKeepsTheDialog()
     QTest::qWait(150);
     QCOMPARE(f.bodies(kVisits).size(), 1);
     QVERIFY(f.harness.click(f.item("infirmaryVisitSave")));
-    QTRY_COMPARE(Dialogs::instance()->openCount(), 0);
+    QTRY_COMPARE(f.harness.dialogs().openCount(), 0);
     QCOMPARE(f.bodies(kVisits).size(), 2);
     QCOMPARE(f.bodies(kVisits).at(0), f.bodies(kVisits).at(1));
     QTRY_COMPARE(f.loads(), loads + 1);
@@ -281,9 +277,9 @@ void InfirmaryScreenTest::noPupilLeavesBothDialogsInert()
     QVERIFY(f.harness.typeText(f.item("infirmaryVisitReason"), QStringLiteral("Fièvre")));
     QVERIFY(f.harness.click(f.item("infirmaryVisitSave")));
     QTest::qWait(150);
-    QCOMPARE(Dialogs::instance()->openCount(), 1);
+    QCOMPARE(f.harness.dialogs().openCount(), 1);
     QVERIFY(f.harness.click(f.item("infirmaryVisitCancel")));
-    QTRY_COMPARE(Dialogs::instance()->openCount(), 0);
+    QTRY_COMPARE(f.harness.dialogs().openCount(), 0);
     // The fading popup still catches presses until it is gone.
     QTRY_VERIFY(!f.item("infirmaryVisitDialog"));
 
@@ -292,7 +288,7 @@ void InfirmaryScreenTest::noPupilLeavesBothDialogsInert()
     QCOMPARE(f.item("infirmaryProtocolStudent")->property("currentIndex").toInt(), -1);
     QVERIFY(f.harness.click(f.item("infirmaryProtocolSave")));
     QTest::qWait(150);
-    QCOMPARE(Dialogs::instance()->openCount(), 1);
+    QCOMPARE(f.harness.dialogs().openCount(), 1);
     QCOMPARE(f.bodies(kVisits).size() + f.bodies(kProtocols).size(), 0);
 }
 
@@ -302,9 +298,9 @@ void InfirmaryScreenTest::failedPupilListOpensNoDialog()
     QVERIFY(f.open());
     f.server().answerNext(kStudents, failure(500, "Erreur interne."));
     QVERIFY(f.harness.click(f.item("infirmaryVisitButton")));
-    QTRY_COMPARE(SnackBars::instance()->current(), QStringLiteral("Liste des élèves indisponible : Erreur interne."));
+    QTRY_COMPARE(f.harness.snackBars().current(), QStringLiteral("Liste des élèves indisponible : Erreur interne."));
     QTest::qWait(100);
-    QCOMPARE(Dialogs::instance()->openCount(), 0);
+    QCOMPARE(f.harness.dialogs().openCount(), 0);
 
     // The next press asks again and opens the dialog.
     QVERIFY(f.openDialog("infirmaryVisitButton", "infirmaryVisitDialog"));
@@ -324,8 +320,8 @@ void InfirmaryScreenTest::protocolSendsTheTextsAsTypedAndDoesNotReload()
     // A refused save keeps the dialog and what was typed.
     f.server().answerNext(kProtocols, failure(422, "Élève inconnu."));
     QVERIFY(f.harness.click(f.item("infirmaryProtocolSave")));
-    QTRY_COMPARE(SnackBars::instance()->current(), QStringLiteral("Protocole non enregistré : Élève inconnu."));
-    QCOMPARE(Dialogs::instance()->openCount(), 1);
+    QTRY_COMPARE(f.harness.snackBars().current(), QStringLiteral("Protocole non enregistré : Élève inconnu."));
+    QCOMPARE(f.harness.dialogs().openCount(), 1);
     QCOMPARE(f.text("infirmaryProtocolText"), QStringLiteral(" Ventoline "));
 
     // The second pupil, chosen from the list.
@@ -333,10 +329,10 @@ void InfirmaryScreenTest::protocolSendsTheTextsAsTypedAndDoesNotReload()
     QTRY_COMPARE(choice->property("currentText").toString(), QStringLiteral("Traore Ali"));
     const int loads = f.loads();
     QVERIFY(f.harness.click(f.item("infirmaryProtocolSave")));
-    QTRY_COMPARE(Dialogs::instance()->openCount(), 0);
+    QTRY_COMPARE(f.harness.dialogs().openCount(), 0);
     QCOMPARE(f.bodies(kProtocols).last(),
              Json::parse(R"({"student_id": 42, "protocol": " Ventoline ", "review_due_at": ""})"));
-    QTRY_COMPARE(SnackBars::instance()->current(), QStringLiteral("Protocole enregistré."));
+    QTRY_COMPARE(f.harness.snackBars().current(), QStringLiteral("Protocole enregistré."));
     QTest::qWait(100);
     QCOMPARE(f.loads(), loads);
 }
@@ -381,7 +377,7 @@ void InfirmaryScreenTest::secondPressWhileSavingSendsNothing()
     QTest::qWait(200);
     QCOMPARE(f.bodies(path).size(), 1);
 
-    QTRY_COMPARE(Dialogs::instance()->openCount(), 0);
+    QTRY_COMPARE(f.harness.dialogs().openCount(), 0);
     QTest::qWait(150);
     QCOMPARE(f.bodies(path).size(), 1);
     QVERIFY(f.waitIdle());
@@ -411,7 +407,7 @@ void InfirmaryScreenTest::doublePressOpensOneDialog()
     f.server().release(kStudents);
     QTRY_VERIFY(f.harness.find(dialog));
     QTest::qWait(300);
-    QCOMPARE(Dialogs::instance()->openCount(), 1);
+    QCOMPARE(f.harness.dialogs().openCount(), 1);
     QCOMPARE(f.server().countTo(kStudents), 1);
 }
 

@@ -41,7 +41,6 @@ struct ScreenFixture {
         server().answer(kOverviewPath, FakeReply::ok(overview));
         server().answer(kStudents, FakeReply::ok(pupils()));
         server().answer(kManage, FakeReply::ok(Json::object()));
-        SnackBars::instance()->dismiss();
     }
 
     FakeServer &server() { return s.fixture.server; }
@@ -120,9 +119,6 @@ private slots:
 
 void LibraryScreenTest::cleanup()
 {
-    for (int open = Dialogs::instance()->openCount(); open > 0; --open)
-        Dialogs::instance()->close();
-    QTRY_COMPARE(Dialogs::instance()->openCount(), 0);
     QmlHarness::verifyNoWarnings();
 }
 
@@ -203,11 +199,11 @@ void LibraryScreenTest::newBookWithEmptyFields()
     QCOMPARE(f.item("librarySecondField")->property("label").toString(), QStringLiteral("Auteur"));
     QCOMPARE(f.item("libraryThirdField")->property("label").toString(), QStringLiteral("Catégorie"));
     QVERIFY(f.harness.click(f.item("libraryDialogSave")));
-    QTRY_COMPARE(Dialogs::instance()->openCount(), 0);
+    QTRY_COMPARE(f.harness.dialogs().openCount(), 0);
     QCOMPARE(json::dump(f.lastBody()), QByteArray(R"({"action":"book","title":"","author":"","category":""})"));
     // The saved action reloads the page, silently.
     QTRY_COMPARE(f.server().countTo(kOverviewPath), 2);
-    QVERIFY(SnackBars::instance()->current().isEmpty());
+    QVERIFY(f.harness.snackBars().current().isEmpty());
 }
 
 void LibraryScreenTest::newLoanPreselectsAndReloads()
@@ -224,7 +220,7 @@ void LibraryScreenTest::newLoanPreselectsAndReloads()
     QCOMPARE(f.item("libraryFirstField")->property("label").toString(), QStringLiteral("Retour prévu (AAAA-MM-JJ)"));
     QVERIFY(f.harness.typeText(f.item("libraryFirstField"), QStringLiteral("demain")));
     QVERIFY(f.harness.click(f.item("libraryDialogSave")));
-    QTRY_COMPARE(Dialogs::instance()->openCount(), 0);
+    QTRY_COMPARE(f.harness.dialogs().openCount(), 0);
     QCOMPARE(json::dump(f.lastBody()),
              QByteArray(R"({"action":"loan","copy_id":6,"student_id":21,"due_at":"demain"})"));
     QTRY_COMPARE(f.server().countTo(kOverviewPath), 2);
@@ -258,7 +254,7 @@ void LibraryScreenTest::returnOffersOpenLoansAndConditions()
     f.item("librarySecondField")->setProperty("text", QStringLiteral("500"));
     f.item("libraryThirdField")->setProperty("text", QStringLiteral("Page déchirée"));
     QVERIFY(f.harness.click(f.item("libraryDialogSave")));
-    QTRY_COMPARE(Dialogs::instance()->openCount(), 0);
+    QTRY_COMPARE(f.harness.dialogs().openCount(), 0);
     QCOMPARE(
         json::dump(f.lastBody()),
         QByteArray(
@@ -281,7 +277,7 @@ void LibraryScreenTest::refusedSaveKeepsTheDialog()
     QVERIFY(f.harness.click(f.item("libraryDialogSave")));
     QTRY_VERIFY(f.shown("libraryDialogError"));
     QCOMPARE(f.text("libraryDialogError"), QStringLiteral("Le code d’inventaire est obligatoire."));
-    QCOMPARE(Dialogs::instance()->openCount(), 1);
+    QCOMPARE(f.harness.dialogs().openCount(), 1);
     QCOMPARE(f.text("libraryFirstField"), QStringLiteral("BIB-9"));
     QCOMPARE(f.server().countTo(kManage), 1);
     QCOMPARE(f.server().countTo(kOverviewPath), 1);
@@ -289,7 +285,7 @@ void LibraryScreenTest::refusedSaveKeepsTheDialog()
     // Nothing goes again until the user saves once more; then the choice made still holds.
     QTRY_VERIFY(f.item("libraryDialogSave")->isEnabled());
     QVERIFY(f.harness.click(f.item("libraryDialogSave")));
-    QTRY_COMPARE(Dialogs::instance()->openCount(), 0);
+    QTRY_COMPARE(f.harness.dialogs().openCount(), 0);
     QCOMPARE(f.server().countTo(kManage), 2);
     QCOMPARE(json::dump(f.lastBody()), QByteArray(R"({"action":"copy","book_id":2,"inventory_code":"BIB-9"})"));
     QTRY_COMPARE(f.server().countTo(kOverviewPath), 2);
@@ -305,8 +301,8 @@ void LibraryScreenTest::pupilsThatFailOpenNoDialog()
     QTRY_VERIFY(f.shown("libraryAction_loan"));
     QVERIFY(f.harness.waitForFrame());
     QVERIFY(f.harness.click(f.item("libraryAction_loan")));
-    QTRY_COMPARE(SnackBars::instance()->current(), QStringLiteral("Accès refusé."));
-    QCOMPARE(Dialogs::instance()->openCount(), 0);
+    QTRY_COMPARE(f.harness.snackBars().current(), QStringLiteral("Accès refusé."));
+    QCOMPARE(f.harness.dialogs().openCount(), 0);
     QCOMPARE(f.server().countTo(kManage), 0);
 }
 
@@ -333,7 +329,7 @@ void LibraryScreenTest::secondPressWhileSavingSendsNothing()
     QTest::qWait(200);
     QCOMPARE(f.server().countTo(kManage), 1);
 
-    QTRY_COMPARE(Dialogs::instance()->openCount(), 0);
+    QTRY_COMPARE(f.harness.dialogs().openCount(), 0);
     QTRY_COMPARE(f.server().countTo(kOverviewPath), 2);
     QCOMPARE(f.server().countTo(kManage), 1);
     QVERIFY(f.waitIdle());

@@ -53,7 +53,6 @@ struct ScreenFixture {
         server().answer(kFees, FakeReply::ok(kFeeList));
         server().route("GET", kTransactions, [this](const RecordedRequest &) { return FakeReply::ok(list); });
         list = std::move(transactions);
-        SnackBars::instance()->dismiss();
     }
 
     FakeServer &server() { return s.fixture.server; }
@@ -130,13 +129,13 @@ struct ScreenFixture {
         QQuickItem *target = nullptr;
         const bool opened = QTest::qWaitFor(
             [&] {
-            target = Dialogs::instance()->openCount() == 1 ? visibleItem(button) : nullptr;
+            target = harness.dialogs().openCount() == 1 ? visibleItem(button) : nullptr;
             return target && target->width() > 0 &&
                    qFuzzyCompare(target->mapRectToScene(QRectF(QPointF(), target->size())).width(), target->width());
             },
             10000);
         return opened && harness.waitForFrame() && harness.click(target) &&
-               QTest::qWaitFor([] { return Dialogs::instance()->openCount() == 0; }, 10000);
+               QTest::qWaitFor([&] { return harness.dialogs().openCount() == 0; }, 10000);
     }
 
     SessionFixture s;
@@ -230,9 +229,6 @@ private slots:
 
 void MobileMoneyPaymentScreenTest::cleanup()
 {
-    for (int open = Dialogs::instance()->openCount(); open > 0; --open)
-        Dialogs::instance()->close();
-    QTRY_COMPARE(Dialogs::instance()->openCount(), 0);
     QmlHarness::verifyNoWarnings();
 }
 
@@ -338,10 +334,10 @@ void MobileMoneyPaymentScreenTest::formChecksAndConfirmation()
     QVERIFY(f.pressSubmit());
     QTRY_COMPARE(f.fieldError("mobileMoneyAmountField"), QStringLiteral("Saisissez un montant valide."));
     QCOMPARE(f.fieldError("mobileMoneyPhoneField"), QStringLiteral("Saisissez un numéro international valide."));
-    QCOMPARE(Dialogs::instance()->openCount(), 0);
+    QCOMPARE(f.harness.dialogs().openCount(), 0);
 
     QVERIFY(f.fillValidForm());
-    QVERIFY(QTest::qWaitFor([] { return Dialogs::instance()->openCount() == 1; }, 3000));
+    QVERIFY(QTest::qWaitFor([&] { return f.harness.dialogs().openCount() == 1; }, 3000));
     QCOMPARE(f.fieldError("mobileMoneyAmountField"), QString());
     QCOMPARE(f.fieldError("mobileMoneyPhoneField"), QString());
     QCOMPARE(f.text("mobileMoneyConfirmText"),
@@ -365,7 +361,7 @@ void MobileMoneyPaymentScreenTest::sentRequestIsWatchedUntilItFails()
     QVERIFY(f.confirm("mobileMoneyConfirmSend"));
     QElapsedTimer sent;
     sent.start();
-    QTRY_COMPARE(SnackBars::instance()->current(), QStringLiteral("Demande envoyée. Validez-la sur le téléphone MTN."));
+    QTRY_COMPARE(f.harness.snackBars().current(), QStringLiteral("Demande envoyée. Validez-la sur le téléphone MTN."));
 
     const QList<RecordedRequest> posts = postsOf(f.server());
     QCOMPARE(posts.size(), 1);
@@ -379,7 +375,7 @@ void MobileMoneyPaymentScreenTest::sentRequestIsWatchedUntilItFails()
     QTRY_COMPARE(f.server().countTo(transactionPath("new")), 1);
     QVERIFY2(sent.elapsed() >= kTestPeriodMs - 20, qPrintable(QString::number(sent.elapsed())));
     QVERIFY(f.server().requestsTo(transactionPath("new")).first().target.endsWith(QStringLiteral("?refresh=1")));
-    QTRY_COMPARE(SnackBars::instance()->current(), QStringLiteral("La demande MTN a échoué."));
+    QTRY_COMPARE(f.harness.snackBars().current(), QStringLiteral("La demande MTN a échoué."));
     QVERIFY(!f.state->polling());
     QCOMPARE(f.state->trackedReference(), QString());
     QTest::qWait(3 * kTestPeriodMs);
@@ -397,9 +393,9 @@ void MobileMoneyPaymentScreenTest::finalAnswerStillWaitsOneTick()
     QVERIFY(f.open());
     QVERIFY(f.fillValidForm());
     QVERIFY(f.confirm("mobileMoneyConfirmSend"));
-    QTRY_COMPARE(SnackBars::instance()->current(), QStringLiteral("Paiement confirmé"));
+    QTRY_COMPARE(f.harness.snackBars().current(), QStringLiteral("Paiement confirmé"));
     QVERIFY(f.state->polling());
-    QTRY_COMPARE(SnackBars::instance()->current(), QStringLiteral("Paiement confirmé. Reçu généré."));
+    QTRY_COMPARE(f.harness.snackBars().current(), QStringLiteral("Paiement confirmé. Reçu généré."));
     QCOMPARE(f.server().countTo(transactionPath("fast")), 1);
     QVERIFY(!f.state->polling());
 }
@@ -431,7 +427,7 @@ void MobileMoneyPaymentScreenTest::watchSurvivesErrorsAndEndsWhenThePageGoes()
     QTRY_VERIFY(f.server().countTo(path) >= online + 2);
     QVERIFY(f.state->polling());
     QCOMPARE(f.state->trackedReference(), QStringLiteral("wait"));
-    QVERIFY(SnackBars::instance()->current().isEmpty());
+    QVERIFY(f.harness.snackBars().current().isEmpty());
     QCOMPARE(f.state->transactionList().first().referenceId, QStringLiteral("wait"));
 
     // Leaving the page ends the watch: no further request reaches the server.
@@ -487,8 +483,8 @@ void MobileMoneyPaymentScreenTest::lateFinalAnswerKeepsTheNewWatch()
     // The old request's final answer must not end the watch of the new one.
     QTRY_COMPARE(f.state->transactionList().first().status, QStringLiteral("failed"));
     QVERIFY(f.state->polling());
-    QVERIFY(SnackBars::instance()->current().isEmpty());
-    QTRY_COMPARE(SnackBars::instance()->current(), QStringLiteral("Paiement confirmé. Reçu généré."));
+    QVERIFY(f.harness.snackBars().current().isEmpty());
+    QTRY_COMPARE(f.harness.snackBars().current(), QStringLiteral("Paiement confirmé. Reçu généré."));
     QVERIFY(!f.state->polling());
     QCOMPARE(f.server().countTo(transactionPath("first")), 1);
 }
@@ -520,7 +516,7 @@ void MobileMoneyPaymentScreenTest::groupedAmountIsSentPlain()
     QTRY_COMPARE(f.text("mobileMoneyAmountField"), QStringLiteral("12 500"));
     f.setText("mobileMoneyPhoneField", QStringLiteral("+22901234567"));
     QVERIFY(f.pressSubmit());
-    QVERIFY(QTest::qWaitFor([] { return Dialogs::instance()->openCount() == 1; }, 3000));
+    QVERIFY(QTest::qWaitFor([&] { return f.harness.dialogs().openCount() == 1; }, 3000));
     QCOMPARE(f.fieldError("mobileMoneyAmountField"), QString());
     QCOMPARE(f.text("mobileMoneyConfirmText"),
              QStringLiteral(
@@ -563,7 +559,7 @@ void MobileMoneyPaymentScreenTest::unknownOutcomeResendKeepsTheKey()
     // A second press is the same payment: same key, and the server answers with what it has.
     QVERIFY(f.pressSubmit());
     QVERIFY(f.confirm("mobileMoneyConfirmSend"));
-    QTRY_COMPARE(SnackBars::instance()->current(), QStringLiteral("Demande envoyée. Validez-la sur le téléphone MTN."));
+    QTRY_COMPARE(f.harness.snackBars().current(), QStringLiteral("Demande envoyée. Validez-la sur le téléphone MTN."));
     const QList<RecordedRequest> posts = postsOf(f.server());
     QCOMPARE(posts.size(), 2);
     QVERIFY(!keyOf(posts[0]).isEmpty());
@@ -669,7 +665,7 @@ void MobileMoneyPaymentScreenTest::receipt()
     QVERIFY(!f.item("transactionReceipt")->isEnabled());
     QTRY_VERIFY(f.state->openingReceipt().isEmpty());
     QTRY_VERIFY(f.item("transactionReceipt")->isEnabled());
-    QCOMPARE(SnackBars::instance()->current(), snackBar);
+    QCOMPARE(f.harness.snackBars().current(), snackBar);
     QCOMPARE(opened, launched ? QStringList{QStringLiteral("https://recus.example/R-9.pdf")} : QStringList());
 }
 
@@ -691,7 +687,7 @@ void MobileMoneyPaymentScreenTest::receiptIsNeverTakenFromTheCache()
     // The link is cached now, but an old link may have expired: without a connection it is refused.
     f.server().goOffline();
     QVERIFY(f.harness.click(f.item("transactionReceipt")));
-    QTRY_COMPARE(SnackBars::instance()->current(), QStringLiteral("Connexion requise pour ouvrir le reçu."));
+    QTRY_COMPARE(f.harness.snackBars().current(), QStringLiteral("Connexion requise pour ouvrir le reçu."));
     QTRY_VERIFY(f.state->openingReceipt().isEmpty());
     QCOMPARE(opened.size(), 1);
 }

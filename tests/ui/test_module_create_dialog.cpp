@@ -38,7 +38,7 @@ struct DialogFixture {
         const QVariantMap properties{{QStringLiteral("session"), QVariant::fromValue(&s.session)},
                                      {QStringLiteral("moduleKey"), key}};
         result.emplace(screens::openDialog(harness.scene(), QStringLiteral("ModuleCreateDialog"), properties));
-        if (Dialogs::instance()->openCount() != 1)
+        if (harness.dialogs().openCount() != 1)
             return false;
         state = harness.find<QObject>(QStringLiteral("moduleCreateDialogState"));
         return state && QTest::qWaitFor([this] { return !state->property("loading").toBool(); }, 5000) &&
@@ -49,8 +49,8 @@ struct DialogFixture {
 
     bool type(const char *field, const QString &text) { return harness.typeText(item(field), text); }
 
-    // The dialog's result once it has closed.
-    std::optional<QVariant> closedWith()
+    // How the dialog ended once it has closed; none while it is still open.
+    std::optional<DialogResult> closedWith()
     {
         if (!QTest::qWaitFor([this] { return result->isReady(); }, 5000))
             return std::nullopt;
@@ -59,7 +59,7 @@ struct DialogFixture {
 
     SessionFixture s{SessionFixture::State::SignedIn, {QStringLiteral("ROLE_ADMIN")}};
     QmlHarness harness{QSize(1100, 900)};
-    std::optional<QCoro::Task<QVariant>> result;
+    std::optional<QCoro::Task<DialogResult>> result;
     QObject *state = nullptr;
 };
 
@@ -100,10 +100,10 @@ void ModuleCreateDialogTest::cashFormShowsAtOnceWithoutPupil()
     QVERIFY(f.type("createField_second", QStringLiteral("Fournitures")));
     QVERIFY(f.type("createField_first", QStringLiteral("2500,75")));
     QVERIFY(f.harness.click(f.item("createSaveButton")));
-    const std::optional<QVariant> closed = f.closedWith();
-    QVERIFY(closed);
-    QCOMPARE(closed->toBool(), false);
-    QVERIFY(closed->isValid());
+    const std::optional<DialogResult> closed = f.closedWith();
+    QVERIFY(closed && *closed);
+    QCOMPARE((*closed)->toBool(), false);
+    QVERIFY((*closed)->isValid());
 
     const QList<RecordedRequest> posts = f.server().requestsTo("/api/cash/transactions");
     QCOMPARE(posts.size(), 1);
@@ -129,7 +129,7 @@ void ModuleCreateDialogTest::blankRequiredFieldSendsNothing()
     QCOMPARE(f.item("createField_second")->property("errorText").toString(), QString()); // not required
     QTest::qWait(100);
     QCOMPARE(f.server().countTo("/api/sanctions"), 0);
-    QCOMPARE(Dialogs::instance()->openCount(), 1);
+    QCOMPARE(f.harness.dialogs().openCount(), 1);
 
     // Once filled in, the same form goes out, with blank hours as null.
     QVERIFY(f.type("createField_first", QStringLiteral("Retenue")));
@@ -164,10 +164,10 @@ void ModuleCreateDialogTest::queuedSaveClosesWithTrue()
     QVERIFY(f.type("createField_first", QStringLiteral("15000")));
     QVERIFY(f.harness.click(f.item("createSaveButton")));
     QTRY_VERIFY(f.item("createSaveSpinner") && f.item("createSaveSpinner")->isVisible());
-    const std::optional<QVariant> closed = f.closedWith();
-    QVERIFY(closed);
-    QCOMPARE(closed->toBool(), true);
-    QCOMPARE(Dialogs::instance()->openCount(), 0);
+    const std::optional<DialogResult> closed = f.closedWith();
+    QVERIFY(closed && *closed);
+    QCOMPARE((*closed)->toBool(), true);
+    QCOMPARE(f.harness.dialogs().openCount(), 0);
 }
 
 void ModuleCreateDialogTest::failedSaveStaysOpenWithItsMessage()
@@ -184,15 +184,15 @@ void ModuleCreateDialogTest::failedSaveStaysOpenWithItsMessage()
 
     QTest::qWait(200);
     QVERIFY(!f.result->isReady());
-    QCOMPARE(Dialogs::instance()->openCount(), 1);
+    QCOMPARE(f.harness.dialogs().openCount(), 1);
     QVERIFY(!f.item("createSaveButton")->isEnabled());
     QVERIFY(!f.item("createField_first")); // the form gives way to the message
     QVERIFY(f.item("createCancelButton")->isEnabled());
 
     QVERIFY(f.harness.click(f.item("createCancelButton")));
-    const std::optional<QVariant> closed = f.closedWith();
+    const std::optional<DialogResult> closed = f.closedWith();
     QVERIFY(closed);
-    QVERIFY(closed->isNull());
+    QVERIFY(!closed->has_value()); // dismissed, not a value
 }
 
 void ModuleCreateDialogTest::cancelClosesWithoutResult()
@@ -201,9 +201,9 @@ void ModuleCreateDialogTest::cancelClosesWithoutResult()
     QVERIFY(f.open(QStringLiteral("sanctions")));
     QVERIFY(f.type("createField_first", QStringLiteral("Retenue")));
     QVERIFY(f.harness.click(f.item("createCancelButton")));
-    const std::optional<QVariant> closed = f.closedWith();
+    const std::optional<DialogResult> closed = f.closedWith();
     QVERIFY(closed);
-    QVERIFY(closed->isNull());
+    QVERIFY(!closed->has_value()); // dismissed, not a value
     QCOMPARE(f.server().countTo("/api/sanctions"), 0);
 }
 

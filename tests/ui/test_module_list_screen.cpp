@@ -37,7 +37,6 @@ class ModuleListScreenTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { SnackBars::instance()->dismiss(); }
     void reloadKeepsRecordsWithoutSpinner();
     void reloadKeepsTheCardsOfKeptRecords();
     void cardMadeAgainAfterScrollingDoesNotEnterAgain();
@@ -351,19 +350,19 @@ void ModuleListScreenTest::createDialogResult()
 
     // Closed without saving: the list is left alone.
     QVERIFY(harness.click(harness.find(QStringLiteral("moduleCreateNarrow"))));
-    QTRY_COMPARE(Dialogs::instance()->openCount(), 1);
+    QTRY_COMPARE(harness.dialogs().openCount(), 1);
     s.fixture.server.clearRequests();
-    Dialogs::instance()->close();
+    harness.dialogs().dismiss();
     QTRY_VERIFY(!harness.find(QStringLiteral("moduleCreateDialog"))); // gone, with its modal overlay
     QTest::qWait(100);
     QCOMPARE(s.fixture.server.countTo("/api/sanctions"), 0);
-    QCOMPARE(SnackBars::instance()->current(), QString());
+    QCOMPARE(harness.snackBars().current(), QString());
 
     // Saved: the list synchronises, reloads and says so.
     QVERIFY(harness.click(harness.find(QStringLiteral("moduleCreateNarrow"))));
-    QTRY_COMPARE(Dialogs::instance()->openCount(), 1);
-    Dialogs::instance()->close(true);
-    QTRY_COMPARE(SnackBars::instance()->current(),
+    QTRY_COMPARE(harness.dialogs().openCount(), 1);
+    harness.dialogs().close(true);
+    QTRY_COMPARE(harness.snackBars().current(),
                  QStringLiteral("Enregistrement conservé hors ligne et placé en attente."));
     QCOMPARE(s.fixture.server.countTo("/api/sanctions"), 1);
     QmlHarness::verifyNoWarnings();

@@ -240,10 +240,10 @@ void ModuleViewsTest::gridShowsTheParentsTilesAndOpensAModule()
     QVERIFY(!titles.contains(QStringLiteral("Caisse")));
     QVERIFY(notes);
 
-    QCOMPARE(Navigation::instance()->depth(), 1);
+    QCOMPARE(harness.navigation().depth(), 1);
     QTRY_VERIFY(notes->parentItem() && notes->parentItem()->opacity() > 0.99);
     QVERIFY(harness.click(notes));
-    QTRY_COMPARE(Navigation::instance()->depth(), 2);
+    QTRY_COMPARE(harness.navigation().depth(), 2);
     QQuickItem *list = harness.find(QStringLiteral("moduleListScreen"));
     QVERIFY(list);
     QCOMPARE(list->property("moduleKey").toString(), QStringLiteral("notes"));

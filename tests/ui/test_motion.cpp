@@ -94,9 +94,9 @@ bool pageTransitionMoves(QmlHarness &harness, std::vector<QCoro::Task<QVariant>>
 {
     auto *page = new QQmlComponent(harness.engine(), harness.engine());
     page->setData("import QtQuick\nItem { objectName: \"pushedPage\" }\n", QUrl(QStringLiteral("qrc:/test/Page.qml")));
-    pushes.push_back(Navigation::instance()->pushPage(QVariant::fromValue<QObject *>(page), {}));
+    pushes.push_back(harness.navigation().pushPage(QVariant::fromValue<QObject *>(page), {}));
     return movesOnce([&](int) {
-        pushes.push_back(Navigation::instance()->pushPage(QVariant::fromValue<QObject *>(page), {}));
+        pushes.push_back(harness.navigation().pushPage(QVariant::fromValue<QObject *>(page), {}));
         auto *top = harness.navigator()->property("currentItem").value<QQuickItem *>();
         return top && top->objectName() == QLatin1String("pushedPage") &&
                passesThrough([&] { return top->opacity(); }, 0, 1);

@@ -80,7 +80,6 @@ struct ScreenFixture {
 
     bool open()
     {
-        SnackBars::instance()->dismiss();
         screen = harness.createScreen(QStringLiteral("OrientationScreen"),
                                       {{QStringLiteral("session"), QVariant::fromValue(&s.session)}});
         state = harness.find<OrientationScreenState>(QStringLiteral("orientationState"));
@@ -200,9 +199,6 @@ private slots:
 
 void OrientationScreenTest::cleanup()
 {
-    for (int open = Dialogs::instance()->openCount(); open > 0; --open)
-        Dialogs::instance()->close();
-    QTRY_COMPARE(Dialogs::instance()->openCount(), 0);
     QmlHarness::verifyNoWarnings();
 }
 
@@ -301,9 +297,9 @@ void OrientationScreenTest::newRecordStartsOnFirstYearWithoutPupil()
     QVERIFY(f.harness.click(f.item("orientationSaveButton")));
     QTest::qWait(150);
     QCOMPARE(f.posts().size(), 0);
-    QCOMPARE(Dialogs::instance()->openCount(), 1);
+    QCOMPARE(f.harness.dialogs().openCount(), 1);
     QVERIFY(f.item("orientationSaveButton")->isEnabled());
-    QVERIFY(SnackBars::instance()->current().isEmpty());
+    QVERIFY(f.harness.snackBars().current().isEmpty());
 }
 
 void OrientationScreenTest::editKeepsPupilAndYearAndReloads()
@@ -321,7 +317,7 @@ void OrientationScreenTest::editKeepsPupilAndYearAndReloads()
     QVERIFY(f.harness.typeText(f.item("orientationDecision"), QStringLiteral(" Admis en 2nde S ")));
     const int loads = f.server().countTo(kRecords);
     QVERIFY(f.harness.click(f.item("orientationSaveButton")));
-    QTRY_COMPARE(Dialogs::instance()->openCount(), 0);
+    QTRY_COMPARE(f.harness.dialogs().openCount(), 0);
     QCOMPARE(f.posts().size(), 1);
     const Json body = f.posts().first().json();
     QCOMPARE(body, Json::parse(R"({"student_id": 3, "academic_year": "2024-2025", "student_project": "Génie civil",
@@ -346,7 +342,7 @@ void OrientationScreenTest::pickedPupilIsSentAndButtonShowsSaving()
     QVERIFY(f.harness.click(f.item("orientationSaveButton")));
     QTRY_COMPARE(f.text("orientationSaveButton"), QStringLiteral("Enregistrement…"));
     QVERIFY(!f.item("orientationSaveButton")->isEnabled());
-    QTRY_COMPARE(Dialogs::instance()->openCount(), 0);
+    QTRY_COMPARE(f.harness.dialogs().openCount(), 0);
     QCOMPARE(f.posts().size(), 1);
     QCOMPARE(f.posts().first().json().at("student_id"), Json(2));
     QCOMPARE(f.posts().first().json().at("academic_year"), Json("2025-2026"));
@@ -366,10 +362,10 @@ void OrientationScreenTest::refusedSaveKeepsTheSheetOpen()
     QVERIFY(f.harness.typeText(f.item("orientationChoices"), QStringLiteral(" ou C")));
     const int loads = f.server().countTo(kRecords);
     QVERIFY(f.harness.click(f.item("orientationSaveButton")));
-    QTRY_COMPARE(SnackBars::instance()->current(), QStringLiteral("Année scolaire inconnue."));
+    QTRY_COMPARE(f.harness.snackBars().current(), QStringLiteral("Année scolaire inconnue."));
     QTRY_VERIFY(f.item("orientationSaveButton")->isEnabled());
     QCOMPARE(f.text("orientationSaveButton"), QStringLiteral("Enregistrer"));
-    QCOMPARE(Dialogs::instance()->openCount(), 1);
+    QCOMPARE(f.harness.dialogs().openCount(), 1);
     QCOMPARE(f.inputText("orientationChoices"), QStringLiteral("Série D ou C"));
     QCOMPARE(f.server().countTo(kRecords), loads + 1); // no reload after a refusal
 }
@@ -386,7 +382,7 @@ void OrientationScreenTest::yearsWithoutLabelLeaveNothingToSave()
     QVERIFY(f.harness.click(f.item("orientationSaveButton")));
     QTest::qWait(150);
     QCOMPARE(f.posts().size(), 0);
-    QCOMPARE(Dialogs::instance()->openCount(), 1);
+    QCOMPARE(f.harness.dialogs().openCount(), 1);
 }
 
 void OrientationScreenTest::lookupOffersTheFirst200Pupils()

@@ -65,7 +65,6 @@ struct ScreenFixture {
 
     bool open()
     {
-        SnackBars::instance()->dismiss();
         screen = harness.createScreen(QStringLiteral("ProjectContractManagementScreen"),
                                       {{QStringLiteral("session"), QVariant::fromValue(&s.session)}});
         state = harness.find<ProjectContractManagementScreenState>(QStringLiteral("projectContractsState"));
@@ -139,9 +138,6 @@ void ProjectContractsScreenTest::initTestCase()
 
 void ProjectContractsScreenTest::cleanup()
 {
-    for (int open = Dialogs::instance()->openCount(); open > 0; --open)
-        Dialogs::instance()->close();
-    QTRY_COMPARE(Dialogs::instance()->openCount(), 0);
     QmlHarness::verifyNoWarnings();
 }
 
@@ -206,7 +202,7 @@ void ProjectContractsScreenTest::openPdf()
     // A contract without its document says so rather than opening nothing.
     QTRY_VERIFY(f.visible("projectContractOpenPdf").isEmpty());
     QVERIFY(f.runEntry(2, "projectContractOpenPdf"));
-    QTRY_COMPARE(SnackBars::instance()->current(), QStringLiteral("Aucun document n’est disponible pour ce contrat."));
+    QTRY_COMPARE(f.harness.snackBars().current(), QStringLiteral("Aucun document n’est disponible pour ce contrat."));
     QCOMPARE(opened().size(), 1);
     QCOMPARE(f.posts().size(), 0);
 }
@@ -261,7 +257,7 @@ void ProjectContractsScreenTest::signatureDialog()
     }
 
     if (body.isEmpty()) {
-        QTRY_COMPARE(Dialogs::instance()->openCount(), 0);
+        QTRY_COMPARE(f.harness.dialogs().openCount(), 0);
         QTest::qWait(150);
         QCOMPARE(f.posts().size(), 0);
         QCOMPARE(f.loads(), loads);
@@ -271,7 +267,7 @@ void ProjectContractsScreenTest::signatureDialog()
     QCOMPARE(f.posts(), QList<Json>{Json::parse(body.toStdString())});
     QCOMPARE(f.loads(), loads); // the reload waits for the link dialog
     f.harness.pressKey(Qt::Key_Escape);
-    QTRY_COMPARE(Dialogs::instance()->openCount(), 0);
+    QTRY_COMPARE(f.harness.dialogs().openCount(), 0);
     QTRY_COMPARE(f.loads(), loads + 1);
     QVERIFY(f.waitIdle());
 }
@@ -291,13 +287,13 @@ void ProjectContractsScreenTest::linkDialogCopiesAndOpens()
 
     QGuiApplication::clipboard()->clear();
     QVERIFY(f.harness.click(f.item("projectContractLinkCopy")));
-    QTRY_COMPARE(SnackBars::instance()->current(), QStringLiteral("Lien copié."));
+    QTRY_COMPARE(f.harness.snackBars().current(), QStringLiteral("Lien copié."));
     QCOMPARE(QGuiApplication::clipboard()->text(), kLink);
-    QCOMPARE(Dialogs::instance()->openCount(), 1);
+    QCOMPARE(f.harness.dialogs().openCount(), 1);
 
     QVERIFY(f.harness.click(f.item("projectContractLinkOpen")));
     QTRY_COMPARE(opened(), QStringList{kLink});
-    QCOMPARE(Dialogs::instance()->openCount(), 1);
+    QCOMPARE(f.harness.dialogs().openCount(), 1);
 }
 
 void ProjectContractsScreenTest::answerWithoutLinkOnlyReloads()
@@ -314,7 +310,7 @@ void ProjectContractsScreenTest::answerWithoutLinkOnlyReloads()
     QVERIFY(f.harness.click(f.item("projectContractSignatureConfirm")));
     QTRY_COMPARE(f.loads(), loads + 1);
     QVERIFY(f.waitIdle());
-    QCOMPARE(Dialogs::instance()->openCount(), 0);
+    QCOMPARE(f.harness.dialogs().openCount(), 0);
     QTRY_COMPARE(f.texts("projectContractChipText"), (QStringList{"Signé", "Signature en attente", "Brouillon"}));
 }
 
@@ -329,9 +325,9 @@ void ProjectContractsScreenTest::refusedRequestIsReportedWithoutReload()
     QTRY_VERIFY(f.item("projectContractSignatureConfirm"));
     QVERIFY(f.harness.waitForFrame());
     QVERIFY(f.harness.click(f.item("projectContractSignatureConfirm")));
-    QTRY_COMPARE(SnackBars::instance()->current(), QStringLiteral("Ce contrat est déjà signé."));
+    QTRY_COMPARE(f.harness.snackBars().current(), QStringLiteral("Ce contrat est déjà signé."));
     QTest::qWait(150);
-    QCOMPARE(Dialogs::instance()->openCount(), 0);
+    QCOMPARE(f.harness.dialogs().openCount(), 0);
     QCOMPARE(f.loads(), loads);
 }
 
@@ -348,7 +344,7 @@ void ProjectContractsScreenTest::secondRequestWhileOneRunsSendsNothing()
     QVERIFY(f.harness.waitForFrame());
     QVERIFY(f.harness.click(f.item("projectContractSignatureConfirm")));
     QTRY_COMPARE(f.posts().size(), 1);
-    QTRY_COMPARE(Dialogs::instance()->openCount(), 0);
+    QTRY_COMPARE(f.harness.dialogs().openCount(), 0);
     // The fading popup still catches presses until it is gone.
     QTRY_VERIFY(!f.item("projectContractSignatureDialog"));
 
@@ -359,13 +355,13 @@ void ProjectContractsScreenTest::secondRequestWhileOneRunsSendsNothing()
     QVERIFY(!entry->isEnabled());
     QVERIFY(f.harness.click(entry));
     QTest::qWait(100);
-    QCOMPARE(Dialogs::instance()->openCount(), 0);
+    QCOMPARE(f.harness.dialogs().openCount(), 0);
     f.harness.pressKey(Qt::Key_Escape);
     QTRY_VERIFY(f.visible("projectContractOpenPdf").isEmpty());
     // The state refuses too, whoever asks it; another contract is not held up.
     f.state->requestSignature(1);
     QTest::qWait(100);
-    QCOMPARE(Dialogs::instance()->openCount(), 0);
+    QCOMPARE(f.harness.dialogs().openCount(), 0);
     QVERIFY(f.state->isSigning(32));
     QVERIFY(!f.state->isSigning(33));
 
@@ -373,7 +369,7 @@ void ProjectContractsScreenTest::secondRequestWhileOneRunsSendsNothing()
     QVERIFY(!f.state->isSigning(32));
     QCOMPARE(f.posts().size(), 1);
     f.harness.pressKey(Qt::Key_Escape);
-    QTRY_COMPARE(Dialogs::instance()->openCount(), 0);
+    QTRY_COMPARE(f.harness.dialogs().openCount(), 0);
     QVERIFY(f.waitIdle());
     QTRY_VERIFY(f.visible("projectContractSigningBusy").isEmpty());
     QCOMPARE(f.posts().size(), 1);

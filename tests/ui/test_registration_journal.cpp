@@ -90,9 +90,9 @@ struct JournalFixture {
         if (!component)
             return false;
         const QVariantMap properties{{QStringLiteral("session"), QVariant::fromValue(&s.session)}};
-        result.emplace(Dialogs::instance()->openBottomSheet(QVariant::fromValue(component), properties));
+        result.emplace(harness.dialogs().openBottomSheet(QVariant::fromValue(component), properties));
         state = harness.find<QObject>(QStringLiteral("registrationJournalState"));
-        return Dialogs::instance()->openCount() == 1 && state;
+        return harness.dialogs().openCount() == 1 && state;
     }
 
     bool loaded()
@@ -126,12 +126,12 @@ struct JournalFixture {
 
     bool snackBarSays(const QString &text) const
     {
-        return QTest::qWaitFor([&text] { return SnackBars::instance()->current() == text; }, 5000);
+        return QTest::qWaitFor([&] { return harness.snackBars().current() == text; }, 5000);
     }
 
     SessionFixture s{SessionFixture::State::SignedIn, {QStringLiteral("ROLE_ADMIN")}};
     QmlHarness harness{QSize(1000, 720)};
-    std::optional<QCoro::Task<QVariant>> result;
+    std::optional<QCoro::Task<DialogResult>> result;
     QObject *state = nullptr;
 };
 
@@ -157,7 +157,6 @@ private slots:
 
 void RegistrationJournalTest::cleanup()
 {
-    SnackBars::instance()->dismiss();
     QmlHarness::verifyNoWarnings();
 }
 
@@ -375,7 +374,7 @@ void RegistrationJournalTest::failedDecisionKeepsCard()
         QCOMPARE(cards.size(), 1);
         QVERIFY(f.harness.click(cards[0]->findChild<QQuickItem *>(QLatin1String(button))));
         QVERIFY(f.snackBarSays(message));
-        SnackBars::instance()->dismiss();
+        f.harness.snackBars().dismiss();
         QVERIFY(f.harness.waitForFrame());
     }
 
@@ -427,9 +426,9 @@ void RegistrationJournalTest::failedReloadAfterDecisionIsReported()
     QVERIFY(f.open());
     QVERIFY(f.loaded());
     QStringList said;
-    QObject::connect(SnackBars::instance(), &SnackBars::currentChanged, f.state, [&said] {
-        if (!SnackBars::instance()->current().isEmpty())
-            said.append(SnackBars::instance()->current());
+    QObject::connect(&f.harness.snackBars(), &SnackBars::currentChanged, f.state, [&said, &f] {
+        if (!f.harness.snackBars().current().isEmpty())
+            said.append(f.harness.snackBars().current());
     });
 
     f.server().answerNext("/api/registrations", FakeReply::json(500, errorDocument("Service indisponible.")));

@@ -148,9 +148,9 @@ void RolePortalTest::teacherRequestsNoPaymentsAndNoFilters()
             timetable = link;
     }
     QVERIFY(timetable);
-    const int depth = Navigation::instance()->depth();
+    const int depth = p.harness.navigation().depth();
     QVERIFY(p.harness.click(timetable));
-    QTRY_COMPARE(Navigation::instance()->depth(), depth + 1);
+    QTRY_COMPARE(p.harness.navigation().depth(), depth + 1);
     auto *list = p.harness.find(QStringLiteral("moduleListScreen"));
     QVERIFY(list);
     QCOMPARE(list->property("moduleKey").toString(), QStringLiteral("timetable"));

@@ -4,6 +4,8 @@
 #include "controllers/session_controller.h"
 #include "controllers/session_lifecycle.h"
 #include "services/api_client.h"
+#include "services/detached_task.h"
+#include "services/failure_notice.h"
 #include "services/offline_store.h"
 #include "services/protected_storage.h"
 #include "services/secure_token_store.h"
@@ -23,6 +25,10 @@
 #include <QtQml/QQmlEngine>
 #include <QtQuick/QQuickWindow>
 #include <QtTest/QtTest>
+
+#include <qcoro/qcorotimer.h>
+
+#include <stdexcept>
 
 namespace {
 
@@ -108,6 +114,7 @@ private slots:
     void signInFailingOnThisComputerSaysSo();
     void refusedRefreshShowsTheSignInAtOnceAndKeepsTheQueue();
     void restartWithTheServerFailingStartsOffline();
+    void unexpectedFailureIsToldInTheRootsWindow();
 };
 
 void RootTest::showsOnlyTheSpinnerUntilRestoreEnds()
@@ -260,7 +267,7 @@ void RootTest::refusedSignInShowsTheServerMessage()
                     FakeReply::json(401,
                                     Json{{"error", {{"code", "invalid_code"}, {"message", "Code d'accès inconnu."}}}}));
     QVERIFY(submitCode(r, QStringLiteral("E987654321")));
-    QTRY_COMPARE_WITH_TIMEOUT(SnackBars::instance()->current(), QStringLiteral("Code d'accès inconnu."), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(r.harness.snackBars().current(), QStringLiteral("Code d'accès inconnu."), 5000);
     // Still on the sign-in page, which can be submitted again.
     QVERIFY(r.harness.find(QStringLiteral("loginScreen")));
     QCOMPARE(r.home(), QuillmarAppState::Home::Welcome);
@@ -312,7 +319,7 @@ void RootTest::signInFailingOnThisComputerSaysSo()
         QVERIFY(QFileInfo::exists(r.databaseFolder + QStringLiteral("/quillmar_offline.sqlite")));
         return;
     }
-    QTRY_COMPARE_WITH_TIMEOUT(SnackBars::instance()->current(), message, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(r.harness.snackBars().current(), message, 5000);
     QVERIFY(!r.state()->session()->busy());
     QVERIFY(!r.state()->session()->user());
     QCOMPARE(r.home(), QuillmarAppState::Home::Welcome);
@@ -393,6 +400,42 @@ void RootTest::restartWithTheServerFailingStartsOffline()
     QTRY_VERIFY_WITH_TIMEOUT(r.homeContent() && r.homeContent()->objectName() == QLatin1String("dashboardScreen"),
                              3000);
     QVERIFY(test::waitFor(r.tokens->readAccessToken()));
+}
+
+namespace {
+
+QCoro::Task<> breakAnInvariant()
+{
+    co_await QCoro::sleepFor(std::chrono::milliseconds(10));
+    throw std::runtime_error("broken invariant");
+}
+
+// Every other test treats an escaping failure as fatal; this one provokes one on purpose.
+struct FailuresRecorded {
+    FailuresRecorded()
+    {
+        quillmar::setUnhandledFailureHandler([this](const QString &what) { reported.append(what); });
+    }
+    ~FailuresRecorded()
+    {
+        quillmar::setUnhandledFailureHandler(
+            [](const QString &what) { qFatal("A detached operation failed: %s", qPrintable(what)); });
+    }
+    QStringList reported;
+};
+
+} // namespace
+
+// The failure notice goes to the snack bar of the root's own window.
+void RootTest::unexpectedFailureIsToldInTheRootsWindow()
+{
+    Root r;
+    QVERIFY(r.create());
+    QTRY_COMPARE_WITH_TIMEOUT(r.home(), QuillmarAppState::Home::Welcome, 5000);
+    FailuresRecorded failures;
+    quillmar::startDetached(breakAnInvariant());
+    QTRY_COMPARE_WITH_TIMEOUT(r.harness.snackBars().current(), quillmar::kUnexpectedFailureNotice, 3000);
+    QCOMPARE(failures.reported, QStringList{QStringLiteral("broken invariant")});
 }
 
 QTEST_MAIN(RootTest)

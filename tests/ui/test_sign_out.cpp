@@ -28,12 +28,7 @@ class SignOutTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void cleanup()
-    {
-        for (int open = Dialogs::instance()->openCount(); open > 0; --open)
-            Dialogs::instance()->close();
-        QmlHarness::verifyNoWarnings();
-    }
+    void cleanup() { QmlHarness::verifyNoWarnings(); }
     void asksBeforeDeletingUnsentChanges_data();
     void asksBeforeDeletingUnsentChanges();
 };
@@ -102,7 +97,7 @@ void SignOutTest::asksBeforeDeletingUnsentChanges()
         QTRY_VERIFY_WITH_TIMEOUT(!s.session.user(), 5000);
         QVERIFY(test::waitFor(s.fixture.store->readOutbox()).isEmpty());
     } else {
-        QTRY_COMPARE_WITH_TIMEOUT(Dialogs::instance()->openCount(), 0, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(harness.dialogs().openCount(), 0, 3000);
         QTest::qWait(200);
         QVERIFY(s.session.user());
         QCOMPARE(test::waitFor(s.fixture.store->readOutbox()).size(), queued);

@@ -88,7 +88,6 @@ struct ScreenFixture {
 
     bool open()
     {
-        SnackBars::instance()->dismiss();
         screen = harness.createScreen(QStringLiteral("StudentsScreen"),
                                       {{QStringLiteral("session"), QVariant::fromValue(&s.session)}});
         state = harness.find<StudentsScreenState>(QStringLiteral("studentsState"));
@@ -185,9 +184,6 @@ private slots:
 
 void StudentsScreenTest::cleanup()
 {
-    for (int open = Dialogs::instance()->openCount(); open > 0; --open)
-        Dialogs::instance()->close();
-    QTRY_COMPARE(Dialogs::instance()->openCount(), 0);
     QmlHarness::verifyNoWarnings();
 }
 
@@ -431,7 +427,7 @@ void StudentsScreenTest::registration()
         f.server().goOffline();
     const int loads = f.server().countTo(kStudents);
     QVERIFY(f.harness.click(f.item("registrationSaveButton")));
-    QTRY_COMPARE(SnackBars::instance()->current(), snack);
+    QTRY_COMPARE(f.harness.snackBars().current(), snack);
     QVERIFY(f.waitIdle());
     // Page 1 again, from the cache when the server is away.
     QTRY_COMPARE(f.count("studentTableRow"), 3);
@@ -484,13 +480,13 @@ void StudentsScreenTest::queuedRegistrationStaysToldQueuedWhenAReadEndsAfterIt()
     QTRY_VERIFY(f.item("registrationSaveButton"));
     QVERIFY(f.harness.click(f.item("registrationSaveButton")));
     QTRY_VERIFY(busyWorker.has_value());
-    QVERIFY(SnackBars::instance()->current().isEmpty());
+    QVERIFY(f.harness.snackBars().current().isEmpty());
 
     f.server().release(readPath);
     QTRY_VERIFY(!api.lastResponseOffline());
     gate->release();
-    QTRY_VERIFY(!SnackBars::instance()->current().isEmpty());
-    QCOMPARE(SnackBars::instance()->current(),
+    QTRY_VERIFY(!f.harness.snackBars().current().isEmpty());
+    QCOMPARE(f.harness.snackBars().current(),
              QStringLiteral("Inscription enregistrée hors ligne : synchronisation en attente."));
     test::waitFor(std::move(*busyWorker));
     test::waitFor(std::move(read));
@@ -507,10 +503,10 @@ void StudentsScreenTest::registrationWithoutAnyClassCannotBeSaved()
     QTRY_VERIFY(f.item("registrationSaveButton"));
     QVERIFY(!f.item("registrationSaveButton")->isEnabled());
     QVERIFY(f.harness.click(f.item("registrationCancelButton")));
-    QTRY_COMPARE(Dialogs::instance()->openCount(), 0);
+    QTRY_COMPARE(f.harness.dialogs().openCount(), 0);
     QTest::qWait(100);
     QCOMPARE(f.server().countTo(QStringLiteral("/api/registrations")), 0);
-    QVERIFY(SnackBars::instance()->current().isEmpty());
+    QVERIFY(f.harness.snackBars().current().isEmpty());
 }
 
 void StudentsScreenTest::addWithoutClassAsksAgainAndOpensNothing()
@@ -522,7 +518,7 @@ void StudentsScreenTest::addWithoutClassAsksAgainAndOpensNothing()
     QTRY_COMPARE(f.server().countTo(QStringLiteral("/api/classes")), 2);
     QVERIFY(f.waitIdle());
     QTest::qWait(100);
-    QCOMPARE(Dialogs::instance()->openCount(), 0);
+    QCOMPARE(f.harness.dialogs().openCount(), 0);
     QVERIFY(!f.item("studentForm"));
 }
 
@@ -551,7 +547,7 @@ void StudentsScreenTest::formChecksFieldsBeforeSending()
     QCOMPARE(f.text("studentClassError"), QStringLiteral("Sélectionnez une classe"));
     QTest::qWait(100);
     QCOMPARE(f.server().requestsTo(kStudents).last().method, QByteArray("GET"));
-    QCOMPARE(Dialogs::instance()->openCount(), 1);
+    QCOMPARE(f.harness.dialogs().openCount(), 1);
 }
 
 void StudentsScreenTest::formCreatesPupilThenReloadsAndRefreshes()
@@ -570,7 +566,7 @@ void StudentsScreenTest::formCreatesPupilThenReloadsAndRefreshes()
     const int loads = f.server().countTo(kStudents);
     const int dashboards = f.server().countTo(QStringLiteral("/api/dashboard"));
     QVERIFY(f.harness.click(f.item("studentCreateButton")));
-    QTRY_COMPARE(Dialogs::instance()->openCount(), 0);
+    QTRY_COMPARE(f.harness.dialogs().openCount(), 0);
 
     QList<RecordedRequest> posts;
     for (const RecordedRequest &request : f.server().requestsTo(kStudents)) {
@@ -606,7 +602,7 @@ void StudentsScreenTest::refusedCreationKeepsTheSheetOpen()
     QCOMPARE(f.text("studentFormError"), QStringLiteral("Ce matricule est déjà attribué."));
     QTRY_VERIFY(f.item("studentCreateButton")->isEnabled());
     QVERIFY(!f.shown("studentCreateSpinner"));
-    QCOMPARE(Dialogs::instance()->openCount(), 1);
+    QCOMPARE(f.harness.dialogs().openCount(), 1);
     QCOMPARE(f.item("studentMatricule")->property("text").toString(), QStringLiteral("M-1"));
 }
 
@@ -621,12 +617,12 @@ void StudentsScreenTest::journalButtonOpensTheSheetByName()
     if (!sheetBuilt) {
         // The sheet is not in the module: the button opens nothing and the list stays as it is.
         QTest::qWait(100);
-        QCOMPARE(Dialogs::instance()->openCount(), 0);
+        QCOMPARE(f.harness.dialogs().openCount(), 0);
         QCOMPARE(f.server().countTo(kStudents), loads);
         return;
     }
-    QTRY_COMPARE(Dialogs::instance()->openCount(), 1);
-    Dialogs::instance()->close();
+    QTRY_COMPARE(f.harness.dialogs().openCount(), 1);
+    f.harness.dialogs().dismiss();
     QTRY_COMPARE(f.server().countTo(kStudents), loads + 1);
     QVERIFY(f.waitIdle());
 }

@@ -67,7 +67,6 @@ struct ScreenFixture {
 
     bool open()
     {
-        SnackBars::instance()->dismiss();
         screen = harness.createScreen(QStringLiteral("TeacherPresenceScreen"),
                                       {{QStringLiteral("session"), QVariant::fromValue(&s.session)}});
         state = harness.find<TeacherPresenceScreenState>(QStringLiteral("teacherPresenceState"));
@@ -154,9 +153,6 @@ private slots:
 
 void TeacherPresenceScreenTest::cleanup()
 {
-    for (int open = Dialogs::instance()->openCount(); open > 0; --open)
-        Dialogs::instance()->close();
-    QTRY_COMPARE(Dialogs::instance()->openCount(), 0);
     QmlHarness::verifyNoWarnings();
 }
 
@@ -193,7 +189,7 @@ void TeacherPresenceScreenTest::firstLoadSpinnerThenErrorThenRetry()
     QVERIFY(f.shown("teacherPresenceList"));
     QVERIFY(!f.shown("teacherPresenceErrorState"));
     QCOMPARE(f.texts("teacherPresenceSessionTitle"), QStringList{"Maths · 6e A"});
-    QVERIFY(SnackBars::instance()->current().isEmpty());
+    QVERIFY(f.harness.snackBars().current().isEmpty());
 }
 
 void TeacherPresenceScreenTest::boardShowsTheOverview()
@@ -277,7 +273,7 @@ void TeacherPresenceScreenTest::manualCheckInDisablesTheButtonsUntilDone()
         QVERIFY(!button->isEnabled());
     QVERIFY(f.item("teacherPresenceSettingsButton")->isEnabled());
 
-    QTRY_COMPARE(SnackBars::instance()->current(), QStringLiteral("Présence enregistrée."));
+    QTRY_COMPARE(f.harness.snackBars().current(), QStringLiteral("Présence enregistrée."));
     QVERIFY(f.waitIdle());
     QVERIFY(f.item("teacherPresenceManualButton")->isEnabled());
     QVERIFY(f.item("teacherPresenceScanButton")->isEnabled());
@@ -295,7 +291,7 @@ void TeacherPresenceScreenTest::sessionWithoutIdChecksNothingIn()
     QVERIFY(f.harness.click(f.item("teacherPresenceManualButton")));
     QVERIFY(f.harness.click(f.item("teacherPresenceScanButton")));
     QTest::qWait(150);
-    QCOMPARE(Dialogs::instance()->openCount(), 0);
+    QCOMPARE(f.harness.dialogs().openCount(), 0);
     QCOMPARE(f.posts(kCheckIn), 0);
     QCOMPARE(busy.count(), 0);
 }
@@ -326,18 +322,18 @@ void TeacherPresenceScreenTest::scanSendsTheTrimmedCode()
     // A scanner that ends its code with Enter does not validate the dialog.
     f.harness.pressKey(Qt::Key_Return);
     QTest::qWait(100);
-    QCOMPARE(Dialogs::instance()->openCount(), 1);
+    QCOMPARE(f.harness.dialogs().openCount(), 1);
     QCOMPARE(f.posts(kCheckIn), 0);
 
     QVERIFY(f.harness.click(f.item(confirm ? "teacherPresenceScanConfirm" : "teacherPresenceScanCancel")));
-    QTRY_COMPARE(Dialogs::instance()->openCount(), 0);
+    QTRY_COMPARE(f.harness.dialogs().openCount(), 0);
     if (sent.isEmpty()) {
         QTest::qWait(150);
         QCOMPARE(f.posts(kCheckIn), 0);
         QCOMPARE(busy.count(), 0); // the buttons never went disabled
         return;
     }
-    QTRY_COMPARE(SnackBars::instance()->current(), QStringLiteral("Présence enregistrée."));
+    QTRY_COMPARE(f.harness.snackBars().current(), QStringLiteral("Présence enregistrée."));
     const QList<RecordedRequest> requests = f.server().requestsTo(kCheckIn);
     QCOMPARE(requests.size(), 1);
     QCOMPARE(requests.first().json(),
@@ -359,7 +355,7 @@ void TeacherPresenceScreenTest::checkOutClosesTheRowPressed()
     QCOMPARE(requests.size(), 1);
     QCOMPARE(requests.first().json(), (Json{{"method", "manual"}}));
     QCOMPARE(f.server().countTo(QStringLiteral("/api/teacher-presence/17/check-out")), 0);
-    QVERIFY(SnackBars::instance()->current().isEmpty());
+    QVERIFY(f.harness.snackBars().current().isEmpty());
 }
 
 void TeacherPresenceScreenTest::settingsOnlyForAdministrators_data()
@@ -410,14 +406,14 @@ void TeacherPresenceScreenTest::settingsDialog()
         QTRY_COMPARE(toggleSwitch->property("checked").toBool(), !stored);
     }
     QVERIFY(f.harness.click(f.item(save ? "teacherPresenceSettingsSave" : "teacherPresenceSettingsCancel")));
-    QTRY_COMPARE(Dialogs::instance()->openCount(), 0);
+    QTRY_COMPARE(f.harness.dialogs().openCount(), 0);
     if (!save) {
         QTest::qWait(150);
         QCOMPARE(f.posts(kSettings), 0);
-        QVERIFY(SnackBars::instance()->current().isEmpty());
+        QVERIFY(f.harness.snackBars().current().isEmpty());
         return;
     }
-    QTRY_COMPARE(SnackBars::instance()->current(), QStringLiteral("Paramètre de clôture automatique enregistré."));
+    QTRY_COMPARE(f.harness.snackBars().current(), QStringLiteral("Paramètre de clôture automatique enregistré."));
     const QList<RecordedRequest> requests = f.server().requestsTo(kSettings);
     QCOMPARE(requests.last().method, QByteArray("PATCH"));
     QCOMPARE(requests.last().json(), (Json{{"auto_close_from_timetable", stored != toggle}}));
@@ -433,8 +429,8 @@ void TeacherPresenceScreenTest::unreadableSettingsOpenNoDialog()
                       FakeReply::json(403, Json{{"error", {{"code", "forbidden"}, {"message", "Accès refusé."}}}}));
     QVERIFY(f.open());
     QVERIFY(f.harness.click(f.item("teacherPresenceSettingsButton")));
-    QTRY_COMPARE(SnackBars::instance()->current(), QStringLiteral("Accès refusé."));
-    QCOMPARE(Dialogs::instance()->openCount(), 0);
+    QTRY_COMPARE(f.harness.snackBars().current(), QStringLiteral("Accès refusé."));
+    QCOMPARE(f.harness.dialogs().openCount(), 0);
 }
 
 QTEST_MAIN(TeacherPresenceScreenTest)

@@ -106,7 +106,6 @@ struct ScreenFixture {
 
     bool open()
     {
-        SnackBars::instance()->dismiss();
         screen = harness.createScreen(QStringLiteral("TransportScreen"),
                                       {{QStringLiteral("session"), QVariant::fromValue(&s.session)}});
         state = harness.find<TransportScreenState>(QStringLiteral("transportState"));
@@ -195,27 +194,27 @@ QVariant plain(const QVariant &value)
 }
 
 // What the topmost dialog shows: the item its frame holds.
-QQuickItem *topDialog()
+QQuickItem *topDialog(const QmlHarness &harness)
 {
-    auto *frame = qobject_cast<QQuickItem *>(Dialogs::instance()->topContent());
+    auto *frame = qobject_cast<QQuickItem *>(harness.dialogs().topContent());
     return frame && !frame->childItems().isEmpty() ? frame->childItems().constFirst() : nullptr;
 }
 
-QQuickItem *inDialog(const char *name)
+QQuickItem *inDialog(const QmlHarness &harness, const char *name)
 {
-    return named(topDialog(), QLatin1String(name));
+    return named(topDialog(harness), QLatin1String(name));
 }
 
-bool setField(const char *name, const QString &text)
+bool setField(const QmlHarness &harness, const char *name, const QString &text)
 {
-    QQuickItem *field = inDialog(name);
+    QQuickItem *field = inDialog(harness, name);
     return field && field->setProperty("text", text);
 }
 
 // Picks an entry of a drop-down as a user would: its index changes and it says so.
-bool choose(const char *name, int index)
+bool choose(const QmlHarness &harness, const char *name, int index)
 {
-    QQuickItem *choice = inDialog(name);
+    QQuickItem *choice = inDialog(harness, name);
     return choice && choice->setProperty("currentIndex", index) &&
            QMetaObject::invokeMethod(choice, "activated", Q_ARG(int, index));
 }
@@ -232,15 +231,14 @@ struct DialogFixture : ScreenFixture {
     // Opens the dialog of that manager button; false when none opened.
     bool openDialog(const char *key)
     {
-        SnackBars::instance()->dismiss();
         if (!harness.click(item(qPrintable(QStringLiteral("transportManage_") + QLatin1String(key)))))
             return false;
-        return QTest::qWaitFor([] { return topDialog() != nullptr; }, 3000) && harness.waitForFrame();
+        return QTest::qWaitFor([&] { return topDialog(harness) != nullptr; }, 3000) && harness.waitForFrame();
     }
     bool save()
     {
-        return harness.click(inDialog("transportDialogSave")) &&
-               QTest::qWaitFor([] { return Dialogs::instance()->openCount() == 0; }, 3000);
+        return harness.click(inDialog(harness, "transportDialogSave")) &&
+               QTest::qWaitFor([&] { return harness.dialogs().openCount() == 0; }, 3000);
     }
     QList<Json> sentTo(const char *path) const
     {
@@ -290,9 +288,6 @@ void TransportScreenTest::initTestCase()
 
 void TransportScreenTest::cleanup()
 {
-    for (int open = Dialogs::instance()->openCount(); open > 0; --open)
-        Dialogs::instance()->close();
-    QTRY_COMPARE(Dialogs::instance()->openCount(), 0);
     QmlHarness::verifyNoWarnings();
 }
 
@@ -436,7 +431,7 @@ void TransportScreenTest::driverStartsATripAndBoardsOffline()
     QVERIFY(!named(card, QStringLiteral("tripStartButton"))->isEnabled());
     QVERIFY(ScreenFixture::buttons(ScreenFixture::rows(card).value(0)).isEmpty());
     QVERIFY(!ScreenFixture::rows(card).isEmpty());
-    QTRY_COMPARE(SnackBars::instance()->current(), QStringLiteral("Trajet démarré."));
+    QTRY_COMPARE(f.harness.snackBars().current(), QStringLiteral("Trajet démarré."));
     QVERIFY(f.waitIdle());
     QCOMPARE(f.server().requestsTo(kStatus).first().json(), (Json{{"status", "in_progress"}}));
 
@@ -450,10 +445,10 @@ void TransportScreenTest::driverStartsATripAndBoardsOffline()
 
     // The connection drops under the check-in: the change is queued, the page asks for a
     // synchronisation, which sends it again under the same key, and reports the usual success.
-    SnackBars::instance()->dismiss();
+    f.harness.snackBars().dismiss();
     f.server().answerNext(kAttendance, FakeReply::close());
     QVERIFY(f.harness.click(named(ScreenFixture::rows(card).value(0), QStringLiteral("passengerButton_boarded"))));
-    QTRY_COMPARE(SnackBars::instance()->current(), QStringLiteral("Pointage enregistré."));
+    QTRY_COMPARE(f.harness.snackBars().current(), QStringLiteral("Pointage enregistré."));
     QVERIFY(f.waitIdle());
     const QList<RecordedRequest> sent = f.server().requestsTo(kAttendance);
     QCOMPARE(sent.size(), 2);
@@ -480,7 +475,7 @@ void TransportScreenTest::refusedWriteKeepsThePageAndFreesTheControls()
         kStatus,
         FakeReply::json(409, Json{{"error", {{"code", "trip_closed"}, {"message", "Ce trajet est clôturé."}}}}));
     QVERIFY(f.harness.click(named(card, QStringLiteral("tripStartButton"))));
-    QTRY_COMPARE(SnackBars::instance()->current(), QStringLiteral("Ce trajet est clôturé."));
+    QTRY_COMPARE(f.harness.snackBars().current(), QStringLiteral("Ce trajet est clôturé."));
     QVERIFY(f.waitIdle());
     QCOMPARE(f.server().countTo(kOverview), loads);
     QVERIFY(named(card, QStringLiteral("tripStartButton"))->isEnabled());
@@ -580,22 +575,22 @@ void TransportScreenTest::textDialogs()
     DialogFixture f;
     QVERIFY(f.open());
     QVERIFY(f.openDialog(qPrintable(dialog)));
-    QCOMPARE(textOf(inDialog("transportDialogCancel")), QStringLiteral("Annuler"));
+    QCOMPARE(textOf(inDialog(f.harness, "transportDialogCancel")), QStringLiteral("Annuler"));
     if (dialog == QLatin1String("driver"))
-        QVERIFY(!inDialog("driverAccount")->isVisible());
+        QVERIFY(!inDialog(f.harness, "driverAccount")->isVisible());
     if (dialog == QLatin1String("vehicle"))
-        QCOMPARE(textOf(inDialog("vehicleCapacity")), QStringLiteral("30"));
+        QCOMPARE(textOf(inDialog(f.harness, "vehicleCapacity")), QStringLiteral("30"));
     for (qsizetype i = 0; i + 1 < fields.size(); i += 2)
-        QVERIFY(setField(qPrintable(fields.at(i)), fields.at(i + 1)));
+        QVERIFY(setField(f.harness, qPrintable(fields.at(i)), fields.at(i + 1)));
     QVERIFY(f.save());
     const QByteArray pathName = path.toLatin1();
     if (body.isEmpty()) {
         QTest::qWait(150);
         QVERIFY(f.sentTo(pathName.constData()).isEmpty());
-        QVERIFY(SnackBars::instance()->current().isEmpty());
+        QVERIFY(f.harness.snackBars().current().isEmpty());
         return;
     }
-    QTRY_COMPARE(SnackBars::instance()->current(), snack);
+    QTRY_COMPARE(f.harness.snackBars().current(), snack);
     QCOMPARE(f.sentTo(pathName.constData()), QList<Json>{Json::parse(body.toStdString())});
     QVERIFY(f.waitIdle());
 }
@@ -607,16 +602,16 @@ void TransportScreenTest::driverAccountIsOptional()
     DialogFixture f(network);
     QVERIFY(f.open());
     QVERIFY(f.openDialog("driver"));
-    QQuickItem *account = inDialog("driverAccount");
+    QQuickItem *account = inDialog(f.harness, "driverAccount");
     QVERIFY(account->isVisible());
     QCOMPARE(account->property("currentIndex").toInt(), 0);
     QCOMPARE(plain(account->property("options")).toList().size(), 3);
-    QVERIFY(setField("driverName", QStringLiteral("Koffi")));
-    QVERIFY(setField("driverPhone", QStringLiteral("0708")));
-    QVERIFY(setField("driverLicense", QStringLiteral("CI-9")));
-    QVERIFY(choose("driverAccount", 1));
+    QVERIFY(setField(f.harness, "driverName", QStringLiteral("Koffi")));
+    QVERIFY(setField(f.harness, "driverPhone", QStringLiteral("0708")));
+    QVERIFY(setField(f.harness, "driverLicense", QStringLiteral("CI-9")));
+    QVERIFY(choose(f.harness, "driverAccount", 1));
     QVERIFY(f.save());
-    QTRY_COMPARE(SnackBars::instance()->current(), QStringLiteral("Chauffeur créé."));
+    QTRY_COMPARE(f.harness.snackBars().current(), QStringLiteral("Chauffeur créé."));
     QCOMPARE(f.sentTo("drivers").value(0).value("user_id", Json()), Json(7));
 }
 
@@ -640,7 +635,7 @@ void TransportScreenTest::lineFollowsTheTickingOrder()
     QVERIFY(f.open());
     QVERIFY(f.openDialog("route"));
     QList<QQuickItem *> rows;
-    collect(topDialog(), QStringLiteral("routeStopRow"), rows);
+    collect(topDialog(f.harness), QStringLiteral("routeStopRow"), rows);
     QCOMPARE(rows.size(), 3);
     QStringList labels;
     for (QQuickItem *row : rows)
@@ -654,15 +649,15 @@ void TransportScreenTest::lineFollowsTheTickingOrder()
                  ticks.size() == 3 ? QStringLiteral("3") : QStringLiteral("2"));
         QCOMPARE(named(rows.at(0), QStringLiteral("routeStopPlace"))->isVisible(), ticks.size() == 3);
     }
-    QVERIFY(setField("routeName", QStringLiteral("Riviera – Palmiers")));
-    QVERIFY(setField("routeCode", QStringLiteral("L3")));
+    QVERIFY(setField(f.harness, "routeName", QStringLiteral("Riviera – Palmiers")));
+    QVERIFY(setField(f.harness, "routeCode", QStringLiteral("L3")));
     QVERIFY(f.save());
     if (stops.isEmpty()) {
         QTest::qWait(150);
         QVERIFY(f.sentTo("routes").isEmpty());
         return;
     }
-    QTRY_COMPARE(SnackBars::instance()->current(), QStringLiteral("Ligne créée."));
+    QTRY_COMPARE(f.harness.snackBars().current(), QStringLiteral("Ligne créée."));
     QCOMPARE(f.sentTo("routes").value(0).value("stops", Json()), Json::parse(stops.toStdString()));
     QCOMPARE(f.sentTo("routes").value(0).value("code", Json()), Json("L3"));
 }
@@ -693,10 +688,10 @@ void TransportScreenTest::preconditionsOpenNothing()
     list = emptied == QLatin1String("stops") ? Json::array({list[0]}) : Json::array();
     DialogFixture f(network);
     QVERIFY(f.open());
-    SnackBars::instance()->dismiss();
+    f.harness.snackBars().dismiss();
     QVERIFY(f.harness.click(f.item(qPrintable(QStringLiteral("transportManage_") + dialog))));
-    QTRY_COMPARE(SnackBars::instance()->current(), message);
-    QCOMPARE(Dialogs::instance()->openCount(), 0);
+    QTRY_COMPARE(f.harness.snackBars().current(), message);
+    QCOMPARE(f.harness.dialogs().openCount(), 0);
 }
 
 void TransportScreenTest::assignmentOffersTheLineStops()
@@ -704,29 +699,29 @@ void TransportScreenTest::assignmentOffersTheLineStops()
     DialogFixture f;
     QVERIFY(f.open());
     QVERIFY(f.openDialog("assignment"));
-    QQuickItem *pickup = inDialog("assignmentPickup");
-    QQuickItem *dropoff = inDialog("assignmentDropoff");
+    QQuickItem *pickup = inDialog(f.harness, "assignmentPickup");
+    QQuickItem *dropoff = inDialog(f.harness, "assignmentDropoff");
     QVERIFY(!pickup->isVisible());
     QVERIFY(!dropoff->isVisible());
-    QCOMPARE(inDialog("assignmentStudent")->property("label").toString(), QStringLiteral("Élève *"));
-    QVERIFY(QMetaObject::invokeMethod(inDialog("assignmentStudent"), "pick", Q_ARG(QVariant, 0)));
-    QCOMPARE(textOf(inDialog("assignmentStudent")), QStringLiteral("Awa Kone (CM2) · M-101"));
+    QCOMPARE(inDialog(f.harness, "assignmentStudent")->property("label").toString(), QStringLiteral("Élève *"));
+    QVERIFY(QMetaObject::invokeMethod(inDialog(f.harness, "assignmentStudent"), "pick", Q_ARG(QVariant, 0)));
+    QCOMPARE(textOf(inDialog(f.harness, "assignmentStudent")), QStringLiteral("Awa Kone (CM2) · M-101"));
 
-    QVERIFY(choose("assignmentRoute", 0));
+    QVERIFY(choose(f.harness, "assignmentRoute", 0));
     QTRY_VERIFY(pickup->isVisible());
     QCOMPARE(plain(pickup->property("options")).toList().value(1).toMap().value("label").toString(),
              QStringLiteral("2. Angré"));
-    QVERIFY(choose("assignmentPickup", 1));
-    QVERIFY(choose("assignmentDropoff", 1));
+    QVERIFY(choose(f.harness, "assignmentPickup", 1));
+    QVERIFY(choose(f.harness, "assignmentDropoff", 1));
     // Another line empties both stops.
-    QVERIFY(choose("assignmentRoute", 1));
+    QVERIFY(choose(f.harness, "assignmentRoute", 1));
     QCOMPARE(pickup->property("currentIndex").toInt(), -1);
     QCOMPARE(dropoff->property("currentIndex").toInt(), -1);
     QCOMPARE(plain(pickup->property("options")).toList().size(), 1);
-    QVERIFY(choose("assignmentPickup", 0));
-    QVERIFY(choose("assignmentDropoff", 0));
+    QVERIFY(choose(f.harness, "assignmentPickup", 0));
+    QVERIFY(choose(f.harness, "assignmentDropoff", 0));
     QVERIFY(f.save());
-    QTRY_COMPARE(SnackBars::instance()->current(), QStringLiteral("Affectation enregistrée."));
+    QTRY_COMPARE(f.harness.snackBars().current(), QStringLiteral("Affectation enregistrée."));
     QCOMPARE(f.sentTo("assignments"),
              QList<Json>{Json::parse(R"({"student_id":101,"route_id":2,"pickup_stop_id":3,"dropoff_stop_id":3})")});
 }
@@ -738,46 +733,46 @@ void TransportScreenTest::tripPlannedOfflineIsQueuedThenSynchronised()
     // Opened at 23:55, the trip starts ten minutes later, the next day.
     f.state->setClock([] { return QDateTime(QDate(2026, 3, 5), QTime(23, 55)); });
     QVERIFY(f.openDialog("trip"));
-    QCOMPARE(textOf(inDialog("tripScheduleText")), QStringLiteral("06/03/2026 · 00:05"));
-    QCOMPARE(inDialog("tripDirection")->property("currentIndex").toInt(), 0);
-    QCOMPARE(inDialog("tripRoute")->property("currentIndex").toInt(), -1);
+    QCOMPARE(textOf(inDialog(f.harness, "tripScheduleText")), QStringLiteral("06/03/2026 · 00:05"));
+    QCOMPARE(inDialog(f.harness, "tripDirection")->property("currentIndex").toInt(), 0);
+    QCOMPARE(inDialog(f.harness, "tripRoute")->property("currentIndex").toInt(), -1);
 
     // A day picked, then the time picker cancelled: the moment stays.
-    QQuickItem *dialog = topDialog();
-    QVERIFY(f.harness.click(inDialog("tripScheduleRow")));
-    QTRY_VERIFY(topDialog() && topDialog() != dialog);
-    QQuickItem *datePicker = topDialog();
-    Dialogs::instance()->close(QDateTime(QDate(2026, 3, 20), QTime(0, 0)));
-    QTRY_VERIFY(Dialogs::instance()->openCount() == 2 && topDialog() && topDialog() != datePicker);
-    Dialogs::instance()->close(QVariant::fromValue(nullptr));
-    QTRY_COMPARE(topDialog(), dialog);
-    QCOMPARE(textOf(inDialog("tripScheduleText")), QStringLiteral("06/03/2026 · 00:05"));
+    QQuickItem *dialog = topDialog(f.harness);
+    QVERIFY(f.harness.click(inDialog(f.harness, "tripScheduleRow")));
+    QTRY_VERIFY(topDialog(f.harness) && topDialog(f.harness) != dialog);
+    QQuickItem *datePicker = topDialog(f.harness);
+    f.harness.dialogs().close(QDateTime(QDate(2026, 3, 20), QTime(0, 0)));
+    QTRY_VERIFY(f.harness.dialogs().openCount() == 2 && topDialog(f.harness) && topDialog(f.harness) != datePicker);
+    f.harness.dialogs().dismiss();
+    QTRY_COMPARE(topDialog(f.harness), dialog);
+    QCOMPARE(textOf(inDialog(f.harness, "tripScheduleText")), QStringLiteral("06/03/2026 · 00:05"));
 
     // Both picked: the chosen day at the chosen time. The closed picker's modal shade may still
     // take the first click while it goes.
-    QTRY_COMPARE(Dialogs::instance()->openCount(), 1);
+    QTRY_COMPARE(f.harness.dialogs().openCount(), 1);
     QVERIFY(f.harness.waitForFrame());
-    for (int attempt = 0; attempt < 5 && topDialog() == dialog; ++attempt) {
-        QVERIFY(f.harness.click(inDialog("tripScheduleRow")));
+    for (int attempt = 0; attempt < 5 && topDialog(f.harness) == dialog; ++attempt) {
+        QVERIFY(f.harness.click(inDialog(f.harness, "tripScheduleRow")));
         QTest::qWait(200);
     }
-    QTRY_VERIFY(topDialog() && topDialog() != dialog);
-    datePicker = topDialog();
-    Dialogs::instance()->close(QDateTime(QDate(2026, 3, 20), QTime(0, 0)));
-    QTRY_VERIFY(Dialogs::instance()->openCount() == 2 && topDialog() && topDialog() != datePicker);
-    Dialogs::instance()->close(QVariantMap{{QStringLiteral("hour"), 6}, {QStringLiteral("minute"), 45}});
-    QTRY_COMPARE(textOf(inDialog("tripScheduleText")), QStringLiteral("20/03/2026 · 06:45"));
+    QTRY_VERIFY(topDialog(f.harness) && topDialog(f.harness) != dialog);
+    datePicker = topDialog(f.harness);
+    f.harness.dialogs().close(QDateTime(QDate(2026, 3, 20), QTime(0, 0)));
+    QTRY_VERIFY(f.harness.dialogs().openCount() == 2 && topDialog(f.harness) && topDialog(f.harness) != datePicker);
+    f.harness.dialogs().close(QVariantMap{{QStringLiteral("hour"), 6}, {QStringLiteral("minute"), 45}});
+    QTRY_COMPARE(textOf(inDialog(f.harness, "tripScheduleText")), QStringLiteral("20/03/2026 · 06:45"));
     // The time picker's shade goes with its closing fade; the next click must reach the dialog.
-    QTRY_COMPARE(Dialogs::instance()->openCount(), 1);
+    QTRY_COMPARE(f.harness.dialogs().openCount(), 1);
     QTest::qWait(500);
 
-    QVERIFY(choose("tripRoute", 0));
-    QVERIFY(choose("tripVehicle", 0));
-    QVERIFY(choose("tripDriver", 0));
-    QVERIFY(choose("tripDirection", 1));
+    QVERIFY(choose(f.harness, "tripRoute", 0));
+    QVERIFY(choose(f.harness, "tripVehicle", 0));
+    QVERIFY(choose(f.harness, "tripDriver", 0));
+    QVERIFY(choose(f.harness, "tripDirection", 1));
     f.server().answerNext(QStringLiteral("/api/transport/trips"), FakeReply::close());
     QVERIFY(f.save());
-    QTRY_COMPARE(SnackBars::instance()->current(), QStringLiteral("Trajet planifié."));
+    QTRY_COMPARE(f.harness.snackBars().current(), QStringLiteral("Trajet planifié."));
     QVERIFY(f.waitIdle());
     const QList<RecordedRequest> sent = f.server().requestsTo(QStringLiteral("/api/transport/trips"));
     QCOMPARE(sent.size(), 2);
@@ -792,12 +787,12 @@ void TransportScreenTest::incompleteTripSendsNothing()
     DialogFixture f;
     QVERIFY(f.open());
     QVERIFY(f.openDialog("trip"));
-    QVERIFY(choose("tripRoute", 0));
-    QVERIFY(choose("tripVehicle", 0));
+    QVERIFY(choose(f.harness, "tripRoute", 0));
+    QVERIFY(choose(f.harness, "tripVehicle", 0));
     QVERIFY(f.save());
     QTest::qWait(150);
     QVERIFY(f.sentTo("trips").isEmpty());
-    QVERIFY(SnackBars::instance()->current().isEmpty());
+    QVERIFY(f.harness.snackBars().current().isEmpty());
     QVERIFY(!f.state->busy());
 }
 

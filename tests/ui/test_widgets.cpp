@@ -1,5 +1,6 @@
 // The shared view kit in a real window: navigation results, snack bars, dialogs and pickers,
 // pull-to-refresh, form fields, entrances, animated values, logos and the adaptive page body.
+#include "screens/common/day_time_picking.h"
 #include "support/fake_server.h"
 #include "support/qml_harness.h"
 #include "support/session_fixture.h"
@@ -12,6 +13,7 @@
 #include "widgets/motion/app_motion.h"
 #include "widgets/navigation/navigation.h"
 #include "widgets/snack_bars/snack_bars.h"
+#include "widgets/window_services.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QElapsedTimer>
@@ -66,6 +68,7 @@ private slots:
     void qmlPushCompletesThroughThen();
     void navigatorGoneCompletesWithNull();
     void deadTapsOpenNothingAndPrintNothing();
+    void eachWindowHasItsOwnServices();
 
     void snackBarReplacesAndExpires();
     void snackBarDefaultsToFourSeconds();
@@ -76,6 +79,8 @@ private slots:
     void datePickerBounds_data();
     void datePickerBounds();
     void datePickerDialogKeepsItsBounds();
+    void pickersGiveNothingWhenCancelled_data();
+    void pickersGiveNothingWhenCancelled();
 
     void refreshWaitsForItsReload();
     void pullingDownAShortListRefreshes();
@@ -122,7 +127,6 @@ void WidgetsTest::init()
 void WidgetsTest::cleanup()
 {
     m_harness.reset();
-    SnackBars::instance()->dismiss();
     AppMotion::setForcedForTesting(std::nullopt);
     QmlHarness::verifyNoWarnings();
 }
@@ -139,7 +143,7 @@ QQmlComponent *WidgetsTest::component(const QByteArray &qml)
 
 void WidgetsTest::navigatorCompletesWithThePoppedResult()
 {
-    auto *nav = Navigation::instance();
+    Navigation *nav = &m_harness->navigation();
     QCOMPARE(nav->depth(), 0);
     QQmlComponent *page = component("Item { property int number; objectName: \"page\" + number }");
     auto first = nav->pushPage(QVariant::fromValue<QObject *>(page), {{"number", 1}});
@@ -159,7 +163,7 @@ void WidgetsTest::navigatorCompletesWithThePoppedResult()
 
 void WidgetsTest::popToFirstCompletesEveryPageWithNull()
 {
-    auto *nav = Navigation::instance();
+    Navigation *nav = &m_harness->navigation();
     QQmlComponent *page = component("Item {}");
     auto first = nav->pushPage(QVariant::fromValue<QObject *>(page));
     auto second = nav->pushPage(QVariant::fromValue<QObject *>(page));
@@ -182,21 +186,23 @@ void WidgetsTest::qmlPushCompletesThroughThen()
         "}\n");
     QVERIFY(opener);
     QQmlComponent *first = component("Item {}");
-    auto firstTask = Navigation::instance()->pushPage(QVariant::fromValue<QObject *>(first));
+    auto firstTask = m_harness->navigation().pushPage(QVariant::fromValue<QObject *>(first));
     QMetaObject::invokeMethod(opener, "open");
     QVERIFY(m_harness->find(QStringLiteral("qmlPage")));
-    Navigation::instance()->pop(QStringLiteral("chosen"));
+    m_harness->navigation().pop(QStringLiteral("chosen"));
     QTRY_COMPARE(opener->property("got"), QVariant(QStringLiteral("chosen")));
 }
 
 void WidgetsTest::navigatorGoneCompletesWithNull()
 {
     QQmlComponent *page = component("Item {}");
-    auto task = Navigation::instance()->pushPage(QVariant::fromValue<QObject *>(page));
+    const QPointer<Navigation> navigation = &m_harness->navigation();
+    auto task = navigation->pushPage(QVariant::fromValue<QObject *>(page));
     QVERIFY(!task.isReady());
     m_harness.reset();
     QVERIFY(isNull(test::waitFor(std::move(task))));
-    QCOMPARE(Navigation::instance()->depth(), 0);
+    // The page stack went with its window.
+    QVERIFY(navigation.isNull());
 }
 
 namespace {
@@ -215,8 +221,8 @@ void recordPrinted(QtMsgType type, const QMessageLogContext &context, const QStr
 void WidgetsTest::deadTapsOpenNothingAndPrintNothing()
 {
     QQmlComponent *first = component("Item {}");
-    auto firstTask = Navigation::instance()->pushPage(QVariant::fromValue<QObject *>(first));
-    QCOMPARE(Navigation::instance()->depth(), 1);
+    auto firstTask = m_harness->navigation().pushPage(QVariant::fromValue<QObject *>(first));
+    QCOMPARE(m_harness->navigation().depth(), 1);
     printed.clear();
     printedBefore = qInstallMessageHandler(recordPrinted);
 
@@ -236,16 +242,62 @@ void WidgetsTest::deadTapsOpenNothingAndPrintNothing()
     QTRY_VERIFY(opener->property("dialogResult").isNull());
     qInstallMessageHandler(printedBefore);
 
-    QCOMPARE(Navigation::instance()->depth(), 1);
-    QCOMPARE(Dialogs::instance()->openCount(), 0);
+    QCOMPARE(m_harness->navigation().depth(), 1);
+    QCOMPARE(m_harness->dialogs().openCount(), 0);
     QCOMPARE(printed, QStringList());
+}
+
+// Two windows side by side: what one shows, pushes or opens never reaches the other, whether it
+// comes from QML or from a C++ object inside the window.
+void WidgetsTest::eachWindowHasItsOwnServices()
+{
+    QmlHarness other(QSize(600, 400));
+    const QByteArray opener = "Item {\n"
+                              "    Component { id: page; Item { objectName: \"ownPage\" } }\n"
+                              "    Component { id: box; Item { objectName: \"ownDialog\" } }\n"
+                              "    function tell(text) { SnackBars.show(text, 60000) }\n"
+                              "    function open() { Navigation.push(page, {}); Dialogs.open(box, {}) }\n"
+                              "}\n";
+    QQuickItem *here = m_harness->createItem(opener);
+    QQuickItem *there = other.createItem(opener);
+    QVERIFY(here && there);
+
+    QMetaObject::invokeMethod(here, "tell", Q_ARG(QVariant, QStringLiteral("Ici")));
+    QCOMPARE(m_harness->snackBars().current(), QStringLiteral("Ici"));
+    QCOMPARE(other.snackBars().current(), QString());
+    QVERIFY(m_harness->waitForFrame() && other.waitForFrame());
+    QCOMPARE(m_harness->find(QStringLiteral("snackBarText"))->property("text").toString(), QStringLiteral("Ici"));
+    QCOMPARE(other.find(QStringLiteral("snackBarText"))->property("text").toString(), QString());
+
+    // A state declared inside a view reaches its own window's bar by the view it belongs to.
+    auto *state = new QObject;
+    state->setParent(there);
+    SnackBars::showFor(state, QStringLiteral("Là-bas"));
+    QCOMPARE(other.snackBars().current(), QStringLiteral("Là-bas"));
+    QCOMPARE(m_harness->snackBars().current(), QStringLiteral("Ici"));
+    QCOMPARE(SnackBars::of(state), &other.snackBars());
+
+    QMetaObject::invokeMethod(there, "open");
+    QCOMPARE(other.navigation().depth(), 1);
+    QCOMPARE(other.dialogs().openCount(), 1);
+    QCOMPARE(m_harness->navigation().depth(), 0);
+    QCOMPARE(m_harness->dialogs().openCount(), 0);
+    QVERIFY(other.find(QStringLiteral("ownPage")) && other.find(QStringLiteral("ownDialog")));
+    QVERIFY(!m_harness->find(QStringLiteral("ownPage")) && !m_harness->find(QStringLiteral("ownDialog")));
+
+    // Out of every window, an object has nobody to tell, and nothing shows anywhere.
+    QObject loose;
+    QVERIFY(!SnackBars::of(&loose));
+    SnackBars::showFor(&loose, QStringLiteral("Perdu"));
+    QCOMPARE(m_harness->snackBars().current(), QStringLiteral("Ici"));
+    QCOMPARE(other.snackBars().current(), QStringLiteral("Là-bas"));
 }
 
 // --- Snack bars ---------------------------------------------------------------------------------
 
 void WidgetsTest::snackBarReplacesAndExpires()
 {
-    auto *bars = SnackBars::instance();
+    SnackBars *bars = &m_harness->snackBars();
     QElapsedTimer clock;
     clock.start();
     bars->show(QStringLiteral("Premier"), 10000);
@@ -264,7 +316,7 @@ void WidgetsTest::snackBarReplacesAndExpires()
 
 void WidgetsTest::snackBarDefaultsToFourSeconds()
 {
-    auto *bars = SnackBars::instance();
+    SnackBars *bars = &m_harness->snackBars();
     QElapsedTimer clock;
     clock.start();
     bars->show(QStringLiteral("Enregistré."));
@@ -279,10 +331,12 @@ void WidgetsTest::snackBarDefaultsToFourSeconds()
 void WidgetsTest::dialogCompletes_data()
 {
     QTest::addColumn<bool>("sheet");
-    QTest::addColumn<QString>("how"); // "close", "escape", "outside"
+    QTest::addColumn<QString>("how"); // "close", "null", "dismiss", "escape", "outside"
     for (bool sheet : {false, true}) {
         const char *kind = sheet ? "sheet" : "dialog";
         QTest::addRow("%s closed with a result", kind) << sheet << "close";
+        QTest::addRow("%s closed with null", kind) << sheet << "null";
+        QTest::addRow("%s dismissed by its content", kind) << sheet << "dismiss";
         QTest::addRow("%s dismissed by Escape", kind) << sheet << "escape";
         QTest::addRow("%s dismissed by a press outside", kind) << sheet << "outside";
     }
@@ -295,7 +349,7 @@ void WidgetsTest::dialogCompletes()
 
     QQmlComponent *content = component(
         "Item { objectName: \"dialogContent\"; implicitWidth: 240; implicitHeight: 120; property string label }");
-    auto *dialogs = Dialogs::instance();
+    Dialogs *dialogs = &m_harness->dialogs();
     const QVariantMap properties{{"label", "Choisir"}};
     auto task = sheet ? dialogs->openBottomSheet(QVariant::fromValue<QObject *>(content), properties)
                       : dialogs->openDialog(QVariant::fromValue<QObject *>(content), properties);
@@ -308,17 +362,23 @@ void WidgetsTest::dialogCompletes()
 
     if (how == QLatin1String("close"))
         dialogs->close(QVariantMap{{"id", 4}});
+    else if (how == QLatin1String("null"))
+        dialogs->close(QVariant::fromValue(nullptr));
+    else if (how == QLatin1String("dismiss"))
+        dialogs->dismiss();
     else if (how == QLatin1String("escape"))
         m_harness->pressKey(Qt::Key_Escape);
     else
         QTest::mouseClick(m_harness->window(), Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
 
     QTRY_VERIFY_WITH_TIMEOUT(task.isReady(), 3000);
-    const QVariant result = test::waitFor(std::move(task));
+    const DialogResult result = test::waitFor(std::move(task));
+    // A value, even null, is an answer; only a dismissal gives none.
+    QCOMPARE(result.has_value(), how == QLatin1String("close") || how == QLatin1String("null"));
     if (how == QLatin1String("close"))
-        QCOMPARE(result.toMap().value(QStringLiteral("id")).toInt(), 4);
-    else
-        QVERIFY(isNull(result));
+        QCOMPARE(result->toMap().value(QStringLiteral("id")).toInt(), 4);
+    else if (how == QLatin1String("null"))
+        QVERIFY(isNull(*result));
     QCOMPARE(dialogs->openCount(), 0);
 }
 
@@ -383,11 +443,7 @@ void WidgetsTest::datePickerBounds()
 
 void WidgetsTest::datePickerDialogKeepsItsBounds()
 {
-    QQmlComponent *picker = component("DatePickerDialog {}");
-    const QVariantMap properties{{"initialDate", QDate(2024, 3, 15)},
-                                 {"firstDate", QDate(2024, 3, 12)},
-                                 {"lastDate", QDate(2024, 3, 20)}};
-    auto task = Dialogs::instance()->openDialog(QVariant::fromValue<QObject *>(picker), properties);
+    auto task = screens::pickDate(m_harness->scene(), QDate(2024, 3, 15), QDate(2024, 3, 12), QDate(2024, 3, 20));
     QTRY_VERIFY(m_harness->find(QStringLiteral("okButton")) &&
                 m_harness->find(QStringLiteral("okButton"))->opacity() > 0);
     QTRY_COMPARE(m_harness->find(QStringLiteral("monthTitle"))->property("text").toString(),
@@ -407,8 +463,50 @@ void WidgetsTest::datePickerDialogKeepsItsBounds()
              QStringLiteral("Mon, Mar 18"));
     QVERIFY(m_harness->click(m_harness->find(QStringLiteral("okButton"))));
     QTRY_VERIFY_WITH_TIMEOUT(task.isReady(), 3000);
-    const QVariant result = test::waitFor(std::move(task));
-    QCOMPARE(DatePickerModel::toDate(result), QDate(2024, 3, 18));
+    const std::optional<QDate> result = test::waitFor(std::move(task));
+    QCOMPARE(result, std::optional<QDate>(QDate(2024, 3, 18)));
+}
+
+void WidgetsTest::pickersGiveNothingWhenCancelled_data()
+{
+    QTest::addColumn<bool>("time");
+    QTest::addColumn<QString>("how"); // "cancel", "escape", "ok"
+    for (bool time : {false, true}) {
+        const char *kind = time ? "time" : "date";
+        QTest::addRow("%s cancelled", kind) << time << "cancel";
+        QTest::addRow("%s dismissed by Escape", kind) << time << "escape";
+        QTest::addRow("%s confirmed", kind) << time << "ok";
+    }
+}
+
+void WidgetsTest::pickersGiveNothingWhenCancelled()
+{
+    QFETCH(bool, time);
+    QFETCH(QString, how);
+    std::optional<QCoro::Task<std::optional<QDate>>> day;
+    std::optional<QCoro::Task<std::optional<QTime>>> hour;
+    if (time)
+        hour.emplace(screens::pickTime(m_harness->scene(), QTime(7, 45)));
+    else
+        day.emplace(screens::pickDate(m_harness->scene(), QDate(2024, 3, 15), QDate(2024, 3, 1), QDate(2024, 3, 31)));
+    QTRY_VERIFY(m_harness->find(QStringLiteral("okButton")) &&
+                m_harness->find(QStringLiteral("okButton"))->opacity() > 0);
+    m_harness->waitForFrame();
+    if (how == QLatin1String("escape"))
+        m_harness->pressKey(Qt::Key_Escape);
+    else
+        QVERIFY(m_harness->click(
+            m_harness->find(how == QLatin1String("ok") ? QStringLiteral("okButton") : QStringLiteral("cancelButton"))));
+    QTRY_VERIFY_WITH_TIMEOUT(time ? hour->isReady() : day->isReady(), 3000);
+    const bool confirmed = how == QLatin1String("ok");
+    if (time) {
+        const std::optional<QTime> picked = test::waitFor(std::move(*hour));
+        QCOMPARE(picked, confirmed ? std::optional<QTime>(QTime(7, 45)) : std::nullopt);
+    } else {
+        const std::optional<QDate> picked = test::waitFor(std::move(*day));
+        QCOMPARE(picked, confirmed ? std::optional<QDate>(QDate(2024, 3, 15)) : std::nullopt);
+    }
+    QCOMPARE(m_harness->dialogs().openCount(), 0);
 }
 
 // --- Pull to refresh ----------------------------------------------------------------------------

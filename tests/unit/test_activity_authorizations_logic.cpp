@@ -3,6 +3,7 @@
 #include "screens/activity_authorizations_screen/activity_authorizations_rules.h"
 #include "screens/activity_authorizations_screen/activity_authorizations_screen_state.h"
 #include "support/session_fixture.h"
+#include "support/state_window.h"
 #include "support/wait_for.h"
 #include "widgets/snack_bars/snack_bars.h"
 
@@ -31,7 +32,7 @@ struct StateFixture {
     StateFixture() : s(SessionFixture::State::SignedIn, {QStringLiteral("ROLE_PARENT")})
     {
         state.setSession(&s.session);
-        SnackBars::instance()->dismiss();
+        ui.adopt(state);
     }
 
     FakeServer &server() { return s.fixture.server; }
@@ -45,6 +46,7 @@ struct StateFixture {
     }
 
     SessionFixture s;
+    StateWindow ui;
     ActivityAuthorizationsScreenState state;
 };
 
@@ -246,7 +248,7 @@ void ActivityAuthorizationsLogicTest::decisionSent()
     QCOMPARE(sent.size(), 1);
     QCOMPARE(sent.first().method, QByteArray("POST"));
     QCOMPARE(sent.first().json(), Json::parse(body.toStdString()));
-    QCOMPARE(SnackBars::instance()->current(), snack);
+    QCOMPARE(f.ui.snackBars().current(), snack);
     // Reloaded: the card now shows the decision instead of the buttons.
     QCOMPARE(f.server().countTo(kList), 2);
     QCOMPARE(f.state.requests().first().status, authorize ? QStringLiteral("granted") : QStringLiteral("refused"));
@@ -274,7 +276,7 @@ void ActivityAuthorizationsLogicTest::failedDecisionIsReportedWithoutReload()
         f.server().goOffline();
 
     test::waitFor(f.state.sendDecision(f.state.requestList().first(), true, QString()));
-    QCOMPARE(SnackBars::instance()->current(), snack);
+    QCOMPARE(f.ui.snackBars().current(), snack);
     QCOMPARE(f.server().countTo(kList), 1);
     QCOMPARE(f.state.requests().first().status, QStringLiteral("pending"));
 }

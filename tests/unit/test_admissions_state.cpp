@@ -3,6 +3,7 @@
 #include "screens/admissions_management_screen/admissions_management_screen_state.h"
 #include "services/detached_task.h"
 #include "support/session_fixture.h"
+#include "support/state_window.h"
 #include "support/wait_for.h"
 #include "widgets/snack_bars/snack_bars.h"
 
@@ -33,7 +34,7 @@ struct StateFixture {
         server().route("GET", kPath, [this](const RecordedRequest &) { return FakeReply::ok(listed); });
         server().route("POST", kPath, [](const RecordedRequest &request) { return FakeReply::ok(request.json()); });
         state->setSession(&s.session);
-        SnackBars::instance()->dismiss();
+        ui.adopt(*state);
     }
 
     FakeServer &server() { return s.fixture.server; }
@@ -58,6 +59,7 @@ struct StateFixture {
 
     SessionFixture s;
     Json listed = requests({{1, "nouvelle"}, {2, "en_etude"}, {3, "admise"}});
+    StateWindow ui;
     std::unique_ptr<AdmissionsManagementScreenState> state = std::make_unique<AdmissionsManagementScreenState>();
 };
 
@@ -162,7 +164,7 @@ void AdmissionsStateTest::actionSendsIdAndActionThenReloads()
     QCOMPARE(json::dump(body), expected);
     QVERIFY(body.at("id").is_number_integer());
     QCOMPARE(f.gets(), loads + 1);
-    QVERIFY(SnackBars::instance()->current().isEmpty());
+    QVERIFY(f.ui.snackBars().current().isEmpty());
 }
 
 void AdmissionsStateTest::refusedActionReportsWithoutReload()
@@ -172,7 +174,7 @@ void AdmissionsStateTest::refusedActionReportsWithoutReload()
     const int loads = f.gets();
     f.server().answerNext(kPath, failure(422, "Demande déjà traitée."));
     test::waitFor(f.state->actionFlow(f.state->admissionsList().at(1), QStringLiteral("reject")));
-    QCOMPARE(SnackBars::instance()->current(), QStringLiteral("Demande déjà traitée."));
+    QCOMPARE(f.ui.snackBars().current(), QStringLiteral("Demande déjà traitée."));
     QCOMPARE(f.gets(), loads);
     QCOMPARE(f.state->error(), QString());
 }
@@ -229,7 +231,7 @@ void AdmissionsStateTest::actionWithoutConnectionQueuesNothing()
     f.load();
     f.server().goOffline();
     test::waitFor(f.state->actionFlow(f.state->admissionsList().first(), QStringLiteral("review")));
-    QCOMPARE(SnackBars::instance()->current(),
+    QCOMPARE(f.ui.snackBars().current(),
              QStringLiteral("Serveur Quillmar inaccessible. Les donnees locales restent disponibles."));
     QVERIFY(test::waitFor(f.s.fixture.store->readOutbox()).isEmpty());
     QCOMPARE(f.titles().size(), 3);
@@ -243,7 +245,7 @@ void AdmissionsStateTest::requestWithoutIdSendsNothing()
     test::waitFor(f.state->actionFlow(f.state->admissionsList().first(), QStringLiteral("review")));
     test::waitFor(f.state->followUpFlow(f.state->admissionsList().first()));
     QVERIFY(f.posts().isEmpty());
-    QCOMPARE(SnackBars::instance()->current(),
+    QCOMPARE(f.ui.snackBars().current(),
              QStringLiteral("Cette demande n’a pas d’identifiant : elle ne peut pas être modifiée."));
 }
 
@@ -258,8 +260,8 @@ void AdmissionsStateTest::closedScreenIgnoresLateAnswers()
     f.state.reset();
     QTRY_COMPARE(f.server().countTo(kPath), 3);
     QTest::qWait(500); // both answers land on a state that is gone
-    QVERIFY(SnackBars::instance()->current().isEmpty());
+    QVERIFY(f.ui.snackBars().current().isEmpty());
 }
 
-QTEST_GUILESS_MAIN(AdmissionsStateTest)
+QTEST_MAIN(AdmissionsStateTest)
 #include "test_admissions_state.moc"

@@ -6,6 +6,7 @@
 #include "services/detached_task.h"
 #include "services/offline_store.h"
 #include "support/session_fixture.h"
+#include "support/state_window.h"
 #include "support/wait_for.h"
 #include "widgets/snack_bars/snack_bars.h"
 
@@ -37,7 +38,7 @@ FakeReply failure(int status, const char *message, int delayMs = 0)
 struct Fixture {
     Fixture() : s(SessionFixture::State::SignedIn, {QStringLiteral("ROLE_ADMIN")})
     {
-        SnackBars::instance()->dismiss();
+        ui.adopt(state);
         state.setSession(&s.session);
         server().route("POST", kManage, [](const RecordedRequest &) { return FakeReply::ok(Json{{"id", 9}}); });
     }
@@ -57,6 +58,7 @@ struct Fixture {
     }
 
     SessionFixture s;
+    StateWindow ui;
     AnnouncementManagementScreenState state;
 };
 
@@ -169,6 +171,7 @@ void AnnouncementsStateTest::saveSendsTheBodyAndSignals()
 {
     Fixture f;
     AnnouncementFormState form(&f.s.session, Json{{"id", "a-7"}, {"title", "Ancien"}, {"content", "Texte"}});
+    f.ui.adopt(form);
     QSignalSpy saved(&form, &AnnouncementFormState::saved);
     QSignalSpy saving(&form, &AnnouncementFormState::savingChanged);
     form.setTitle(QStringLiteral(" Nouveau titre "));
@@ -180,18 +183,19 @@ void AnnouncementsStateTest::saveSendsTheBodyAndSignals()
     QCOMPARE(saved.count(), 1);
     QCOMPARE(saving.count(), 2);
     QVERIFY(!form.saving());
-    QVERIFY(SnackBars::instance()->current().isEmpty());
+    QVERIFY(f.ui.snackBars().current().isEmpty());
 }
 
 void AnnouncementsStateTest::blankSaveSendsNothing()
 {
     Fixture f;
     AnnouncementFormState form(&f.s.session, std::nullopt);
+    f.ui.adopt(form);
     QSignalSpy saved(&form, &AnnouncementFormState::saved);
     form.setTitle(QStringLiteral("   "));
     form.setContent(QStringLiteral("Texte"));
     test::waitFor(form.saveFlow());
-    QCOMPARE(SnackBars::instance()->current(), QStringLiteral("Le titre et le contenu sont obligatoires."));
+    QCOMPARE(f.ui.snackBars().current(), QStringLiteral("Le titre et le contenu sont obligatoires."));
     QCOMPARE(f.server().countTo(kManage), 0);
     QCOMPARE(saved.count(), 0);
     QVERIFY(!form.saving());
@@ -209,6 +213,7 @@ void AnnouncementsStateTest::refusedSave()
     QFETCH(bool, offline);
     Fixture f;
     AnnouncementFormState form(&f.s.session, std::nullopt);
+    f.ui.adopt(form);
     QSignalSpy saved(&form, &AnnouncementFormState::saved);
     form.setTitle(QStringLiteral("Titre"));
     form.setContent(QStringLiteral("Texte"));
@@ -221,11 +226,11 @@ void AnnouncementsStateTest::refusedSave()
     QVERIFY(!form.saving());
     QCOMPARE((QStringList{form.title(), form.content()}), (QStringList{"Titre", "Texte"}));
     if (offline) {
-        QCOMPARE(SnackBars::instance()->current(),
+        QCOMPARE(f.ui.snackBars().current(),
                  QStringLiteral("Serveur Quillmar inaccessible. Les donnees locales restent disponibles."));
         QVERIFY(test::waitFor(f.s.session.api().offlineStore().readOutbox()).isEmpty());
     } else {
-        QCOMPARE(SnackBars::instance()->current(), QStringLiteral("Le titre est trop long."));
+        QCOMPARE(f.ui.snackBars().current(), QStringLiteral("Le titre est trop long."));
     }
 }
 
@@ -244,6 +249,7 @@ void AnnouncementsStateTest::answerAfterTheDialogClosedTouchesNothing()
     reply.delayMs = 300;
     f.server().answerNext(kManage, reply);
     AnnouncementFormState form(&f.s.session, std::nullopt);
+    f.ui.adopt(form);
     QSignalSpy saved(&form, &AnnouncementFormState::saved);
     form.setTitle(QStringLiteral("Titre"));
     form.setContent(QStringLiteral("Texte"));
@@ -258,7 +264,7 @@ void AnnouncementsStateTest::answerAfterTheDialogClosedTouchesNothing()
     form.end();
     QTRY_VERIFY(done);
     QCOMPARE(saved.count(), 0);
-    QVERIFY(SnackBars::instance()->current().isEmpty());
+    QVERIFY(f.ui.snackBars().current().isEmpty());
 }
 
 QTEST_MAIN(AnnouncementsStateTest)

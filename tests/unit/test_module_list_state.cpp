@@ -3,6 +3,7 @@
 #include "screens/module_list/module_list_screen_state.h"
 #include "screens/module_list/module_record_model.h"
 #include "support/session_fixture.h"
+#include "support/state_window.h"
 #include "support/wait_for.h"
 #include "widgets/snack_bars/snack_bars.h"
 
@@ -29,13 +30,14 @@ struct ListFixture {
     {
         state.setSession(&s.session);
         state.setModuleKey(key);
-        SnackBars::instance()->dismiss();
+        ui.adopt(state);
     }
 
     FakeServer &server() { return s.fixture.server; }
     void load() { test::waitFor(state.reload()); }
 
     SessionFixture s;
+    StateWindow ui;
     ModuleListScreenState state;
 };
 
@@ -187,8 +189,8 @@ void ModuleListStateTest::failedTapReportsAndDoesNotReload()
              QStringList{"POST /api/notification-deliveries/5/retry"});
     QCOMPARE(f.server().countTo("/api/notification-deliveries"), 0);
     QCOMPARE(f.server().countTo("/api/dashboard"), 0);
-    QCOMPARE(SnackBars::instance()->current(), QStringLiteral("Livraison impossible."));
+    QCOMPARE(f.ui.snackBars().current(), QStringLiteral("Livraison impossible."));
 }
 
-QTEST_GUILESS_MAIN(ModuleListStateTest)
+QTEST_MAIN(ModuleListStateTest)
 #include "test_module_list_state.moc"

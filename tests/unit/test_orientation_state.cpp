@@ -4,6 +4,7 @@
 #include "screens/orientation_screen/orientation_form_state.h"
 #include "screens/orientation_screen/orientation_screen_state.h"
 #include "support/session_fixture.h"
+#include "support/state_window.h"
 #include "support/wait_for.h"
 #include "widgets/snack_bars/snack_bars.h"
 
@@ -39,7 +40,7 @@ struct StateFixture {
     explicit StateFixture(QStringList roles = {QStringLiteral("ROLE_ADMIN")})
         : s(SessionFixture::State::SignedIn, std::move(roles))
     {
-        SnackBars::instance()->dismiss();
+        ui.adopt(state);
         state.setSession(&s.session);
     }
 
@@ -47,6 +48,7 @@ struct StateFixture {
     void load() { test::waitFor(state.reload()); }
 
     SessionFixture s;
+    StateWindow ui;
     OrientationScreenState state;
 };
 
@@ -59,7 +61,7 @@ struct FormFixture {
     explicit FormFixture(const Json &record = Json(), QVariantList years = kYears)
         : s(SessionFixture::State::SignedIn, {QStringLiteral("ROLE_ADMIN")})
     {
-        SnackBars::instance()->dismiss();
+        ui.adopt(form);
         s.fixture.server.routeJson("POST", kRecords, 201, Json{{"data", {{"id", 9}}}});
         form.setSession(&s.session);
         form.setStudents(kStudents);
@@ -75,6 +77,7 @@ struct FormFixture {
     }
 
     SessionFixture s;
+    StateWindow ui;
     OrientationFormState form;
 };
 
@@ -172,7 +175,7 @@ void OrientationStateTest::failedPreparationSaysWhyAndOpensNothing()
     f.server().answer(QStringLiteral("/api/reference-data"), FakeReply::ok(Json::object()));
     f.server().answer(failing, failure(503, "Service momentanément indisponible."));
     test::waitFor(f.state.editFlow(std::nullopt));
-    QCOMPARE(SnackBars::instance()->current(), QStringLiteral("Service momentanément indisponible."));
+    QCOMPARE(f.ui.snackBars().current(), QStringLiteral("Service momentanément indisponible."));
     // Both lists were asked for together: one page of 200 pupils, with neither search nor class.
     const QList<RecordedRequest> pupils = f.server().requestsTo(QStringLiteral("/api/students"));
     QCOMPARE(pupils.size(), 1);
@@ -232,7 +235,7 @@ void OrientationStateTest::saveNeedsPupilAndYear()
     f.save();
     QCOMPARE(f.posts().size(), 0);
     QCOMPARE(saved.count(), 0);
-    QVERIFY(SnackBars::instance()->current().isEmpty());
+    QVERIFY(f.ui.snackBars().current().isEmpty());
     QVERIFY(!f.form.saving());
 
     f.form.selectYear(kYears.at(1));
@@ -261,7 +264,7 @@ void OrientationStateTest::refusedSaveKeepsTheForm()
     QSignalSpy saved(&f.form, &OrientationFormState::saved);
     QSignalSpy saving(&f.form, &OrientationFormState::savingChanged);
     f.save();
-    QCOMPARE(SnackBars::instance()->current(), QStringLiteral("Ce dossier existe déjà."));
+    QCOMPARE(f.ui.snackBars().current(), QStringLiteral("Ce dossier existe déjà."));
     QCOMPARE(saved.count(), 0);
     QCOMPARE(saving.count(), 2); // set, then cleared
     QVERIFY(!f.form.saving());
@@ -271,10 +274,10 @@ void OrientationStateTest::refusedSaveKeepsTheForm()
     f.s.fixture.server.goOffline();
     f.save();
     QCOMPARE(saved.count(), 0);
-    QCOMPARE(SnackBars::instance()->current(),
+    QCOMPARE(f.ui.snackBars().current(),
              QStringLiteral("Serveur Quillmar inaccessible. Les donnees locales restent disponibles."));
     QVERIFY(test::waitFor(f.s.fixture.store->readOutbox()).isEmpty());
 }
 
-QTEST_GUILESS_MAIN(OrientationStateTest)
+QTEST_MAIN(OrientationStateTest)
 #include "test_orientation_state.moc"

@@ -2,6 +2,7 @@
 // answer wins when loads overlap, and the request chain of a check-in and a check-out.
 #include "screens/teacher_presence_screen/teacher_presence_screen_state.h"
 #include "support/session_fixture.h"
+#include "support/state_window.h"
 #include "support/wait_for.h"
 #include "widgets/snack_bars/snack_bars.h"
 
@@ -42,7 +43,7 @@ struct BoardFixture {
     {
         server().answer(kOverview, FakeReply::ok(overviewWith({"Maths"})));
         state.setSession(&s.session);
-        SnackBars::instance()->dismiss();
+        ui.adopt(state);
     }
 
     FakeServer &server() { return s.fixture.server; }
@@ -55,6 +56,7 @@ struct BoardFixture {
     }
 
     SessionFixture s;
+    StateWindow ui;
     TeacherPresenceScreenState state;
 };
 
@@ -177,7 +179,7 @@ void TeacherPresenceStateTest::checkInThenReloadThenTells()
     QVERIFY(busyWhileSent);
     QVERIFY(!f.state.busy());
     QCOMPARE(titles(f.state), (QStringList{"Maths · ", "SVT · "}));
-    QCOMPARE(SnackBars::instance()->current(), snack);
+    QCOMPARE(f.ui.snackBars().current(), snack);
 }
 
 void TeacherPresenceStateTest::refusedCheckInTellsWhyAndDoesNotReload()
@@ -188,7 +190,7 @@ void TeacherPresenceStateTest::refusedCheckInTellsWhyAndDoesNotReload()
     f.server().clearRequests();
     test::waitFor(f.state.checkInFlow(Json{{"id", 11}}, QStringLiteral("manual")));
     QCOMPARE(f.methodsAndPaths(), QStringList{"POST " + kCheckIn});
-    QCOMPARE(SnackBars::instance()->current(), QStringLiteral("Un pointage est déjà ouvert pour cette séance."));
+    QCOMPARE(f.ui.snackBars().current(), QStringLiteral("Un pointage est déjà ouvert pour cette séance."));
     QVERIFY(!f.state.busy());
 }
 
@@ -198,7 +200,7 @@ void TeacherPresenceStateTest::checkInWithoutConnectionIsNotKept()
     test::waitFor(f.state.reload());
     f.server().goOffline();
     test::waitFor(f.state.checkInFlow(Json{{"id", 11}}, QStringLiteral("manual")));
-    QCOMPARE(SnackBars::instance()->current(),
+    QCOMPARE(f.ui.snackBars().current(),
              QStringLiteral("Serveur Quillmar inaccessible. Les donnees locales restent disponibles."));
     QVERIFY(!f.state.busy());
     QVERIFY(test::waitFor(f.s.fixture.store->readOutbox()).isEmpty());
@@ -233,13 +235,13 @@ void TeacherPresenceStateTest::checkOutClosesTheCheckInSilently()
     QCOMPARE(f.methodsAndPaths(), (QStringList{"POST " + path, "GET " + kOverview}));
     QCOMPARE(f.server().requests().first().json(), (Json{{"method", "manual"}}));
     QCOMPARE(f.state.openCount(), 0);
-    QVERIFY(SnackBars::instance()->current().isEmpty());
+    QVERIFY(f.ui.snackBars().current().isEmpty());
 
     f.server().answer(path, failure(409, "Ce pointage est déjà clôturé."));
     f.server().clearRequests();
     test::waitFor(f.state.checkOutFlow(Json{{"id", 17}}));
     QCOMPARE(f.methodsAndPaths(), QStringList{"POST " + path});
-    QCOMPARE(SnackBars::instance()->current(), QStringLiteral("Ce pointage est déjà clôturé."));
+    QCOMPARE(f.ui.snackBars().current(), QStringLiteral("Ce pointage est déjà clôturé."));
     QVERIFY(!f.state.busy());
 }
 

@@ -3,6 +3,7 @@
 #include "screens/transport_screen/transport_screen_state.h"
 #include "services/api_exception.h"
 #include "support/session_fixture.h"
+#include "support/state_window.h"
 #include "support/wait_for.h"
 #include "widgets/snack_bars/snack_bars.h"
 
@@ -30,7 +31,7 @@ FakeReply failure(int status, const char *message)
 struct StateFixture {
     explicit StateFixture(const Json &overview = kManagerOverview) : s(SessionFixture::State::SignedIn)
     {
-        SnackBars::instance()->dismiss();
+        ui.adopt(state);
         server().answer(kOverview, FakeReply::ok(overview));
         state.setSession(&s.session);
     }
@@ -39,6 +40,7 @@ struct StateFixture {
     void load() { test::waitFor(state.reload()); }
 
     SessionFixture s;
+    StateWindow ui;
     TransportScreenState state;
 };
 
@@ -166,7 +168,7 @@ void TransportStateTest::runnerHoldsTheKeyThenReloadsAndReports()
         co_return;
     };
     const int loadsBefore = f.server().countTo(kOverview);
-    connect(SnackBars::instance(), &SnackBars::currentChanged, &f.state,
+    connect(&f.ui.snackBars(), &SnackBars::currentChanged, &f.state,
             [&] { reloadedBeforeReport = f.server().countTo(kOverview) == loadsBefore + 1; });
     test::waitFor(f.state.run(QStringLiteral("create-stop"), action, QStringLiteral("Arrêt créé.")));
     QCOMPARE(keyDuringAction, QStringLiteral("create-stop"));
@@ -174,7 +176,7 @@ void TransportStateTest::runnerHoldsTheKeyThenReloadsAndReports()
     QCOMPARE(busy.count(), 2);
     QCOMPARE(f.server().countTo(kOverview), loadsBefore + 1);
     QVERIFY(reloadedBeforeReport);
-    QCOMPARE(SnackBars::instance()->current(), QStringLiteral("Arrêt créé."));
+    QCOMPARE(f.ui.snackBars().current(), QStringLiteral("Arrêt créé."));
 }
 
 void TransportStateTest::refusedWriteReportsAndKeepsTheOverview()
@@ -187,7 +189,7 @@ void TransportStateTest::refusedWriteReportsAndKeepsTheOverview()
         co_return;
     };
     test::waitFor(f.state.run(QStringLiteral("trip-5-in_progress"), action, QStringLiteral("Trajet démarré.")));
-    QCOMPARE(SnackBars::instance()->current(), QStringLiteral("Ce trajet est clôturé."));
+    QCOMPARE(f.ui.snackBars().current(), QStringLiteral("Ce trajet est clôturé."));
     QCOMPARE(f.server().countTo(kOverview), loadsBefore);
     QVERIFY(!f.state.busy());
     QCOMPARE(f.state.trips().size(), 2);
@@ -201,7 +203,7 @@ void TransportStateTest::succeededWriteWithAFailedReloadShowsBoth()
     f.server().answerNext(kOverview, failure(500, "Serveur indisponible."));
     TransportScreenState::Action action = []() -> QCoro::Task<> { co_return; };
     test::waitFor(f.state.run(QStringLiteral("create-route"), action, QStringLiteral("Ligne créée.")));
-    QCOMPARE(SnackBars::instance()->current(), QStringLiteral("Ligne créée."));
+    QCOMPARE(f.ui.snackBars().current(), QStringLiteral("Ligne créée."));
     QCOMPARE(f.state.error(), QStringLiteral("Serveur indisponible."));
     QCOMPARE(f.state.trips().size(), 2);
 

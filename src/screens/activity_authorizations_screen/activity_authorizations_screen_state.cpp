@@ -27,9 +27,9 @@ ActivityAuthorizationRow cardRow(const Json &request)
             activity_authorizations::statusName(card.status)};
 }
 
-void showSnackBar(const QString &text)
+void showSnackBar(const QObject *context, const QString &text)
 {
-    SnackBars::instance()->show(text, activity_authorizations::kSnackBarMs);
+    SnackBars::showFor(context, text, activity_authorizations::kSnackBarMs);
 }
 
 } // namespace
@@ -89,9 +89,9 @@ QCoro::Task<> ActivityAuthorizationsScreenState::decideFlow(Json request, bool a
     });
     const QString dialog = QStringLiteral("ActivityAuthorizationDialog");
     QVariantMap properties{{QStringLiteral("authorize"), authorize}};
-    const QVariant result = co_await screens::openDialog(this, dialog, std::move(properties));
+    const DialogResult result = co_await screens::openDialog(this, dialog, std::move(properties));
     // Only the confirming button gives an object; "Annuler" gives false and a dismissal nothing.
-    const Json choice = qmlvalues::toJson(result);
+    const Json choice = result ? qmlvalues::toJson(*result) : Json();
     if (!self || !choice.is_object())
         co_return;
     QString comment = json::stringMember(choice, "comment").value_or(QString());
@@ -117,11 +117,11 @@ QCoro::Task<> ActivityAuthorizationsScreenState::sendDecision(Json request, bool
         co_await std::move(sending);
     } catch (const ApiException &failure) {
         if (self)
-            showSnackBar(failure.message());
+            showSnackBar(this, failure.message());
         co_return;
     }
     if (!self)
         co_return;
-    showSnackBar(activity_authorizations::decisionSavedText(authorize));
+    showSnackBar(this, activity_authorizations::decisionSavedText(authorize));
     co_await reload();
 }

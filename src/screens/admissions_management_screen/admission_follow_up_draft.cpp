@@ -6,13 +6,9 @@
 
 #include <QtCore/QPointer>
 #include <QtCore/QVariantMap>
-#include <QtQml/QQmlEngine>
 
-AdmissionFollowUpDraft::AdmissionFollowUpDraft(admissions::Clock clock, QQmlEngine *engine, QObject *parent)
-    : QObject(parent)
-    , m_clock(std::move(clock))
-    , m_engine(engine)
-    , m_scheduledAt(m_clock().addSecs(admissions::kDefaultDelaySeconds))
+AdmissionFollowUpDraft::AdmissionFollowUpDraft(admissions::Clock clock, QObject *parent)
+    : QObject(parent), m_clock(std::move(clock)), m_scheduledAt(m_clock().addSecs(admissions::kDefaultDelaySeconds))
 {
 }
 
@@ -42,7 +38,7 @@ QCoro::Task<> AdmissionFollowUpDraft::pickScheduleFlow()
 {
     const QPointer<AdmissionFollowUpDraft> self(this);
     QCoro::Task<std::optional<screens::PickedDayTime>> picking =
-        screens::pickDayThenTime(m_engine, m_scheduledAt, m_clock().date(), admissions::kLastScheduleDate,
+        screens::pickDayThenTime(this, m_scheduledAt, m_clock().date(), admissions::kLastScheduleDate,
                                  [self] { return self && self->m_open; });
     const std::optional<screens::PickedDayTime> picked = co_await std::move(picking);
     if (!self || !m_open || !picked)

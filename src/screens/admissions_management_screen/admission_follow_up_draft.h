@@ -12,8 +12,6 @@
 
 #include <qcoro/qcorotask.h>
 
-class QQmlEngine;
-
 // The values of one follow-up dialog while it is open: the type, the scheduled moment and the
 // note. Every opening gets a new one, so nothing typed in an earlier dialog comes back.
 class QUILLMAR_EXPORT AdmissionFollowUpDraft : public QObject {
@@ -26,9 +24,9 @@ class QUILLMAR_EXPORT AdmissionFollowUpDraft : public QObject {
     QML_UNCREATABLE("Made by the admissions screen for each follow-up dialog.")
 
 public:
-    // Starts on "reminder", one day after the clock's now, with an empty note. The pickers are
-    // built by `engine`.
-    AdmissionFollowUpDraft(admissions::Clock clock, QQmlEngine *engine, QObject *parent = nullptr);
+    // Starts on "reminder", one day after the clock's now, with an empty note. The pickers open
+    // in the window of `parent`, the screen's state.
+    AdmissionFollowUpDraft(admissions::Clock clock, QObject *parent = nullptr);
 
     QVariantList types() const { return admissions::followUpTypes(); }
     int typeIndex() const { return m_typeIndex; }
@@ -51,7 +49,6 @@ signals:
 
 private:
     admissions::Clock m_clock;
-    QPointer<QQmlEngine> m_engine;
     int m_typeIndex = 0;
     QDateTime m_scheduledAt;
     QString m_note;

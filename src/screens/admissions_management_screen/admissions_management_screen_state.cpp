@@ -15,9 +15,9 @@
 
 namespace {
 
-void showSnackBar(const QString &text)
+void showSnackBar(const QObject *context, const QString &text)
 {
-    SnackBars::instance()->show(text, admissions::kSnackBarMs);
+    SnackBars::showFor(context, text, admissions::kSnackBarMs);
 }
 
 // Posts one action; false when it failed, with the failure's message shown while the screen is.
@@ -29,7 +29,7 @@ QCoro::Task<bool> sendAction(QPointer<SessionController> session, QPointer<QObje
         co_await std::move(sending);
     } catch (const ApiException &failure) {
         if (screen)
-            showSnackBar(failure.message());
+            showSnackBar(screen, failure.message());
         co_return false;
     }
     co_return true;
@@ -137,7 +137,7 @@ QCoro::Task<> AdmissionsManagementScreenState::followUpFlow(Json request)
     const std::optional<qint64> id = idOrReport(request);
     if (!id)
         co_return;
-    const QPointer<AdmissionFollowUpDraft> draft = new AdmissionFollowUpDraft(m_clock, qmlEngine(this), this);
+    const QPointer<AdmissionFollowUpDraft> draft = new AdmissionFollowUpDraft(m_clock, this);
     QQmlEngine::setObjectOwnership(draft, QQmlEngine::CppOwnership);
     // Later: the dialog's view may still read the draft while it fades out.
     const screens::ScopeEnd release([draft] {
@@ -147,14 +147,14 @@ QCoro::Task<> AdmissionsManagementScreenState::followUpFlow(Json request)
         }
     });
     QVariantMap properties{{QStringLiteral("draft"), QVariant::fromValue(static_cast<QObject *>(draft.data()))}};
-    QCoro::Task<QVariant> dialog =
+    QCoro::Task<DialogResult> dialog =
         screens::openDialog(this, QStringLiteral("AdmissionFollowUpDialog"), std::move(properties));
-    const QVariant result = co_await std::move(dialog);
+    const DialogResult result = co_await std::move(dialog);
     // The draft goes with the screen: no draft, no screen to plan for.
     if (!self || !session || !draft)
         co_return;
     draft->close();
-    const Json planned = qmlvalues::toJson(result);
+    const Json planned = result ? qmlvalues::toJson(*result) : Json();
     if (!planned.is_boolean() || !planned.get<bool>())
         co_return;
 
@@ -175,7 +175,7 @@ QCoro::Task<> AdmissionsManagementScreenState::followUpFlow(Json request)
         co_return;
     co_await reload();
     if (self)
-        showSnackBar(QStringLiteral("Suivi planifié."));
+        showSnackBar(this, QStringLiteral("Suivi planifié."));
 }
 
 bool AdmissionsManagementScreenState::beginSending(qint64 id, const QString &action)
@@ -197,6 +197,6 @@ std::optional<qint64> AdmissionsManagementScreenState::idOrReport(const Json &re
 {
     const std::optional<qint64> id = admissions::requestId(request);
     if (!id)
-        showSnackBar(QStringLiteral("Cette demande n’a pas d’identifiant : elle ne peut pas être modifiée."));
+        showSnackBar(this, QStringLiteral("Cette demande n’a pas d’identifiant : elle ne peut pas être modifiée."));
     return id;
 }

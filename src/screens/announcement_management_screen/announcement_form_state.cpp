@@ -77,7 +77,7 @@ QCoro::Task<> AnnouncementFormState::saveFlow()
         co_return;
     std::optional<Json> body = announcements::saveBody(m_announcement, m_title, m_content, m_target);
     if (!body) {
-        SnackBars::instance()->show(announcements::kRequiredMessage, announcements::kSnackBarMs);
+        SnackBars::showFor(this, announcements::kRequiredMessage, announcements::kSnackBarMs);
         co_return;
     }
     setSaving(true);
@@ -92,7 +92,7 @@ QCoro::Task<> AnnouncementFormState::saveFlow()
             emit saved();
     } catch (const ApiException &failure) {
         if (self && open())
-            SnackBars::instance()->show(failure.message(), announcements::kSnackBarMs);
+            SnackBars::showFor(this, failure.message(), announcements::kSnackBarMs);
     }
 }
 

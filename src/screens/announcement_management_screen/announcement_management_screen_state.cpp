@@ -15,9 +15,9 @@
 
 namespace {
 
-bool isTrue(const QVariant &result)
+bool isTrue(const DialogResult &result)
 {
-    const Json value = qmlvalues::toJson(result);
+    const Json value = result ? qmlvalues::toJson(*result) : Json();
     return value.is_boolean() && value.get<bool>();
 }
 
@@ -78,7 +78,7 @@ QCoro::Task<> AnnouncementManagementScreenState::formFlow(std::optional<Json> an
     auto *form = new AnnouncementFormState(session(), std::move(announcement), this);
     QVariantMap properties{{QStringLiteral("form"), QVariant::fromValue(form)}, {QStringLiteral("editing"), editing}};
     const QString dialog = QStringLiteral("AnnouncementFormDialog");
-    const QVariant result = co_await screens::openDialog(this, dialog, std::move(properties));
+    const DialogResult result = co_await screens::openDialog(this, dialog, std::move(properties));
     // The state went down with the screen when the screen is gone; otherwise it ends with its dialog.
     if (!self)
         co_return;
@@ -100,7 +100,7 @@ QCoro::Task<> AnnouncementManagementScreenState::deleteFlow(Json announcement)
     QVariantMap properties{
         {QStringLiteral("announcementTitle"), announcements::memberText(announcement, "title").value_or(QString())}};
     const QString dialog = QStringLiteral("AnnouncementDeleteDialog");
-    const QVariant result = co_await screens::openDialog(this, dialog, std::move(properties));
+    const DialogResult result = co_await screens::openDialog(this, dialog, std::move(properties));
     if (!self || !session || !isTrue(result))
         co_return;
     try {
@@ -117,5 +117,5 @@ QCoro::Task<> AnnouncementManagementScreenState::deleteFlow(Json announcement)
 
 void AnnouncementManagementScreenState::showSnackBar(const QString &text) const
 {
-    SnackBars::instance()->show(text, announcements::kSnackBarMs);
+    SnackBars::showFor(this, text, announcements::kSnackBarMs);
 }

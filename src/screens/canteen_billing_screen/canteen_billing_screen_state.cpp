@@ -125,7 +125,7 @@ QCoro::Task<> CanteenBillingScreenState::action(Json body)
         co_await std::move(request);
     } catch (const ApiException &failure) {
         if (self)
-            SnackBars::instance()->show(failure.message(), canteen_billing::kSnackBarMs);
+            SnackBars::showFor(this, failure.message(), canteen_billing::kSnackBarMs);
         co_return;
     }
     if (!self)
@@ -160,9 +160,9 @@ QCoro::Task<> CanteenBillingScreenState::requestValidationFlow(Json invoice)
 {
     const QPointer<CanteenBillingScreenState> self(this);
     const QString dialog = QStringLiteral("CanteenValidationRequestDialog");
-    QCoro::Task<QVariant> opened = screens::openDialog(this, dialog, {});
-    const QVariant result = co_await std::move(opened);
-    const QVariantMap entered = result.toMap();
+    QCoro::Task<DialogResult> opened = screens::openDialog(this, dialog, {});
+    const DialogResult result = co_await std::move(opened);
+    const QVariantMap entered = result ? result->toMap() : QVariantMap();
     // Only "Envoyer" gives the typed texts; any other way out sends nothing.
     if (!self || !entered.contains(QStringLiteral("reference")) || !entered.contains(QStringLiteral("note")))
         co_return;

@@ -5,9 +5,9 @@
 #include "screens/canteen_management_screen/canteen_management_screen_state.h"
 #include "screens/canteen_management_screen/canteen_rules.h"
 #include "screens/common/assign_changed.h"
+#include "screens/common/day_time_picking.h"
 #include "screens/common/screen_components.h"
 #include "services/detached_task.h"
-#include "widgets/dialogs/date_picker_model.h"
 
 #include <QtCore/QVariantMap>
 
@@ -203,17 +203,12 @@ QCoro::Task<> CanteenFormState::pickDateFlow(QString field)
     if (!m_screen || !m_open)
         co_return;
     const QDate start = canteen::pickerStart(fieldText(field), QDate::currentDate());
-    // Local midnights: a bare date would reach the view as midnight UTC, the day before in the west.
-    QVariantMap properties{{QStringLiteral("initialDate"), start.startOfDay()},
-                           {QStringLiteral("firstDate"), canteen::kFirstPickableDate.startOfDay()},
-                           {QStringLiteral("lastDate"), canteen::kLastPickableDate.startOfDay()}};
-    const QString dialog = QStringLiteral("DatePickerDialog");
-    QCoro::Task<QVariant> picker = screens::openDialog(m_screen.data(), dialog, std::move(properties));
-    const QVariant picked = co_await std::move(picker);
-    const QDate day = DatePickerModel::toDate(picked);
-    if (!self || !m_open || !day.isValid())
+    QCoro::Task<std::optional<QDate>> picker =
+        screens::pickDate(m_screen.data(), start, canteen::kFirstPickableDate, canteen::kLastPickableDate);
+    const std::optional<QDate> day = co_await std::move(picker);
+    if (!self || !m_open || !day)
         co_return;
-    setFieldText(field, canteen::dateText(day));
+    setFieldText(field, canteen::dateText(*day));
 }
 
 void CanteenFormState::save()

@@ -102,15 +102,11 @@ QCoro::Task<LoadableScreenState::Apply> CanteenManagementScreenState::fetch(QPoi
 QCoro::Task<> CanteenManagementScreenState::actionsFlow()
 {
     const QPointer<CanteenManagementScreenState> self(this);
-    QQmlComponent *sheet = screens::componentFor(qmlEngine(this), QStringLiteral("CanteenActionsSheet"));
-    if (!sheet)
+    QCoro::Task<DialogResult> opened = screens::openBottomSheet(this, QStringLiteral("CanteenActionsSheet"), {});
+    const DialogResult chosen = co_await std::move(opened);
+    if (!self || !chosen || chosen->typeId() != QMetaType::QString)
         co_return;
-    QVariant component = QVariant::fromValue(static_cast<QObject *>(sheet));
-    QCoro::Task<QVariant> opened = Dialogs::instance()->openBottomSheet(std::move(component));
-    const QVariant chosen = co_await std::move(opened);
-    if (!self || chosen.typeId() != QMetaType::QString)
-        co_return;
-    QCoro::Task<> form = formFlow(chosen.toString());
+    QCoro::Task<> form = formFlow(chosen->toString());
     co_await std::move(form);
 }
 
@@ -138,7 +134,7 @@ QCoro::Task<> CanteenManagementScreenState::formFlow(QString kind)
                              canteen::dateText(QDate::currentDate()), this);
     QVariantMap properties{{QStringLiteral("form"), QVariant::fromValue(form)}};
     const QString dialog = formDialog(kind);
-    QCoro::Task<QVariant> opened = screens::openDialog(this, dialog, std::move(properties));
+    QCoro::Task<DialogResult> opened = screens::openDialog(this, dialog, std::move(properties));
     co_await std::move(opened);
     // The form went down with the screen when the screen is gone; otherwise it ends with its dialog.
     if (!self)
@@ -194,5 +190,5 @@ void CanteenManagementScreenState::setSubmitting(bool submitting)
 
 void CanteenManagementScreenState::notice(const QString &text) const
 {
-    SnackBars::instance()->show(text, canteen::kSnackBarMs);
+    SnackBars::showFor(this, text, canteen::kSnackBarMs);
 }

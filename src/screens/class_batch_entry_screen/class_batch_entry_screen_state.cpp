@@ -5,11 +5,11 @@
 #include "models/student_page.h"
 #include "screens/class_batch_entry_screen/batch_entry_row_model.h"
 #include "screens/common/assign_changed.h"
+#include "screens/common/day_time_picking.h"
 #include "screens/common/screen_components.h"
 #include "services/api_client.h"
 #include "services/api_exception.h"
 #include "services/detached_task.h"
-#include "widgets/dialogs/date_picker_model.h"
 #include "widgets/snack_bars/snack_bars.h"
 
 #include <QtCore/QDateTime>
@@ -191,14 +191,11 @@ QCoro::Task<> ClassBatchEntryScreenState::pickDateFlow()
 {
     const QPointer<ClassBatchEntryScreenState> self(this);
     // Local midnight: a bare date would reach the view as midnight UTC, the day before in the west.
-    QVariantMap properties{{QStringLiteral("initialDate"), m_selectedDate.startOfDay()},
-                           {QStringLiteral("firstDate"), kFirstDate.startOfDay()},
-                           {QStringLiteral("lastDate"), kLastDate.startOfDay()}};
-    const QString dialog = QStringLiteral("DatePickerDialog");
-    const QVariant picked = co_await screens::openDialog(this, dialog, std::move(properties));
-    if (!self)
+    QCoro::Task<std::optional<QDate>> picker = screens::pickDate(this, m_selectedDate, kFirstDate, kLastDate);
+    const std::optional<QDate> picked = co_await std::move(picker);
+    if (!self || !picked)
         co_return;
-    setSelectedDate(DatePickerModel::toDate(picked));
+    setSelectedDate(*picked);
 }
 
 void ClassBatchEntryScreenState::save()
@@ -252,5 +249,5 @@ void ClassBatchEntryScreenState::setSaving(bool saving)
 
 void ClassBatchEntryScreenState::showSnackBar(const QString &text) const
 {
-    SnackBars::instance()->show(text, batchentry::kSnackBarMs);
+    SnackBars::showFor(this, text, batchentry::kSnackBarMs);
 }

@@ -2,55 +2,52 @@
 
 #include "screens/common/screen_components.h"
 #include "widgets/dialogs/date_picker_model.h"
-#include "widgets/dialogs/dialogs.h"
 
 #include <QtCore/QVariantMap>
-#include <QtQml/QQmlComponent>
-#include <QtQml/QQmlEngine>
 
 namespace screens {
 
-namespace {
-
-QCoro::Task<QVariant> openPicker(QPointer<QQmlEngine> engine, QString typeName, QVariantMap properties)
-{
-    // The asking draft is no QML object, so the engine is named rather than found through one.
-    QQmlComponent *component = componentFor(engine, typeName);
-    if (!component)
-        co_return QVariant();
-    QVariant picker = QVariant::fromValue(static_cast<QObject *>(component));
-    QVariant result = co_await Dialogs::instance()->openDialog(std::move(picker), std::move(properties));
-    co_return result;
-}
-
-} // namespace
-
-QCoro::Task<std::optional<PickedDayTime>> pickDayThenTime(QPointer<QQmlEngine> engine, QDateTime current,
-                                                          QDate firstDay, QDate lastDay,
-                                                          std::function<bool()> stillWanted)
+QCoro::Task<std::optional<QDate>> pickDate(QPointer<QObject> context, QDate initial, QDate firstDay, QDate lastDay)
 {
     // Local midnights: a bare date would reach the view as midnight UTC, the day before in the west.
-    QVariantMap dateProperties{{QStringLiteral("initialDate"), current.date().startOfDay()},
-                               {QStringLiteral("firstDate"), firstDay.startOfDay()},
-                               {QStringLiteral("lastDate"), lastDay.startOfDay()}};
-    QCoro::Task<QVariant> datePicker =
-        openPicker(engine, QStringLiteral("DatePickerDialog"), std::move(dateProperties));
-    const QVariant pickedDay = co_await std::move(datePicker);
-    const QDate day = DatePickerModel::toDate(pickedDay);
-    if (!stillWanted() || !day.isValid())
+    QVariantMap properties{{QStringLiteral("initialDate"), initial.startOfDay()},
+                           {QStringLiteral("firstDate"), firstDay.startOfDay()},
+                           {QStringLiteral("lastDate"), lastDay.startOfDay()}};
+    QCoro::Task<DialogResult> picker = openDialog(context, QStringLiteral("DatePickerDialog"), std::move(properties));
+    const DialogResult picked = co_await std::move(picker);
+    const QDate day = picked ? DatePickerModel::toDate(*picked) : QDate();
+    if (!day.isValid())
         co_return std::nullopt;
+    co_return day;
+}
 
-    QVariantMap timeProperties{
-        {QStringLiteral("initialTime"), QVariantMap{{QStringLiteral("hour"), current.time().hour()},
-                                                    {QStringLiteral("minute"), current.time().minute()}}}};
-    QCoro::Task<QVariant> timePicker =
-        openPicker(engine, QStringLiteral("TimePickerDialog"), std::move(timeProperties));
-    const QVariant pickedTime = co_await std::move(timePicker);
-    const QVariantMap time = pickedTime.toMap();
-    if (!stillWanted() || !time.contains(QStringLiteral("hour")) || !time.contains(QStringLiteral("minute")))
+QCoro::Task<std::optional<QTime>> pickTime(QPointer<QObject> context, QTime initial)
+{
+    QVariantMap properties{{QStringLiteral("initialTime"), QVariantMap{{QStringLiteral("hour"), initial.hour()},
+                                                                       {QStringLiteral("minute"), initial.minute()}}}};
+    QCoro::Task<DialogResult> picker = openDialog(context, QStringLiteral("TimePickerDialog"), std::move(properties));
+    const DialogResult picked = co_await std::move(picker);
+    const QVariantMap time = picked ? picked->toMap() : QVariantMap();
+    if (!time.contains(QStringLiteral("hour")) || !time.contains(QStringLiteral("minute")))
         co_return std::nullopt;
-    co_return PickedDayTime{day, time.value(QStringLiteral("hour")).toInt(),
-                            time.value(QStringLiteral("minute")).toInt()};
+    const QTime chosen(time.value(QStringLiteral("hour")).toInt(), time.value(QStringLiteral("minute")).toInt());
+    if (!chosen.isValid())
+        co_return std::nullopt;
+    co_return chosen;
+}
+
+QCoro::Task<std::optional<PickedDayTime>> pickDayThenTime(QPointer<QObject> context, QDateTime current, QDate firstDay,
+                                                          QDate lastDay, std::function<bool()> stillWanted)
+{
+    QCoro::Task<std::optional<QDate>> datePicker = pickDate(context, current.date(), firstDay, lastDay);
+    const std::optional<QDate> day = co_await std::move(datePicker);
+    if (!stillWanted() || !day)
+        co_return std::nullopt;
+    QCoro::Task<std::optional<QTime>> timePicker = pickTime(context, current.time());
+    const std::optional<QTime> time = co_await std::move(timePicker);
+    if (!stillWanted() || !time)
+        co_return std::nullopt;
+    co_return PickedDayTime{*day, time->hour(), time->minute()};
 }
 
 } // namespace screens

@@ -1,75 +1,60 @@
 #include "screens/common/screen_components.h"
 
-#include "widgets/dialogs/dialogs.h"
 #include "widgets/navigation/navigation.h"
 
-#include <QtCore/QHash>
 #include <QtCore/QPointer>
 #include <QtQml/QQmlComponent>
 #include <QtQml/QQmlEngine>
 
+namespace screens {
+
 namespace {
 
-const QString kCacheName = QStringLiteral("quillmar_screen_components");
-
-// Lives as a child of its engine, so components never outlive the engine that compiled them.
-class ComponentCache : public QObject {
-public:
-    QHash<QString, QPointer<QQmlComponent>> components; // null: the module lacks the type
-};
-
-ComponentCache *cacheOf(QQmlEngine *engine)
+// A draft made by a state is no QML object; the state, or the view above it, was built by one.
+QQmlEngine *engineOf(const QObject *context)
 {
-    if (auto *existing = engine->findChild<QObject *>(kCacheName, Qt::FindDirectChildrenOnly))
-        return static_cast<ComponentCache *>(existing);
-    auto *cache = new ComponentCache;
-    cache->setObjectName(kCacheName);
-    cache->setParent(engine);
-    return cache;
+    for (const QObject *object = context; object; object = object->parent()) {
+        if (QQmlEngine *engine = qmlEngine(object))
+            return engine;
+    }
+    return nullptr;
+}
+
+QCoro::Task<DialogResult> openPopup(QPointer<QObject> context, QString typeName, QVariantMap properties, bool sheet)
+{
+    QQmlComponent *component = componentFor(engineOf(context), typeName);
+    Dialogs *dialogs = Dialogs::of(context);
+    if (!component || !dialogs)
+        co_return std::nullopt;
+    // Named first: temporaries inside a co_await expression are destroyed twice by GCC 12.
+    QVariant popup = QVariant::fromValue(static_cast<QObject *>(component));
+    QCoro::Task<DialogResult> opened = sheet ? dialogs->openBottomSheet(std::move(popup), std::move(properties))
+                                             : dialogs->openDialog(std::move(popup), std::move(properties));
+    DialogResult result = co_await std::move(opened);
+    co_return result;
 }
 
 } // namespace
 
-namespace screens {
-
-QQmlComponent *componentFor(QQmlEngine *engine, const QString &typeName)
-{
-    if (!engine || typeName.isEmpty())
-        return nullptr;
-    ComponentCache *cache = cacheOf(engine);
-    const auto found = cache->components.constFind(typeName);
-    if (found != cache->components.cend())
-        return found->data();
-    auto *component = new QQmlComponent(engine, cache);
-    component->setData(QStringLiteral("import Quillmar\n%1 {}\n").arg(typeName).toUtf8(),
-                       QUrl(QStringLiteral("qrc:/quillmar/routes/%1.qml").arg(typeName)));
-    if (!component->isReady()) {
-        delete component;
-        component = nullptr;
-    }
-    cache->components.insert(typeName, component);
-    return component;
-}
-
 QCoro::Task<QVariant> push(QObject *context, QString typeName, QVariantMap properties)
 {
-    QQmlComponent *component = componentFor(context ? qmlEngine(context) : nullptr, typeName);
-    if (!component)
+    QQmlComponent *component = componentFor(engineOf(context), typeName);
+    Navigation *navigation = Navigation::of(context);
+    if (!component || !navigation)
         co_return QVariant();
-    // Named first: temporaries inside a co_await expression are destroyed twice by GCC 12.
     QVariant page = QVariant::fromValue(static_cast<QObject *>(component));
-    QVariant result = co_await Navigation::instance()->pushPage(std::move(page), std::move(properties));
+    QVariant result = co_await navigation->pushPage(std::move(page), std::move(properties));
     co_return result;
 }
 
-QCoro::Task<QVariant> openDialog(QObject *context, QString typeName, QVariantMap properties)
+QCoro::Task<DialogResult> openDialog(QObject *context, QString typeName, QVariantMap properties)
 {
-    QQmlComponent *component = componentFor(context ? qmlEngine(context) : nullptr, typeName);
-    if (!component)
-        co_return QVariant();
-    QVariant dialog = QVariant::fromValue(static_cast<QObject *>(component));
-    QVariant result = co_await Dialogs::instance()->openDialog(std::move(dialog), std::move(properties));
-    co_return result;
+    return openPopup(context, std::move(typeName), std::move(properties), false);
+}
+
+QCoro::Task<DialogResult> openBottomSheet(QObject *context, QString typeName, QVariantMap properties)
+{
+    return openPopup(context, std::move(typeName), std::move(properties), true);
 }
 
 } // namespace screens

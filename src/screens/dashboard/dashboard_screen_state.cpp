@@ -257,11 +257,11 @@ QCoro::Task<> DashboardScreenState::doLogout()
         QVariantMap properties{{QStringLiteral("text"), signOutWarning(static_cast<int>(unsent.size()))},
                                {QStringLiteral("canSynchronize"), !session->offline()}};
         const QString dialog = QStringLiteral("SignOutDialog");
-        const QVariant choice = co_await screens::openDialog(this, dialog, properties);
+        const DialogResult choice = co_await screens::openDialog(this, dialog, properties);
         if (!self || !session)
             co_return;
         // "logout" and "sync" are the answers; "Annuler" gives false and a dismissal nothing.
-        const Json picked = qmlvalues::toJson(choice);
+        const Json picked = choice ? qmlvalues::toJson(*choice) : Json();
         const QString answer = picked.is_string() ? json::toQString(picked.get<std::string>()) : QString();
         if (answer == QLatin1String("logout"))
             break;

@@ -1,13 +1,13 @@
 #include "screens/extracurricular_activity_management_screen/extracurricular_activity_form_state.h"
 
 #include "controllers/session_controller.h"
+#include "screens/common/day_time_picking.h"
 #include "screens/common/scope_end.h"
 #include "screens/common/screen_components.h"
 #include "screens/extracurricular_activity_management_screen/extracurricular_rules.h"
 #include "services/api_client.h"
 #include "services/api_exception.h"
 #include "services/detached_task.h"
-#include "widgets/dialogs/date_picker_model.h"
 #include "widgets/snack_bars/snack_bars.h"
 
 #include <QtCore/QVariantMap>
@@ -72,28 +72,17 @@ QCoro::Task<> ExtracurricularActivityFormState::pickDateTimeFlow()
     const QPointer<ExtracurricularActivityFormState> self(this);
     if (!m_context || m_ended)
         co_return;
-    // Local midnights: a bare date would reach the view as midnight UTC, the day before in the west.
-    QVariantMap dateProperties{{QStringLiteral("initialDate"), m_start.date().startOfDay()},
-                               {QStringLiteral("firstDate"), QDate(2020, 1, 1).startOfDay()},
-                               {QStringLiteral("lastDate"), QDate(2100, 1, 1).startOfDay()}};
-    QCoro::Task<QVariant> datePicker =
-        screens::openDialog(m_context, QStringLiteral("DatePickerDialog"), std::move(dateProperties));
-    const QVariant pickedDay = co_await std::move(datePicker);
-    const QDate day = DatePickerModel::toDate(pickedDay);
-    if (!self || m_ended || !m_context || !day.isValid())
+    QCoro::Task<std::optional<QDate>> datePicker =
+        screens::pickDate(m_context.data(), m_start.date(), QDate(2020, 1, 1), QDate(2100, 1, 1));
+    const std::optional<QDate> day = co_await std::move(datePicker);
+    if (!self || m_ended || !m_context || !day)
         co_return;
 
-    QVariantMap timeProperties{
-        {QStringLiteral("initialTime"), QVariantMap{{QStringLiteral("hour"), m_start.time().hour()},
-                                                    {QStringLiteral("minute"), m_start.time().minute()}}}};
-    QCoro::Task<QVariant> timePicker =
-        screens::openDialog(m_context, QStringLiteral("TimePickerDialog"), std::move(timeProperties));
-    const QVariant pickedTime = co_await std::move(timePicker);
-    const QVariantMap time = pickedTime.toMap();
-    if (!self || m_ended || !time.contains(QStringLiteral("hour")) || !time.contains(QStringLiteral("minute")))
+    QCoro::Task<std::optional<QTime>> timePicker = screens::pickTime(m_context.data(), m_start.time());
+    const std::optional<QTime> time = co_await std::move(timePicker);
+    if (!self || m_ended || !time)
         co_return;
-    const QDateTime start = extracurricular::pickedStart(day, time.value(QStringLiteral("hour")).toInt(),
-                                                         time.value(QStringLiteral("minute")).toInt());
+    const QDateTime start = extracurricular::pickedStart(*day, time->hour(), time->minute());
     if (start.isValid())
         assign(m_start, start);
 }
@@ -107,7 +96,7 @@ QCoro::Task<> ExtracurricularActivityFormState::saveFlow()
     std::optional<Json> body = extracurricular::createBody(
         {m_kind, m_title, m_start, m_location, m_capacity, m_description, m_parentAuthorization});
     if (!body) {
-        SnackBars::instance()->show(QStringLiteral("Le titre est obligatoire."), extracurricular::kSnackBarMs);
+        SnackBars::showFor(this, QStringLiteral("Le titre est obligatoire."), extracurricular::kSnackBarMs);
         co_return;
     }
     setSaving(true);
@@ -122,7 +111,7 @@ QCoro::Task<> ExtracurricularActivityFormState::saveFlow()
             emit saved();
     } catch (const ApiException &failure) {
         if (self && !m_ended)
-            SnackBars::instance()->show(failure.message(), extracurricular::kSnackBarMs);
+            SnackBars::showFor(this, failure.message(), extracurricular::kSnackBarMs);
     }
 }
 

@@ -14,9 +14,9 @@
 
 namespace {
 
-bool isTrue(const QVariant &result)
+bool isTrue(const DialogResult &result)
 {
-    const Json value = qmlvalues::toJson(result);
+    const Json value = result ? qmlvalues::toJson(*result) : Json();
     return value.is_boolean() && value.get<bool>();
 }
 
@@ -100,7 +100,7 @@ QCoro::Task<> ExtracurricularActivityManagementScreenState::createFlow()
     auto *form = new ExtracurricularActivityFormState(session(), start, this, this);
     QVariantMap properties{{QStringLiteral("form"), QVariant::fromValue(form)}};
     const QString dialog = QStringLiteral("ExtracurricularActivityDialog");
-    const QVariant result = co_await screens::openDialog(this, dialog, std::move(properties));
+    const DialogResult result = co_await screens::openDialog(this, dialog, std::move(properties));
     // The form went down with the state when the screen is gone; otherwise it ends with its dialog.
     if (!self)
         co_return;
@@ -110,5 +110,5 @@ QCoro::Task<> ExtracurricularActivityManagementScreenState::createFlow()
         co_return;
     co_await reload();
     if (self)
-        SnackBars::instance()->show(QStringLiteral("Activité créée."), extracurricular::kSnackBarMs);
+        SnackBars::showFor(this, QStringLiteral("Activité créée."), extracurricular::kSnackBarMs);
 }

@@ -100,7 +100,7 @@ QCoro::Task<> InfirmaryFormState::saveFlow()
         if (self && !m_ended) {
             const QString what =
                 visit ? QStringLiteral("Passage non enregistré") : QStringLiteral("Protocole non enregistré");
-            SnackBars::instance()->show(infirmary::failureText(what, failure.message()), infirmary::kSnackBarMs);
+            SnackBars::showFor(this, infirmary::failureText(what, failure.message()), infirmary::kSnackBarMs);
         }
         co_return;
     }

@@ -1,7 +1,7 @@
 #include "screens/infirmary_screen/infirmary_rules.h"
 
+#include "common/local_date_time.h"
 #include "models/record_fields.h"
-#include "screens/activity_authorizations_screen/local_date_time.h"
 #include "screens/common/member_text.h"
 
 namespace infirmary {

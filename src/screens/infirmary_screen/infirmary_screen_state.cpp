@@ -14,15 +14,15 @@
 
 namespace {
 
-bool isTrue(const QVariant &result)
+bool isTrue(const DialogResult &result)
 {
-    const Json value = qmlvalues::toJson(result);
+    const Json value = result ? qmlvalues::toJson(*result) : Json();
     return value.is_boolean() && value.get<bool>();
 }
 
-void showSnackBar(const QString &text)
+void showSnackBar(const QObject *context, const QString &text)
 {
-    SnackBars::instance()->show(text, infirmary::kSnackBarMs);
+    SnackBars::showFor(context, text, infirmary::kSnackBarMs);
 }
 
 } // namespace
@@ -88,7 +88,8 @@ QCoro::Task<bool> InfirmaryScreenState::runDialog(bool visit)
         students = co_await std::move(fetching);
     } catch (const ApiException &failure) {
         if (self)
-            showSnackBar(infirmary::failureText(QStringLiteral("Liste des élèves indisponible"), failure.message()));
+            showSnackBar(this,
+                         infirmary::failureText(QStringLiteral("Liste des élèves indisponible"), failure.message()));
         co_return false;
     }
     if (!self)
@@ -97,7 +98,7 @@ QCoro::Task<bool> InfirmaryScreenState::runDialog(bool visit)
     auto *form = new InfirmaryFormState(session, kind, std::move(students), this);
     QVariantMap properties{{QStringLiteral("form"), QVariant::fromValue(form)}};
     const QString dialog = visit ? QStringLiteral("InfirmaryVisitDialog") : QStringLiteral("InfirmaryProtocolDialog");
-    const QVariant result = co_await screens::openDialog(this, dialog, std::move(properties));
+    const DialogResult result = co_await screens::openDialog(this, dialog, std::move(properties));
     // The form went down with the state when the screen is gone; otherwise it ends with its dialog.
     if (!self)
         co_return false;
@@ -121,5 +122,5 @@ QCoro::Task<> InfirmaryScreenState::protocolFlow()
     QCoro::Task<bool> dialog = runDialog(false);
     const bool saved = co_await std::move(dialog);
     if (self && saved)
-        showSnackBar(QStringLiteral("Protocole enregistré."));
+        showSnackBar(this, QStringLiteral("Protocole enregistré."));
 }

@@ -67,15 +67,13 @@ void LibraryScreenState::openActions()
 QCoro::Task<> LibraryScreenState::actionsFlow()
 {
     const QPointer<LibraryScreenState> self(this);
-    QQmlComponent *sheet = screens::componentFor(qmlEngine(this), kActionSheet);
-    if (!sheet || !canManage())
+    if (!canManage())
         co_return;
-    QVariant component = QVariant::fromValue(static_cast<QObject *>(sheet));
-    QCoro::Task<QVariant> opening = Dialogs::instance()->openBottomSheet(std::move(component), {});
-    const QVariant key = co_await std::move(opening);
-    if (!self || key.typeId() != QMetaType::QString)
+    QCoro::Task<DialogResult> opening = screens::openBottomSheet(this, kActionSheet, {});
+    const DialogResult key = co_await std::move(opening);
+    if (!self || !key || key->typeId() != QMetaType::QString)
         co_return;
-    QCoro::Task<> chosen = action(key.toString());
+    QCoro::Task<> chosen = action(key->toString());
     co_await std::move(chosen);
 }
 
@@ -109,7 +107,7 @@ QCoro::Task<> LibraryScreenState::action(QString key)
         } catch (const ApiException &failure) {
             // No dialog without the pupils; the user still learns why nothing opened.
             if (self)
-                SnackBars::instance()->show(failure.message(), SnackBars::kDefaultDurationMs);
+                SnackBars::showFor(this, failure.message(), SnackBars::kDefaultDurationMs);
             co_return;
         }
     }
@@ -130,9 +128,9 @@ QCoro::Task<> LibraryScreenState::action(QString key)
                            {QStringLiteral("students"), students},
                            {QStringLiteral("chosenId"), screens::idToQml(firstChoice)},
                            {QStringLiteral("studentId"), screens::idToQml(firstStudent)}};
-    QCoro::Task<QVariant> dialog = screens::openDialog(this, kActionDialog, std::move(properties));
-    const QVariant result = co_await std::move(dialog);
-    if (!self || result.typeId() != QMetaType::Bool || !result.toBool())
+    QCoro::Task<DialogResult> dialog = screens::openDialog(this, kActionDialog, std::move(properties));
+    const DialogResult result = co_await std::move(dialog);
+    if (!self || !result || result->typeId() != QMetaType::Bool || !result->toBool())
         co_return;
     co_await reload();
 }

@@ -241,9 +241,9 @@ QCoro::Task<> MobileMoneyPaymentScreenState::submitFlow(QString amount, QString 
                                               phone.trimmed()};
 
     QVariantMap properties{{QStringLiteral("text"), mobilemoney::confirmationText(phone, amount)}};
-    QCoro::Task<QVariant> dialog = screens::openDialog(this, kConfirmDialog, std::move(properties));
-    const QVariant confirmed = co_await std::move(dialog);
-    if (!self || !session || confirmed.typeId() != QMetaType::Bool || !confirmed.toBool())
+    QCoro::Task<DialogResult> dialog = screens::openDialog(this, kConfirmDialog, std::move(properties));
+    const DialogResult confirmed = co_await std::move(dialog);
+    if (!self || !session || !confirmed || confirmed->typeId() != QMetaType::Bool || !confirmed->toBool())
         co_return;
 
     setSubmitting(true);
@@ -420,5 +420,5 @@ void MobileMoneyPaymentScreenState::setOpeningReceipt(std::optional<QString> ref
 
 void MobileMoneyPaymentScreenState::showSnackBar(const QString &text)
 {
-    SnackBars::instance()->show(text, mobilemoney::kSnackBarMs);
+    SnackBars::showFor(this, text, mobilemoney::kSnackBarMs);
 }

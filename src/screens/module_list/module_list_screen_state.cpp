@@ -41,9 +41,10 @@ QVariantList qmlList(const QList<Json> &records)
 }
 
 // A dialog or page result as JSON; null for none (dismissed, cancelled, type not in the module).
-Json resultJson(const QVariant &result)
+// A dismissed dialog gives null, as a page popped without a result does.
+Json resultJson(const DialogResult &result)
 {
-    return qmlvalues::toJson(result);
+    return result ? qmlvalues::toJson(*result) : Json();
 }
 
 } // namespace
@@ -240,7 +241,7 @@ QCoro::Task<> ModuleListScreenState::createRecordFlow()
     if (!session || !canCreate())
         co_return;
     QVariantMap properties{{QStringLiteral("session"), sessionValue()}, {QStringLiteral("moduleKey"), m_moduleKey}};
-    QVariant result;
+    DialogResult result;
     if (modulelist::createsByBatch(m_moduleKey)) {
         const QString screen = screens::typeName(screens::Opened::ClassBatchEntry);
         result = co_await screens::push(this, screen, std::move(properties));
@@ -330,7 +331,7 @@ QCoro::Task<> ModuleListScreenState::composeMessageFlow()
         }
         QVariantMap properties{{QStringLiteral("recipients"), qmlList(recipients)}};
         const QString dialog = QStringLiteral("MessageDialog");
-        const QVariant result = co_await screens::openDialog(this, dialog, std::move(properties));
+        const DialogResult result = co_await screens::openDialog(this, dialog, std::move(properties));
         const Json message = resultJson(result);
         const std::optional<qint64> recipientId = record_fields::wholeNumber(message, "recipient_id");
         if (!self || !session || !recipientId)
@@ -367,7 +368,7 @@ QCoro::Task<> ModuleListScreenState::composeNotificationFlow()
         // No recipient still opens the dialog: it says so by never enabling "Diffuser".
         QVariantMap properties{{QStringLiteral("recipients"), qmlList(compose::recipientsFrom(reference))}};
         const QString dialog = QStringLiteral("NotificationDialog");
-        const QVariant result = co_await screens::openDialog(this, dialog, std::move(properties));
+        const DialogResult result = co_await screens::openDialog(this, dialog, std::move(properties));
         const Json broadcast = resultJson(result);
         const std::optional<qint64> recipientId = record_fields::wholeNumber(broadcast, "recipient_id");
         if (!self || !session || !recipientId)
@@ -423,5 +424,5 @@ void ModuleListScreenState::watchOffline()
 
 void ModuleListScreenState::showSnackBar(const QString &text) const
 {
-    SnackBars::instance()->show(text, modulelist::kSnackBarMs);
+    SnackBars::showFor(this, text, modulelist::kSnackBarMs);
 }

@@ -109,7 +109,7 @@ QCoro::Task<> OrientationFormState::saveFlow(QString project, QString choices, Q
             emit saved();
     } catch (const ApiException &failure) {
         if (self)
-            SnackBars::instance()->show(failure.message(), orientation::kSnackBarMs);
+            SnackBars::showFor(this, failure.message(), orientation::kSnackBarMs);
     }
 }
 

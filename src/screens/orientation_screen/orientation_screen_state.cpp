@@ -124,24 +124,23 @@ QCoro::Task<> OrientationScreenState::editFlow(std::optional<Json> record)
         co_return;
     if (failure) {
         // No form without its lists; the page stays as it is and says why nothing opened.
-        SnackBars::instance()->show(*failure, orientation::kSnackBarMs);
+        SnackBars::showFor(this, *failure, orientation::kSnackBarMs);
         co_return;
     }
 
     m_preparingForm = false;
-    QQmlComponent *form = screens::componentFor(qmlEngine(this), QStringLiteral("OrientationForm"));
-    if (!form)
-        co_return;
-    QVariant component = QVariant::fromValue(static_cast<QObject *>(form));
     QVariantMap properties{{QStringLiteral("session"), QVariant::fromValue(session.data())},
                            {QStringLiteral("students"), studentOptions(page)},
                            {QStringLiteral("academicYears"), QVariant(orientation::academicYears(reference)).toList()},
                            {QStringLiteral("record"),
                             record ? qmlvalues::fromJson(*record) : QVariant::fromValue(nullptr)}};
-    QCoro::Task<QVariant> sheet = Dialogs::instance()->openBottomSheet(std::move(component), std::move(properties));
-    const QVariant result = co_await std::move(sheet);
-    const Json saved = qmlvalues::toJson(result);
-    if (!self || !saved.is_boolean() || !saved.get<bool>())
+    QCoro::Task<DialogResult> sheet =
+        screens::openBottomSheet(this, QStringLiteral("OrientationForm"), std::move(properties));
+    const DialogResult result = co_await std::move(sheet);
+    if (!self || !result)
+        co_return;
+    const Json saved = qmlvalues::toJson(*result);
+    if (!saved.is_boolean() || !saved.get<bool>())
         co_return;
     QCoro::Task<> reloading = reload();
     co_await std::move(reloading);

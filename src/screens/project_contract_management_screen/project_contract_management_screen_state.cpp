@@ -18,9 +18,9 @@
 
 namespace {
 
-void showSnackBar(const QString &text)
+void showSnackBar(const QObject *context, const QString &text)
 {
-    SnackBars::instance()->show(text, project_contracts::kSnackBarMs);
+    SnackBars::showFor(context, text, project_contracts::kSnackBarMs);
 }
 
 // The launcher's answer is not read: a link it could not open leaves nothing to undo.
@@ -77,7 +77,7 @@ void ProjectContractManagementScreenState::openPdf(int row)
     const QString url = project_contracts::pdfUrl(m_contracts.at(row));
     // Every contract should carry its document; one without would open nothing, silently.
     if (url.isEmpty()) {
-        showSnackBar(QStringLiteral("Aucun document n’est disponible pour ce contrat."));
+        showSnackBar(this, QStringLiteral("Aucun document n’est disponible pour ce contrat."));
         return;
     }
     urlOpener()(url);
@@ -96,7 +96,7 @@ void ProjectContractManagementScreenState::requestSignature(int row)
 void ProjectContractManagementScreenState::copyLink(const QString &url)
 {
     QGuiApplication::clipboard()->setText(url);
-    showSnackBar(QStringLiteral("Lien copié."));
+    showSnackBar(this, QStringLiteral("Lien copié."));
 }
 
 void ProjectContractManagementScreenState::openLink(const QString &url)
@@ -141,9 +141,9 @@ QCoro::Task<> ProjectContractManagementScreenState::requestSignatureFlow(Json co
     QVariantMap properties{{QStringLiteral("text"), project_contracts::signatureDialogText(contract)},
                            {QStringLiteral("activate"), project_contracts::activatesOnSignature(contract)}};
     const QString dialog = QStringLiteral("ProjectContractSignatureDialog");
-    const QVariant result = co_await screens::openDialog(this, dialog, std::move(properties));
+    const DialogResult result = co_await screens::openDialog(this, dialog, std::move(properties));
     // "Générer" gives {activate}; "Annuler" gives false and a dismissal nothing.
-    const Json choice = qmlvalues::toJson(result);
+    const Json choice = result ? qmlvalues::toJson(*result) : Json();
     const QPointer<SessionController> session = this->session();
     if (!self || !session || !choice.is_object() || !contractId)
         co_return;
@@ -163,7 +163,7 @@ QCoro::Task<> ProjectContractManagementScreenState::requestSignatureFlow(Json co
     } catch (const ApiException &failure) {
         release();
         if (self)
-            showSnackBar(failure.message());
+            showSnackBar(this, failure.message());
     }
 }
 

@@ -20,9 +20,9 @@ RegistrationConflictStrategy strategyFor(RegistrationJournalSheetState::Decision
                                                                            : RegistrationConflictStrategy::keepServer;
 }
 
-void showSnackBar(const QString &text)
+void showSnackBar(const QObject *context, const QString &text)
 {
-    SnackBars::instance()->show(text, SnackBars::kDefaultDurationMs);
+    SnackBars::showFor(context, text, SnackBars::kDefaultDurationMs);
 }
 
 } // namespace
@@ -134,7 +134,7 @@ QCoro::Task<> RegistrationJournalSheetState::decide(OfflineConflict conflict, Re
     } catch (const ApiException &error) {
         if (self) {
             self->setDeciding(operationId, false);
-            showSnackBar(error.message());
+            showSnackBar(this, error.message());
         }
         co_return;
     }
@@ -159,7 +159,7 @@ QCoro::Task<> RegistrationJournalSheetState::decide(OfflineConflict conflict, Re
     // The settled conflict stays on screen when the newest load failed: say why instead of a
     // success.
     const std::optional<QString> loadFailure = hasError() ? std::optional<QString>(error()) : std::nullopt;
-    showSnackBar(syncFailure.value_or(loadFailure.value_or(registrationjournal::successMessage(strategy))));
+    showSnackBar(this, syncFailure.value_or(loadFailure.value_or(registrationjournal::successMessage(strategy))));
 }
 
 void RegistrationJournalSheetState::setDeciding(const QString &operationId, bool deciding)

@@ -230,9 +230,9 @@ QCoro::Task<> StudentsScreenState::registerFlow(StudentSummary student)
                            {QStringLiteral("types"), students::registrationTypeOptions()},
                            {QStringLiteral("type"), students::kInscription}};
     const QString dialog = QStringLiteral("StudentRegistrationDialog");
-    const QVariant result = co_await screens::openDialog(this, dialog, std::move(properties));
+    const DialogResult result = co_await screens::openDialog(this, dialog, std::move(properties));
     // Only "Enregistrer" gives an object; "Annuler" gives false and a dismissal nothing.
-    const Json choice = qmlvalues::toJson(result);
+    const Json choice = result ? qmlvalues::toJson(*result) : Json();
     const std::optional<qint64> classId = record_fields::wholeNumber(choice, "classId");
     if (!self || !session || !classId)
         co_return;
@@ -273,14 +273,14 @@ QCoro::Task<> StudentsScreenState::createStudentFlow()
     }
     if (m_classes.isEmpty())
         co_return;
-    QQmlComponent *form = screens::componentFor(qmlEngine(this), QStringLiteral("StudentForm"));
-    if (!form)
-        co_return;
-    QVariant component = QVariant::fromValue(static_cast<QObject *>(form));
     QVariantMap properties{{kSessionKey, sessionValue()}, {QStringLiteral("classes"), classChoices()}};
-    const QVariant result = co_await Dialogs::instance()->openBottomSheet(std::move(component), std::move(properties));
-    const Json created = qmlvalues::toJson(result);
-    if (!self || !session || !created.is_boolean() || !created.get<bool>())
+    QCoro::Task<DialogResult> form =
+        screens::openBottomSheet(this, QStringLiteral("StudentForm"), std::move(properties));
+    const DialogResult result = co_await std::move(form);
+    if (!self || !session || !result)
+        co_return;
+    const Json created = qmlvalues::toJson(*result);
+    if (!created.is_boolean() || !created.get<bool>())
         co_return;
     co_await reload();
     if (!self || !session)
@@ -293,12 +293,10 @@ QCoro::Task<> StudentsScreenState::journalFlow()
     const QPointer<StudentsScreenState> self(this);
     if (!session())
         co_return;
-    QQmlComponent *sheet = screens::componentFor(qmlEngine(this), QStringLiteral("RegistrationJournalSheet"));
-    if (!sheet)
-        co_return;
-    QVariant component = QVariant::fromValue(static_cast<QObject *>(sheet));
     QVariantMap properties{{kSessionKey, sessionValue()}};
-    co_await Dialogs::instance()->openBottomSheet(std::move(component), std::move(properties));
+    QCoro::Task<DialogResult> sheet =
+        screens::openBottomSheet(this, QStringLiteral("RegistrationJournalSheet"), std::move(properties));
+    co_await std::move(sheet);
     if (!self)
         co_return;
     co_await reload();
@@ -328,5 +326,5 @@ QVariantList StudentsScreenState::classChoices() const
 
 void StudentsScreenState::showSnackBar(const QString &text) const
 {
-    SnackBars::instance()->show(text, students::kSnackBarMs);
+    SnackBars::showFor(this, text, students::kSnackBarMs);
 }

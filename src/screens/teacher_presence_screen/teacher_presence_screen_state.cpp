@@ -224,10 +224,10 @@ QCoro::Task<> TeacherPresenceScreenState::settingsFlow()
     if (!self || !session)
         co_return;
     QVariantMap properties{{QStringLiteral("autoClose"), tp::autoClose(settings)}};
-    QCoro::Task<QVariant> dialog = screens::openDialog(this, kSettingsDialog, std::move(properties));
-    const QVariant result = co_await std::move(dialog);
+    QCoro::Task<DialogResult> dialog = screens::openDialog(this, kSettingsDialog, std::move(properties));
+    const DialogResult result = co_await std::move(dialog);
     // "Enregistrer" gives the switch's value; "Annuler" and a dismissal give nothing.
-    const Json chosen = qmlvalues::toJson(result);
+    const Json chosen = result ? qmlvalues::toJson(*result) : Json();
     if (!self || !session || !chosen.is_boolean())
         co_return;
     try {
@@ -244,12 +244,12 @@ QCoro::Task<> TeacherPresenceScreenState::settingsFlow()
 
 QCoro::Task<std::optional<QString>> TeacherPresenceScreenState::scanCode()
 {
-    QCoro::Task<QVariant> dialog = screens::openDialog(this, kScanDialog, {});
-    const QVariant result = co_await std::move(dialog);
+    QCoro::Task<DialogResult> dialog = screens::openDialog(this, kScanDialog, {});
+    const DialogResult result = co_await std::move(dialog);
     // "Valider" gives the field's text; "Annuler" and a dismissal give nothing.
-    if (result.typeId() != QMetaType::QString)
+    if (!result || result->typeId() != QMetaType::QString)
         co_return std::nullopt;
-    co_return result.toString().trimmed();
+    co_return result->toString().trimmed();
 }
 
 void TeacherPresenceScreenState::updateBody()
@@ -268,5 +268,5 @@ void TeacherPresenceScreenState::setBusy(bool busy)
 
 void TeacherPresenceScreenState::showSnackBar(const QString &text) const
 {
-    SnackBars::instance()->show(text);
+    SnackBars::showFor(this, text);
 }

@@ -6,13 +6,8 @@
 #include "screens/transport_screen/transport_rules.h"
 #include "services/detached_task.h"
 
-#include <QtQml/QQmlEngine>
-
-TransportDialogDraft::TransportDialogDraft(Clock clock, QQmlEngine *engine, QObject *parent)
-    : QObject(parent)
-    , m_clock(std::move(clock))
-    , m_engine(engine)
-    , m_scheduledAt(transport::initialTripMoment(m_clock()))
+TransportDialogDraft::TransportDialogDraft(Clock clock, QObject *parent)
+    : QObject(parent), m_clock(std::move(clock)), m_scheduledAt(transport::initialTripMoment(m_clock()))
 {
 }
 
@@ -50,7 +45,7 @@ QCoro::Task<> TransportDialogDraft::pickScheduleFlow()
     const QPointer<TransportDialogDraft> self(this);
     const QDateTime now = m_clock();
     QCoro::Task<std::optional<screens::PickedDayTime>> picking =
-        screens::pickDayThenTime(m_engine, m_scheduledAt, transport::firstTripDay(now), transport::lastTripDay(now),
+        screens::pickDayThenTime(this, m_scheduledAt, transport::firstTripDay(now), transport::lastTripDay(now),
                                  [self] { return self && self->m_open; });
     const std::optional<screens::PickedDayTime> picked = co_await std::move(picking);
     if (!self || !m_open || !picked)

@@ -14,8 +14,6 @@
 
 #include <functional>
 
-class QQmlEngine;
-
 // What a configuration dialog keeps beyond its fields while it is open: the stops of a new line
 // in the order they were ticked, and the moment of a planned trip with its pickers. Every opening
 // gets a new one, so nothing chosen in an earlier dialog comes back.
@@ -30,8 +28,9 @@ class QUILLMAR_EXPORT TransportDialogDraft : public QObject {
 public:
     using Clock = std::function<QDateTime()>;
 
-    // The trip's moment starts ten minutes after the clock's now; the pickers are built by `engine`.
-    TransportDialogDraft(Clock clock, QQmlEngine *engine, QObject *parent = nullptr);
+    // The trip's moment starts ten minutes after the clock's now; the pickers open in the window
+    // of `parent`, the screen's state.
+    TransportDialogDraft(Clock clock, QObject *parent = nullptr);
 
     const QList<qint64> &tickedStops() const { return m_tickedStops; }
     QVariantList tickedStopValues() const;
@@ -54,7 +53,6 @@ signals:
 
 private:
     Clock m_clock;
-    QPointer<QQmlEngine> m_engine;
     QList<qint64> m_tickedStops;
     QDateTime m_scheduledAt;
     bool m_open = true;

@@ -137,11 +137,11 @@ QCoro::Task<> TransportScreenState::dialogFlow(QString which)
     if (!kDialogs.contains(which) || !session)
         co_return;
     if (const std::optional<QString> refusal = dialogPrecondition(which)) {
-        SnackBars::instance()->show(*refusal, transport::kSnackBarMs);
+        SnackBars::showFor(this, *refusal, transport::kSnackBarMs);
         co_return;
     }
     TransportDialogDraft::Clock clock = m_clock ? m_clock : [] { return QDateTime::currentDateTime(); };
-    const QPointer<TransportDialogDraft> draft = new TransportDialogDraft(std::move(clock), qmlEngine(this), this);
+    const QPointer<TransportDialogDraft> draft = new TransportDialogDraft(std::move(clock), this);
     QQmlEngine::setObjectOwnership(draft, QQmlEngine::CppOwnership);
     // Later: the dialog's view may still read the draft while it fades out.
     const screens::ScopeEnd release([draft] {
@@ -152,13 +152,13 @@ QCoro::Task<> TransportScreenState::dialogFlow(QString which)
     });
     QVariantMap properties = dialogProperties(which);
     properties.insert(QStringLiteral("draft"), draftValue(draft));
-    QCoro::Task<QVariant> dialog = screens::openDialog(this, kDialogs.value(which), std::move(properties));
-    const QVariant result = co_await std::move(dialog);
+    QCoro::Task<DialogResult> dialog = screens::openDialog(this, kDialogs.value(which), std::move(properties));
+    const DialogResult result = co_await std::move(dialog);
     if (!self || !draft)
         co_return;
     draft->close();
     // "Enregistrer" gives the values, "Annuler" false and a dismissal nothing.
-    const Json values = qmlvalues::toJson(result);
+    const Json values = result ? qmlvalues::toJson(*result) : Json();
     if (!values.is_object())
         co_return;
     QCoro::Task<> saving = saveDialog(which, values, draft->tickedStops(), draft->scheduledAt());

@@ -15,9 +15,9 @@
 
 namespace {
 
-void showSnackBar(const QString &text)
+void showSnackBar(const QObject *context, const QString &text)
 {
-    SnackBars::instance()->show(text, transport::kSnackBarMs);
+    SnackBars::showFor(context, text, transport::kSnackBarMs);
 }
 
 // A trip's passengers as a list of their own: the card of a kept trip keeps it. It goes later, as
@@ -263,7 +263,7 @@ QCoro::Task<> TransportScreenState::run(QString key, Action action, QString succ
         co_await std::move(acting);
     } catch (const ApiException &failure) {
         if (self)
-            showSnackBar(failure.message());
+            showSnackBar(this, failure.message());
         co_return;
     }
     if (!self)
@@ -271,7 +271,7 @@ QCoro::Task<> TransportScreenState::run(QString key, Action action, QString succ
     QCoro::Task<> reloading = reload();
     co_await std::move(reloading);
     if (self)
-        showSnackBar(successText);
+        showSnackBar(this, successText);
 }
 
 QCoro::Task<> TransportScreenState::markAttendanceFlow(Json trip, Json passenger, QString action)

@@ -5,7 +5,7 @@ import QtQuick.Layouts
 import Quillmar
 
 // A calendar opened through Dialogs: completes with the chosen day (a Date at local midnight), or
-// null when cancelled. Days outside firstDate..lastDate cannot be chosen.
+// it is dismissed when cancelled. Days outside firstDate..lastDate cannot be chosen.
 ColumnLayout {
     id: picker
 
@@ -137,7 +137,7 @@ ColumnLayout {
             objectName: "cancelButton"
             text: "Cancel"
             flat: true
-            onClicked: Dialogs.close(null)
+            onClicked: Dialogs.close()
         }
 
         Button {

@@ -4,8 +4,8 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Quillmar
 
-// A time picker opened through Dialogs: completes with {hour, minute} (24-hour clock), or null
-// when cancelled. `initialTime` is a Date or {hour, minute}.
+// A time picker opened through Dialogs: completes with {hour, minute} (24-hour clock), or is
+// dismissed when cancelled. `initialTime` is a Date or {hour, minute}.
 ColumnLayout {
     id: picker
 
@@ -107,7 +107,7 @@ ColumnLayout {
             objectName: "cancelButton"
             text: "Cancel"
             flat: true
-            onClicked: Dialogs.close(null)
+            onClicked: Dialogs.close()
         }
 
         Button {

@@ -1,7 +1,8 @@
 #include "widgets/dialogs/dialogs.h"
 
+#include "widgets/window_services.h"
+
 #include <QtCore/QLoggingCategory>
-#include <QtQml/QJSEngine>
 
 namespace {
 // Silent unless turned on (QT_LOGGING_RULES="quillmar.dialogs.warning=true"): a dialog that
@@ -9,16 +10,23 @@ namespace {
 Q_LOGGING_CATEGORY(lcDialogs, "quillmar.dialogs", QtCriticalMsg)
 } // namespace
 
-Dialogs *Dialogs::instance()
+Dialogs::Dialogs(QObject *parent) : QObject(parent) {}
+
+Dialogs::~Dialogs()
 {
-    static Dialogs *dialogs = new Dialogs;
-    return dialogs;
+    for (const Entry &entry : std::as_const(m_entries))
+        entry.result.dismiss();
 }
 
-Dialogs *Dialogs::create(QQmlEngine *, QJSEngine *)
+Dialogs *Dialogs::of(const QObject *context)
 {
-    QJSEngine::setObjectOwnership(instance(), QJSEngine::CppOwnership);
-    return instance();
+    WindowServices *services = WindowServices::find(context);
+    return services ? &services->dialogs() : nullptr;
+}
+
+DialogsAttached *Dialogs::qmlAttachedProperties(QObject *object)
+{
+    return new DialogsAttached(object);
 }
 
 void Dialogs::attach(QObject *host)
@@ -26,38 +34,28 @@ void Dialogs::attach(QObject *host)
     m_host = host;
 }
 
-QCoro::Task<QVariant> Dialogs::openDialog(QVariant component, QVariantMap properties)
+QCoro::Task<DialogResult> Dialogs::openDialog(QVariant component, QVariantMap properties)
 {
     return openPopup(std::move(component), std::move(properties), false);
 }
 
-QCoro::Task<QVariant> Dialogs::openBottomSheet(QVariant component, QVariantMap properties)
+QCoro::Task<DialogResult> Dialogs::openBottomSheet(QVariant component, QVariantMap properties)
 {
     return openPopup(std::move(component), std::move(properties), true);
 }
 
-QCoro::QmlTask Dialogs::open(const QVariant &component, const QVariantMap &properties)
-{
-    return openDialog(component, properties);
-}
-
-QCoro::QmlTask Dialogs::openSheet(const QVariant &component, const QVariantMap &properties)
-{
-    return openBottomSheet(component, properties);
-}
-
-QCoro::Task<QVariant> Dialogs::openPopup(QVariant component, QVariantMap properties, bool sheet)
+QCoro::Task<DialogResult> Dialogs::openPopup(QVariant component, QVariantMap properties, bool sheet)
 {
     if (!m_host) {
         qCWarning(lcDialogs) << "a dialog opened without a dialog host";
-        co_return PendingResult::null();
+        co_return std::nullopt;
     }
     QVariant opened;
     QMetaObject::invokeMethod(m_host, "openPopup", Q_RETURN_ARG(QVariant, opened), Q_ARG(QVariant, component),
                               Q_ARG(QVariant, QVariant(properties)), Q_ARG(QVariant, QVariant(sheet)));
     auto *popup = opened.value<QObject *>();
     if (!popup)
-        co_return PendingResult::null(); // the component's errors are already reported
+        co_return std::nullopt; // the component's errors are already reported
     Entry entry{popup, popup->property("contentItem").value<QObject *>(), PendingResult()};
     const PendingResult result = entry.result;
     m_entries.append(entry);
@@ -69,10 +67,23 @@ QCoro::Task<QVariant> Dialogs::openPopup(QVariant component, QVariantMap propert
 
 void Dialogs::close(const QVariant &result)
 {
+    closeTop(result);
+}
+
+void Dialogs::dismiss()
+{
+    closeTop(std::nullopt);
+}
+
+void Dialogs::closeTop(const std::optional<QVariant> &result)
+{
     if (m_entries.isEmpty())
         return;
     const Entry top = m_entries.takeLast();
-    top.result.resolve(result);
+    if (result)
+        top.result.resolve(*result);
+    else
+        top.result.dismiss();
     emit openCountChanged();
     if (top.popup)
         QMetaObject::invokeMethod(top.popup, "close");
@@ -83,15 +94,15 @@ void Dialogs::onPopupClosed()
     finish(sender());
 }
 
-// A popup closed by the user (or gone with its host) completes with null; close() resolved its
-// result before.
+// A popup closed by the user (or gone with its host) is dismissed; close() resolved its result
+// before.
 void Dialogs::finish(QObject *popup)
 {
     const auto before = m_entries.size();
     m_entries.removeIf([popup](const Entry &entry) {
         const bool done = !entry.popup || entry.popup == popup;
         if (done)
-            entry.result.resolve(PendingResult::null());
+            entry.result.dismiss();
         return done;
     });
     if (m_entries.size() != before)
@@ -101,4 +112,71 @@ void Dialogs::finish(QObject *popup)
 QObject *Dialogs::topContent() const
 {
     return m_entries.isEmpty() ? nullptr : m_entries.constLast().content.data();
+}
+
+DialogsAttached::DialogsAttached(QObject *attachee) : WindowServicesLink(attachee)
+{
+    follow();
+}
+
+namespace {
+
+QCoro::Task<QVariant> forQml(QCoro::Task<DialogResult> opened)
+{
+    const DialogResult result = co_await std::move(opened);
+    co_return result.value_or(PendingResult::null());
+}
+
+QCoro::Task<QVariant> nothingOpened()
+{
+    co_return PendingResult::null();
+}
+
+} // namespace
+
+QCoro::QmlTask DialogsAttached::open(const QVariant &component, const QVariantMap &properties)
+{
+    Dialogs *current = dialogs();
+    if (!current)
+        return nothingOpened();
+    return forQml(current->openDialog(component, properties));
+}
+
+QCoro::QmlTask DialogsAttached::openSheet(const QVariant &component, const QVariantMap &properties)
+{
+    Dialogs *current = dialogs();
+    if (!current)
+        return nothingOpened();
+    return forQml(current->openBottomSheet(component, properties));
+}
+
+Dialogs *DialogsAttached::dialogs() const
+{
+    WindowServices *current = services();
+    return current ? &current->dialogs() : nullptr;
+}
+
+void DialogsAttached::close()
+{
+    if (Dialogs *current = dialogs())
+        current->dismiss();
+}
+
+void DialogsAttached::close(const QVariant &result)
+{
+    if (Dialogs *current = dialogs())
+        current->close(result);
+}
+
+void DialogsAttached::attach(QObject *host)
+{
+    m_host = host;
+    if (Dialogs *current = dialogs())
+        current->attach(host);
+}
+
+void DialogsAttached::relinked(WindowServices *current)
+{
+    if (current && m_host)
+        current->dialogs().attach(m_host);
 }

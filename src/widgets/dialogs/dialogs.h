@@ -2,6 +2,7 @@
 
 #include "quillmar_export.h"
 #include "widgets/pending_result.h"
+#include "widgets/window_services_link.h"
 
 #include <QtCore/QList>
 #include <QtCore/QObject>
@@ -12,30 +13,42 @@
 #include <qcoro/qcoroqmltask.h>
 #include <qcoro/qcorotask.h>
 
-class QQmlEngine;
-class QJSEngine;
+#include <optional>
 
-// Modal dialogs and bottom sheets that complete with a result. The content item calls
-// Dialogs.close(result); Escape, the back key and a click outside dismiss it with null. The
-// window's DialogHost builds the popups.
+class DialogsAttached;
+
+// How a dialog or a sheet ended: the value its content closed it with, or none when it was
+// dismissed (Escape, the back key, a press outside, close() without a value, its host gone).
+using DialogResult = std::optional<QVariant>;
+
+// Modal dialogs and bottom sheets of a window that complete with a result. The content item calls
+// Dialogs.close(result), or Dialogs.close() to dismiss it. The window's DialogHost builds the
+// popups; each window has its own stack (WindowServices), and QML reaches it as the attached
+// Dialogs.
 class QUILLMAR_EXPORT Dialogs : public QObject {
     Q_OBJECT
     Q_PROPERTY(int openCount READ openCount NOTIFY openCountChanged)
     QML_ELEMENT
-    QML_SINGLETON
+    QML_UNCREATABLE("Each window has its own dialogs; QML reaches them as the attached Dialogs.")
+    QML_ATTACHED(DialogsAttached)
 
 public:
-    static Dialogs *instance();
-    static Dialogs *create(QQmlEngine *, QJSEngine *);
+    explicit Dialogs(QObject *parent = nullptr);
+    // Whoever still awaits a dialog of a window that goes away sees it dismissed.
+    ~Dialogs() override;
 
-    QCoro::Task<QVariant> openDialog(QVariant component, QVariantMap properties = {});
-    QCoro::Task<QVariant> openBottomSheet(QVariant component, QVariantMap properties = {});
-    Q_INVOKABLE QCoro::QmlTask open(const QVariant &component, const QVariantMap &properties = {});
-    Q_INVOKABLE QCoro::QmlTask openSheet(const QVariant &component, const QVariantMap &properties = {});
+    // The dialogs of `context`'s window; null while it is in none.
+    static Dialogs *of(const QObject *context);
+    static DialogsAttached *qmlAttachedProperties(QObject *object);
+
+    QCoro::Task<DialogResult> openDialog(QVariant component, QVariantMap properties = {});
+    QCoro::Task<DialogResult> openBottomSheet(QVariant component, QVariantMap properties = {});
     // Closes the topmost dialog or sheet with `result`.
-    Q_INVOKABLE void close(const QVariant &result = QVariant());
+    void close(const QVariant &result);
+    // Closes the topmost dialog or sheet without a result.
+    void dismiss();
 
-    Q_INVOKABLE void attach(QObject *host);
+    void attach(QObject *host);
     int openCount() const { return static_cast<int>(m_entries.size()); }
     // The topmost popup's content item, for tests; null when none is open.
     QObject *topContent() const;
@@ -50,11 +63,38 @@ private:
         PendingResult result;
     };
 
-    Dialogs() = default;
-    QCoro::Task<QVariant> openPopup(QVariant component, QVariantMap properties, bool sheet);
+    QCoro::Task<DialogResult> openPopup(QVariant component, QVariantMap properties, bool sheet);
+    void closeTop(const std::optional<QVariant> &result);
     Q_SLOT void onPopupClosed();
     void finish(QObject *popup);
 
     QPointer<QObject> m_host;
     QList<Entry> m_entries;
+};
+
+// `Dialogs` in QML: the dialogs of the window the object is shown in.
+class QUILLMAR_EXPORT DialogsAttached : public WindowServicesLink {
+    Q_OBJECT
+    QML_ANONYMOUS
+
+public:
+    explicit DialogsAttached(QObject *attachee = nullptr);
+
+    // JavaScript has no "nothing" apart from null: a dismissed dialog completes with null there.
+    Q_INVOKABLE QCoro::QmlTask open(const QVariant &component, const QVariantMap &properties = {});
+    Q_INVOKABLE QCoro::QmlTask openSheet(const QVariant &component, const QVariantMap &properties = {});
+
+    // Without a value the dialog is dismissed, as by Escape; any value, null included, is its result.
+    Q_INVOKABLE void close();
+    Q_INVOKABLE void close(const QVariant &result);
+    // Called by DialogHost; it takes effect once the host is in a window.
+    Q_INVOKABLE void attach(QObject *host);
+
+protected:
+    void relinked(WindowServices *current) override;
+
+private:
+    Dialogs *dialogs() const;
+
+    QPointer<QObject> m_host;
 };

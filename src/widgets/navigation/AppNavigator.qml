@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Quillmar
 
-// The application's page stack. It registers itself with Navigation, which pushes and pops
+// A window's page stack. It registers itself with its window's Navigation, which pushes and pops
 // through the functions below and completes each push when its page leaves.
 StackView {
     id: stack

@@ -1,13 +1,11 @@
 #include "widgets/navigation/navigation.h"
 
-#include "screens/common/screen_components.h"
+#include "common/module_components.h"
+#include "widgets/window_services.h"
 
 #include <QtCore/QLoggingCategory>
-#include <QtQml/QJSEngine>
 #include <QtQml/QQmlComponent>
 #include <QtQml/QQmlEngine>
-
-#include <qcoro/qcoroqml.h>
 
 namespace {
 // A tap that leads nowhere (no navigator, no such screen) opens nothing and prints nothing: the
@@ -16,22 +14,23 @@ namespace {
 Q_LOGGING_CATEGORY(lcNavigation, "quillmar.navigation", QtCriticalMsg)
 } // namespace
 
-Navigation *Navigation::instance()
+Navigation::Navigation(QObject *parent) : QObject(parent) {}
+
+Navigation::~Navigation()
 {
-    // Lives as long as the process: every engine and every C++ caller shares the one stack.
-    static Navigation *navigation = new Navigation;
-    return navigation;
+    for (const Entry &entry : std::as_const(m_entries))
+        entry.result.dismiss();
 }
 
-Navigation *Navigation::create(QQmlEngine *, QJSEngine *)
+Navigation *Navigation::of(const QObject *context)
 {
-    static const bool registered = [] {
-        QCoro::Qml::registerTypes();
-        return true;
-    }();
-    Q_UNUSED(registered);
-    QJSEngine::setObjectOwnership(instance(), QJSEngine::CppOwnership);
-    return instance();
+    WindowServices *services = WindowServices::find(context);
+    return services ? &services->navigation() : nullptr;
+}
+
+NavigationAttached *Navigation::qmlAttachedProperties(QObject *object)
+{
+    return new NavigationAttached(object);
 }
 
 void Navigation::attach(QObject *navigator)
@@ -62,31 +61,21 @@ QCoro::Task<QVariant> Navigation::pushPage(QVariant page, QVariantMap properties
     const PendingResult result = entry.result;
     m_entries.append(entry);
     QObject::connect(item, &QObject::destroyed, this, [this] { settle(); });
-    co_return co_await result;
+    const std::optional<QVariant> popped = co_await result;
+    co_return popped.value_or(PendingResult::null());
 }
 
-QCoro::QmlTask Navigation::push(const QVariant &page, const QVariantMap &properties)
-{
-    return pushPage(page, properties);
-}
-
-namespace {
-
-QCoro::Task<QVariant> noPage()
-{
-    co_return PendingResult::null();
-}
-
-} // namespace
-
-QCoro::QmlTask Navigation::pushScreen(const QString &typeName, const QVariantMap &properties)
+QCoro::Task<QVariant> Navigation::pushScreen(QString typeName, QVariantMap properties)
 {
     QObject *component = m_navigator ? screens::componentFor(qmlEngine(m_navigator), typeName) : nullptr;
     if (!component) {
         qCWarning(lcNavigation) << "no screen" << typeName << "in the module";
-        return noPage();
+        co_return PendingResult::null();
     }
-    return pushPage(QVariant::fromValue(component), properties);
+    // Named first: temporaries inside a co_await expression are destroyed twice by GCC 12.
+    QVariant page = QVariant::fromValue(component);
+    QVariant result = co_await pushPage(std::move(page), std::move(properties));
+    co_return result;
 }
 
 void Navigation::pop(const QVariant &result)
@@ -125,7 +114,7 @@ void Navigation::dropNavigator(QObject *navigator)
 {
     for (const Entry &entry : std::as_const(m_entries)) {
         if (entry.navigator == navigator)
-            entry.result.resolve(PendingResult::null());
+            entry.result.dismiss();
     }
     m_entries.removeIf([navigator](const Entry &entry) { return entry.navigator == navigator; });
     if (!m_navigator)
@@ -138,7 +127,7 @@ void Navigation::settle()
     m_entries.removeIf([this](const Entry &entry) {
         const bool gone = !entry.page || (entry.navigator == m_navigator.data() && !holds(entry.page));
         if (gone)
-            entry.result.resolve(PendingResult::null());
+            entry.result.dismiss();
         return gone;
     });
 }
@@ -154,4 +143,82 @@ bool Navigation::holds(QObject *page) const
 QObject *Navigation::currentPage() const
 {
     return m_navigator ? m_navigator->property("currentItem").value<QObject *>() : nullptr;
+}
+
+namespace {
+
+QCoro::Task<QVariant> noPage()
+{
+    co_return PendingResult::null();
+}
+
+} // namespace
+
+NavigationAttached::NavigationAttached(QObject *attachee) : WindowServicesLink(attachee)
+{
+    follow();
+}
+
+Navigation *NavigationAttached::navigation() const
+{
+    WindowServices *current = services();
+    return current ? &current->navigation() : nullptr;
+}
+
+QCoro::QmlTask NavigationAttached::push(const QVariant &page, const QVariantMap &properties)
+{
+    Navigation *current = navigation();
+    if (!current) {
+        qCWarning(lcNavigation) << "push from outside a window";
+        return noPage();
+    }
+    return current->pushPage(page, properties);
+}
+
+QCoro::QmlTask NavigationAttached::pushScreen(const QString &typeName, const QVariantMap &properties)
+{
+    Navigation *current = navigation();
+    if (!current) {
+        qCWarning(lcNavigation) << "push from outside a window";
+        return noPage();
+    }
+    return current->pushScreen(typeName, properties);
+}
+
+void NavigationAttached::pop(const QVariant &result)
+{
+    if (Navigation *current = navigation())
+        current->pop(result);
+}
+
+void NavigationAttached::popToFirst()
+{
+    if (Navigation *current = navigation())
+        current->popToFirst();
+}
+
+void NavigationAttached::attach(QObject *navigator)
+{
+    m_navigator = navigator;
+    if (Navigation *current = navigation())
+        current->attach(navigator);
+}
+
+bool NavigationAttached::canPop() const
+{
+    const Navigation *current = navigation();
+    return current && current->canPop();
+}
+
+void NavigationAttached::relinked(WindowServices *current)
+{
+    disconnect(m_link);
+    if (!current) {
+        m_link = {};
+        return;
+    }
+    if (m_navigator)
+        current->navigation().attach(m_navigator);
+    m_link = connect(&current->navigation(), &Navigation::depthChanged, this, &NavigationAttached::depthChanged);
+    emit depthChanged();
 }

@@ -2,6 +2,7 @@
 
 #include "quillmar_export.h"
 #include "widgets/pending_result.h"
+#include "widgets/window_services_link.h"
 
 #include <QtCore/QList>
 #include <QtCore/QObject>
@@ -12,37 +13,42 @@
 #include <qcoro/qcoroqmltask.h>
 #include <qcoro/qcorotask.h>
 
-class QQmlEngine;
-class QJSEngine;
+class NavigationAttached;
 
-// The application's one page stack, seen from C++ and QML. An AppNavigator (a StackView)
+// The page stack of a window, seen from C++ and QML. The window's AppNavigator (a StackView)
 // registers itself here; a push completes with the page's result when the page leaves the
 // stack: the value given to pop(), null otherwise (popToFirst, a pop from elsewhere, the page or
-// its navigator destroyed).
+// its navigator destroyed). Each window has its own (WindowServices); QML reaches it as the
+// attached Navigation.
 class QUILLMAR_EXPORT Navigation : public QObject {
     Q_OBJECT
     Q_PROPERTY(int depth READ depth NOTIFY depthChanged)
     Q_PROPERTY(bool canPop READ canPop NOTIFY depthChanged)
     QML_ELEMENT
-    QML_SINGLETON
+    QML_UNCREATABLE("Each window has its own page stack; QML reaches it as the attached Navigation.")
+    QML_ATTACHED(NavigationAttached)
 
 public:
-    static Navigation *instance();
-    static Navigation *create(QQmlEngine *, QJSEngine *);
+    explicit Navigation(QObject *parent = nullptr);
+    // Whoever still awaits a page of a window that goes away sees it leave without a result.
+    ~Navigation() override;
+
+    // The page stack of `context`'s window; null while it is in none.
+    static Navigation *of(const QObject *context);
+    static NavigationAttached *qmlAttachedProperties(QObject *object);
 
     // `page` is whatever StackView.push takes: a Component, a URL or an Item.
     QCoro::Task<QVariant> pushPage(QVariant page, QVariantMap properties = {});
-    Q_INVOKABLE QCoro::QmlTask push(const QVariant &page, const QVariantMap &properties = {});
     // Pushes a screen of the module by its type name. Unlike a Component declared inside a view,
     // the screen's context belongs to the engine, so it keeps working when the view that opened it
     // goes away (the welcome screen is replaced by the dashboard while the sign-in page is on top).
-    Q_INVOKABLE QCoro::QmlTask pushScreen(const QString &typeName, const QVariantMap &properties = {});
+    QCoro::Task<QVariant> pushScreen(QString typeName, QVariantMap properties = {});
     // Pops the top page, which completes with `result`; nothing when only the first page is left.
-    Q_INVOKABLE void pop(const QVariant &result = QVariant());
-    Q_INVOKABLE void popToFirst();
+    void pop(const QVariant &result = QVariant());
+    void popToFirst();
 
-    // Called by AppNavigator; a later navigator replaces an earlier one.
-    Q_INVOKABLE void attach(QObject *navigator);
+    // Called through AppNavigator; a later navigator replaces an earlier one.
+    void attach(QObject *navigator);
     QObject *navigator() const { return m_navigator; }
 
     int depth() const;
@@ -58,7 +64,6 @@ private:
         PendingResult result;
     };
 
-    Navigation() = default;
     Q_SLOT void onDepthChanged();
     void dropNavigator(QObject *navigator);
     void settle();
@@ -67,4 +72,35 @@ private:
 
     QPointer<QObject> m_navigator;
     QList<Entry> m_entries;
+};
+
+// `Navigation` in QML: the page stack of the window the object is shown in.
+class QUILLMAR_EXPORT NavigationAttached : public WindowServicesLink {
+    Q_OBJECT
+    Q_PROPERTY(bool canPop READ canPop NOTIFY depthChanged)
+    QML_ANONYMOUS
+
+public:
+    explicit NavigationAttached(QObject *attachee = nullptr);
+
+    Q_INVOKABLE QCoro::QmlTask push(const QVariant &page, const QVariantMap &properties = {});
+    Q_INVOKABLE QCoro::QmlTask pushScreen(const QString &typeName, const QVariantMap &properties = {});
+    Q_INVOKABLE void pop(const QVariant &result = QVariant());
+    Q_INVOKABLE void popToFirst();
+    // Called by AppNavigator; it takes effect once the navigator is in a window.
+    Q_INVOKABLE void attach(QObject *navigator);
+
+    bool canPop() const;
+
+signals:
+    void depthChanged();
+
+protected:
+    void relinked(WindowServices *current) override;
+
+private:
+    Navigation *navigation() const;
+
+    QPointer<QObject> m_navigator;
+    QMetaObject::Connection m_link;
 };

@@ -1,4 +1,4 @@
-#include "screens/activity_authorizations_screen/local_date_time.h"
+#include "common/local_date_time.h"
 
 namespace screens {
 
