@@ -251,7 +251,7 @@ void ClassBatchEntryScreenTest::teachingChosenDuringALoadShowsThatClass()
     QTest::qWait(1000);
     QCOMPARE(f.state->rows()->count(), 3);
     QCOMPARE(f.state->rows()->entries().front().studentId, qint64(500));
-    QVERIFY(SnackBars::instance()->current().isEmpty());
+    QVERIFY(f.harness.snackBars().current().isEmpty());
 }
 
 void ClassBatchEntryScreenTest::gradeSaveRefusals_data()
