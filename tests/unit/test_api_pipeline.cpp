@@ -6,6 +6,7 @@
 #include "services/request_rules.h"
 #include "services/secure_token_store.h"
 #include "services/sign_in_refusals.h"
+#include "services/sync_api.h"
 #include "support/api_client_test_access.h"
 #include "support/api_failure.h"
 #include "support/client_fixture.h"
@@ -891,7 +892,7 @@ void ApiPipelineTest::clientDestroyedWhileTheStoreAnswers()
     auto run = [](ApiClient &c, QString kind, std::shared_ptr<QString> told) -> QCoro::Task<> {
         try {
             if (kind == QLatin1String("replay")) {
-                co_await c.syncPending();
+                co_await c.sync().syncPending();
             } else {
                 ApiSendOptions options;
                 options.queueOnFailure = true;

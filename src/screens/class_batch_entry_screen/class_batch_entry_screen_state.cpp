@@ -9,6 +9,7 @@
 #include "services/api_client.h"
 #include "services/api_exception.h"
 #include "services/detached_task.h"
+#include "services/pupils_api.h"
 #include "widgets/dialogs/date_picker_model.h"
 #include "widgets/snack_bars/snack_bars.h"
 
@@ -106,7 +107,7 @@ QCoro::Task<> ClassBatchEntryScreenState::load()
         co_return;
     }
     try {
-        QCoro::Task<Json> request = session->api().referenceData();
+        QCoro::Task<Json> request = session->api().pupils().referenceData();
         const Json data = co_await std::move(request);
         if (!self)
             co_return;
@@ -152,11 +153,11 @@ QCoro::Task<> ClassBatchEntryScreenState::chooseTeachingFlow(int index)
 
     QList<StudentSummary> students;
     try {
-        ApiClient::StudentsQuery query;
+        PupilsApi::StudentsQuery query;
         query.classId = *classId;
         query.itemsPerPage = batchentry::kStudentsPerPage;
         for (;;) {
-            QCoro::Task<StudentPage> request = session->api().students(query);
+            QCoro::Task<StudentPage> request = session->api().pupils().students(query);
             const StudentPage page = co_await std::move(request);
             if (!self || generation != m_choiceGeneration)
                 co_return;
@@ -252,11 +253,12 @@ QCoro::Task<> ClassBatchEntryScreenState::saveFlow()
     });
     try {
         // Named first: temporaries inside a co_await expression are destroyed twice by GCC 12.
-        QCoro::Task<bool> request = session->api().createModuleRecord(outcome.path, std::move(outcome.body));
-        const bool queued = co_await std::move(request);
+        QCoro::Task<MutationOutcome> request =
+            session->api().pupils().createModuleRecord(outcome.path, std::move(outcome.body));
+        const MutationOutcome sent = co_await std::move(request);
         if (!self)
             co_return;
-        emit saved(queued);
+        emit saved(sent.queued);
     } catch (const ApiException &failure) {
         // The entries stay as typed, so that the same batch can be sent again.
         if (self)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "quillmar_export.h"
+#include "services/api_request.h"
 #include "services/json.h"
 
 #include <functional>
@@ -107,7 +108,7 @@ private:
     // Sends one check-in or check-out with the board's buttons disabled, then reloads the board.
     // Whether the server said it queued the change; none when it was refused (the snack bar
     // tells why) or the state went away.
-    QCoro::Task<std::optional<bool>> sendThenReload(std::function<QCoro::Task<bool>(ApiClient &)> send);
+    QCoro::Task<std::optional<bool>> sendThenReload(std::function<QCoro::Task<MutationOutcome>(ApiClient &)> send);
     QList<Json> history() const;
     void beginLoad();
     void endLoad();
