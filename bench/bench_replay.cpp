@@ -1,4 +1,4 @@
-// Changes queued while the server is unreachable and replayed by ApiClient::syncPending against
+// Changes queued while the server is unreachable and replayed by SyncApi::syncPending against
 // the loopback fake server, against as many bare sequential QNetworkAccessManager POSTs of the
 // same bodies to the same server. Rounds of 200 changes alternate which side goes first; both
 // sides are warmed alike (one request each on an open connection) before the first round.
