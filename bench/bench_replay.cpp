@@ -1,4 +1,4 @@
-// Changes queued while the server is unreachable and replayed by ApiClient::syncPending against
+// Changes queued while the server is unreachable and replayed by SyncApi::syncPending against
 // the loopback fake server, against as many bare sequential QNetworkAccessManager POSTs of the
 // same bodies to the same server. Rounds of 200 changes alternate which side goes first; both
 // sides are warmed alike (one request each on an open connection) before the first round.
@@ -7,7 +7,9 @@
 #include "child_runs.h"
 #include "services/api_client.h"
 #include "services/offline_store.h"
+#include "services/pupils_api.h"
 #include "services/secure_token_store.h"
+#include "services/sync_api.h"
 #include "support/fake_server.h"
 #include "support/memory_protected_storage.h"
 #include "support/wait_for.h"
@@ -65,7 +67,7 @@ bool queueOffline(FakeServer &server, ApiClient &client)
 {
     server.goOffline();
     for (int i = 0; i < kChanges; ++i) {
-        if (!test::waitFor(client.createModuleRecord(kPath, bodyOf(i)))) {
+        if (!test::waitFor(client.pupils().createModuleRecord(kPath, bodyOf(i))).queued) {
             std::fprintf(stderr, "change %d was not queued\n", i);
             return false;
         }
@@ -82,7 +84,7 @@ std::optional<double> timeReplay(FakeServer &server, ApiClient &client)
     server.clearRequests();
     QElapsedTimer clock;
     clock.start();
-    const OfflineSyncResult result = test::waitFor(client.syncPending());
+    const OfflineSyncResult result = test::waitFor(client.sync().syncPending());
     const double ms = millis(clock);
     if (result.synced != kChanges || result.pending != 0 || server.countTo(kPath) != kChanges) {
         std::fprintf(stderr, "replay incomplete: %d synced, %d pending, %d received\n", result.synced, result.pending,
@@ -119,7 +121,7 @@ int main(int argc, char *argv[])
         if (!queueOffline(server, client))
             return 1;
         // After the server came back, each side opens its connection with one request.
-        test::waitFor(client.createModuleRecord(kPath, bodyOf(0)));
+        test::waitFor(client.pupils().createModuleRecord(kPath, bodyOf(0)));
         test::waitFor(timeBare(network, url, 1));
         std::optional<double> replay;
         if (round % 2 == 0) {

@@ -2,6 +2,7 @@
 
 #include "controllers/session_lifecycle.h"
 #include "models/qml_values.h"
+#include "services/account_api.h"
 #include "services/api_answer.h"
 #include "services/api_client.h"
 #include "services/api_exception.h"
@@ -11,6 +12,7 @@
 #include "services/push_notification_service.h"
 #include "services/secure_token_store.h"
 #include "services/sign_in_refusals.h"
+#include "services/sync_api.h"
 
 #include <QtCore/QPointer>
 
@@ -175,21 +177,21 @@ QCoro::Task<> SessionController::restore()
     ApiClient &api = m_api;
     std::exception_ptr failure;
     try {
-        const bool hasSession = co_await api.hasSession();
+        const bool hasSession = co_await api.account().hasSession();
         if (!self)
             co_return;
         if (hasSession) {
             bool signInRefused = false;
             bool fromLocalData = false;
             try {
-                ApiUser restored = co_await api.me();
+                ApiUser restored = co_await api.account().me();
                 if (!self)
                     co_return;
                 m_user = restored;
                 co_await claimLocalStore(restored, false);
                 if (!self)
                     co_return;
-                DashboardData dashboard = co_await api.dashboard();
+                DashboardData dashboard = co_await api.account().dashboard();
                 if (!self)
                     co_return;
                 m_dashboard = std::move(dashboard);
@@ -203,7 +205,7 @@ QCoro::Task<> SessionController::restore()
                 // The dashboard was read before the replay: what the replay sent is missing from it.
                 if (m_lastReplaySynced > 0) {
                     try {
-                        DashboardData reloaded = co_await api.dashboard();
+                        DashboardData reloaded = co_await api.account().dashboard();
                         if (!self)
                             co_return;
                         m_dashboard = std::move(reloaded);
@@ -277,8 +279,8 @@ QCoro::Task<bool> SessionController::loginWithCode(QString code)
 QCoro::Task<ApiUser> SessionController::signInCall(SignIn kind, QString first, QString second)
 {
     if (kind == SignIn::Password)
-        co_return co_await m_api.login(first, second);
-    co_return co_await m_api.loginWithCode(first);
+        co_return co_await m_api.account().login(first, second);
+    co_return co_await m_api.account().loginWithCode(first);
 }
 
 QCoro::Task<bool> SessionController::authenticate(SignIn kind, QString first, QString second)
@@ -311,7 +313,7 @@ QCoro::Task<bool> SessionController::authenticate(SignIn kind, QString first, QS
         co_await syncOfflineChangesImpl(false);
         if (!self)
             co_return false;
-        DashboardData dashboard = co_await api.dashboard();
+        DashboardData dashboard = co_await api.account().dashboard();
         if (!self)
             co_return false;
         m_dashboard = std::move(dashboard);
@@ -388,7 +390,7 @@ QCoro::Task<> SessionController::refreshDashboard()
         co_await syncOfflineChangesImpl(false);
         if (!self)
             co_return;
-        const DashboardData loaded = co_await api.dashboard();
+        const DashboardData loaded = co_await api.account().dashboard();
         if (!self)
             co_return;
         m_dashboard = loaded;
@@ -427,14 +429,14 @@ QCoro::Task<> SessionController::selectEstablishment(ApiEstablishment establishm
         co_await syncOfflineChangesImpl(false);
         if (!self)
             co_return;
-        co_await api.selectEstablishment(establishment);
+        co_await api.account().selectEstablishment(establishment);
         switched = true;
         co_await api.offlineStore().clearCache();
-        ApiUser user = co_await api.me();
+        ApiUser user = co_await api.account().me();
         if (!self)
             co_return;
         m_user = std::move(user);
-        DashboardData dashboard = co_await api.dashboard();
+        DashboardData dashboard = co_await api.account().dashboard();
         if (!self)
             co_return;
         m_dashboard = std::move(dashboard);
@@ -484,10 +486,10 @@ QCoro::Task<> SessionController::logout()
     bool failed = false;
     try {
         try {
-            co_await api.unregisterDevice();
+            co_await api.account().unregisterDevice();
         } catch (const ApiException &) {
         }
-        co_await api.logout();
+        co_await api.account().logout();
     } catch (const ClientClosedError &) {
         throw;
     } catch (...) {
@@ -541,7 +543,7 @@ QCoro::Task<> SessionController::syncOfflineChangesImpl(bool notifyListeners)
     if (notifyListeners)
         notify();
     try {
-        const OfflineSyncResult result = co_await api.syncPending();
+        const OfflineSyncResult result = co_await api.sync().syncPending();
         if (!self)
             co_return;
         m_syncMessage = syncMessageFor(result);
@@ -590,7 +592,7 @@ QCoro::Task<> SessionController::recountQueue()
     const QList<OfflineMutation> outbox = co_await api->offlineStore().readOutbox();
     if (!self || !api)
         co_return;
-    const QList<OfflineConflict> conflicts = co_await api->registrationConflicts();
+    const QList<OfflineConflict> conflicts = co_await api->sync().registrationConflicts();
     if (!self || generation != m_recountGeneration)
         co_return;
     int waiting = 0;
@@ -615,7 +617,7 @@ QCoro::Task<> SessionController::registerPushDevice()
     try {
         const std::optional<QString> token = co_await m_push.requestPermissionAndToken();
         const QString platform = kDevicePlatform;
-        co_await api.registerDevice(platform, token);
+        co_await api.account().registerDevice(platform, token);
     } catch (const ApiException &) {
     }
 }
@@ -627,7 +629,7 @@ QCoro::Task<> SessionController::updatePushToken(QString token)
     try {
         const QString platform = kDevicePlatform;
         const std::optional<QString> pushToken = token;
-        co_await m_api.registerDevice(platform, pushToken);
+        co_await m_api.account().registerDevice(platform, pushToken);
     } catch (const ApiException &) {
     }
 }

@@ -7,6 +7,7 @@
 #include "support/qml_harness.h"
 #include "support/session_fixture.h"
 
+#include "services/pupils_api.h"
 #include "support/wait_for.h"
 #include "widgets/snack_bars/snack_bars.h"
 
@@ -81,7 +82,8 @@ void DashboardScreenTest::syncStatesFollowTheConnectionAndTheQueue()
     // server unreachable and shows the cached dashboard. (The replay itself is tested with the
     // session controller.)
     s.fixture.server.goOffline();
-    QVERIFY(test::waitFor(s.session.api().sendMessage(QStringLiteral("Réunion demain"), 12, std::nullopt)));
+    QVERIFY(
+        test::waitFor(s.session.api().pupils().sendMessage(QStringLiteral("Réunion demain"), 12, std::nullopt)).queued);
     test::waitFor(s.session.refreshDashboard());
     QCOMPARE(s.session.pendingOperations(), 1);
     QTRY_COMPARE_WITH_TIMEOUT(sidebarSyncLabel(harness), QStringLiteral("Mode hors ligne"), 2000);

@@ -4,6 +4,7 @@
 #include "screens/students_screen/registration_journal_sheet_state.h"
 #include "services/json.h"
 #include "services/offline_store.h"
+#include "services/sync_api.h"
 #include "support/qml_harness.h"
 #include "support/session_fixture.h"
 #include "support/wait_for.h"
@@ -235,10 +236,11 @@ void RegistrationJournalTest::offlineJournalShowsWhatWasRegisteredHere()
     JournalFixture f(Json::parse(R"([{"id": 8, "student": {"last_name": "Sow"}, "class": {"name": "CE1"},
                                       "registration_date": "2024-09-01", "type": "inscription"}])"));
     // The journal's own request was answered once, so its document is cached.
-    QCOMPARE(test::waitFor(f.s.session.api().registrations()).size(), 1);
+    QCOMPARE(test::waitFor(f.s.session.api().sync().registrations()).size(), 1);
     f.server().goOffline();
-    test::waitFor(f.s.session.api().createRegistration(3, QStringLiteral("6e A"), 5, QStringLiteral("Diop Moussa"),
-                                                       QStringLiteral("reinscription")));
+    test::waitFor(f.s.session.api().sync().createRegistration(3, QStringLiteral("6e A"), 5,
+                                                              QStringLiteral("Diop Moussa"),
+                                                              QStringLiteral("reinscription")));
     QVERIFY(f.s.session.api().lastResponseOffline());
 
     QVERIFY(f.open());
@@ -382,7 +384,7 @@ void RegistrationJournalTest::failedDecisionKeepsCard()
     QCOMPARE(f.server().countTo("/api/registrations"), 1); // no reload after a failure
     QCOMPARE(f.shown("registrationConflictCard").size(), 1);
     QCOMPARE(test::waitFor(f.store().readOutbox()), queuedBefore);
-    QCOMPARE(test::waitFor(f.s.fixture.client->registrationConflicts()).size(), 1);
+    QCOMPARE(test::waitFor(f.s.fixture.client->sync().registrationConflicts()).size(), 1);
 }
 
 void RegistrationJournalTest::conflictTakesOneDecisionAtATime()

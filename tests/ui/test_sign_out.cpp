@@ -1,5 +1,6 @@
 // Signing out from the dashboard while changes wait in the outbox: the user is asked first, in
 // French, how many changes signing out would delete.
+#include "services/account_api.h"
 #include "services/offline_store.h"
 #include "support/qml_harness.h"
 #include "support/session_fixture.h"
@@ -101,7 +102,7 @@ void SignOutTest::asksBeforeDeletingUnsentChanges()
         QTest::qWait(200);
         QVERIFY(s.session.user());
         QCOMPARE(test::waitFor(s.fixture.store->readOutbox()).size(), queued);
-        QVERIFY(test::waitFor(s.session.api().hasSession()));
+        QVERIFY(test::waitFor(s.session.api().account().hasSession()));
         QCOMPARE(server.countTo(QStringLiteral("/api/auth/logout")), 0);
     }
     int posted = 0; // the pupils page may read the list; only the queued creations count

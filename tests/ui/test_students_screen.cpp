@@ -3,6 +3,7 @@
 #include "screens/common/screen_components.h"
 #include "screens/students_screen/students_rules.h"
 #include "screens/students_screen/students_screen_state.h"
+#include "services/account_api.h"
 #include "services/api_client.h"
 #include "services/detached_task.h"
 #include "services/local_database.h"
@@ -457,7 +458,7 @@ void StudentsScreenTest::queuedRegistrationStaysToldQueuedWhenAReadEndsAfterIt()
     f.server().closeWithoutAnswer(QStringLiteral("/api/registrations"));
     f.server().hold(readPath);
     const int reads = f.server().countTo(readPath);
-    QCoro::Task<DashboardData> read = api.dashboard();
+    QCoro::Task<DashboardData> read = api.account().dashboard();
     QTRY_COMPARE(f.server().countTo(readPath), reads + 1);
 
     // Once the registration is in the outbox, the database worker is held: the registration's row

@@ -5,7 +5,9 @@
 #include "controllers/session_controller.h"
 #include "services/api_client.h"
 #include "services/offline_store.h"
+#include "services/pupils_api.h"
 #include "services/secure_token_store.h"
+#include "services/sync_api.h"
 #include "support/qml_harness.h"
 #include "support/root_fixture.h"
 #include "support/session_fixture.h"
@@ -52,7 +54,7 @@ struct Dashboard {
     void queueMessages(int count)
     {
         for (int i = 0; i < count; ++i)
-            test::waitFor(api().sendMessage(QStringLiteral("Réunion %1").arg(i), 12, std::nullopt));
+            test::waitFor(api().pupils().sendMessage(QStringLiteral("Réunion %1").arg(i), 12, std::nullopt));
     }
 
     SessionFixture s;
@@ -145,8 +147,8 @@ void SyncIndicatorsTest::conflictStaysNamedAfterARefresh()
     Dashboard d;
     QVERIFY(d.screen);
     d.server().goOffline();
-    test::waitFor(d.api().createRegistration(2, QStringLiteral("CM2"), 4, QStringLiteral("Awa Kone"),
-                                             QStringLiteral("inscription")));
+    test::waitFor(d.api().sync().createRegistration(2, QStringLiteral("CM2"), 4, QStringLiteral("Awa Kone"),
+                                                    QStringLiteral("inscription")));
     QVERIFY(d.server().goOnline());
     d.server().answer("/api/registrations",
                       FakeReply::json(409, Json{{"error",

@@ -1,5 +1,6 @@
 // Teacher presence, orientation, admissions, meetings, activity authorizations, extracurricular
 // activities and announcements against a loopback server: targets, bodies, mappings and offline.
+#include "services/academic_api.h"
 #include "services/api_exception.h"
 #include "support/api_failure.h"
 #include "support/client_fixture.h"
@@ -21,20 +22,20 @@ enum class Read { Overview, Settings, Orientation, Admissions, Meetings, Authori
 QCoro::Task<Json> readAsJson(ApiClient &client, Read kind)
 {
     if (kind == Read::Overview)
-        co_return co_await client.teacherPresenceOverview();
+        co_return co_await client.academic().teacherPresenceOverview();
     if (kind == Read::Settings)
-        co_return co_await client.teacherPresenceSettings();
+        co_return co_await client.academic().teacherPresenceSettings();
     QList<Json> records;
     if (kind == Read::Orientation)
-        records = co_await client.orientationRecords();
+        records = co_await client.academic().orientationRecords();
     else if (kind == Read::Admissions)
-        records = co_await client.admissions();
+        records = co_await client.academic().admissions();
     else if (kind == Read::Meetings)
-        records = co_await client.parentTeacherMeetings();
+        records = co_await client.academic().parentTeacherMeetings();
     else if (kind == Read::Authorizations)
-        records = co_await client.activityAuthorizations();
+        records = co_await client.academic().activityAuthorizations();
     else
-        records = co_await client.extracurricularActivities();
+        records = co_await client.academic().extracurricularActivities();
     Json list = Json::array();
     for (const Json &record : records)
         list.push_back(record);
@@ -47,32 +48,33 @@ QCoro::Task<> runChange(ApiClient &client, Change kind)
 {
     switch (kind) {
     case Change::CheckIn:
-        co_await client.teacherCheckIn(QStringLiteral("qr"), QStringLiteral("QR-1"), 44);
+        co_await client.academic().teacherCheckIn(QStringLiteral("qr"), QStringLiteral("QR-1"), 44);
         break;
     case Change::CheckOut:
-        co_await client.teacherCheckOut(17);
+        co_await client.academic().teacherCheckOut(17);
         break;
     case Change::Settings:
-        co_await client.updateTeacherPresenceSettings(true);
+        co_await client.academic().updateTeacherPresenceSettings(true);
         break;
     case Change::Orientation:
-        co_await client.saveOrientationRecord(QStringLiteral("2025-2026"), QStringLiteral("S"), QStringLiteral("admis"),
-                                              QStringLiteral("Série S"), 5, QStringLiteral("Médecine"));
+        co_await client.academic().saveOrientationRecord(QStringLiteral("2025-2026"), QStringLiteral("S"),
+                                                         QStringLiteral("admis"), QStringLiteral("Série S"), 5,
+                                                         QStringLiteral("Médecine"));
         break;
     case Change::Admission:
-        co_await client.updateAdmission(8, QStringLiteral("accept"));
+        co_await client.academic().updateAdmission(8, QStringLiteral("accept"));
         break;
     case Change::Decision:
-        co_await client.decideActivityAuthorization(true, QStringLiteral("OK"), 3);
+        co_await client.academic().decideActivityAuthorization(true, QStringLiteral("OK"), 3);
         break;
     case Change::Activity: {
         const Json body{{"name", "Chorale"}, {"capacity", 20}};
-        co_await client.createExtracurricularActivity(body);
+        co_await client.academic().createExtracurricularActivity(body);
         break;
     }
     case Change::Announcement: {
         const Json body{{"action", "publish"}, {"id", 2}};
-        co_await client.manageAnnouncement(body);
+        co_await client.academic().manageAnnouncement(body);
         break;
     }
     }
@@ -248,7 +250,7 @@ void ApiAcademicTest::checkInScanCode()
     QFETCH(QByteArray, body);
     Signed f;
     f.server.answer("/api/teacher-presence/check-in", FakeReply::ok(Json{{"id", 1}}));
-    QVERIFY(!test::waitFor(f.client->teacherCheckIn(QStringLiteral(" Scan "), scanCode, 3)));
+    QVERIFY(!test::waitFor(f.client->academic().teacherCheckIn(QStringLiteral(" Scan "), scanCode, 3)).queued);
     QCOMPARE(f.server.requests().first().body, body);
 }
 
@@ -257,10 +259,10 @@ void ApiAcademicTest::checkInOutQueuedOnlyWhenServerSaysSo()
     Signed f;
     f.server.answer("/api/teacher-presence/check-in", FakeReply::ok(Json{{"queued", true}}));
     f.server.answer("/api/teacher-presence/5/check-out", FakeReply::ok(Json{{"queued", "true"}}));
-    QVERIFY(test::waitFor(f.client->teacherCheckIn(QStringLiteral("manual"), std::nullopt, 1)));
-    QVERIFY(!test::waitFor(f.client->teacherCheckOut(5)));
+    QVERIFY(test::waitFor(f.client->academic().teacherCheckIn(QStringLiteral("manual"), std::nullopt, 1)).queued);
+    QVERIFY(!test::waitFor(f.client->academic().teacherCheckOut(5)).queued);
     f.server.answer("/api/teacher-presence/5/check-out", FakeReply::ok(Json{{"queued", true}}));
-    QVERIFY(test::waitFor(f.client->teacherCheckOut(5)));
+    QVERIFY(test::waitFor(f.client->academic().teacherCheckOut(5)).queued);
 }
 
 void ApiAcademicTest::settingsUpdateGivesWholeDocument()
@@ -268,7 +270,7 @@ void ApiAcademicTest::settingsUpdateGivesWholeDocument()
     Signed f;
     const Json answer{{"data", {{"auto_close_from_timetable", false}}}, {"meta", {{"api_version", "1.0"}}}};
     f.server.answer("/api/settings/teacher-presence", FakeReply::json(200, answer));
-    QCOMPARE(test::waitFor(f.client->updateTeacherPresenceSettings(false)), answer);
+    QCOMPARE(test::waitFor(f.client->academic().updateTeacherPresenceSettings(false)), answer);
     QCOMPARE(f.server.requests().first().body, QByteArray(R"({"auto_close_from_timetable":false})"));
 }
 
@@ -276,10 +278,10 @@ void ApiAcademicTest::orientationTrimsAndMapsData()
 {
     Signed f;
     f.server.answer("/api/orientation-records", FakeReply::ok(Json{{"id", 12}, {"decision", "admis"}}));
-    const Json saved =
-        test::waitFor(f.client->saveOrientationRecord(QStringLiteral(" 2025-2026 "), QStringLiteral("\tS, L "),
-                                                      QStringLiteral(" admis"), QStringLiteral("Série S  "), 5,
-                                                      QStringLiteral("  Médecine\n")));
+    const Json saved = test::waitFor(
+        f.client->academic().saveOrientationRecord(QStringLiteral(" 2025-2026 "), QStringLiteral("\tS, L "),
+                                                   QStringLiteral(" admis"), QStringLiteral("Série S  "), 5,
+                                                   QStringLiteral("  Médecine\n")));
     QCOMPARE(saved, (Json{{"id", 12}, {"decision", "admis"}}));
     QCOMPARE(f.server.requests().first().body,
              QByteArray(R"({"student_id":5,"academic_year":"2025-2026","student_project":"Médecine",)"
@@ -312,11 +314,11 @@ void ApiAcademicTest::admissionOptions()
     QFETCH(QByteArray, body);
     Signed f;
     f.server.answer("/api/admissions", FakeReply::ok(Json{{"id", 8}}));
-    ApiClient::AdmissionUpdate options;
+    AcademicApi::AdmissionUpdate options;
     options.note = note;
     options.scheduledAt = scheduledAt;
     options.type = type;
-    test::waitFor(f.client->updateAdmission(8, QStringLiteral("schedule"), options));
+    test::waitFor(f.client->academic().updateAdmission(8, QStringLiteral("schedule"), options));
     QCOMPARE(f.server.requests().first().body, body);
 }
 
@@ -338,7 +340,7 @@ void ApiAcademicTest::authorizationDecision()
     QFETCH(QByteArray, body);
     Signed f;
     f.server.answer("/api/activity-authorizations/21/decision", FakeReply::ok(Json{{"status", "refused"}}));
-    QCOMPARE(test::waitFor(f.client->decideActivityAuthorization(authorized, comment, 21)),
+    QCOMPARE(test::waitFor(f.client->academic().decideActivityAuthorization(authorized, comment, 21)),
              (Json{{"status", "refused"}}));
     QCOMPARE(f.server.requests().first().target, QStringLiteral("/api/activity-authorizations/21/decision"));
     QCOMPARE(f.server.requests().first().body, body);
@@ -349,12 +351,12 @@ void ApiAcademicTest::errorAnswersAndUnreadableAnswers()
     Signed f;
     f.server.failNext("/api/admissions", 422,
                       Json{{"error", {{"code", "validation_error"}, {"message", "Action inconnue."}}}});
-    auto error = apiFailureOf(f.client->updateAdmission(8, QStringLiteral("zzz")));
+    auto error = apiFailureOf(f.client->academic().updateAdmission(8, QStringLiteral("zzz")));
     QVERIFY(error);
     QCOMPARE(error->statusCode(), std::optional<int>(422));
 
     f.server.answer("/api/teacher-presence", FakeReply::raw(200, "<html>"));
-    error = apiFailureOf(f.client->teacherPresenceOverview());
+    error = apiFailureOf(f.client->academic().teacherPresenceOverview());
     QVERIFY(error);
     QCOMPARE(error->code(), QStringLiteral("invalid_response"));
 }

@@ -1,5 +1,6 @@
 // Sign-in and sign-out, the account, the active establishment, the web hand-off, the device
 // registration and the dashboard, against a loopback server.
+#include "services/account_api.h"
 #include "services/api_exception.h"
 #include "support/api_failure.h"
 #include "support/client_fixture.h"
@@ -110,9 +111,9 @@ void ApiAccountTest::signInRequests()
     test::waitFor(f.tokens->saveActiveEstablishmentId(5)); // never sent by a sign-in
     f.server.answer(path, FakeReply::ok(signInData(5, {5})));
     if (withCode)
-        test::waitFor(f.client->loginWithCode(QStringLiteral("\tAB-12 ")));
+        test::waitFor(f.client->account().loginWithCode(QStringLiteral("\tAB-12 ")));
     else
-        test::waitFor(f.client->login(QStringLiteral("  ana@ecole.test \n"), QStringLiteral("  s3 cret ")));
+        test::waitFor(f.client->account().login(QStringLiteral("  ana@ecole.test \n"), QStringLiteral("  s3 cret ")));
 
     QCOMPARE(f.server.requests().size(), 1);
     const RecordedRequest request = f.server.requests().first();
@@ -130,13 +131,14 @@ void ApiAccountTest::signInStoresTokensAndReturnsUser()
 {
     ClientFixture f;
     f.server.answer("/api/auth/login", FakeReply::ok(signInData(9, {9, 4})));
-    const ApiUser user = test::waitFor(f.client->login(QStringLiteral("ana@ecole.test"), QStringLiteral("pw")));
+    const ApiUser user =
+        test::waitFor(f.client->account().login(QStringLiteral("ana@ecole.test"), QStringLiteral("pw")));
     QCOMPARE(user.id, 7);
     QCOMPARE(user.identifier, QStringLiteral("ana@ecole.test"));
     QCOMPARE(user.establishments.size(), 2);
     QCOMPARE(stored(f.tokens->readAccessToken()), std::optional<QString>(QStringLiteral("acc-new")));
     QCOMPARE(stored(f.tokens->readRefreshToken()), std::optional<QString>(QStringLiteral("ref-new")));
-    QVERIFY(test::waitFor(f.client->hasSession()));
+    QVERIFY(test::waitFor(f.client->account().hasSession()));
 }
 
 void ApiAccountTest::incompleteSignInStoresNothing_data()
@@ -158,7 +160,7 @@ void ApiAccountTest::incompleteSignInStoresNothing()
     ClientFixture f;
     f.signIn(QStringLiteral("old-acc"), QStringLiteral("old-ref"), 3);
     f.server.answer("/api/auth/code", FakeReply::ok(data));
-    const auto error = apiFailureOf(f.client->loginWithCode(QStringLiteral("X1")));
+    const auto error = apiFailureOf(f.client->account().loginWithCode(QStringLiteral("X1")));
     QVERIFY(error);
     QCOMPARE(error->code(), QStringLiteral("invalid_response"));
     QCOMPARE(error->message(), QStringLiteral("Réponse de connexion incomplète."));
@@ -173,7 +175,7 @@ void ApiAccountTest::signInWithoutUserObjectFails()
     Json data = signInData(9, {9});
     data["user"] = "ana";
     f.server.answer("/api/auth/login", FakeReply::ok(data));
-    const auto error = apiFailureOf(f.client->login(QStringLiteral("a"), QStringLiteral("b")));
+    const auto error = apiFailureOf(f.client->account().login(QStringLiteral("a"), QStringLiteral("b")));
     QVERIFY(error);
     QCOMPARE(error->code(), QStringLiteral("invalid_response"));
     QVERIFY(!test::waitFor(f.tokens->readActiveEstablishmentId()));
@@ -184,14 +186,14 @@ void ApiAccountTest::signInFailures()
     ClientFixture f;
     f.server.failNext("/api/auth/login", 401,
                       Json{{"error", {{"code", "invalid_credentials"}, {"message", "Identifiants invalides."}}}});
-    auto error = apiFailureOf(f.client->login(QStringLiteral("a"), QStringLiteral("b")));
+    auto error = apiFailureOf(f.client->account().login(QStringLiteral("a"), QStringLiteral("b")));
     QVERIFY(error);
     QCOMPARE(error->code(), QStringLiteral("invalid_credentials"));
     QCOMPARE(error->message(), QStringLiteral("Identifiants invalides."));
     QCOMPARE(f.server.countTo("/api/auth/refresh"), 0);
 
     f.server.goOffline();
-    error = apiFailureOf(f.client->loginWithCode(QStringLiteral("c")));
+    error = apiFailureOf(f.client->account().loginWithCode(QStringLiteral("c")));
     QVERIFY(error);
     QCOMPARE(error->code(), QStringLiteral("network_error"));
     QVERIFY(test::waitFor(f.store->readOutbox()).isEmpty());
@@ -221,7 +223,7 @@ void ApiAccountTest::defaultEstablishment()
     if (before)
         test::waitFor(f.tokens->saveActiveEstablishmentId(*before));
     f.server.answer("/api/auth/login", FakeReply::ok(signInData(current, listed)));
-    test::waitFor(f.client->login(QStringLiteral("a"), QStringLiteral("b")));
+    test::waitFor(f.client->account().login(QStringLiteral("a"), QStringLiteral("b")));
     QCOMPARE(test::waitFor(f.tokens->readActiveEstablishmentId()), after);
 }
 
@@ -232,8 +234,8 @@ void ApiAccountTest::meAndDashboardMapAndServeFromCache()
     f.server.answer("/api/me", FakeReply::ok(Json{{"user", {{"id", 11}, {"identifier", "kofi@ecole.test"}}}}));
     f.server.answer("/api/dashboard", FakeReply::ok(dashboardData()));
 
-    const ApiUser user = test::waitFor(f.client->me());
-    const DashboardData dashboard = test::waitFor(f.client->dashboard());
+    const ApiUser user = test::waitFor(f.client->account().me());
+    const DashboardData dashboard = test::waitFor(f.client->account().dashboard());
     QCOMPARE(user.id, 11);
     QCOMPARE(dashboard.metric(QStringLiteral("students")), std::optional<double>(420));
     QCOMPARE(dashboard.unreadNotifications, 3);
@@ -243,9 +245,9 @@ void ApiAccountTest::meAndDashboardMapAndServeFromCache()
     QVERIFY(!f.client->lastResponseOffline());
 
     f.server.goOffline();
-    QCOMPARE(test::waitFor(f.client->me()), user);
+    QCOMPARE(test::waitFor(f.client->account().me()), user);
     QVERIFY(f.client->lastResponseOffline());
-    QCOMPARE(test::waitFor(f.client->dashboard()), dashboard);
+    QCOMPARE(test::waitFor(f.client->account().dashboard()), dashboard);
     QVERIFY(f.client->lastResponseOffline());
 }
 
@@ -254,12 +256,12 @@ void ApiAccountTest::meWithoutUserGivesEmptyUser()
     ClientFixture f;
     f.signIn();
     f.server.answer("/api/me", FakeReply::ok(Json{{"profile", {{"id", 11}}}}));
-    QCOMPARE(test::waitFor(f.client->me()), ApiUser::fromJson(Json::object()));
+    QCOMPARE(test::waitFor(f.client->account().me()), ApiUser::fromJson(Json::object()));
 
     ClientFixture offline;
     offline.signIn();
     offline.server.goOffline();
-    const auto error = apiFailureOf(offline.client->dashboard());
+    const auto error = apiFailureOf(offline.client->account().dashboard());
     QVERIFY(error);
     QCOMPARE(error->code(), QStringLiteral("network_error"));
 }
@@ -289,7 +291,7 @@ void ApiAccountTest::hasSession()
         test::waitFor(f.storage->write(SecureTokenStore::kAccessTokenKey, access));
     if (!refresh.isEmpty())
         test::waitFor(f.storage->write(SecureTokenStore::kRefreshTokenKey, refresh));
-    QCOMPARE(test::waitFor(f.client->hasSession()), expected);
+    QCOMPARE(test::waitFor(f.client->account().hasSession()), expected);
     QCOMPARE(f.server.requests().size(), 0);
 }
 
@@ -330,7 +332,7 @@ void ApiAccountTest::logoutSendsRefreshTokenAndWipes()
     test::waitFor(f.tokens->saveInstallationId(QStringLiteral("inst")));
     fillLocalStore(f);
     f.server.answer("/api/auth/logout", FakeReply::ok(Json::object()));
-    test::waitFor(f.client->logout());
+    test::waitFor(f.client->account().logout());
     const RecordedRequest request = f.server.requestsTo("/api/auth/logout").first();
     QCOMPARE(request.method, QByteArray("POST"));
     QCOMPARE(request.body, QByteArray(R"({"refresh_token":"ref-9"})"));
@@ -379,7 +381,7 @@ void ApiAccountTest::logoutFailuresWipeFirst()
     if (offline)
         f.server.goOffline();
 
-    const auto error = apiFailureOf(f.client->logout());
+    const auto error = apiFailureOf(f.client->account().logout());
     QVERIFY(error);
     QCOMPARE(error->code(), code);
     verifyWiped(f);
@@ -395,12 +397,12 @@ void ApiAccountTest::logoutUnauthorizedIsNotRetried()
     f.signIn();
     f.server.answer("/api/auth/logout", FakeReply::json(401, Json{{"error", {{"code", "token_expired"}}}}));
     f.server.answer("/api/auth/refresh", FakeReply::ok(Json{{"access_token", "a2"}, {"refresh_token", "r2"}}));
-    const auto error = apiFailureOf(f.client->logout());
+    const auto error = apiFailureOf(f.client->account().logout());
     QVERIFY(error);
     QCOMPARE(error->code(), QStringLiteral("token_expired"));
     QCOMPARE(f.server.countTo("/api/auth/refresh"), 0);
     QCOMPARE(f.server.countTo("/api/auth/logout"), 1);
-    QVERIFY(!test::waitFor(f.client->hasSession()));
+    QVERIFY(!test::waitFor(f.client->account().hasSession()));
 }
 
 void ApiAccountTest::selectEstablishment()
@@ -411,7 +413,7 @@ void ApiAccountTest::selectEstablishment()
     f.server.answer("/api/me", FakeReply::ok(Json{{"user", {{"id", 1}}}}));
     ApiEstablishment target;
     target.id = 12;
-    test::waitFor(f.client->selectEstablishment(target));
+    test::waitFor(f.client->account().selectEstablishment(target));
     const RecordedRequest request = f.server.requestsTo("/api/establishments/12/select").first();
     QCOMPARE(request.method, QByteArray("POST"));
     QCOMPARE(request.body, QByteArray("{}"));
@@ -419,7 +421,7 @@ void ApiAccountTest::selectEstablishment()
     QVERIFY(request.hasHeader("Idempotency-Key"));
     QCOMPARE(test::waitFor(f.tokens->readActiveEstablishmentId()), std::optional<qint64>(12));
 
-    test::waitFor(f.client->me());
+    test::waitFor(f.client->account().me());
     QCOMPARE(f.server.requestsTo("/api/me").first().header("X-Quillmar-Establishment"),
              std::optional<QByteArray>("12"));
 }
@@ -431,13 +433,13 @@ void ApiAccountTest::selectEstablishmentFailureKeepsTheId()
     f.server.answer("/api/establishments/12/select", FakeReply::json(403, Json{{"error", {{"code", "forbidden"}}}}));
     ApiEstablishment target;
     target.id = 12;
-    auto error = apiFailureOf(f.client->selectEstablishment(target));
+    auto error = apiFailureOf(f.client->account().selectEstablishment(target));
     QVERIFY(error);
     QCOMPARE(error->code(), QStringLiteral("forbidden"));
     QCOMPARE(test::waitFor(f.tokens->readActiveEstablishmentId()), std::optional<qint64>(4));
 
     f.server.goOffline();
-    error = apiFailureOf(f.client->selectEstablishment(target));
+    error = apiFailureOf(f.client->account().selectEstablishment(target));
     QVERIFY(error);
     QCOMPARE(error->code(), QStringLiteral("network_error"));
     QCOMPARE(test::waitFor(f.tokens->readActiveEstablishmentId()), std::optional<qint64>(4));
@@ -470,14 +472,14 @@ void ApiAccountTest::webHandoff()
     f.signIn();
     f.server.answer("/api/auth/web-handoff", FakeReply::ok(data));
     if (expected.isEmpty()) {
-        const auto error = apiFailureOf(f.client->webHandoffUrl());
+        const auto error = apiFailureOf(f.client->account().webHandoffUrl());
         QVERIFY(error);
         QCOMPARE(error->code(), QStringLiteral("web_handoff_unavailable"));
         QCOMPARE(error->message(), QStringLiteral("Lien de connexion web indisponible."));
         QVERIFY(!error->statusCode());
         QCOMPARE(error->details(), Json::object());
     } else {
-        QCOMPARE(test::waitFor(f.client->webHandoffUrl()).toString(QUrl::FullyEncoded), expected);
+        QCOMPARE(test::waitFor(f.client->account().webHandoffUrl()).toString(QUrl::FullyEncoded), expected);
     }
     const RecordedRequest request = f.server.requests().first();
     QCOMPARE(request.method, QByteArray("POST"));
@@ -492,7 +494,7 @@ void ApiAccountTest::webHandoffThatIsNoUriIsAFormatError()
     f.server.answer("/api/auth/web-handoff", FakeReply::ok(Json{{"url", "http://[::1/x"}}));
     bool formatError = false;
     try {
-        test::waitFor(f.client->webHandoffUrl());
+        test::waitFor(f.client->account().webHandoffUrl());
     } catch (const ApiException &) {
         QFAIL("a malformed address is no expected failure");
     } catch (const std::invalid_argument &) {
@@ -518,14 +520,14 @@ void ApiAccountTest::registerDevice()
     ClientFixture f;
     f.signIn();
     f.server.answer("/api/devices", FakeReply::ok(Json{{"id", 1}}));
-    test::waitFor(f.client->registerDevice(QStringLiteral("android"), token));
+    test::waitFor(f.client->account().registerDevice(QStringLiteral("android"), token));
     const RecordedRequest request = f.server.requestsTo("/api/devices").first();
     QCOMPARE(request.method, QByteArray("POST"));
     QCOMPARE(QString::fromUtf8(request.body), QStringLiteral("{\"installation_id\":\"") + installation(f) + middle);
     QVERIFY(request.hasHeader("Idempotency-Key"));
 
     f.server.goOffline();
-    const auto error = apiFailureOf(f.client->registerDevice(QStringLiteral("android"), token));
+    const auto error = apiFailureOf(f.client->account().registerDevice(QStringLiteral("android"), token));
     QVERIFY(error);
     QCOMPARE(error->code(), QStringLiteral("network_error"));
     QVERIFY(test::waitFor(f.store->readOutbox()).isEmpty());
@@ -549,7 +551,7 @@ void ApiAccountTest::unregisterDeviceEncodesTheId()
     f.signIn();
     test::waitFor(f.tokens->saveInstallationId(id));
     f.server.route("DELETE", path, [](const RecordedRequest &) { return FakeReply::empty(); });
-    test::waitFor(f.client->unregisterDevice());
+    test::waitFor(f.client->account().unregisterDevice());
     QCOMPARE(f.server.requests().size(), 1);
     const RecordedRequest request = f.server.requests().first();
     QCOMPARE(request.method, QByteArray("DELETE"));
@@ -562,7 +564,7 @@ void ApiAccountTest::unregisterDeviceOfflineIsNeverQueued()
     ClientFixture f;
     f.signIn();
     f.server.goOffline();
-    const auto error = apiFailureOf(f.client->unregisterDevice());
+    const auto error = apiFailureOf(f.client->account().unregisterDevice());
     QVERIFY(error);
     QCOMPARE(error->code(), QStringLiteral("network_error"));
     QVERIFY(test::waitFor(f.store->readOutbox()).isEmpty());

@@ -6,6 +6,7 @@
 #include "services/request_rules.h"
 #include "services/secure_token_store.h"
 #include "services/sign_in_refusals.h"
+#include "services/sync_api.h"
 #include "support/api_client_test_access.h"
 #include "support/api_failure.h"
 #include "support/client_fixture.h"
@@ -821,7 +822,14 @@ public:
 
     int waiting = 0;
     bool open = false;
+    bool holdsOutboxReads = false;
 
+    QCoro::Task<QList<OfflineMutation>> readOutbox() override
+    {
+        if (holdsOutboxReads)
+            co_await held();
+        co_return co_await inner().readOutbox();
+    }
     QCoro::Task<> updateOutbox(OutboxEdit edit) override
     {
         co_await held();
@@ -865,6 +873,8 @@ void ApiPipelineTest::clientDestroyedWhileTheStoreAnswers_data()
     QTest::newRow("change going into the outbox") << "change" << QStringList{QStringLiteral("payment")};
     // The first change went out; the client goes while its registration is written to the cache.
     QTest::newRow("replay") << "replay" << QStringList{QStringLiteral("op-2")};
+    // The client goes while the resolution looks its entry up: nothing is sent, nothing dropped.
+    QTest::newRow("conflict resolution") << "resolve" << QStringList{QStringLiteral("op-1")};
 }
 
 // The application closes while a call waits on the database: the call ends without touching the
@@ -883,6 +893,9 @@ void ApiPipelineTest::clientDestroyedWhileTheStoreAnswers()
         test::waitFor(f.store->enqueue(queuedRegistration(QStringLiteral("op-1"))));
         test::waitFor(f.store->enqueue(queuedRegistration(QStringLiteral("op-2"))));
         f.server.answer("/api/registrations", FakeReply::ok(Json{{"id", 90}}));
+    } else if (call == QLatin1String("resolve")) {
+        test::waitFor(f.store->enqueue(queuedRegistration(QStringLiteral("op-1"))));
+        held->holdsOutboxReads = true;
     } else {
         f.server.goOffline();
     }
@@ -891,7 +904,13 @@ void ApiPipelineTest::clientDestroyedWhileTheStoreAnswers()
     auto run = [](ApiClient &c, QString kind, std::shared_ptr<QString> told) -> QCoro::Task<> {
         try {
             if (kind == QLatin1String("replay")) {
-                co_await c.syncPending();
+                co_await c.sync().syncPending();
+            } else if (kind == QLatin1String("resolve")) {
+                OfflineConflict conflict;
+                conflict.operationId = QStringLiteral("op-1");
+                conflict.localPayload = Json{{"student_id", 4}, {"class_id", 2}};
+                conflict.existing = Json{{"id", 5}};
+                co_await c.sync().resolveRegistrationConflict(conflict, RegistrationConflictStrategy::keepServer);
             } else {
                 ApiSendOptions options;
                 options.queueOnFailure = true;
@@ -921,6 +940,8 @@ void ApiPipelineTest::clientDestroyedWhileTheStoreAnswers()
     QCOMPARE(kept, outboxAfter);
     if (call == QLatin1String("replay"))
         QCOMPARE(f.server.countTo("/api/registrations"), 1);
+    if (call == QLatin1String("resolve"))
+        QCOMPARE(f.server.countTo("/api/registrations/5/resolve-conflict"), 0);
 }
 
 namespace {

@@ -1,6 +1,7 @@
 // Transport, canteen, library, infirmary, mobile money and project contracts against a loopback
 // server: targets and queries, bodies, mappings, the outbox, and the addresses opened outside.
 #include "services/api_exception.h"
+#include "services/school_services_api.h"
 #include "support/api_failure.h"
 #include "support/client_fixture.h"
 
@@ -20,19 +21,19 @@ QCoro::Task<Json> readAsJson(ApiClient &client, Read kind)
 {
     switch (kind) {
     case Read::Transport:
-        co_return co_await client.transportOverview();
+        co_return co_await client.schoolServices().transportOverview();
     case Read::Canteen:
-        co_return co_await client.canteenOverview();
+        co_return co_await client.schoolServices().canteenOverview();
     case Read::CanteenRecords:
-        co_return co_await client.canteenRecords();
+        co_return co_await client.schoolServices().canteenRecords();
     case Read::CanteenBilling:
-        co_return co_await client.canteenBilling();
+        co_return co_await client.schoolServices().canteenBilling();
     case Read::Library:
-        co_return co_await client.libraryOverview();
+        co_return co_await client.schoolServices().libraryOverview();
     case Read::InfirmaryVisits:
         break;
     }
-    const QList<Json> records = co_await client.infirmaryVisits();
+    const QList<Json> records = co_await client.schoolServices().infirmaryVisits();
     Json list = Json::array();
     for (const Json &record : records)
         list.push_back(record);
@@ -63,54 +64,57 @@ QCoro::Task<> runChange(ApiClient &client, Change kind)
     switch (kind) {
     case Change::Trip: {
         const QDateTime at(QDate(2026, 3, 2), QTime(7, 5, 9, 40));
-        co_await client.createTransportTrip(QStringLiteral("aller"), 3, 2, at, 6);
+        co_await client.schoolServices().createTransportTrip(QStringLiteral("aller"), 3, 2, at, 6);
         break;
     }
     case Change::Attendance:
-        co_await client.markTransportAttendance(QStringLiteral("board"), 15, 9);
+        co_await client.schoolServices().markTransportAttendance(QStringLiteral("board"), 15, 9);
         break;
     case Change::TripStatus:
-        co_await client.updateTransportTripStatus(QStringLiteral("completed"), 9);
+        co_await client.schoolServices().updateTransportTripStatus(QStringLiteral("completed"), 9);
         break;
     case Change::Route: {
         const QList<qint64> stops{9, 4, 7};
-        co_await client.createTransportRoute(QStringLiteral(" L1 "), QStringLiteral(" Ligne Nord "), stops);
+        co_await client.schoolServices().createTransportRoute(QStringLiteral(" L1 "), QStringLiteral(" Ligne Nord "),
+                                                              stops);
         break;
     }
     case Change::Driver:
-        co_await client.createTransportDriver(QStringLiteral(" P-77 "), QStringLiteral(" Diallo "),
-                                              QStringLiteral(" 0700 "), 31);
+        co_await client.schoolServices().createTransportDriver(QStringLiteral(" P-77 "), QStringLiteral(" Diallo "),
+                                                               QStringLiteral(" 0700 "), 31);
         break;
     case Change::Vehicle:
-        co_await client.createTransportVehicle(30, QStringLiteral(" Car 2 "), QStringLiteral(" AB-123 "));
+        co_await client.schoolServices().createTransportVehicle(30, QStringLiteral(" Car 2 "),
+                                                                QStringLiteral(" AB-123 "));
         break;
     case Change::Stop:
-        co_await client.createTransportStop(QStringLiteral(" Rue 12 "), QStringLiteral(" Marché "));
+        co_await client.schoolServices().createTransportStop(QStringLiteral(" Rue 12 "), QStringLiteral(" Marché "));
         break;
     case Change::Assignment:
-        co_await client.assignStudentTransport(4, 9, 2, 15);
+        co_await client.schoolServices().assignStudentTransport(4, 9, 2, 15);
         break;
     case Change::Canteen:
-        co_await client.manageCanteen(body);
+        co_await client.schoolServices().manageCanteen(body);
         break;
     case Change::CanteenBilling:
-        co_await client.manageCanteenBilling(body);
+        co_await client.schoolServices().manageCanteenBilling(body);
         break;
     case Change::Library:
-        co_await client.manageLibrary(body);
+        co_await client.schoolServices().manageLibrary(body);
         break;
     case Change::InfirmaryVisit:
-        co_await client.createInfirmaryVisit(QStringLiteral(" Repos "), QStringLiteral(" Chute "), true,
-                                             QStringLiteral(" Fièvre "), 15);
+        co_await client.schoolServices().createInfirmaryVisit(QStringLiteral(" Repos "), QStringLiteral(" Chute "),
+                                                              true, QStringLiteral(" Fièvre "), 15);
         break;
     case Change::HealthProtocol:
-        co_await client.saveHealthProtocol(body);
+        co_await client.schoolServices().saveHealthProtocol(body);
         break;
     case Change::MobileMoney:
-        co_await client.initiateMobileMoney(QStringLiteral("05000.50"), 8, QStringLiteral(" 0700112233 "), 15);
+        co_await client.schoolServices().initiateMobileMoney(QStringLiteral("05000.50"), 8,
+                                                             QStringLiteral(" 0700112233 "), 15);
         break;
     case Change::Signature:
-        co_await client.requestProjectContractSignature(true, 12);
+        co_await client.schoolServices().requestProjectContractSignature(true, 12);
         break;
     }
 }
@@ -287,12 +291,13 @@ void ApiServicesTest::tripChangesGiveQueuedFlag()
 {
     Signed f;
     f.server.answer("/api/transport/trips/9/attendance", FakeReply::ok(Json{{"id", 1}}));
-    QVERIFY(!test::waitFor(f.client->markTransportAttendance(QStringLiteral("board"), 15, 9)));
+    QVERIFY(!test::waitFor(f.client->schoolServices().markTransportAttendance(QStringLiteral("board"), 15, 9)).queued);
     f.server.goOffline();
-    QVERIFY(test::waitFor(f.client->markTransportAttendance(QStringLiteral("board"), 15, 9)));
-    QVERIFY(test::waitFor(f.client->updateTransportTripStatus(QStringLiteral("started"), 9)));
+    QVERIFY(test::waitFor(f.client->schoolServices().markTransportAttendance(QStringLiteral("board"), 15, 9)).queued);
+    QVERIFY(test::waitFor(f.client->schoolServices().updateTransportTripStatus(QStringLiteral("started"), 9)).queued);
     const QDateTime at(QDate(2026, 3, 2), QTime(7, 0));
-    QVERIFY(test::waitFor(f.client->createTransportTrip(QStringLiteral("retour"), 1, 2, at, 3)));
+    QVERIFY(
+        test::waitFor(f.client->schoolServices().createTransportTrip(QStringLiteral("retour"), 1, 2, at, 3)).queued);
     QCOMPARE(outbox(f).size(), 3);
     QCOMPARE(outbox(f).last().body["scheduled_at"], Json("2026-03-02T07:00:00.000"));
 }
@@ -302,13 +307,13 @@ void ApiServicesTest::canteenChangeTellsItsOwnOutcome()
     Signed f;
     const Json body{{"action", "save"}, {"id", 4}};
     f.server.answer("/api/canteen", FakeReply::ok(Json{{"id", 12}}));
-    const MutationOutcome sent = test::waitFor(f.client->manageCanteen(body));
+    const MutationOutcome sent = test::waitFor(f.client->schoolServices().manageCanteen(body));
     QVERIFY(!sent.queued);
     QVERIFY(!sent.outboxKey);
     QCOMPARE(sent.answer["data"], (Json{{"id", 12}}));
 
     f.server.closeWithoutAnswer("/api/canteen");
-    const MutationOutcome kept = test::waitFor(f.client->manageCanteen(body));
+    const MutationOutcome kept = test::waitFor(f.client->schoolServices().manageCanteen(body));
     QVERIFY(kept.queued);
     const QList<OfflineMutation> entries = outbox(f);
     QCOMPARE(entries.size(), 1);
@@ -319,7 +324,7 @@ void ApiServicesTest::routeWithoutStops()
 {
     Signed f;
     f.server.answer("/api/transport/routes", FakeReply::ok(Json{{"id", 1}}));
-    test::waitFor(f.client->createTransportRoute(QStringLiteral("L2"), QStringLiteral("Sud"), {}));
+    test::waitFor(f.client->schoolServices().createTransportRoute(QStringLiteral("L2"), QStringLiteral("Sud"), {}));
     QCOMPARE(f.server.requests().first().body, QByteArray(R"({"name":"Sud","code":"L2","stops":[]})"));
 }
 
@@ -327,8 +332,8 @@ void ApiServicesTest::driverWithoutUser()
 {
     Signed f;
     f.server.answer("/api/transport/drivers", FakeReply::ok(Json{{"id", 1}}));
-    test::waitFor(f.client->createTransportDriver(QStringLiteral("P-1"), QStringLiteral("Ba"), QStringLiteral("07"),
-                                                  std::nullopt));
+    test::waitFor(f.client->schoolServices().createTransportDriver(QStringLiteral("P-1"), QStringLiteral("Ba"),
+                                                                   QStringLiteral("07"), std::nullopt));
     QCOMPARE(f.server.requests().first().body, QByteArray(R"({"name":"Ba","phone":"07","license_number":"P-1"})"));
 }
 
@@ -336,7 +341,8 @@ void ApiServicesTest::infirmaryVisitBlankTexts()
 {
     Signed f;
     f.server.answer("/api/infirmary-visits", FakeReply::ok(Json{{"id", 1}}));
-    test::waitFor(f.client->createInfirmaryVisit(QStringLiteral("  "), QString(), false, QStringLiteral("Toux"), 15));
+    test::waitFor(f.client->schoolServices().createInfirmaryVisit(QStringLiteral("  "), QString(), false,
+                                                                  QStringLiteral("Toux"), 15));
     QCOMPARE(f.server.requests().first().body,
              QByteArray(R"({"student_id":15,"reason":"Toux","parent_notified":false})"));
 }
@@ -346,14 +352,14 @@ void ApiServicesTest::infirmaryStudents()
     Signed f;
     const Json pupil{{"id", 15}, {"matricule", "M-15"}, {"last_name", "Koné"}, {"first_name", "Awa"}};
     f.server.answer("/api/infirmary-visits/students", FakeReply::ok(Json::array({pupil, "x", nullptr})));
-    const QList<StudentSummary> students = test::waitFor(f.client->infirmaryStudents());
+    const QList<StudentSummary> students = test::waitFor(f.client->schoolServices().infirmaryStudents());
     QCOMPARE(students.size(), 1);
     QCOMPARE(students.first(), StudentSummary::fromJson(pupil));
     QCOMPARE(students.first().lastName, QStringLiteral("Koné"));
     QCOMPARE(f.server.requests().first().target, QStringLiteral("/api/infirmary-visits/students"));
 
     f.server.goOffline();
-    QCOMPARE(test::waitFor(f.client->infirmaryStudents()), students);
+    QCOMPARE(test::waitFor(f.client->schoolServices().infirmaryStudents()), students);
     QVERIFY(f.client->lastResponseOffline());
 }
 
@@ -365,10 +371,11 @@ void ApiServicesTest::documentResults()
     f.server.answer("/api/transport/stops", FakeReply::json(200, answer));
     f.server.answer("/api/canteen/billing", FakeReply::json(200, answer));
     f.server.answer("/api/project-contracts", FakeReply::ok(Json::array({1})));
-    QCOMPARE(test::waitFor(f.client->createTransportStop(QStringLiteral("a"), QStringLiteral("n"))), answer);
+    QCOMPARE(test::waitFor(f.client->schoolServices().createTransportStop(QStringLiteral("a"), QStringLiteral("n"))),
+             answer);
     const Json billing{{"month", "2026-03"}};
-    QCOMPARE(test::waitFor(f.client->manageCanteenBilling(billing)), (Json{{"id", 5}}));
-    QCOMPARE(test::waitFor(f.client->requestProjectContractSignature(false, 1)), Json::object());
+    QCOMPARE(test::waitFor(f.client->schoolServices().manageCanteenBilling(billing)), (Json{{"id", 5}}));
+    QCOMPARE(test::waitFor(f.client->schoolServices().requestProjectContractSignature(false, 1)), Json::object());
 }
 
 void ApiServicesTest::mobileMoneyTransactions()
@@ -376,7 +383,7 @@ void ApiServicesTest::mobileMoneyTransactions()
     Signed f;
     f.server.answer("/api/mobile-money/transactions",
                     FakeReply::ok(Json::array({transaction("R-1", "pending"), 3, transaction("R-2", "successful")})));
-    const QList<MobileMoneyTransaction> list = test::waitFor(f.client->mobileMoneyTransactions());
+    const QList<MobileMoneyTransaction> list = test::waitFor(f.client->schoolServices().mobileMoneyTransactions());
     QCOMPARE(f.server.requests().first().method, QByteArray("GET"));
     QCOMPARE(f.server.requests().first().target,
              QStringLiteral("/api/mobile-money/transactions?page=1&itemsPerPage=25"));
@@ -385,12 +392,12 @@ void ApiServicesTest::mobileMoneyTransactions()
     QVERIFY(list[1].isSuccessful());
 
     f.server.goOffline();
-    QCOMPARE(test::waitFor(f.client->mobileMoneyTransactions()), list);
+    QCOMPARE(test::waitFor(f.client->schoolServices().mobileMoneyTransactions()), list);
     QVERIFY(f.client->lastResponseOffline());
 
     f.server.goOnline();
     f.server.answer("/api/mobile-money/transactions", FakeReply::ok(transaction("R-1", "pending")));
-    QVERIFY(test::waitFor(f.client->mobileMoneyTransactions()).isEmpty());
+    QVERIFY(test::waitFor(f.client->schoolServices().mobileMoneyTransactions()).isEmpty());
 }
 
 void ApiServicesTest::mobileMoneyTransactionByReference()
@@ -399,14 +406,15 @@ void ApiServicesTest::mobileMoneyTransactionByReference()
     const QString encoded = QStringLiteral("/api/mobile-money/transactions/MM%2F26%20%C3%A9~_.-!*'()%3F");
     f.server.answer(encoded, FakeReply::ok(transaction("MM/26", "pending")));
     const MobileMoneyTransaction found =
-        test::waitFor(f.client->mobileMoneyTransaction(QStringLiteral("MM/26 é~_.-!*'()?")));
+        test::waitFor(f.client->schoolServices().mobileMoneyTransaction(QStringLiteral("MM/26 é~_.-!*'()?")));
     QCOMPARE(found, MobileMoneyTransaction::fromJson(transaction("MM/26", "pending")));
     QCOMPARE(f.server.requests().first().target, encoded + QStringLiteral("?refresh=1"));
     QCOMPARE(f.server.requests().first().path, encoded);
 
     // A polling screen that loses the server keeps the last status it saw.
     f.server.goOffline();
-    QCOMPARE(test::waitFor(f.client->mobileMoneyTransaction(QStringLiteral("MM/26 é~_.-!*'()?"))), found);
+    QCOMPARE(test::waitFor(f.client->schoolServices().mobileMoneyTransaction(QStringLiteral("MM/26 é~_.-!*'()?"))),
+             found);
     QVERIFY(f.client->lastResponseOffline());
 }
 
@@ -434,13 +442,14 @@ void ApiServicesTest::receiptLink()
     const QString path = QStringLiteral("/api/mobile-money/transactions/R%2F7/receipt-link");
     f.server.answer(path, FakeReply::ok(data));
     if (expected.isEmpty()) {
-        const auto error = apiFailureOf(f.client->mobileMoneyReceiptUrl(QStringLiteral("R/7")));
+        const auto error = apiFailureOf(f.client->schoolServices().mobileMoneyReceiptUrl(QStringLiteral("R/7")));
         QVERIFY(error);
         QCOMPARE(error->code(), QStringLiteral("receipt_link_unavailable"));
         QCOMPARE(error->message(), QStringLiteral("Le lien du reçu est indisponible."));
         QCOMPARE(error->statusCode(), std::nullopt);
     } else {
-        QCOMPARE(test::waitFor(f.client->mobileMoneyReceiptUrl(QStringLiteral("R/7"))).toString(), expected);
+        QCOMPARE(test::waitFor(f.client->schoolServices().mobileMoneyReceiptUrl(QStringLiteral("R/7"))).toString(),
+                 expected);
     }
     QCOMPARE(f.server.requests().first().method, QByteArray("GET"));
     QCOMPARE(f.server.requests().first().target, path);
@@ -451,15 +460,15 @@ void ApiServicesTest::receiptLinkNeverFromCache()
     Signed f;
     f.server.answer("/api/mobile-money/transactions/R-7/receipt-link",
                     FakeReply::ok(Json{{"url", "https://pay.example.org/r/7"}}));
-    QCOMPARE(test::waitFor(f.client->mobileMoneyReceiptUrl(QStringLiteral("R-7"))),
+    QCOMPARE(test::waitFor(f.client->schoolServices().mobileMoneyReceiptUrl(QStringLiteral("R-7"))),
              QUrl(QStringLiteral("https://pay.example.org/r/7")));
     f.server.goOffline();
-    auto error = apiFailureOf(f.client->mobileMoneyReceiptUrl(QStringLiteral("R-7")));
+    auto error = apiFailureOf(f.client->schoolServices().mobileMoneyReceiptUrl(QStringLiteral("R-7")));
     QVERIFY(error);
     QCOMPARE(error->code(), QStringLiteral("network_error"));
     QCOMPARE(error->message(), QStringLiteral("Connexion requise pour ouvrir le reçu."));
 
-    error = apiFailureOf(f.client->mobileMoneyReceiptUrl(QStringLiteral("R-8")));
+    error = apiFailureOf(f.client->schoolServices().mobileMoneyReceiptUrl(QStringLiteral("R-8")));
     QVERIFY(error);
     QCOMPARE(error->code(), QStringLiteral("network_error"));
 }
@@ -489,10 +498,10 @@ void ApiServicesTest::contractLinks()
     const Json good{{"id", 1}, {"pdf_url", "http://docs.example.org/c/0.pdf"}};
     f.server.answer("/api/project-contracts", FakeReply::ok(Json::array({good, "x", contract})));
     if (accepted) {
-        const QList<Json> contracts = test::waitFor(f.client->projectContracts());
+        const QList<Json> contracts = test::waitFor(f.client->schoolServices().projectContracts());
         QCOMPARE(contracts, (QList<Json>{good, contract}));
     } else {
-        const auto error = apiFailureOf(f.client->projectContracts());
+        const auto error = apiFailureOf(f.client->schoolServices().projectContracts());
         QVERIFY(error);
         QCOMPARE(error->code(), QStringLiteral("invalid_link"));
         QCOMPARE(error->message(), QStringLiteral("Le lien fourni par le serveur est invalide."));
@@ -522,9 +531,9 @@ void ApiServicesTest::signatureLink()
         data["signature_url"] = signatureUrl;
     f.server.answer("/api/project-contracts", FakeReply::ok(data));
     if (accepted) {
-        QCOMPARE(test::waitFor(f.client->requestProjectContractSignature(false, 12)), data);
+        QCOMPARE(test::waitFor(f.client->schoolServices().requestProjectContractSignature(false, 12)), data);
     } else {
-        const auto error = apiFailureOf(f.client->requestProjectContractSignature(false, 12));
+        const auto error = apiFailureOf(f.client->schoolServices().requestProjectContractSignature(false, 12));
         QVERIFY(error);
         QCOMPARE(error->code(), QStringLiteral("invalid_link"));
     }

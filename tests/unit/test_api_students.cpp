@@ -1,6 +1,7 @@
 // Pupils, classes, reference lists, module records, the cash summary, messages and notifications,
 // against a loopback server: targets and queries, bodies, mappings and the offline behaviour.
 #include "services/api_exception.h"
+#include "services/pupils_api.h"
 #include "support/api_failure.h"
 #include "support/client_fixture.h"
 
@@ -14,7 +15,7 @@ Q_DECLARE_METATYPE(std::optional<QString>)
 
 namespace {
 
-using Query = ApiClient::StudentsQuery;
+using Query = PupilsApi::StudentsQuery;
 
 struct Signed : ClientFixture {
     Signed() { signIn(); }
@@ -92,7 +93,7 @@ void ApiStudentsTest::studentsQuery()
     query.query = typed;
     if (classId)
         query.classId = classId;
-    test::waitFor(f.client->students(query));
+    test::waitFor(f.client->pupils().students(query));
     QCOMPARE(f.server.requests().size(), 1);
     QCOMPARE(f.server.requests().first().method, QByteArray("GET"));
     QCOMPARE(f.server.requests().first().target, target);
@@ -108,7 +109,7 @@ void ApiStudentsTest::studentsPageMapping()
                                   {"meta", {{"pagination", {{"page", 2}, {"total_pages", 5}, {"total_items", 96}}}}}}));
     Query query;
     query.page = 2;
-    StudentPage page = test::waitFor(f.client->students(query));
+    StudentPage page = test::waitFor(f.client->pupils().students(query));
     QCOMPARE(page.items.size(), 2);
     QCOMPARE(page.items[1].lastName, QStringLiteral("Diallo"));
     QCOMPARE(page.items[0].schoolClass->name, QStringLiteral("6e A"));
@@ -118,7 +119,7 @@ void ApiStudentsTest::studentsPageMapping()
 
     f.server.answerNext("/api/students", FakeReply::json(200, Json{{"data", Json::array({pupil(3, "Sy")})}}));
     query.page = 4;
-    page = test::waitFor(f.client->students(query));
+    page = test::waitFor(f.client->pupils().students(query));
     QCOMPARE(page.items.size(), 1);
     QCOMPARE(page.page, 4);
     QCOMPARE(page.totalPages, 1);
@@ -131,13 +132,13 @@ void ApiStudentsTest::studentsFromCacheOffline()
     f.server.answer("/api/students", FakeReply::ok(Json::array({pupil(1, "Koné")})));
     Query query;
     query.query = QStringLiteral("Koné");
-    const StudentPage online = test::waitFor(f.client->students(query));
+    const StudentPage online = test::waitFor(f.client->pupils().students(query));
     f.server.goOffline();
-    QCOMPARE(test::waitFor(f.client->students(query)), online);
+    QCOMPARE(test::waitFor(f.client->pupils().students(query)), online);
     QVERIFY(f.client->lastResponseOffline());
 
     query.page = 3; // never asked: the bare path's answer stands in for it
-    QCOMPARE(test::waitFor(f.client->students(query)).items, online.items);
+    QCOMPARE(test::waitFor(f.client->pupils().students(query)).items, online.items);
 }
 
 void ApiStudentsTest::classesAndReferenceLists()
@@ -147,27 +148,28 @@ void ApiStudentsTest::classesAndReferenceLists()
     f.server.answer("/api/reference-data", FakeReply::ok(Json{{"teachings", Json::array()}, {"recipients", {1}}}));
     f.server.answer("/api/cash/summary", FakeReply::ok(Json{{"balance", 1200}, {"currency", "XOF"}}));
 
-    const QList<SchoolClass> classes = test::waitFor(f.client->classes());
+    const QList<SchoolClass> classes = test::waitFor(f.client->pupils().classes());
     QCOMPARE(classes.size(), 1);
     QCOMPARE(classes.first().name, QStringLiteral("6e A"));
-    QCOMPARE(test::waitFor(f.client->referenceData()), (Json{{"teachings", Json::array()}, {"recipients", {1}}}));
-    QCOMPARE(test::waitFor(f.client->cashSummary()), (Json{{"balance", 1200}, {"currency", "XOF"}}));
+    QCOMPARE(test::waitFor(f.client->pupils().referenceData()),
+             (Json{{"teachings", Json::array()}, {"recipients", {1}}}));
+    QCOMPARE(test::waitFor(f.client->pupils().cashSummary()), (Json{{"balance", 1200}, {"currency", "XOF"}}));
     for (const RecordedRequest &request : f.server.requests())
         QCOMPARE(request.method, QByteArray("GET"));
 
     f.server.answer("/api/classes", FakeReply::json(200, Json{{"meta", Json::object()}}));
     f.server.answer("/api/reference-data", FakeReply::ok(Json::array({1})));
-    QVERIFY(test::waitFor(f.client->classes()).isEmpty());
-    QCOMPARE(test::waitFor(f.client->referenceData()), Json::object());
+    QVERIFY(test::waitFor(f.client->pupils().classes()).isEmpty());
+    QCOMPARE(test::waitFor(f.client->pupils().referenceData()), Json::object());
 
     f.server.goOffline();
-    QCOMPARE(test::waitFor(f.client->cashSummary()), (Json{{"balance", 1200}, {"currency", "XOF"}}));
+    QCOMPARE(test::waitFor(f.client->pupils().cashSummary()), (Json{{"balance", 1200}, {"currency", "XOF"}}));
     QVERIFY(f.client->lastResponseOffline());
 
     ClientFixture empty;
     empty.signIn();
     empty.server.goOffline();
-    const auto error = apiFailureOf(empty.client->classes());
+    const auto error = apiFailureOf(empty.client->pupils().classes());
     QVERIFY(error);
     QCOMPARE(error->code(), QStringLiteral("network_error"));
 }
@@ -195,10 +197,10 @@ void ApiStudentsTest::moduleItemsQuery()
     QFETCH(QString, target);
     Signed f;
     f.server.answer("/api/notes", FakeReply::ok(Json::array()));
-    ApiClient::ModuleItemsQuery query;
+    PupilsApi::ModuleItemsQuery query;
     query.filters = filters;
     query.itemsPerPage = itemsPerPage;
-    test::waitFor(f.client->moduleItems(QStringLiteral("/api/notes"), query));
+    test::waitFor(f.client->pupils().moduleItems(QStringLiteral("/api/notes"), query));
     QCOMPARE(f.server.requests().first().method, QByteArray("GET"));
     QCOMPARE(f.server.requests().first().target, target);
 }
@@ -220,7 +222,7 @@ void ApiStudentsTest::moduleItemsMapping()
     QFETCH(Json, expected);
     Signed f;
     f.server.answer("/api/notes", FakeReply::json(200, document));
-    const QList<Json> records = test::waitFor(f.client->moduleItems(QStringLiteral("/api/notes"), {}));
+    const QList<Json> records = test::waitFor(f.client->pupils().moduleItems(QStringLiteral("/api/notes"), {}));
     Json got = Json::array();
     for (const Json &record : records)
         got.push_back(record);
@@ -232,7 +234,7 @@ void ApiStudentsTest::createModuleRecordOnline()
     Signed f;
     f.server.answer("/api/announcements", FakeReply::ok(Json{{"id", 9}, {"queued", false}}));
     const Json body{{"title", "  Réunion "}, {"audience", "parents"}};
-    QVERIFY(!test::waitFor(f.client->createModuleRecord(QStringLiteral("/api/announcements"), body)));
+    QVERIFY(!test::waitFor(f.client->pupils().createModuleRecord(QStringLiteral("/api/announcements"), body)).queued);
     const RecordedRequest request = f.server.requests().first();
     QCOMPARE(request.method, QByteArray("POST"));
     QCOMPARE(request.body, QByteArray(R"({"title":"  Réunion ","audience":"parents"})"));
@@ -258,13 +260,13 @@ void ApiStudentsTest::createModuleRecordOffline()
     f.server.goOffline();
     const Json body{{"student_id", 5}, {"value", 14.5}};
     if (queued) {
-        QVERIFY(test::waitFor(f.client->createModuleRecord(path, body)));
+        QVERIFY(test::waitFor(f.client->pupils().createModuleRecord(path, body)).queued);
         const QList<OfflineMutation> entries = outbox(f);
         QCOMPARE(entries.size(), 1);
         QCOMPARE(entries.first().path, path);
         QCOMPARE(entries.first().body, body);
     } else {
-        const auto error = apiFailureOf(f.client->createModuleRecord(path, body));
+        const auto error = apiFailureOf(f.client->pupils().createModuleRecord(path, body));
         QVERIFY(error);
         QCOMPARE(error->code(), QStringLiteral("network_error"));
         QVERIFY(outbox(f).isEmpty());
@@ -275,9 +277,9 @@ void ApiStudentsTest::createStudentBodyAndMapping()
 {
     Signed f;
     f.server.answer("/api/students", FakeReply::ok(pupil(41, "Koné")));
-    ApiClient::NewStudent student{
+    PupilsApi::NewStudent student{
         QStringLiteral(" M-41 "), QStringLiteral(" Koné"), QStringLiteral("Awa  "), 3, std::nullopt, std::nullopt};
-    const StudentSummary created = test::waitFor(f.client->createStudent(student));
+    const StudentSummary created = test::waitFor(f.client->pupils().createStudent(student)).value;
     QCOMPARE(created.id, 41);
     QCOMPARE(created.schoolClass->name, QStringLiteral("6e A"));
     QCOMPARE(f.server.requests().first().method, QByteArray("POST"));
@@ -286,7 +288,7 @@ void ApiStudentsTest::createStudentBodyAndMapping()
 
     student.gender = QStringLiteral("F");
     student.birthDate = QStringLiteral("2014-03-09");
-    test::waitFor(f.client->createStudent(student));
+    test::waitFor(f.client->pupils().createStudent(student));
     QCOMPARE(f.server.requests().last().body,
              QByteArray(R"({"matricule":"M-41","last_name":"Koné","first_name":"Awa","class_id":3,)"
                         R"("gender":"F","birth_date":"2014-03-09"})"));
@@ -296,9 +298,9 @@ void ApiStudentsTest::createStudentQueuedGivesLocalPupil()
 {
     Signed f;
     f.server.goOffline();
-    const ApiClient::NewStudent student{QStringLiteral("M-7"), QStringLiteral("Sy"), QStringLiteral("Ali"), 8,
+    const PupilsApi::NewStudent student{QStringLiteral("M-7"), QStringLiteral("Sy"), QStringLiteral("Ali"), 8,
                                         QStringLiteral("M"),   std::nullopt};
-    const StudentSummary local = test::waitFor(f.client->createStudent(student));
+    const StudentSummary local = test::waitFor(f.client->pupils().createStudent(student)).value;
     QCOMPARE(local.id, 0);
     QCOMPARE(local.matricule, QStringLiteral("M-7"));
     QCOMPARE(local.lastName, QStringLiteral("Sy"));
@@ -325,7 +327,7 @@ void ApiStudentsTest::sendMessage()
     QFETCH(QByteArray, body);
     Signed f;
     f.server.answer("/api/messages", FakeReply::ok(Json{{"id", 3}}));
-    QVERIFY(!test::waitFor(f.client->sendMessage(QStringLiteral("\n Bonjour "), 12, subject)));
+    QVERIFY(!test::waitFor(f.client->pupils().sendMessage(QStringLiteral("\n Bonjour "), 12, subject)).queued);
     QCOMPARE(f.server.requests().first().method, QByteArray("POST"));
     QCOMPARE(f.server.requests().first().target, QStringLiteral("/api/messages"));
     QCOMPARE(f.server.requests().first().body, body);
@@ -335,7 +337,7 @@ void ApiStudentsTest::sendMessageQueuedOffline()
 {
     Signed f;
     f.server.goOffline();
-    QVERIFY(test::waitFor(f.client->sendMessage(QStringLiteral("Bonjour"), 12, std::nullopt)));
+    QVERIFY(test::waitFor(f.client->pupils().sendMessage(QStringLiteral("Bonjour"), 12, std::nullopt)).queued);
     QCOMPARE(outbox(f).size(), 1);
     QCOMPARE(outbox(f).first().path, QStringLiteral("/api/messages"));
 }
@@ -346,8 +348,8 @@ void ApiStudentsTest::sendNotificationEvent()
     f.server.answer("/api/notification-events", FakeReply::ok(Json{{"id", 1}}));
     const QStringList channels{QStringLiteral("sms"), QStringLiteral("push")};
     const QList<qint64> recipients{4, 9};
-    test::waitFor(f.client->sendNotificationEvent(channels, QStringLiteral(" Sortie annulée "), recipients,
-                                                  QStringLiteral(" Info ")));
+    test::waitFor(f.client->pupils().sendNotificationEvent(channels, QStringLiteral(" Sortie annulée "), recipients,
+                                                           QStringLiteral(" Info ")));
     const RecordedRequest request = f.server.requests().first();
     QCOMPARE(request.method, QByteArray("POST"));
     QCOMPARE(request.body, QByteArray(R"({"recipient_ids":[4,9],"title":"Info","message":"Sortie annulée",)"
@@ -355,8 +357,8 @@ void ApiStudentsTest::sendNotificationEvent()
     QVERIFY(request.header("Idempotency-Key").value_or(QByteArray()).startsWith("quillmar-"));
 
     f.server.goOffline();
-    const auto error =
-        apiFailureOf(f.client->sendNotificationEvent(channels, QStringLiteral("m"), recipients, QStringLiteral("t")));
+    const auto error = apiFailureOf(
+        f.client->pupils().sendNotificationEvent(channels, QStringLiteral("m"), recipients, QStringLiteral("t")));
     QVERIFY(error);
     QCOMPARE(error->code(), QStringLiteral("network_error"));
     QVERIFY(outbox(f).isEmpty());
@@ -382,10 +384,10 @@ void ApiStudentsTest::documentAnswers()
     Signed f;
     const auto call = [&f, kind]() -> QCoro::Task<Json> {
         if (kind == 0)
-            return f.client->markMessageRead(31);
+            co_return (co_await f.client->pupils().markMessageRead(31)).answer;
         if (kind == 1)
-            return f.client->markNotificationRead(31);
-        return f.client->retryNotificationDelivery(31);
+            co_return (co_await f.client->pupils().markNotificationRead(31)).answer;
+        co_return co_await f.client->pupils().retryNotificationDelivery(31);
     };
     const Json answer{{"data", {{"id", 31}, {"read", true}}}, {"meta", {{"api_version", "1.0"}}}};
     f.server.answer(path, FakeReply::json(200, answer));

@@ -1,5 +1,6 @@
 // The outbox replay, the optimistic registration list and the settling of registration conflicts.
 #include "services/api_exception.h"
+#include "services/sync_api.h"
 #include "support/api_failure.h"
 #include "support/client_fixture.h"
 
@@ -50,7 +51,7 @@ std::optional<OfflineMutation> findEntry(const QList<OfflineMutation> &list, con
 
 OfflineSyncResult sync(ClientFixture &f)
 {
-    return test::waitFor(f.client->syncPending());
+    return test::waitFor(f.client->sync().syncPending());
 }
 
 Json registrationCache(ClientFixture &f)
@@ -315,8 +316,8 @@ void ApiSyncTest::offlineRegistrationIsCachedAsPending()
     f.signIn();
     f.server.goOffline();
     const RegistrationSubmission submission =
-        test::waitFor(f.client->createRegistration(2, QStringLiteral("  6e A "), 4, QStringLiteral("   "),
-                                                   QStringLiteral("inscription")));
+        test::waitFor(f.client->sync().createRegistration(2, QStringLiteral("  6e A "), 4, QStringLiteral("   "),
+                                                          QStringLiteral("inscription")));
     QVERIFY(f.client->lastResponseOffline());
 
     const auto queued = outbox(f);
@@ -336,8 +337,8 @@ void ApiSyncTest::offlineRegistrationIsCachedAsPending()
     QCOMPARE(body["client_display_class"].get<std::string>(), std::string("6e A"));
 
     // A second registration later: the newest row comes first.
-    test::waitFor(
-        f.client->createRegistration(3, std::nullopt, 5, QStringLiteral("Kone"), QStringLiteral("reinscription")));
+    test::waitFor(f.client->sync().createRegistration(3, std::nullopt, 5, QStringLiteral("Kone"),
+                                                      QStringLiteral("reinscription")));
     const Json cached = registrationCache(f);
     QCOMPARE(static_cast<int>(cached["data"].size()), 2);
     QCOMPARE(cached["meta"]["pagination"]["total_items"].get<int>(), 2);
@@ -376,8 +377,9 @@ void ApiSyncTest::onlineRegistrationIsCachedAsSynced()
     ClientFixture f;
     f.signIn();
     f.server.routeJson("POST", "/api/registrations", 201, Json{{"data", data}});
-    const RegistrationSubmission submission = test::waitFor(
-        f.client->createRegistration(2, std::nullopt, 4, QStringLiteral(" Awa "), QStringLiteral("inscription")));
+    const RegistrationSubmission submission =
+        test::waitFor(f.client->sync().createRegistration(2, std::nullopt, 4, QStringLiteral(" Awa "),
+                                                          QStringLiteral("inscription")));
 
     QVERIFY(!f.client->lastResponseOffline());
     QVERIFY(!submission.queued);
@@ -408,7 +410,7 @@ void ApiSyncTest::conflictListingFollowsThePayload()
     record("grade-free", Json{{"class_id", 2}}, 3);
     record("null-pupil", Json{{"student_id", nullptr}}, 4);
 
-    const auto listed = test::waitFor(f.client->registrationConflicts());
+    const auto listed = test::waitFor(f.client->sync().registrationConflicts());
     QStringList ids;
     for (const OfflineConflict &c : listed)
         ids << c.operationId;
@@ -432,16 +434,16 @@ void ApiSyncTest::resolveStrategies()
     ClientFixture f;
     f.signIn();
     f.server.goOffline();
-    test::waitFor(f.client->createRegistration(2, QStringLiteral("6e A"), 4, QStringLiteral("Awa"),
-                                               QStringLiteral("inscription")));
+    test::waitFor(f.client->sync().createRegistration(2, QStringLiteral("6e A"), 4, QStringLiteral("Awa"),
+                                                      QStringLiteral("inscription")));
     f.server.goOnline();
     f.server.answer("/api/registrations", conflictReply(422, Json{{"id", 17.0}}));
     QCOMPARE(sync(f), (OfflineSyncResult{0, 1, 1}));
 
-    const auto conflicts = test::waitFor(f.client->registrationConflicts());
+    const auto conflicts = test::waitFor(f.client->sync().registrationConflicts());
     QCOMPARE(conflicts.size(), 1);
     f.server.routeJson("POST", "/api/registrations/17/resolve-conflict", 200, Json{{"data", {{"id", 17}}}});
-    test::waitFor(f.client->resolveRegistrationConflict(conflicts[0], strategy));
+    test::waitFor(f.client->sync().resolveRegistrationConflict(conflicts[0], strategy));
 
     const auto sent = f.server.requestsTo("/api/registrations/17/resolve-conflict");
     QCOMPARE(sent.size(), 1);
@@ -455,7 +457,7 @@ void ApiSyncTest::resolveStrategies()
     QVERIFY(sent[0].header("Idempotency-Key") != std::optional<QByteArray>(conflicts[0].operationId.toUtf8()));
 
     QVERIFY(outbox(f).isEmpty());
-    QVERIFY(test::waitFor(f.client->registrationConflicts()).isEmpty());
+    QVERIFY(test::waitFor(f.client->sync().registrationConflicts()).isEmpty());
     const Json row = registrationCache(f)["data"][0];
     QCOMPARE(row["id"].get<int>(), 17);
     QCOMPARE(row["sync_status"].get<std::string>(), std::string("synced"));
@@ -469,19 +471,19 @@ void ApiSyncTest::resolveRefusesOtherChanges()
     test::waitFor(
         f.store->writeOutbox({entry("payment", "/api/payments", 1, Json{{"student_id", 4}, {"amount", 10}})}));
     QCOMPARE(sync(f), (OfflineSyncResult{0, 1, 1}));
-    const auto conflicts = test::waitFor(f.client->registrationConflicts());
+    const auto conflicts = test::waitFor(f.client->sync().registrationConflicts());
     QCOMPARE(conflicts.size(), 1);
     f.server.clearRequests();
 
-    const auto error =
-        apiFailureOf(f.client->resolveRegistrationConflict(conflicts[0], RegistrationConflictStrategy::mergeLocal));
+    const auto error = apiFailureOf(
+        f.client->sync().resolveRegistrationConflict(conflicts[0], RegistrationConflictStrategy::mergeLocal));
     QVERIFY(error);
     QCOMPARE(error->code(), QStringLiteral("registration_conflict_not_registration"));
     QCOMPARE(error->message(),
              QStringLiteral("Ce changement ne peut pas être décidé depuis le journal des inscriptions."));
     QCOMPARE(f.server.requests().size(), 0);
     QCOMPARE(outbox(f).size(), 1);
-    QCOMPARE(test::waitFor(f.client->registrationConflicts()).size(), 1);
+    QCOMPARE(test::waitFor(f.client->sync().registrationConflicts()).size(), 1);
 }
 
 void ApiSyncTest::resolveWithoutServerVersion()
@@ -491,12 +493,12 @@ void ApiSyncTest::resolveWithoutServerVersion()
     f.server.answer("/api/registrations", conflictReply(409, Json()));
     test::waitFor(f.store->writeOutbox({entry("reg", "/api/registrations", 1, Json{{"student_id", 4}})}));
     QCOMPARE(sync(f), (OfflineSyncResult{0, 1, 1}));
-    const auto conflicts = test::waitFor(f.client->registrationConflicts());
+    const auto conflicts = test::waitFor(f.client->sync().registrationConflicts());
     QCOMPARE(conflicts.size(), 1);
     f.server.clearRequests();
 
-    const auto error =
-        apiFailureOf(f.client->resolveRegistrationConflict(conflicts[0], RegistrationConflictStrategy::keepServer));
+    const auto error = apiFailureOf(
+        f.client->sync().resolveRegistrationConflict(conflicts[0], RegistrationConflictStrategy::keepServer));
     QVERIFY(error);
     QCOMPARE(error->code(), QStringLiteral("registration_conflict_context_missing"));
     QCOMPARE(error->message(),

@@ -2,8 +2,10 @@
 // system does not trust stops the request before a byte of it (and its token) leaves, and the
 // client then behaves as with an unreachable server; once the certificate is trusted through a
 // test authority, the same calls go through.
+#include "services/account_api.h"
 #include "services/api_client.h"
 #include "services/offline_store.h"
+#include "services/pupils_api.h"
 #include "services/secure_token_store.h"
 #include "support/fake_server.h"
 #include "support/memory_protected_storage.h"
@@ -137,12 +139,12 @@ void ApiTlsTest::certificateNotTrusted()
     test::waitFor(f.store->writeCache("/api/dashboard", kCachedDashboard));
 
     // A read falls back to the cache, as without a connection.
-    const DashboardData dashboard = test::waitFor(f.client->dashboard());
+    const DashboardData dashboard = test::waitFor(f.client->account().dashboard());
     QCOMPARE(dashboard.metric(QStringLiteral("students")), std::optional<double>(30));
     QVERIFY(f.client->lastResponseOffline());
 
     // A change is queued for later, not lost and not reported as sent.
-    const Json queued = test::waitFor(f.client->markNotificationRead(5));
+    const Json queued = test::waitFor(f.client->pupils().markNotificationRead(5)).answer;
     QCOMPARE(queued["data"]["queued"], Json(true));
     const QList<OfflineMutation> outbox = test::waitFor(f.store->readOutbox());
     QCOMPARE(outbox.size(), 1);
@@ -168,10 +170,10 @@ void ApiTlsTest::trustedThroughTestAuthority()
     f.server.answer("/api/notifications/5/read", FakeReply::json(200, read));
     test::waitFor(f.store->writeCache("/api/dashboard", kCachedDashboard));
 
-    const DashboardData dashboard = test::waitFor(f.client->dashboard());
+    const DashboardData dashboard = test::waitFor(f.client->account().dashboard());
     QCOMPARE(dashboard.metric(QStringLiteral("students")), std::optional<double>(6));
     QVERIFY(!f.client->lastResponseOffline());
-    QCOMPARE(test::waitFor(f.client->markNotificationRead(5)), read);
+    QCOMPARE(test::waitFor(f.client->pupils().markNotificationRead(5)).answer, read);
     QVERIFY(test::waitFor(f.store->readOutbox()).isEmpty());
 
     const QList<RecordedRequest> requests = f.server.requests();

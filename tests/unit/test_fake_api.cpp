@@ -2,7 +2,12 @@
 // show in later reads, and the offline replay against it.
 #include "models/module_catalogue.h"
 #include "screens/teacher_presence_screen/teacher_presence_rules.h"
+#include "services/academic_api.h"
+#include "services/account_api.h"
 #include "services/api_exception.h"
+#include "services/pupils_api.h"
+#include "services/school_services_api.h"
+#include "services/sync_api.h"
 #include "support/client_fixture.h"
 #include "support/fake_api.h"
 #include "support/wait_for.h"
@@ -26,7 +31,7 @@ struct Signed {
     explicit Signed(const QString &role)
     {
         const FakeAccount &account = api.account(role);
-        test::waitFor(f.client->login(account.email, account.password));
+        test::waitFor(f.client->account().login(account.email, account.password));
     }
     ApiClient &client() { return *f.client; }
 };
@@ -36,10 +41,10 @@ qsizetype size(const Json &value, const char *member)
     return value.contains(member) ? static_cast<qsizetype>(value[member].size()) : -1;
 }
 
-ApiClient::StudentsQuery pupils(int itemsPerPage, int page, const QString &query = {},
+PupilsApi::StudentsQuery pupils(int itemsPerPage, int page, const QString &query = {},
                                 std::optional<qint64> classId = std::nullopt)
 {
-    ApiClient::StudentsQuery asked;
+    PupilsApi::StudentsQuery asked;
     asked.itemsPerPage = itemsPerPage;
     asked.page = page;
     asked.query = query;
@@ -47,9 +52,9 @@ ApiClient::StudentsQuery pupils(int itemsPerPage, int page, const QString &query
     return asked;
 }
 
-ApiClient::NewStudent newPupil(const QString &matricule, const QString &lastName, const QString &firstName)
+PupilsApi::NewStudent newPupil(const QString &matricule, const QString &lastName, const QString &firstName)
 {
-    ApiClient::NewStudent pupil;
+    PupilsApi::NewStudent pupil;
     pupil.matricule = matricule;
     pupil.lastName = lastName;
     pupil.firstName = firstName;
@@ -128,17 +133,17 @@ void FakeApiTest::signIn()
             code = code.toLower();
         if (typed == QLatin1String("blanks"))
             code = QStringLiteral("  ") + code + QStringLiteral(" ");
-        user = test::waitFor(f.client->loginWithCode(code));
+        user = test::waitFor(f.client->account().loginWithCode(code));
     } else {
-        user = test::waitFor(f.client->login(account.email, account.password));
+        user = test::waitFor(f.client->account().login(account.email, account.password));
     }
     QCOMPARE(user.roles, QStringList{role});
     QCOMPARE(user.id, account.userId);
     QVERIFY(user.establishment.has_value());
     QVERIFY(!user.establishment->name.isEmpty());
     // The tokens just stored open the signed-in endpoints.
-    QCOMPARE(test::waitFor(f.client->me()).identifier, account.email);
-    QVERIFY(!test::waitFor(f.client->dashboard()).metrics.isEmpty());
+    QCOMPARE(test::waitFor(f.client->account().me()).identifier, account.email);
+    QVERIFY(!test::waitFor(f.client->account().dashboard()).metrics.isEmpty());
 }
 
 void FakeApiTest::signInRefused_data()
@@ -164,20 +169,20 @@ void FakeApiTest::signInRefused()
 
     std::optional<ApiException> failure;
     if (how == QLatin1String("password"))
-        failure = test::failureOf<ApiException>(f.client->login(parent.email, QStringLiteral("pas-le-bon")));
+        failure = test::failureOf<ApiException>(f.client->account().login(parent.email, QStringLiteral("pas-le-bon")));
     else if (how == QLatin1String("password blank"))
-        failure = test::failureOf<ApiException>(f.client->login(parent.email, parent.password + u' '));
+        failure = test::failureOf<ApiException>(f.client->account().login(parent.email, parent.password + u' '));
     else if (how == QLatin1String("letter"))
-        failure = test::failureOf<ApiException>(f.client->loginWithCode(u'E' + parent.accessCode.mid(1)));
+        failure = test::failureOf<ApiException>(f.client->account().loginWithCode(u'E' + parent.accessCode.mid(1)));
     else if (how == QLatin1String("short"))
-        failure = test::failureOf<ApiException>(f.client->loginWithCode(parent.accessCode.left(8)));
+        failure = test::failureOf<ApiException>(f.client->account().loginWithCode(parent.accessCode.left(8)));
     else
-        failure = test::failureOf<ApiException>(f.client->loginWithCode(QString()));
+        failure = test::failureOf<ApiException>(f.client->account().loginWithCode(QString()));
     QVERIFY(failure);
     QCOMPARE(failure->statusCode(), status);
     QCOMPARE(failure->code(), code);
     QVERIFY(!failure->message().isEmpty());
-    QVERIFY(!test::waitFor(f.client->hasSession()));
+    QVERIFY(!test::waitFor(f.client->account().hasSession()));
 }
 
 void FakeApiTest::tokens()
@@ -200,7 +205,7 @@ void FakeApiTest::tokens()
     // An expired access token is refreshed once, and the refresh token is used up by it.
     const QString firstRefresh = test::waitFor(s.f.tokens->readRefreshToken()).value_or(QString());
     s.api.expireAccessTokens();
-    QCOMPARE(test::waitFor(s.client().classes()).size(), 6);
+    QCOMPARE(test::waitFor(s.client().pupils().classes()).size(), 6);
     QCOMPARE(s.f.server.countTo(QStringLiteral("/api/auth/refresh")), 1);
     const QString secondRefresh = test::waitFor(s.f.tokens->readRefreshToken()).value_or(QString());
     QVERIFY(!secondRefresh.isEmpty() && secondRefresh != firstRefresh);
@@ -213,10 +218,10 @@ void FakeApiTest::tokens()
 
     // Revoked tokens end the sign-in.
     s.api.revokeTokens();
-    const auto failure = test::failureOf<ApiException>(s.client().classes());
+    const auto failure = test::failureOf<ApiException>(s.client().pupils().classes());
     QVERIFY(failure);
     QCOMPARE(failure->statusCode(), 401);
-    QVERIFY(!test::waitFor(s.client().hasSession()));
+    QVERIFY(!test::waitFor(s.client().account().hasSession()));
 }
 
 void FakeApiTest::endpointGroups_data()
@@ -230,38 +235,38 @@ void FakeApiTest::endpointGroups_data()
     row(
         "pupils, first page of 25 of 24", "ROLE_ADMIN",
         [](ApiClient &c) -> qsizetype {
-            const StudentPage page = test::waitFor(c.students({}));
+            const StudentPage page = test::waitFor(c.pupils().students({}));
             return page.totalItems == 24 && page.totalPages == 1 ? page.items.size() : -1;
         },
         24);
     row(
         "pupils, second page of 10", "ROLE_ADMIN",
         [](ApiClient &c) -> qsizetype {
-            const StudentPage page = test::waitFor(c.students(pupils(10, 2)));
+            const StudentPage page = test::waitFor(c.pupils().students(pupils(10, 2)));
             return page.totalPages == 3 && page.page == 2 ? page.items.size() : -1;
         },
         10);
     row("pupils, search without accents", "ROLE_ADMIN", [](ApiClient &c) -> qsizetype {
-        const StudentPage page = test::waitFor(c.students(pupils(25, 1, QStringLiteral(" toure "))));
+        const StudentPage page = test::waitFor(c.pupils().students(pupils(25, 1, QStringLiteral(" toure "))));
         return page.items.size() == 1 && page.items[0].lastName == QStringLiteral("Touré") ? 1 : -1;
     });
     row(
         "pupils of one class", "ROLE_ADMIN",
         [](ApiClient &c) -> qsizetype {
-            for (const StudentSummary &pupil : test::waitFor(c.students(pupils(25, 1, {}, 14))).items) {
+            for (const StudentSummary &pupil : test::waitFor(c.pupils().students(pupils(25, 1, {}, 14))).items) {
                 if (!pupil.schoolClass || pupil.schoolClass->id != 14)
                     return -1;
             }
-            return test::waitFor(c.students(pupils(25, 1, {}, 14))).items.size();
+            return test::waitFor(c.pupils().students(pupils(25, 1, {}, 14))).items.size();
         },
         4);
     row("reference data", "ROLE_ENSEIGNANT", [](ApiClient &c) -> qsizetype {
-        const Json data = test::waitFor(c.referenceData());
+        const Json data = test::waitFor(c.pupils().referenceData());
         return std::min({size(data, "teachings"), size(data, "recipients"), size(data, "academic_years")});
     });
     row(
         "fees of the reference data", "ROLE_COMPTABLE",
-        [](ApiClient &c) -> qsizetype { return size(test::waitFor(c.referenceData()), "fees"); }, 2);
+        [](ApiClient &c) -> qsizetype { return size(test::waitFor(c.pupils().referenceData()), "fees"); }, 2);
     for (const MvpModule &module : mvpModules()) {
         if (module.path.startsWith(QLatin1String("/api/")))
             QTest::addRow("module %s", qPrintable(module.key))
@@ -269,13 +274,13 @@ void FakeApiTest::endpointGroups_data()
     }
     row(
         "registrations", "ROLE_ADMIN",
-        [](ApiClient &c) -> qsizetype { return test::waitFor(c.registrations()).size(); }, 20);
+        [](ApiClient &c) -> qsizetype { return test::waitFor(c.sync().registrations()).size(); }, 20);
     row("cash summary", "ROLE_COMPTABLE", [](ApiClient &c) -> qsizetype {
-        const Json summary = test::waitFor(c.cashSummary());
+        const Json summary = test::waitFor(c.pupils().cashSummary());
         return summary.value("balance", 0.0) == 125000.0 - 42500.0 ? 1 : -1;
     });
     row("teacher presence", "ROLE_ENSEIGNANT", [](ApiClient &c) -> qsizetype {
-        const Json overview = test::waitFor(c.teacherPresenceOverview());
+        const Json overview = test::waitFor(c.academic().teacherPresenceOverview());
         // The board shows the QR card only for an image it can decode, and the hours by their name.
         const std::optional<QByteArray> qr = teacher_presence::qrImage(overview.value("teacher_qr", Json()));
         const bool readable =
@@ -284,41 +289,42 @@ void FakeApiTest::endpointGroups_data()
     });
     row(
         "admissions", "ROLE_SURVEILLANT",
-        [](ApiClient &c) -> qsizetype { return test::waitFor(c.admissions()).size(); }, 2);
+        [](ApiClient &c) -> qsizetype { return test::waitFor(c.academic().admissions()).size(); }, 2);
     row("meetings", "ROLE_PARENT",
-        [](ApiClient &c) -> qsizetype { return test::waitFor(c.parentTeacherMeetings()).size(); });
+        [](ApiClient &c) -> qsizetype { return test::waitFor(c.academic().parentTeacherMeetings()).size(); });
     row("authorizations", "ROLE_PARENT",
-        [](ApiClient &c) -> qsizetype { return test::waitFor(c.activityAuthorizations()).size(); });
+        [](ApiClient &c) -> qsizetype { return test::waitFor(c.academic().activityAuthorizations()).size(); });
     row("orientation", "ROLE_ADMIN",
-        [](ApiClient &c) -> qsizetype { return test::waitFor(c.orientationRecords()).size(); });
+        [](ApiClient &c) -> qsizetype { return test::waitFor(c.academic().orientationRecords()).size(); });
     row(
         "transport for the driver", "ROLE_CHAUFFEUR",
         [](ApiClient &c) -> qsizetype {
-            const Json overview = test::waitFor(c.transportOverview());
+            const Json overview = test::waitFor(c.schoolServices().transportOverview());
             return overview["can_operate"] == true && overview["can_manage"] == false
                        ? size(overview["trips"][0], "passengers")
                        : -1;
         },
         4);
-    row("canteen records", "ROLE_CANTINIER",
-        [](ApiClient &c) -> qsizetype { return size(test::waitFor(c.canteenRecords()), "subscriptions"); });
+    row("canteen records", "ROLE_CANTINIER", [](ApiClient &c) -> qsizetype {
+        return size(test::waitFor(c.schoolServices().canteenRecords()), "subscriptions");
+    });
     row("canteen billing", "ROLE_PARENT",
-        [](ApiClient &c) -> qsizetype { return size(test::waitFor(c.canteenBilling()), "invoices"); });
+        [](ApiClient &c) -> qsizetype { return size(test::waitFor(c.schoolServices().canteenBilling()), "invoices"); });
     row("library", "ROLE_BIBLIOTHECAIRE",
-        [](ApiClient &c) -> qsizetype { return size(test::waitFor(c.libraryOverview()), "loans"); });
+        [](ApiClient &c) -> qsizetype { return size(test::waitFor(c.schoolServices().libraryOverview()), "loans"); });
     row(
         "infirmary pupils", "ROLE_INFIRMIER",
-        [](ApiClient &c) -> qsizetype { return test::waitFor(c.infirmaryStudents()).size(); }, 24);
+        [](ApiClient &c) -> qsizetype { return test::waitFor(c.schoolServices().infirmaryStudents()).size(); }, 24);
     row(
         "contracts with their documents", "ROLE_ADMIN",
-        [](ApiClient &c) -> qsizetype { return test::waitFor(c.projectContracts()).size(); }, 2);
+        [](ApiClient &c) -> qsizetype { return test::waitFor(c.schoolServices().projectContracts()).size(); }, 2);
     row("web hand-off", "ROLE_ADMIN", [](ApiClient &c) -> qsizetype {
-        return test::waitFor(c.webHandoffUrl()).scheme() == QLatin1String("https") ? 1 : -1;
+        return test::waitFor(c.account().webHandoffUrl()).scheme() == QLatin1String("https") ? 1 : -1;
     });
     row("device registered, then removed", "ROLE_PARENT", [](ApiClient &c) -> qsizetype {
-        test::waitFor(c.registerDevice(QStringLiteral("android"), std::nullopt));
-        test::waitFor(c.unregisterDevice());
-        return test::failureOf<ApiException>(c.unregisterDevice())->statusCode() == 404 ? 1 : -1;
+        test::waitFor(c.account().registerDevice(QStringLiteral("android"), std::nullopt));
+        test::waitFor(c.account().unregisterDevice());
+        return test::failureOf<ApiException>(c.account().unregisterDevice())->statusCode() == 404 ? 1 : -1;
     });
 }
 
@@ -335,7 +341,7 @@ void FakeApiTest::endpointGroups()
         const QString key = QString::fromLatin1(QTest::currentDataTag()).section(u' ', 1);
         const MvpModule &module = moduleByKey(key);
         // Overviews answer one object, which the client gives back as a list of one record.
-        found = test::waitFor(s.client().moduleItems(module.path, {})).size();
+        found = test::waitFor(s.client().pupils().moduleItems(module.path, {})).size();
     }
     QVERIFY2(found >= atLeast, qPrintable(QStringLiteral("%1 found, %2 expected").arg(found).arg(atLeast)));
 }
@@ -345,37 +351,44 @@ void FakeApiTest::createdRecordsShowInLaterReads()
     Signed s(QStringLiteral("ROLE_ADMIN"));
     ApiClient &c = s.client();
 
-    const StudentSummary pupil = test::waitFor(
-        c.createStudent(newPupil(QStringLiteral("PAL-2025-0100"), QStringLiteral(" Gba "), QStringLiteral("Noël"))));
+    const StudentSummary pupil =
+        test::waitFor(c.pupils().createStudent(
+                          newPupil(QStringLiteral("PAL-2025-0100"), QStringLiteral(" Gba "), QStringLiteral("Noël"))))
+            .value;
     QVERIFY(pupil.id > 0);
     QCOMPARE(pupil.lastName, QStringLiteral("Gba"));
-    QCOMPARE(test::waitFor(c.students(pupils(25, 1, QStringLiteral("gba")))).items.value(0).id, pupil.id);
+    QCOMPARE(test::waitFor(c.pupils().students(pupils(25, 1, QStringLiteral("gba")))).items.value(0).id, pupil.id);
     const auto duplicate = test::failureOf<ApiException>(
-        c.createStudent(newPupil(QStringLiteral("PAL-2025-0100"), QStringLiteral("X"), QStringLiteral("Y"))));
+        c.pupils().createStudent(newPupil(QStringLiteral("PAL-2025-0100"), QStringLiteral("X"), QStringLiteral("Y"))));
     QVERIFY(duplicate);
     QCOMPARE(duplicate->statusCode(), 409);
     QCOMPARE(text(duplicate->details()["existing"]["id"]), QString::number(pupil.id));
 
-    QVERIFY(!test::waitFor(c.createModuleRecord(QStringLiteral("/api/notes"),
-                                                Json{{"student_id", pupil.id}, {"subject_id", 2}, {"score", 15}})));
-    ApiClient::ModuleItemsQuery byPupil;
+    QVERIFY(
+        !test::waitFor(c.pupils().createModuleRecord(QStringLiteral("/api/notes"),
+                                                     Json{{"student_id", pupil.id}, {"subject_id", 2}, {"score", 15}}))
+             .queued);
+    PupilsApi::ModuleItemsQuery byPupil;
     byPupil.filters = {{QStringLiteral("student_id"), QString::number(pupil.id)}};
-    const QList<Json> grades = test::waitFor(c.moduleItems(QStringLiteral("/api/notes"), byPupil));
+    const QList<Json> grades = test::waitFor(c.pupils().moduleItems(QStringLiteral("/api/notes"), byPupil));
     QCOMPARE(grades.size(), 1);
     QCOMPARE(text(grades[0]["subject"]["name"]), QStringLiteral("Français"));
     QCOMPARE(text(grades[0]["student"]["last_name"]), QStringLiteral("Gba"));
 
     const qint64 teacher = s.api.account(QStringLiteral("ROLE_ENSEIGNANT")).userId;
-    QVERIFY(!test::waitFor(c.sendMessage(QStringLiteral(" Réunion lundi "), teacher, QStringLiteral("Conseil"))));
     QVERIFY(
-        containsText(test::waitFor(c.moduleItems(QStringLiteral("/api/messages"), {})), "content", "Réunion lundi"));
+        !test::waitFor(c.pupils().sendMessage(QStringLiteral(" Réunion lundi "), teacher, QStringLiteral("Conseil")))
+             .queued);
+    QVERIFY(containsText(test::waitFor(c.pupils().moduleItems(QStringLiteral("/api/messages"), {})), "content",
+                         "Réunion lundi"));
 
-    test::waitFor(c.createTransportStop(QStringLiteral("Rue 12"), QStringLiteral("Marché de Cocody")));
-    const Json stops = test::waitFor(c.transportOverview())["configuration"]["stops"];
+    test::waitFor(c.schoolServices().createTransportStop(QStringLiteral("Rue 12"), QStringLiteral("Marché de Cocody")));
+    const Json stops = test::waitFor(c.schoolServices().transportOverview())["configuration"]["stops"];
     QCOMPARE(text(stops.back()["name"]), QStringLiteral("Marché de Cocody"));
 
-    const auto unknownPupil = test::failureOf<ApiException>(
-        c.createModuleRecord(QStringLiteral("/api/sanctions"), Json{{"student_id", 99999}, {"type", "Retenue"}}));
+    const auto unknownPupil =
+        test::failureOf<ApiException>(c.pupils().createModuleRecord(QStringLiteral("/api/sanctions"),
+                                                                    Json{{"student_id", 99999}, {"type", "Retenue"}}));
     QVERIFY(unknownPupil);
     QCOMPARE(unknownPupil->statusCode(), 422);
 }
@@ -384,29 +397,29 @@ void FakeApiTest::familiesSeeOnlyTheirChildren()
 {
     Signed s(QStringLiteral("ROLE_PARENT"));
     QList<qint64> ids;
-    for (const StudentSummary &child : test::waitFor(s.client().students({})).items)
+    for (const StudentSummary &child : test::waitFor(s.client().pupils().students({})).items)
         ids.append(child.id);
     QCOMPARE(ids, (QList<qint64>{101, 102}));
-    for (const Json &grade : test::waitFor(s.client().moduleItems(QStringLiteral("/api/notes"), {})))
+    for (const Json &grade : test::waitFor(s.client().pupils().moduleItems(QStringLiteral("/api/notes"), {})))
         QVERIFY(grade["student"]["id"] == 101 || grade["student"]["id"] == 102);
-    QCOMPARE(test::waitFor(s.client().dashboard()).metric(QStringLiteral("children")), 2.0);
+    QCOMPARE(test::waitFor(s.client().account().dashboard()).metric(QStringLiteral("children")), 2.0);
 }
 
 void FakeApiTest::establishmentSwitch()
 {
     Signed s(QStringLiteral("ROLE_ADMIN"));
-    const ApiUser user = test::waitFor(s.client().me());
+    const ApiUser user = test::waitFor(s.client().account().me());
     QCOMPARE(user.establishments.size(), 2);
-    test::waitFor(s.client().selectEstablishment(user.establishments[1]));
-    const QList<SchoolClass> classes = test::waitFor(s.client().classes());
+    test::waitFor(s.client().account().selectEstablishment(user.establishments[1]));
+    const QList<SchoolClass> classes = test::waitFor(s.client().pupils().classes());
     QCOMPARE(classes.size(), 2);
     QCOMPARE(classes[0].name, QStringLiteral("6e 1"));
-    QCOMPARE(test::waitFor(s.client().dashboard()).establishmentName, QStringLiteral("Collège Saint-Michel"));
+    QCOMPARE(test::waitFor(s.client().account().dashboard()).establishmentName, QStringLiteral("Collège Saint-Michel"));
 
     // An establishment the account does not belong to is refused, whatever the client sends.
     Signed other(QStringLiteral("ROLE_COMPTABLE"));
     test::waitFor(other.f.tokens->saveActiveEstablishmentId(2));
-    QCOMPARE(test::failureOf<ApiException>(other.client().classes())->statusCode(), 403);
+    QCOMPARE(test::failureOf<ApiException>(other.client().pupils().classes())->statusCode(), 403);
 }
 
 void FakeApiTest::offlineRegistrationReplaysIntoAConflict()
@@ -415,20 +428,20 @@ void FakeApiTest::offlineRegistrationReplaysIntoAConflict()
     ApiClient &c = s.client();
     s.f.server.goOffline();
     // Pupil 104 is registered already; pupil 123 is not.
-    test::waitFor(c.createRegistration(14, QStringLiteral("3e B"), 104, QStringLiteral("Traoré Moussa"),
-                                       QStringLiteral("reinscription")));
-    test::waitFor(c.createRegistration(13, QStringLiteral("4e A"), 123, QStringLiteral("Tanoh Christelle"),
-                                       QStringLiteral("inscription")));
+    test::waitFor(c.sync().createRegistration(14, QStringLiteral("3e B"), 104, QStringLiteral("Traoré Moussa"),
+                                              QStringLiteral("reinscription")));
+    test::waitFor(c.sync().createRegistration(13, QStringLiteral("4e A"), 123, QStringLiteral("Tanoh Christelle"),
+                                              QStringLiteral("inscription")));
     QVERIFY(c.lastResponseOffline());
     QVERIFY(s.f.server.goOnline());
 
-    QCOMPARE(test::waitFor(c.syncPending()), (OfflineSyncResult{1, 1, 1}));
-    const QList<OfflineConflict> conflicts = test::waitFor(c.registrationConflicts());
+    QCOMPARE(test::waitFor(c.sync().syncPending()), (OfflineSyncResult{1, 1, 1}));
+    const QList<OfflineConflict> conflicts = test::waitFor(c.sync().registrationConflicts());
     QCOMPARE(conflicts.size(), 1);
-    test::waitFor(c.resolveRegistrationConflict(conflicts[0], RegistrationConflictStrategy::mergeLocal));
-    QVERIFY(test::waitFor(c.registrationConflicts()).isEmpty());
+    test::waitFor(c.sync().resolveRegistrationConflict(conflicts[0], RegistrationConflictStrategy::mergeLocal));
+    QVERIFY(test::waitFor(c.sync().registrationConflicts()).isEmpty());
 
-    const QList<Json> rows = test::waitFor(c.registrations());
+    const QList<Json> rows = test::waitFor(c.sync().registrations());
     int ofMoussa = 0;
     for (const Json &row : rows) {
         if (row["student"]["id"] == 104) {
@@ -446,7 +459,7 @@ void FakeApiTest::replayedChangeIsAppliedOnce()
     const qsizetype before = s.api.records(QStringLiteral("/api/payments")).size();
     const Json body{{"student_id", 105}, {"amount", 25000}, {"mode", "Espèces"}};
     // Sent again under the same key, as the outbox does after an answer lost on its way back.
-    QVERIFY(!test::waitFor(s.client().createModuleRecord(QStringLiteral("/api/payments"), body)));
+    QVERIFY(!test::waitFor(s.client().pupils().createModuleRecord(QStringLiteral("/api/payments"), body)).queued);
     const RecordedRequest sent = s.f.server.requestsTo(QStringLiteral("/api/payments")).last();
     QNetworkAccessManager network;
     QNetworkRequest again(QUrl(s.f.server.baseUrl() + QStringLiteral("/api/payments")));
@@ -464,22 +477,24 @@ void FakeApiTest::mobileMoneySettlesAndGivesAReceipt()
 {
     Signed s(QStringLiteral("ROLE_PARENT"));
     ApiClient &c = s.client();
-    const qsizetype payments = test::waitFor(c.moduleItems(QStringLiteral("/api/payments"), {})).size();
+    const qsizetype payments = test::waitFor(c.pupils().moduleItems(QStringLiteral("/api/payments"), {})).size();
 
-    const MobileMoneyTransaction started =
-        test::waitFor(c.initiateMobileMoney(QStringLiteral("15000"), 2501, QStringLiteral(" 07 12 34 56 78 "), 101));
+    const MobileMoneyTransaction started = test::waitFor(
+        c.schoolServices().initiateMobileMoney(QStringLiteral("15000"), 2501, QStringLiteral(" 07 12 34 56 78 "), 101));
     QVERIFY(started.isPending());
-    QCOMPARE(test::failureOf<ApiException>(c.mobileMoneyReceiptUrl(started.referenceId))->statusCode(), 409);
-    MobileMoneyTransaction polled = test::waitFor(c.mobileMoneyTransaction(started.referenceId));
+    QCOMPARE(test::failureOf<ApiException>(c.schoolServices().mobileMoneyReceiptUrl(started.referenceId))->statusCode(),
+             409);
+    MobileMoneyTransaction polled = test::waitFor(c.schoolServices().mobileMoneyTransaction(started.referenceId));
     for (int i = 0; i < 5 && polled.isPending(); ++i)
-        polled = test::waitFor(c.mobileMoneyTransaction(started.referenceId));
+        polled = test::waitFor(c.schoolServices().mobileMoneyTransaction(started.referenceId));
     QVERIFY(polled.isSuccessful());
     QVERIFY(polled.receiptNumber().has_value());
-    QCOMPARE(test::waitFor(c.mobileMoneyReceiptUrl(started.referenceId)).scheme(), QStringLiteral("https"));
-    QCOMPARE(test::waitFor(c.moduleItems(QStringLiteral("/api/payments"), {})).size(), payments + 1);
+    QCOMPARE(test::waitFor(c.schoolServices().mobileMoneyReceiptUrl(started.referenceId)).scheme(),
+             QStringLiteral("https"));
+    QCOMPARE(test::waitFor(c.pupils().moduleItems(QStringLiteral("/api/payments"), {})).size(), payments + 1);
 
     const auto otherChild = test::failureOf<ApiException>(
-        c.initiateMobileMoney(QStringLiteral("15000"), 2501, QStringLiteral("0712345678"), 104));
+        c.schoolServices().initiateMobileMoney(QStringLiteral("15000"), 2501, QStringLiteral("0712345678"), 104));
     QVERIFY(otherChild);
     QCOMPARE(otherChild->statusCode(), 422);
 }
@@ -489,15 +504,15 @@ void FakeApiTest::testScenariosWinOverDefaults()
     Signed s(QStringLiteral("ROLE_ADMIN"));
     s.f.server.failNext(QStringLiteral("/api/classes"), 503,
                         Json{{"error", {{"code", "maintenance"}, {"message", "Maintenance en cours."}}}});
-    QCOMPARE(test::failureOf<ApiException>(s.client().classes())->code(), QStringLiteral("maintenance"));
-    QCOMPARE(test::waitFor(s.client().classes()).size(), 6);
+    QCOMPARE(test::failureOf<ApiException>(s.client().pupils().classes())->code(), QStringLiteral("maintenance"));
+    QCOMPARE(test::waitFor(s.client().pupils().classes()).size(), 6);
 
     s.f.server.answer(QStringLiteral("/api/messages/2702/read"), FakeReply::json(404, Json::object()));
-    QCOMPARE(test::failureOf<ApiException>(s.client().markMessageRead(2702))->statusCode(), 404);
+    QCOMPARE(test::failureOf<ApiException>(s.client().pupils().markMessageRead(2702))->statusCode(), 404);
 
     // The data set can be changed under the API.
     s.api.data()["classes"].push_back(Json{{"id", 17}, {"name", "Tle A"}, {"level", "Tle"}, {"establishment_id", 1}});
-    QCOMPARE(test::waitFor(s.client().classes()).size(), 7);
+    QCOMPARE(test::waitFor(s.client().pupils().classes()).size(), 7);
 }
 
 QTEST_GUILESS_MAIN(FakeApiTest)

@@ -2,6 +2,7 @@
 // loads publishes, when the last failure is hidden, what a screen without a session or without
 // the right asks for, and a state that goes away before its answer.
 #include "screens/common/loadable_screen_state.h"
+#include "services/academic_api.h"
 #include "services/api_client.h"
 #include "services/api_exception.h"
 #include "support/session_fixture.h"
@@ -29,7 +30,7 @@ public:
 protected:
     QCoro::Task<Apply> fetch(QPointer<SessionController> session, const screens::LoadTracker::Load &) override
     {
-        QCoro::Task<QList<Json>> loading = session->api().parentTeacherMeetings();
+        QCoro::Task<QList<Json>> loading = session->api().academic().parentTeacherMeetings();
         const QList<Json> answer = co_await std::move(loading);
         co_return [this, answer] {
             subjects.clear();

@@ -2,6 +2,7 @@
 // replay, establishment switch and sign-out, and what each tells its listeners.
 #include "controllers/session_controller.h"
 #include "controllers/session_lifecycle.h"
+#include "services/account_api.h"
 #include "services/detached_task.h"
 #include "services/offline_store.h"
 #include "services/protected_storage.h"
@@ -55,7 +56,7 @@ struct Session {
     }
 
     bool signIn() { return test::waitFor(controller.login(QStringLiteral("ana@ecole.test"), QStringLiteral("pw"))); }
-    bool hasTokens() { return test::waitFor(f.client->hasSession()); }
+    bool hasTokens() { return test::waitFor(f.client->account().hasSession()); }
     int notices() const { return static_cast<int>(busyAtNotice.size()); }
 
     ClientFixture f;
@@ -747,7 +748,7 @@ void SessionControllerTest::workEndingAfterTheControllerIsGone()
         QVERIFY(!s.hasTokens());
         return;
     }
-    const DashboardData dashboard = test::waitFor(s.f.client->dashboard());
+    const DashboardData dashboard = test::waitFor(s.f.client->account().dashboard());
     QCOMPARE(dashboard.metric(QStringLiteral("students")), std::optional<double>(420));
 }
 

@@ -7,6 +7,7 @@
 #include "screens/common/assign_changed.h"
 #include "screens/common/scope_end.h"
 #include "screens/common/screen_components.h"
+#include "services/academic_api.h"
 #include "services/api_client.h"
 #include "services/api_exception.h"
 #include "services/detached_task.h"
@@ -59,7 +60,7 @@ void ActivityAuthorizationsScreenState::decide(int row, bool authorize)
 QCoro::Task<LoadableScreenState::Apply> ActivityAuthorizationsScreenState::fetch(QPointer<SessionController> session,
                                                                                  const screens::LoadTracker::Load &)
 {
-    QCoro::Task<QList<Json>> loading = session->api().activityAuthorizations();
+    QCoro::Task<QList<Json>> loading = session->api().academic().activityAuthorizations();
     QList<Json> answer = co_await std::move(loading);
     co_return [this, answer = std::move(answer)]() mutable {
         m_requests = std::move(answer);
@@ -113,7 +114,8 @@ QCoro::Task<> ActivityAuthorizationsScreenState::sendDecision(Json request, bool
             emit self->sendingChanged();
     });
     try {
-        QCoro::Task<Json> sending = session->api().decideActivityAuthorization(authorize, comment, *requestId);
+        QCoro::Task<Json> sending =
+            session->api().academic().decideActivityAuthorization(authorize, comment, *requestId);
         co_await std::move(sending);
     } catch (const ApiException &failure) {
         if (self)

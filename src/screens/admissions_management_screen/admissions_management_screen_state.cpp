@@ -6,6 +6,7 @@
 #include "screens/common/assign_changed.h"
 #include "screens/common/scope_end.h"
 #include "screens/common/screen_components.h"
+#include "services/academic_api.h"
 #include "services/api_client.h"
 #include "services/api_exception.h"
 #include "services/detached_task.h"
@@ -22,10 +23,10 @@ void showSnackBar(const QObject *context, const QString &text)
 
 // Posts one action; false when it failed, with the failure's message shown while the screen is.
 QCoro::Task<bool> sendAction(QPointer<SessionController> session, QPointer<QObject> screen, qint64 id, QString action,
-                             ApiClient::AdmissionUpdate update)
+                             AcademicApi::AdmissionUpdate update)
 {
     try {
-        QCoro::Task<> sending = session->api().updateAdmission(id, std::move(action), std::move(update));
+        QCoro::Task<> sending = session->api().academic().updateAdmission(id, std::move(action), std::move(update));
         co_await std::move(sending);
     } catch (const ApiException &failure) {
         if (screen)
@@ -98,7 +99,7 @@ void AdmissionsManagementScreenState::act(int index, const QString &action)
 QCoro::Task<LoadableScreenState::Apply> AdmissionsManagementScreenState::fetch(QPointer<SessionController> session,
                                                                                const screens::LoadTracker::Load &)
 {
-    QCoro::Task<QList<Json>> request = session->api().admissions();
+    QCoro::Task<QList<Json>> request = session->api().academic().admissions();
     QList<Json> answer = co_await std::move(request);
     co_return [this, answer = std::move(answer)]() mutable {
         m_admissions = std::move(answer);
@@ -158,7 +159,7 @@ QCoro::Task<> AdmissionsManagementScreenState::followUpFlow(Json request)
     if (!planned.is_boolean() || !planned.get<bool>())
         co_return;
 
-    ApiClient::AdmissionUpdate update;
+    AcademicApi::AdmissionUpdate update;
     update.scheduledAt = admissions::scheduleIso(draft->scheduledAt());
     update.type = draft->type();
     update.note = draft->note().trimmed();

@@ -4,6 +4,7 @@
 #include "screens/announcement_management_screen/announcements_rules.h"
 #include "screens/common/assign_changed.h"
 #include "screens/common/scope_end.h"
+#include "services/academic_api.h"
 #include "services/api_client.h"
 #include "services/api_exception.h"
 #include "services/detached_task.h"
@@ -87,7 +88,7 @@ QCoro::Task<> AnnouncementFormState::saveFlow()
     });
     try {
         Json sent = std::move(*body);
-        co_await session->api().manageAnnouncement(std::move(sent));
+        co_await session->api().academic().manageAnnouncement(std::move(sent));
         if (self && open())
             emit saved();
     } catch (const ApiException &failure) {

@@ -6,9 +6,11 @@
 #include "screens/announcement_management_screen/announcements_rules.h"
 #include "screens/common/assign_changed.h"
 #include "screens/common/screen_components.h"
+#include "services/academic_api.h"
 #include "services/api_client.h"
 #include "services/api_exception.h"
 #include "services/detached_task.h"
+#include "services/pupils_api.h"
 #include "widgets/snack_bars/snack_bars.h"
 
 #include <QtCore/QVariantMap>
@@ -55,8 +57,8 @@ QCoro::Task<LoadableScreenState::Apply> AnnouncementManagementScreenState::fetch
                                                                                  const screens::LoadTracker::Load &)
 {
     QString path = announcements::kPath;
-    ApiClient::ModuleItemsQuery query;
-    QCoro::Task<QList<Json>> loading = session->api().moduleItems(std::move(path), std::move(query));
+    PupilsApi::ModuleItemsQuery query;
+    QCoro::Task<QList<Json>> loading = session->api().pupils().moduleItems(std::move(path), std::move(query));
     QList<Json> answer = co_await std::move(loading);
     co_return [this, answer = std::move(answer)]() mutable {
         m_announcements = std::move(answer);
@@ -105,7 +107,7 @@ QCoro::Task<> AnnouncementManagementScreenState::deleteFlow(Json announcement)
         co_return;
     try {
         Json body = announcements::deleteBody(announcement);
-        co_await session->api().manageAnnouncement(std::move(body));
+        co_await session->api().academic().manageAnnouncement(std::move(body));
     } catch (const ApiException &failure) {
         if (self)
             showSnackBar(failure.message());

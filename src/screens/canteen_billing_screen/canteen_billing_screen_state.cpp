@@ -11,6 +11,7 @@
 #include "services/api_client.h"
 #include "services/api_exception.h"
 #include "services/detached_task.h"
+#include "services/school_services_api.h"
 #include "widgets/snack_bars/snack_bars.h"
 
 #include <QtCore/QDate>
@@ -97,7 +98,7 @@ void CanteenBillingScreenState::validate(int row)
 QCoro::Task<LoadableScreenState::Apply> CanteenBillingScreenState::fetch(QPointer<SessionController> session,
                                                                          const screens::LoadTracker::Load &)
 {
-    QCoro::Task<Json> request = session->api().canteenBilling();
+    QCoro::Task<Json> request = session->api().schoolServices().canteenBilling();
     Json answer = co_await std::move(request);
     // A failure keeps the invoices of the last successful load under its message.
     co_return [this, answer = std::move(answer)]() mutable {
@@ -121,7 +122,7 @@ QCoro::Task<> CanteenBillingScreenState::action(Json body)
             self->setPending(key, false);
     });
     try {
-        QCoro::Task<Json> request = session->api().manageCanteenBilling(std::move(body));
+        QCoro::Task<Json> request = session->api().schoolServices().manageCanteenBilling(std::move(body));
         co_await std::move(request);
     } catch (const ApiException &failure) {
         if (self)

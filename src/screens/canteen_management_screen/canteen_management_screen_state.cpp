@@ -10,6 +10,7 @@
 #include "services/api_client.h"
 #include "services/api_exception.h"
 #include "services/detached_task.h"
+#include "services/school_services_api.h"
 #include "widgets/dialogs/dialogs.h"
 #include "widgets/snack_bars/snack_bars.h"
 
@@ -63,8 +64,8 @@ QCoro::Task<LoadableScreenState::Apply> CanteenManagementScreenState::fetch(QPoi
                                                                             const screens::LoadTracker::Load &)
 {
     // Both requests run together, and both are awaited so that neither is left running unseen.
-    QCoro::Task<Json> overviewRequest = session->api().canteenOverview();
-    QCoro::Task<Json> recordsRequest = session->api().canteenRecords();
+    QCoro::Task<Json> overviewRequest = session->api().schoolServices().canteenOverview();
+    QCoro::Task<Json> recordsRequest = session->api().schoolServices().canteenRecords();
     Json overview;
     Json records;
     std::optional<ApiException> failure;
@@ -165,7 +166,7 @@ QCoro::Task<> CanteenManagementScreenState::submitFlow(QPointer<CanteenFormState
             self->setSubmitting(false);
     });
     try {
-        QCoro::Task<MutationOutcome> request = session->api().manageCanteen(std::move(*body));
+        QCoro::Task<MutationOutcome> request = session->api().schoolServices().manageCanteen(std::move(*body));
         co_await std::move(request);
     } catch (const ApiException &failure) {
         // The form stays open with what was entered, to be corrected and sent again.

@@ -10,6 +10,8 @@
 #include "services/api_client.h"
 #include "services/api_exception.h"
 #include "services/detached_task.h"
+#include "services/pupils_api.h"
+#include "widgets/dialogs/date_picker_model.h"
 #include "widgets/snack_bars/snack_bars.h"
 
 #include <QtCore/QDateTime>
@@ -89,7 +91,7 @@ QCoro::Task<LoadableScreenState::Apply> ClassBatchEntryScreenState::fetch(QPoint
                                                                           const screens::LoadTracker::Load &load)
 {
     if (!m_hasReference) {
-        QCoro::Task<Json> request = session->api().referenceData();
+        QCoro::Task<Json> request = session->api().pupils().referenceData();
         const Json data = co_await std::move(request);
         if (!load.current())
             co_return Apply();
@@ -106,11 +108,11 @@ QCoro::Task<LoadableScreenState::Apply> ClassBatchEntryScreenState::fetch(QPoint
     if (!classId || !session)
         co_return Apply();
     QList<StudentSummary> students;
-    ApiClient::StudentsQuery query;
+    PupilsApi::StudentsQuery query;
     query.classId = *classId;
     query.itemsPerPage = batchentry::kStudentsPerPage;
     for (;;) {
-        QCoro::Task<StudentPage> request = session->api().students(query);
+        QCoro::Task<StudentPage> request = session->api().pupils().students(query);
         const StudentPage page = co_await std::move(request);
         // An earlier choice's pages must not replace the pupils of a later one.
         if (!load.current() || !session)
@@ -229,11 +231,12 @@ QCoro::Task<> ClassBatchEntryScreenState::saveFlow()
     });
     try {
         // Named first: temporaries inside a co_await expression are destroyed twice by GCC 12.
-        QCoro::Task<bool> request = session->api().createModuleRecord(outcome.path, std::move(outcome.body));
-        const bool queued = co_await std::move(request);
+        QCoro::Task<MutationOutcome> request =
+            session->api().pupils().createModuleRecord(outcome.path, std::move(outcome.body));
+        const MutationOutcome sent = co_await std::move(request);
         if (!self)
             co_return;
-        emit saved(queued);
+        emit saved(sent.queued);
     } catch (const ApiException &failure) {
         // The entries stay as typed, so that the same batch can be sent again.
         if (self)

@@ -10,6 +10,7 @@
 #include "screens/dashboard/dashboard_routes.h"
 #include "screens/dashboard/dashboard_tabs.h"
 #include "screens/dashboard/sync_indicators.h"
+#include "services/account_api.h"
 #include "services/api_client.h"
 #include "services/api_exception.h"
 #include "services/detached_task.h"
@@ -296,7 +297,7 @@ QCoro::Task<> DashboardScreenState::doOpenWebPortal()
     const QPointer<SessionController> session = m_session;
     bool opened = false;
     try {
-        const QUrl address = co_await session->api().webHandoffUrl();
+        const QUrl address = co_await session->api().account().webHandoffUrl();
         if (!self)
             co_return;
         const QString text = address.toString();

@@ -5,6 +5,7 @@
 #include "screens/common/scope_end.h"
 #include "screens/common/screen_components.h"
 #include "screens/extracurricular_activity_management_screen/extracurricular_rules.h"
+#include "services/academic_api.h"
 #include "services/api_client.h"
 #include "services/api_exception.h"
 #include "services/detached_task.h"
@@ -105,7 +106,7 @@ QCoro::Task<> ExtracurricularActivityFormState::saveFlow()
             setSaving(false);
     });
     try {
-        QCoro::Task<> sending = session->api().createExtracurricularActivity(std::move(*body));
+        QCoro::Task<> sending = session->api().academic().createExtracurricularActivity(std::move(*body));
         co_await std::move(sending);
         if (self && !m_ended)
             emit saved();

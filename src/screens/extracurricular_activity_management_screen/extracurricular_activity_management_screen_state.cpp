@@ -7,6 +7,7 @@
 #include "screens/common/screen_components.h"
 #include "screens/extracurricular_activity_management_screen/extracurricular_activity_form_state.h"
 #include "screens/extracurricular_activity_management_screen/extracurricular_rules.h"
+#include "services/academic_api.h"
 #include "services/api_client.h"
 #include "services/api_exception.h"
 #include "services/detached_task.h"
@@ -77,7 +78,7 @@ QCoro::Task<LoadableScreenState::Apply>
 ExtracurricularActivityManagementScreenState::fetch(QPointer<SessionController> session,
                                                     const screens::LoadTracker::Load &)
 {
-    QCoro::Task<QList<Json>> loading = session->api().extracurricularActivities();
+    QCoro::Task<QList<Json>> loading = session->api().academic().extracurricularActivities();
     QList<Json> answer = co_await std::move(loading);
     co_return [this, answer = std::move(answer)]() mutable {
         m_activities = std::move(answer);

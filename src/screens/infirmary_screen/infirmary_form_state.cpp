@@ -6,6 +6,7 @@
 #include "services/api_client.h"
 #include "services/api_exception.h"
 #include "services/detached_task.h"
+#include "services/school_services_api.h"
 #include "widgets/snack_bars/snack_bars.h"
 
 InfirmaryFormState::InfirmaryFormState(SessionController *session, Kind kind, QList<StudentSummary> students,
@@ -89,11 +90,12 @@ QCoro::Task<> InfirmaryFormState::saveFlow()
     try {
         if (visit) {
             QCoro::Task<> sending =
-                session->api().createInfirmaryVisit(m_care, m_incident, m_parentNotified, m_reason, *student);
+                session->api().schoolServices().createInfirmaryVisit(m_care, m_incident, m_parentNotified, m_reason,
+                                                                     *student);
             co_await std::move(sending);
         } else {
             Json body = infirmary::protocolBody(*student, m_protocol, m_reviewDueAt);
-            QCoro::Task<> sending = session->api().saveHealthProtocol(std::move(body));
+            QCoro::Task<> sending = session->api().schoolServices().saveHealthProtocol(std::move(body));
             co_await std::move(sending);
         }
     } catch (const ApiException &failure) {

@@ -8,6 +8,7 @@
 #include "services/api_client.h"
 #include "services/api_exception.h"
 #include "services/detached_task.h"
+#include "services/school_services_api.h"
 #include "widgets/snack_bars/snack_bars.h"
 
 #include <QtCore/QScopeGuard>
@@ -54,7 +55,7 @@ void InfirmaryScreenState::protocol()
 QCoro::Task<LoadableScreenState::Apply> InfirmaryScreenState::fetch(QPointer<SessionController> session,
                                                                     const screens::LoadTracker::Load &)
 {
-    QCoro::Task<QList<Json>> loading = session->api().infirmaryVisits();
+    QCoro::Task<QList<Json>> loading = session->api().schoolServices().infirmaryVisits();
     QList<Json> answer = co_await std::move(loading);
     co_return [this, answer = std::move(answer)]() mutable {
         m_visits = std::move(answer);
@@ -84,7 +85,7 @@ QCoro::Task<bool> InfirmaryScreenState::runDialog(bool visit)
     });
     QList<StudentSummary> students;
     try {
-        QCoro::Task<QList<StudentSummary>> fetching = session->api().infirmaryStudents();
+        QCoro::Task<QList<StudentSummary>> fetching = session->api().schoolServices().infirmaryStudents();
         students = co_await std::move(fetching);
     } catch (const ApiException &failure) {
         if (self)

@@ -6,6 +6,7 @@
 #include "services/api_client.h"
 #include "services/api_exception.h"
 #include "services/detached_task.h"
+#include "services/school_services_api.h"
 
 LibraryActionDialogState::LibraryActionDialogState(QObject *parent) : QObject(parent) {}
 
@@ -83,7 +84,7 @@ QCoro::Task<> LibraryActionDialogState::saveFlow(QString first, QString second, 
     emit savingChanged();
     QString failure;
     try {
-        QCoro::Task<> request = session->api().manageLibrary(library::actionBody(m_action, entry));
+        QCoro::Task<> request = session->api().schoolServices().manageLibrary(library::actionBody(m_action, entry));
         co_await std::move(request);
     } catch (const ApiException &error) {
         failure = error.message();

@@ -8,6 +8,8 @@
 #include "services/api_client.h"
 #include "services/api_exception.h"
 #include "services/detached_task.h"
+#include "services/pupils_api.h"
+#include "services/school_services_api.h"
 #include "widgets/dialogs/dialogs.h"
 #include "widgets/snack_bars/snack_bars.h"
 
@@ -43,7 +45,7 @@ bool LibraryScreenState::showsEmpty() const
 QCoro::Task<LoadableScreenState::Apply> LibraryScreenState::fetch(QPointer<SessionController> session,
                                                                   const screens::LoadTracker::Load &)
 {
-    QCoro::Task<Json> request = session->api().libraryOverview();
+    QCoro::Task<Json> request = session->api().schoolServices().libraryOverview();
     Json overview = co_await std::move(request);
     co_return [this, overview = std::move(overview)]() mutable {
         m_library = overview.is_object() ? std::move(overview) : Json::object();
@@ -94,10 +96,10 @@ QCoro::Task<> LibraryScreenState::action(QString key)
     std::optional<qint64> firstStudent;
     if (key == QLatin1String("loan")) {
         try {
-            ApiClient::StudentsQuery query;
+            PupilsApi::StudentsQuery query;
             query.itemsPerPage = kLoanPupils;
             query.page = 1;
-            QCoro::Task<StudentPage> request = session->api().students(query);
+            QCoro::Task<StudentPage> request = session->api().pupils().students(query);
             const StudentPage page = co_await std::move(request);
             for (const StudentSummary &student : page.items)
                 students.append(QVariantMap{{QStringLiteral("id"), QVariant::fromValue(student.id)},

@@ -8,6 +8,8 @@
 #include "services/api_client.h"
 #include "services/api_exception.h"
 #include "services/detached_task.h"
+#include "services/pupils_api.h"
+#include "services/school_services_api.h"
 #include "widgets/snack_bars/snack_bars.h"
 
 #include <QtCore/QUrl>
@@ -155,20 +157,21 @@ void MobileMoneyPaymentScreenState::showTransactions()
 QCoro::Task<LoadableScreenState::Apply> MobileMoneyPaymentScreenState::fetch(QPointer<SessionController> session,
                                                                              const screens::LoadTracker::Load &load)
 {
-    ApiClient::StudentsQuery studentsQuery;
+    PupilsApi::StudentsQuery studentsQuery;
     studentsQuery.itemsPerPage = kPageSize;
     studentsQuery.page = 1;
-    QCoro::Task<StudentPage> studentsTask = session->api().students(studentsQuery);
+    QCoro::Task<StudentPage> studentsTask = session->api().pupils().students(studentsQuery);
     StudentPage students = co_await std::move(studentsTask);
     if (!load.current() || !session)
         co_return Apply();
-    ApiClient::ModuleItemsQuery feesQuery;
+    PupilsApi::ModuleItemsQuery feesQuery;
     feesQuery.itemsPerPage = kPageSize;
-    QCoro::Task<QList<Json>> feesTask = session->api().moduleItems(kFeesPath, feesQuery);
+    QCoro::Task<QList<Json>> feesTask = session->api().pupils().moduleItems(kFeesPath, feesQuery);
     QList<Json> fees = co_await std::move(feesTask);
     if (!load.current() || !session)
         co_return Apply();
-    QCoro::Task<QList<MobileMoneyTransaction>> transactionsTask = session->api().mobileMoneyTransactions();
+    QCoro::Task<QList<MobileMoneyTransaction>> transactionsTask =
+        session->api().schoolServices().mobileMoneyTransactions();
     QList<MobileMoneyTransaction> transactions = co_await std::move(transactionsTask);
     co_return [this, students = std::move(students.items), fees = std::move(fees),
                transactions = std::move(transactions)]() mutable {
@@ -260,7 +263,7 @@ QCoro::Task<> MobileMoneyPaymentScreenState::submitFlow(QString amount, QString 
                 co_return;
         }
         QCoro::Task<MobileMoneyTransaction> sending =
-            session->api().initiateMobileMoney(request.amount, feeId, phone, studentId, key);
+            session->api().schoolServices().initiateMobileMoney(request.amount, feeId, phone, studentId, key);
         const MobileMoneyTransaction answer = co_await std::move(sending);
         if (!self)
             co_return;
@@ -301,7 +304,7 @@ QCoro::Task<> MobileMoneyPaymentScreenState::refreshTracked()
     m_refreshing = true;
     const QString reference = *m_trackedReference;
     try {
-        QCoro::Task<MobileMoneyTransaction> request = session->api().mobileMoneyTransaction(reference);
+        QCoro::Task<MobileMoneyTransaction> request = session->api().schoolServices().mobileMoneyTransaction(reference);
         const MobileMoneyTransaction answer = co_await std::move(request);
         if (!self)
             co_return;
@@ -334,7 +337,7 @@ QCoro::Task<> MobileMoneyPaymentScreenState::openReceiptFlow(QString reference)
     setOpeningReceipt(reference);
     QString failure;
     try {
-        QCoro::Task<QUrl> link = session->api().mobileMoneyReceiptUrl(reference);
+        QCoro::Task<QUrl> link = session->api().schoolServices().mobileMoneyReceiptUrl(reference);
         const QUrl address = co_await std::move(link);
         if (!self)
             co_return;
@@ -361,7 +364,7 @@ QCoro::Task<> MobileMoneyPaymentScreenState::reloadRequests()
     if (!session)
         co_return;
     try {
-        QCoro::Task<QList<MobileMoneyTransaction>> loading = session->api().mobileMoneyTransactions();
+        QCoro::Task<QList<MobileMoneyTransaction>> loading = session->api().schoolServices().mobileMoneyTransactions();
         QList<MobileMoneyTransaction> transactions = co_await std::move(loading);
         if (!self)
             co_return;

@@ -9,6 +9,7 @@
 #include "services/api_client.h"
 #include "services/api_exception.h"
 #include "services/detached_task.h"
+#include "services/pupils_api.h"
 
 #include <functional>
 
@@ -165,11 +166,11 @@ QCoro::Task<> ModuleCreateDialogState::doLoad(QPointer<SessionController> sessio
 {
     const QPointer<ModuleCreateDialogState> self(this);
     ApiClient &api = session->api();
-    ApiClient::StudentsQuery query;
+    PupilsApi::StudentsQuery query;
     query.itemsPerPage = kStudentsPerPage;
     // Both requests run together; a failure of the first leaves the second to end on its own.
-    QCoro::Task<StudentPage> studentsTask = api.students(query);
-    QCoro::Task<Json> referenceTask = api.referenceData();
+    QCoro::Task<StudentPage> studentsTask = api.pupils().students(query);
+    QCoro::Task<Json> referenceTask = api.pupils().referenceData();
     try {
         const StudentPage page = co_await std::move(studentsTask);
         if (!self)
@@ -250,11 +251,11 @@ QCoro::Task<> ModuleCreateDialogState::doSave(QPointer<SessionController> sessio
     });
     try {
         // Named first: temporaries inside a co_await expression are destroyed twice by GCC 12.
-        QCoro::Task<bool> request = session->api().createModuleRecord(path, std::move(body));
-        const bool queued = co_await std::move(request);
+        QCoro::Task<MutationOutcome> request = session->api().pupils().createModuleRecord(path, std::move(body));
+        const MutationOutcome sent = co_await std::move(request);
         if (!self)
             co_return;
-        emit saved(queued);
+        emit saved(sent.queued);
     } catch (const ApiException &failure) {
         if (!self)
             co_return;

@@ -16,6 +16,7 @@
 #include "services/api_client.h"
 #include "services/api_exception.h"
 #include "services/detached_task.h"
+#include "services/pupils_api.h"
 #include "widgets/snack_bars/snack_bars.h"
 
 #include <algorithm>
@@ -202,17 +203,17 @@ QCoro::Task<LoadableScreenState::Apply> ModuleListScreenState::fetch(QPointer<Se
     const MvpModule *module = catalogueModule(m_moduleKey);
     const QString key = m_moduleKey;
     const QString path = module->path;
-    ApiClient::ModuleItemsQuery query;
+    PupilsApi::ModuleItemsQuery query;
     query.filters = modulelist::orderedFilters(m_filters);
     query.itemsPerPage = modulelist::pageSize(key, roles());
     std::optional<Json> summary;
     if (key == QLatin1String("cash")) {
-        QCoro::Task<Json> summing = session->api().cashSummary();
+        QCoro::Task<Json> summing = session->api().pupils().cashSummary();
         summary = co_await std::move(summing);
         if (!load.current() || !session)
             co_return Apply();
     }
-    QCoro::Task<QList<Json>> listing = session->api().moduleItems(path, query);
+    QCoro::Task<QList<Json>> listing = session->api().pupils().moduleItems(path, query);
     QList<Json> records = co_await std::move(listing);
     co_return [this, key, records = std::move(records), summary = std::move(summary)]() mutable {
         m_items = records;
@@ -274,13 +275,13 @@ QCoro::Task<> ModuleListScreenState::tapFlow(Json record)
         ApiClient &api = session->api();
         switch (action.kind) {
         case modulelist::TapAction::Kind::RetryDelivery:
-            co_await api.retryNotificationDelivery(action.id);
+            co_await api.pupils().retryNotificationDelivery(action.id);
             break;
         case modulelist::TapAction::Kind::MarkNotificationRead:
-            co_await api.markNotificationRead(action.id);
+            co_await api.pupils().markNotificationRead(action.id);
             break;
         case modulelist::TapAction::Kind::MarkMessageRead:
-            co_await api.markMessageRead(action.id);
+            co_await api.pupils().markMessageRead(action.id);
             break;
         case modulelist::TapAction::Kind::None:
             break;
@@ -321,7 +322,7 @@ QCoro::Task<> ModuleListScreenState::composeMessageFlow()
     if (!session)
         co_return;
     try {
-        const Json reference = co_await session->api().referenceData();
+        const Json reference = co_await session->api().pupils().referenceData();
         if (!self || !session)
             co_return;
         const QList<Json> recipients = compose::recipientsFrom(reference);
@@ -340,7 +341,7 @@ QCoro::Task<> ModuleListScreenState::composeMessageFlow()
         const QString subject = record_fields::textOr(message, "subject", QString());
         const std::optional<QString> subjectSent =
             subject.trimmed().isEmpty() ? std::nullopt : std::optional<QString>(subject);
-        const bool queued = co_await session->api().sendMessage(content, *recipientId, subjectSent);
+        const bool queued = (co_await session->api().pupils().sendMessage(content, *recipientId, subjectSent)).queued;
         if (!self || !session)
             co_return;
         co_await session->syncOfflineChanges();
@@ -362,7 +363,7 @@ QCoro::Task<> ModuleListScreenState::composeNotificationFlow()
     if (!session)
         co_return;
     try {
-        const Json reference = co_await session->api().referenceData();
+        const Json reference = co_await session->api().pupils().referenceData();
         if (!self || !session)
             co_return;
         // No recipient still opens the dialog: it says so by never enabling "Diffuser".
@@ -383,7 +384,7 @@ QCoro::Task<> ModuleListScreenState::composeNotificationFlow()
         const QString title = record_fields::textOr(broadcast, "title", QString());
         const QString message = record_fields::textOr(broadcast, "message", QString());
         const QList<qint64> recipientIds{*recipientId};
-        co_await session->api().sendNotificationEvent(channels, message, recipientIds, title);
+        co_await session->api().pupils().sendNotificationEvent(channels, message, recipientIds, title);
         if (!self)
             co_return;
         co_await reload();

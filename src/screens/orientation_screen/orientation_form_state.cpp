@@ -6,6 +6,7 @@
 #include "screens/common/assign_changed.h"
 #include "screens/common/scope_end.h"
 #include "screens/orientation_screen/orientation_rules.h"
+#include "services/academic_api.h"
 #include "services/api_client.h"
 #include "services/api_exception.h"
 #include "services/detached_task.h"
@@ -102,8 +103,9 @@ QCoro::Task<> OrientationFormState::saveFlow(QString project, QString choices, Q
     try {
         // Editing sends what creating does: the server keeps one record per pupil and year.
         QCoro::Task<Json> request =
-            session->api().saveOrientationRecord(m_year, std::move(choices), std::move(decision),
-                                                 std::move(recommendation), *m_studentId, std::move(project));
+            session->api().academic().saveOrientationRecord(m_year, std::move(choices), std::move(decision),
+                                                            std::move(recommendation), *m_studentId,
+                                                            std::move(project));
         co_await std::move(request);
         if (self)
             emit saved();

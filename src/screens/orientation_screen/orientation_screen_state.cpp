@@ -7,9 +7,11 @@
 #include "screens/common/scope_end.h"
 #include "screens/common/screen_components.h"
 #include "screens/orientation_screen/orientation_rules.h"
+#include "services/academic_api.h"
 #include "services/api_client.h"
 #include "services/api_exception.h"
 #include "services/detached_task.h"
+#include "services/pupils_api.h"
 #include "widgets/dialogs/dialogs.h"
 #include "widgets/snack_bars/snack_bars.h"
 
@@ -74,7 +76,7 @@ void OrientationScreenState::edit(int index)
 QCoro::Task<LoadableScreenState::Apply> OrientationScreenState::fetch(QPointer<SessionController> session,
                                                                       const screens::LoadTracker::Load &)
 {
-    QCoro::Task<QList<Json>> request = session->api().orientationRecords();
+    QCoro::Task<QList<Json>> request = session->api().academic().orientationRecords();
     QList<Json> answer = co_await std::move(request);
     // A failure keeps the cards of the last successful load under its message.
     co_return [this, answer = std::move(answer)]() mutable {
@@ -102,10 +104,10 @@ QCoro::Task<> OrientationScreenState::editFlow(std::optional<Json> record)
     });
 
     // Both requests run together, and both are awaited so that neither is left running unseen.
-    ApiClient::StudentsQuery query;
+    PupilsApi::StudentsQuery query;
     query.itemsPerPage = orientation::kFormStudentsPerPage;
-    QCoro::Task<StudentPage> studentsRequest = session->api().students(std::move(query));
-    QCoro::Task<Json> referenceRequest = session->api().referenceData();
+    QCoro::Task<StudentPage> studentsRequest = session->api().pupils().students(std::move(query));
+    QCoro::Task<Json> referenceRequest = session->api().pupils().referenceData();
     std::optional<QString> failure;
     StudentPage page;
     Json reference;

@@ -2,6 +2,7 @@
 
 #include "controllers/session_controller.h"
 #include "screens/parent_teacher_meetings_screen/parent_teacher_meetings_rules.h"
+#include "services/academic_api.h"
 #include "services/api_client.h"
 
 ParentTeacherMeetingsScreenState::ParentTeacherMeetingsScreenState(QObject *parent) : LoadableScreenState(parent, {})
@@ -14,7 +15,7 @@ ParentTeacherMeetingsScreenState::~ParentTeacherMeetingsScreenState() = default;
 QCoro::Task<LoadableScreenState::Apply> ParentTeacherMeetingsScreenState::fetch(QPointer<SessionController> session,
                                                                                 const screens::LoadTracker::Load &)
 {
-    QCoro::Task<QList<Json>> loading = session->api().parentTeacherMeetings();
+    QCoro::Task<QList<Json>> loading = session->api().academic().parentTeacherMeetings();
     QList<Json> answer = co_await std::move(loading);
     co_return [this, answer = std::move(answer)]() mutable {
         m_meetings = std::move(answer);

@@ -11,6 +11,7 @@
 #include "services/api_client.h"
 #include "services/api_exception.h"
 #include "services/detached_task.h"
+#include "services/school_services_api.h"
 #include "widgets/snack_bars/snack_bars.h"
 
 #include <QtGui/QClipboard>
@@ -107,7 +108,7 @@ void ProjectContractManagementScreenState::openLink(const QString &url)
 QCoro::Task<LoadableScreenState::Apply> ProjectContractManagementScreenState::fetch(QPointer<SessionController> session,
                                                                                     const screens::LoadTracker::Load &)
 {
-    QCoro::Task<QList<Json>> loading = session->api().projectContracts();
+    QCoro::Task<QList<Json>> loading = session->api().schoolServices().projectContracts();
     QList<Json> answer = co_await std::move(loading);
     co_return [this, answer = std::move(answer)]() mutable {
         m_contracts = std::move(answer);
@@ -150,7 +151,8 @@ QCoro::Task<> ProjectContractManagementScreenState::requestSignatureFlow(Json co
     const bool activate =
         choice.contains("activate") && choice["activate"].is_boolean() && choice["activate"].get<bool>();
     try {
-        QCoro::Task<Json> requesting = session->api().requestProjectContractSignature(activate, *contractId);
+        QCoro::Task<Json> requesting =
+            session->api().schoolServices().requestProjectContractSignature(activate, *contractId);
         const Json answer = co_await std::move(requesting);
         release();
         if (!self)

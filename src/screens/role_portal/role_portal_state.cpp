@@ -7,6 +7,7 @@
 #include "services/api_client.h"
 #include "services/api_exception.h"
 #include "services/detached_task.h"
+#include "services/pupils_api.h"
 
 #include <QtQml/QQmlComponent>
 #include <QtQml/QQmlEngine>
@@ -204,9 +205,9 @@ QCoro::Task<LoadableScreenState::Apply> RolePortalScreenState::fetch(QPointer<Se
 {
     const portal::Kind kind = currentKind();
     const std::optional<qint64> requested = m_chosenStudentId;
-    ApiClient::StudentsQuery pupils;
+    PupilsApi::StudentsQuery pupils;
     pupils.itemsPerPage = portal::kStudentsPerPage;
-    StudentPage page = co_await session->api().students(std::move(pupils));
+    StudentPage page = co_await session->api().pupils().students(std::move(pupils));
     if (!load.current() || !session)
         co_return Apply();
 
@@ -218,10 +219,10 @@ QCoro::Task<LoadableScreenState::Apply> RolePortalScreenState::fetch(QPointer<Se
 
     std::vector<QCoro::Task<QList<Json>>> started;
     for (const portal::ModuleRequest &request : requests) {
-        ApiClient::ModuleItemsQuery query;
+        PupilsApi::ModuleItemsQuery query;
         query.filters = request.filters;
         query.itemsPerPage = request.itemsPerPage;
-        started.push_back(session->api().moduleItems(moduleByKey(request.key).path, std::move(query)));
+        started.push_back(session->api().pupils().moduleItems(moduleByKey(request.key).path, std::move(query)));
     }
     std::vector<QList<Json>> answers = co_await awaitAll(std::move(started));
 

@@ -6,6 +6,7 @@
 #include "services/api_exception.h"
 #include "services/detached_task.h"
 #include "services/registration_conflict.h"
+#include "services/sync_api.h"
 #include "widgets/snack_bars/snack_bars.h"
 
 #include <exception>
@@ -91,8 +92,8 @@ QCoro::Task<LoadableScreenState::Apply> RegistrationJournalSheetState::fetch(QPo
                                                                              const screens::LoadTracker::Load &)
 {
     ApiClient &api = session->api();
-    QCoro::Task<QList<Json>> rowsTask = api.registrations();
-    QCoro::Task<QList<OfflineConflict>> conflictsTask = api.registrationConflicts();
+    QCoro::Task<QList<Json>> rowsTask = api.sync().registrations();
+    QCoro::Task<QList<OfflineConflict>> conflictsTask = api.sync().registrationConflicts();
     // Both are awaited even after one failed, so that neither outlives the load that started it.
     std::exception_ptr failure;
     QList<Json> rows;
@@ -128,7 +129,7 @@ QCoro::Task<> RegistrationJournalSheetState::decide(OfflineConflict conflict, Re
         co_return;
     setDeciding(operationId, true);
     ApiClient &api = session->api();
-    QCoro::Task<> resolving = api.resolveRegistrationConflict(std::move(conflict), strategy);
+    QCoro::Task<> resolving = api.sync().resolveRegistrationConflict(std::move(conflict), strategy);
     try {
         co_await std::move(resolving);
     } catch (const ApiException &error) {

@@ -8,6 +8,7 @@
 #include "services/api_client.h"
 #include "services/api_exception.h"
 #include "services/detached_task.h"
+#include "services/pupils_api.h"
 
 #include <QtCore/QVariantMap>
 
@@ -121,14 +122,14 @@ QCoro::Task<> StudentFormState::submitFlow(QString matricule, QString lastName, 
         emit stateChanged();
     });
 
-    ApiClient::NewStudent student;
+    PupilsApi::NewStudent student;
     student.matricule = std::move(matricule);
     student.lastName = std::move(lastName);
     student.firstName = std::move(firstName);
     student.classId = *chosenClass;
     student.gender = gender();
     try {
-        co_await session->api().createStudent(std::move(student));
+        co_await session->api().pupils().createStudent(std::move(student));
         if (self)
             emit created();
     } catch (const ApiException &failure) {

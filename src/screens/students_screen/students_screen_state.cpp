@@ -9,6 +9,8 @@
 #include "services/api_client.h"
 #include "services/api_exception.h"
 #include "services/detached_task.h"
+#include "services/pupils_api.h"
+#include "services/sync_api.h"
 #include "widgets/dialogs/dialogs.h"
 #include "widgets/snack_bars/snack_bars.h"
 
@@ -183,12 +185,12 @@ QCoro::Task<LoadableScreenState::Apply> StudentsScreenState::fetch(QPointer<Sess
 {
     const PageFilter asked{m_classId, m_searchText.trimmed()};
     m_newestFilter = asked;
-    ApiClient::StudentsQuery query;
+    PupilsApi::StudentsQuery query;
     query.page = m_askedPage;
     query.query = m_searchText;
     query.classId = m_classId;
     if (m_classes.isEmpty()) {
-        QCoro::Task<QList<SchoolClass>> fetching = session->api().classes();
+        QCoro::Task<QList<SchoolClass>> fetching = session->api().pupils().classes();
         QList<SchoolClass> classes = co_await std::move(fetching);
         if (!load.current() || !session)
             co_return Apply();
@@ -196,7 +198,7 @@ QCoro::Task<LoadableScreenState::Apply> StudentsScreenState::fetch(QPointer<Sess
         emit classesChanged();
         emit classFilterChanged();
     }
-    QCoro::Task<StudentPage> request = session->api().students(std::move(query));
+    QCoro::Task<StudentPage> request = session->api().pupils().students(std::move(query));
     StudentPage answer = co_await std::move(request);
     co_return [this, answer = std::move(answer), asked]() mutable {
         m_page = std::move(answer);
@@ -245,7 +247,7 @@ QCoro::Task<> StudentsScreenState::registerFlow(StudentSummary student)
         const QString studentLabel = student.fullName();
         // Named first: temporaries inside a co_await expression are destroyed twice by GCC 12.
         QCoro::Task<RegistrationSubmission> request =
-            session->api().createRegistration(*classId, classLabel, student.id, studentLabel, type);
+            session->api().sync().createRegistration(*classId, classLabel, student.id, studentLabel, type);
         submission = co_await std::move(request);
     } catch (const ApiException &failure) {
         if (self)

@@ -7,6 +7,7 @@
 #include "screens/common/scope_end.h"
 #include "screens/common/screen_components.h"
 #include "screens/teacher_presence_screen/teacher_presence_rules.h"
+#include "services/academic_api.h"
 #include "services/api_client.h"
 #include "services/api_exception.h"
 #include "services/detached_task.h"
@@ -129,7 +130,7 @@ void TeacherPresenceScreenState::openSettings()
 QCoro::Task<LoadableScreenState::Apply> TeacherPresenceScreenState::fetch(QPointer<SessionController> session,
                                                                           const screens::LoadTracker::Load &)
 {
-    QCoro::Task<Json> request = session->api().teacherPresenceOverview();
+    QCoro::Task<Json> request = session->api().academic().teacherPresenceOverview();
     Json answer = co_await std::move(request);
     co_return [this, answer = std::move(answer)]() mutable {
         m_overview = std::move(answer);
@@ -161,8 +162,9 @@ QCoro::Task<> TeacherPresenceScreenState::checkInFlow(Json timetableSession, QSt
         if (!self || !session || !code || code->isEmpty())
             co_return;
     }
-    QCoro::Task<std::optional<bool>> sent = sendThenReload(
-        [method, code, sessionId = *id](ApiClient &api) { return api.teacherCheckIn(method, code, sessionId); });
+    QCoro::Task<std::optional<bool>> sent = sendThenReload([method, code, sessionId = *id](ApiClient &api) {
+        return api.academic().teacherCheckIn(method, code, sessionId);
+    });
     const std::optional<bool> queued = co_await std::move(sent);
     if (self && queued)
         showSnackBar(tp::checkInDoneText(*queued));
@@ -174,12 +176,12 @@ QCoro::Task<> TeacherPresenceScreenState::checkOutFlow(Json checkIn)
     if (!session() || !id)
         co_return;
     QCoro::Task<std::optional<bool>> sent =
-        sendThenReload([checkInId = *id](ApiClient &api) { return api.teacherCheckOut(checkInId); });
+        sendThenReload([checkInId = *id](ApiClient &api) { return api.academic().teacherCheckOut(checkInId); });
     co_await std::move(sent);
 }
 
 QCoro::Task<std::optional<bool>>
-TeacherPresenceScreenState::sendThenReload(std::function<QCoro::Task<bool>(ApiClient &)> send)
+TeacherPresenceScreenState::sendThenReload(std::function<QCoro::Task<MutationOutcome>(ApiClient &)> send)
 {
     const QPointer<TeacherPresenceScreenState> self(this);
     const QPointer<SessionController> session = this->session();
@@ -192,8 +194,8 @@ TeacherPresenceScreenState::sendThenReload(std::function<QCoro::Task<bool>(ApiCl
     });
     bool queued = false;
     try {
-        QCoro::Task<bool> request = send(session->api());
-        queued = co_await std::move(request);
+        QCoro::Task<MutationOutcome> request = send(session->api());
+        queued = (co_await std::move(request)).queued;
     } catch (const ApiException &failure) {
         if (self)
             showSnackBar(failure.message());
@@ -214,7 +216,7 @@ QCoro::Task<> TeacherPresenceScreenState::settingsFlow()
         co_return;
     Json settings;
     try {
-        QCoro::Task<Json> request = session->api().teacherPresenceSettings();
+        QCoro::Task<Json> request = session->api().academic().teacherPresenceSettings();
         settings = co_await std::move(request);
     } catch (const ApiException &failure) {
         if (self)
@@ -231,7 +233,7 @@ QCoro::Task<> TeacherPresenceScreenState::settingsFlow()
     if (!self || !session || !chosen.is_boolean())
         co_return;
     try {
-        QCoro::Task<Json> request = session->api().updateTeacherPresenceSettings(chosen.get<bool>());
+        QCoro::Task<Json> request = session->api().academic().updateTeacherPresenceSettings(chosen.get<bool>());
         co_await std::move(request);
     } catch (const ApiException &failure) {
         if (self)

@@ -3,6 +3,7 @@
 #include "models/row_list_model.h"
 #include "quillmar_export.h"
 #include "screens/common/loadable_screen_state.h"
+#include "services/api_request.h"
 #include "services/json.h"
 
 #include <functional>
@@ -116,7 +117,7 @@ private:
     // Sends one check-in or check-out with the board's buttons disabled, then reloads the board.
     // Whether the server said it queued the change; none when it was refused (the snack bar
     // tells why) or the state went away.
-    QCoro::Task<std::optional<bool>> sendThenReload(std::function<QCoro::Task<bool>(ApiClient &)> send);
+    QCoro::Task<std::optional<bool>> sendThenReload(std::function<QCoro::Task<MutationOutcome>(ApiClient &)> send);
     QList<Json> history() const;
     // Notifies the view only when what it shows changes: loading and error alone often leave
     // the board as it was.

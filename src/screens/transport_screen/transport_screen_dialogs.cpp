@@ -11,6 +11,7 @@
 #include "screens/transport_screen/transport_rules.h"
 #include "services/api_client.h"
 #include "services/detached_task.h"
+#include "services/school_services_api.h"
 #include "widgets/snack_bars/snack_bars.h"
 
 #include <QtQml/QQmlEngine>
@@ -23,7 +24,7 @@ QCoro::Task<> createStop(Session session, transport::StopValues stop)
 {
     if (!session)
         co_return;
-    QCoro::Task<Json> sending = session->api().createTransportStop(stop.address, stop.name);
+    QCoro::Task<Json> sending = session->api().schoolServices().createTransportStop(stop.address, stop.name);
     co_await std::move(sending);
 }
 
@@ -31,8 +32,8 @@ QCoro::Task<> createVehicle(Session session, transport::VehicleValues vehicle)
 {
     if (!session)
         co_return;
-    QCoro::Task<Json> sending =
-        session->api().createTransportVehicle(vehicle.capacity, vehicle.label, vehicle.registrationNumber);
+    QCoro::Task<Json> sending = session->api().schoolServices().createTransportVehicle(vehicle.capacity, vehicle.label,
+                                                                                       vehicle.registrationNumber);
     co_await std::move(sending);
 }
 
@@ -40,8 +41,8 @@ QCoro::Task<> createDriver(Session session, transport::DriverValues driver)
 {
     if (!session)
         co_return;
-    QCoro::Task<Json> sending =
-        session->api().createTransportDriver(driver.licenseNumber, driver.name, driver.phone, driver.userId);
+    QCoro::Task<Json> sending = session->api().schoolServices().createTransportDriver(driver.licenseNumber, driver.name,
+                                                                                      driver.phone, driver.userId);
     co_await std::move(sending);
 }
 
@@ -49,7 +50,8 @@ QCoro::Task<> createRoute(Session session, transport::RouteValues route)
 {
     if (!session)
         co_return;
-    QCoro::Task<Json> sending = session->api().createTransportRoute(route.code, route.name, route.stopIds);
+    QCoro::Task<Json> sending =
+        session->api().schoolServices().createTransportRoute(route.code, route.name, route.stopIds);
     co_await std::move(sending);
 }
 
@@ -57,8 +59,9 @@ QCoro::Task<> assignStudent(Session session, transport::AssignmentValues assignm
 {
     if (!session)
         co_return;
-    QCoro::Task<Json> sending = session->api().assignStudentTransport(assignment.dropoffStopId, assignment.pickupStopId,
-                                                                      assignment.routeId, assignment.studentId);
+    QCoro::Task<Json> sending =
+        session->api().schoolServices().assignStudentTransport(assignment.dropoffStopId, assignment.pickupStopId,
+                                                               assignment.routeId, assignment.studentId);
     co_await std::move(sending);
 }
 
@@ -66,9 +69,10 @@ QCoro::Task<> createTrip(Session session, transport::TripValues trip, QDateTime 
 {
     if (!session)
         co_return;
-    QCoro::Task<bool> sending =
-        session->api().createTransportTrip(trip.direction, trip.driverId, trip.routeId, scheduledAt, trip.vehicleId);
-    const bool queued = co_await std::move(sending);
+    QCoro::Task<MutationOutcome> sending =
+        session->api().schoolServices().createTransportTrip(trip.direction, trip.driverId, trip.routeId, scheduledAt,
+                                                            trip.vehicleId);
+    const bool queued = (co_await std::move(sending)).queued;
     if (!queued || !session)
         co_return;
     QCoro::Task<> syncing = session->syncOfflineChanges();

@@ -7,6 +7,7 @@
 #include "services/api_client.h"
 #include "services/api_exception.h"
 #include "services/detached_task.h"
+#include "services/school_services_api.h"
 #include "widgets/snack_bars/snack_bars.h"
 
 #include <algorithm>
@@ -41,8 +42,9 @@ QCoro::Task<> sendAttendance(QPointer<SessionController> session, QString action
 {
     if (!session)
         co_return;
-    QCoro::Task<bool> sending = session->api().markTransportAttendance(action, studentId, tripId);
-    const bool queued = co_await std::move(sending);
+    QCoro::Task<MutationOutcome> sending =
+        session->api().schoolServices().markTransportAttendance(action, studentId, tripId);
+    const bool queued = (co_await std::move(sending)).queued;
     QCoro::Task<> syncing = syncWhenQueued(session, queued);
     co_await std::move(syncing);
 }
@@ -51,8 +53,8 @@ QCoro::Task<> sendTripStatus(QPointer<SessionController> session, QString status
 {
     if (!session)
         co_return;
-    QCoro::Task<bool> sending = session->api().updateTransportTripStatus(status, tripId);
-    const bool queued = co_await std::move(sending);
+    QCoro::Task<MutationOutcome> sending = session->api().schoolServices().updateTransportTripStatus(status, tripId);
+    const bool queued = (co_await std::move(sending)).queued;
     QCoro::Task<> syncing = syncWhenQueued(session, queued);
     co_await std::move(syncing);
 }
@@ -240,7 +242,7 @@ void TransportScreenState::setTripExpanded(int tripRow, bool expanded)
 QCoro::Task<LoadableScreenState::Apply> TransportScreenState::fetch(QPointer<SessionController> session,
                                                                     const screens::LoadTracker::Load &)
 {
-    QCoro::Task<Json> loading = session->api().transportOverview();
+    QCoro::Task<Json> loading = session->api().schoolServices().transportOverview();
     Json answer = co_await std::move(loading);
     co_return [this, answer = std::move(answer)]() mutable {
         m_overview = std::move(answer);

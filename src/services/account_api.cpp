@@ -1,8 +1,8 @@
-#include "services/api_client.h"
+#include "services/account_api.h"
 
 #include "services/api_answer.h"
-#include "services/api_client_open.h"
 #include "services/api_exception.h"
+#include "services/api_pipeline.h"
 #include "services/offline_store.h"
 #include "services/secure_token_store.h"
 
@@ -50,73 +50,61 @@ QCoro::Task<> storeDefaultEstablishment(const SecureTokenStore &tokens, ApiUser 
 
 } // namespace
 
-QCoro::Task<ApiUser> ApiClient::login(QString email, QString password)
+QCoro::Task<ApiUser> AccountApi::signIn(QString path, Json body)
 {
-    const QPointer<ApiClient> self(this);
-    const std::shared_ptr<SecureTokenStore> tokens = m_tokenStore;
-    const QString device = co_await installationId();
+    const QPointer<ApiPipeline> self(&m_pipeline);
+    const std::shared_ptr<SecureTokenStore> tokens = m_pipeline.tokenStore();
+    const QString device = co_await m_pipeline.installationId();
+    body["device_id"] = json::toStd(device);
+    ApiSendOptions options;
+    options.authenticated = false;
+    options.body = std::move(body);
+    const Json document = co_await ensureOpen(self).send(kPost, path, options);
+    co_await ensureOpen(self).saveTokensFrom(document);
+    const ApiUser user = signedInUser(document);
+    co_await storeDefaultEstablishment(*tokens, user);
+    co_return user;
+}
+
+QCoro::Task<ApiUser> AccountApi::login(QString email, QString password)
+{
     Json body = Json::object();
     body["email"] = json::toStd(email.trimmed());
     body["password"] = json::toStd(password);
-    body["device_id"] = json::toStd(device);
-    SendOptions options;
-    options.authenticated = false;
-    options.body = std::move(body);
-    const QString path = QStringLiteral("/api/auth/login");
-    const Json document = co_await ensureOpen(self).send(kPost, path, options);
-    co_await saveTokensFrom(document);
-    const ApiUser user = signedInUser(document);
-    co_await storeDefaultEstablishment(*tokens, user);
-    co_return user;
+    co_return co_await signIn(QStringLiteral("/api/auth/login"), std::move(body));
 }
 
-QCoro::Task<ApiUser> ApiClient::loginWithCode(QString code)
+QCoro::Task<ApiUser> AccountApi::loginWithCode(QString code)
 {
-    const QPointer<ApiClient> self(this);
-    const std::shared_ptr<SecureTokenStore> tokens = m_tokenStore;
-    const QString device = co_await installationId();
     Json body = Json::object();
     body["code"] = json::toStd(code.trimmed());
-    body["device_id"] = json::toStd(device);
-    SendOptions options;
-    options.authenticated = false;
-    options.body = std::move(body);
-    const QString path = QStringLiteral("/api/auth/code");
-    const Json document = co_await ensureOpen(self).send(kPost, path, options);
-    co_await saveTokensFrom(document);
-    const ApiUser user = signedInUser(document);
-    co_await storeDefaultEstablishment(*tokens, user);
-    co_return user;
+    co_return co_await signIn(QStringLiteral("/api/auth/code"), std::move(body));
 }
 
-QCoro::Task<ApiUser> ApiClient::me()
+QCoro::Task<ApiUser> AccountApi::me()
 {
-    const QString method = QStringLiteral("GET");
-    const QString path = QStringLiteral("/api/me");
-    const SendOptions options;
-    const Json document = co_await send(method, path, options);
-    const Json data = dataObject(document);
+    const Json data = co_await m_pipeline.dataObject(QStringLiteral("/api/me"));
     co_return ApiUser::fromJson(data.contains("user") ? json::asObject(data["user"]) : Json::object());
 }
 
-QCoro::Task<bool> ApiClient::hasSession()
+QCoro::Task<bool> AccountApi::hasSession()
 {
-    const std::shared_ptr<SecureTokenStore> tokens = m_tokenStore;
+    const std::shared_ptr<SecureTokenStore> tokens = m_pipeline.tokenStore();
     const std::optional<QString> access = co_await tokens->readAccessToken();
     const std::optional<QString> refresh = co_await tokens->readRefreshToken();
     co_return access && !access->isEmpty() && refresh && !refresh->isEmpty();
 }
 
-QCoro::Task<> ApiClient::logout()
+QCoro::Task<> AccountApi::logout()
 {
-    const QPointer<ApiClient> self(this);
-    const std::shared_ptr<SecureTokenStore> tokens = m_tokenStore;
-    const std::shared_ptr<OfflineStore> store = m_offlineStore;
+    const QPointer<ApiPipeline> self(&m_pipeline);
+    const std::shared_ptr<SecureTokenStore> tokens = m_pipeline.tokenStore();
+    const std::shared_ptr<OfflineStore> store = m_pipeline.offlineStore();
     const std::optional<QString> refresh = co_await tokens->readRefreshToken();
     Json body = Json::object();
     if (refresh && !refresh->isEmpty())
         body["refresh_token"] = json::toStd(*refresh);
-    SendOptions options;
+    ApiSendOptions options;
     options.body = std::move(body);
     options.retryOnUnauthorized = false;
     const QString path = QStringLiteral("/api/auth/logout");
@@ -136,21 +124,19 @@ QCoro::Task<> ApiClient::logout()
         std::rethrow_exception(failure);
 }
 
-QCoro::Task<> ApiClient::selectEstablishment(ApiEstablishment establishment)
+QCoro::Task<> AccountApi::selectEstablishment(ApiEstablishment establishment)
 {
+    const std::shared_ptr<SecureTokenStore> tokens = m_pipeline.tokenStore();
     const QString path =
         QStringLiteral("/api/establishments/") + QString::number(establishment.id) + QStringLiteral("/select");
     // Sent under the establishment active until now; the new one is stored only once accepted.
-    const SendOptions options;
-    co_await send(kPost, path, options);
-    co_await m_tokenStore->saveActiveEstablishmentId(establishment.id);
+    co_await m_pipeline.send(kPost, path);
+    co_await tokens->saveActiveEstablishmentId(establishment.id);
 }
 
-QCoro::Task<QUrl> ApiClient::webHandoffUrl()
+QCoro::Task<QUrl> AccountApi::webHandoffUrl()
 {
-    const QString path = QStringLiteral("/api/auth/web-handoff");
-    const SendOptions options;
-    const Json document = co_await send(kPost, path, options);
+    const Json document = co_await m_pipeline.send(kPost, QStringLiteral("/api/auth/web-handoff"));
     const std::optional<QString> text = json::stringMember(dataObject(document), "url");
     if (!text || text->isEmpty())
         throw handoffUnavailable();
@@ -163,38 +149,33 @@ QCoro::Task<QUrl> ApiClient::webHandoffUrl()
     co_return url;
 }
 
-QCoro::Task<> ApiClient::registerDevice(QString platform, std::optional<QString> pushToken)
+QCoro::Task<> AccountApi::registerDevice(QString platform, std::optional<QString> pushToken)
 {
-    const QPointer<ApiClient> self(this);
-    const QString installation = co_await installationId();
+    const QPointer<ApiPipeline> self(&m_pipeline);
+    const QString installation = co_await m_pipeline.installationId();
     Json body = Json::object();
     body["installation_id"] = json::toStd(installation);
     body["platform"] = json::toStd(platform);
     if (pushToken)
         body["push_token"] = json::toStd(*pushToken);
     body["app_version"] = "1.0.0";
-    SendOptions options;
+    ApiSendOptions options;
     options.body = std::move(body);
-    const QString path = QStringLiteral("/api/devices");
-    co_await ensureOpen(self).send(kPost, path, options);
+    co_await ensureOpen(self).send(kPost, QStringLiteral("/api/devices"), options);
 }
 
-QCoro::Task<> ApiClient::unregisterDevice()
+QCoro::Task<> AccountApi::unregisterDevice()
 {
-    const QPointer<ApiClient> self(this);
-    const QString installation = co_await installationId();
+    const QPointer<ApiPipeline> self(&m_pipeline);
+    const QString installation = co_await m_pipeline.installationId();
     const QString path = QStringLiteral("/api/devices/") + QString::fromLatin1(QUrl::toPercentEncoding(installation));
-    SendOptions options;
+    ApiSendOptions options;
     options.queueOnFailure = false;
-    const QString method = QStringLiteral("DELETE");
-    co_await ensureOpen(self).send(method, path, options);
+    co_await ensureOpen(self).send(QStringLiteral("DELETE"), path, options);
 }
 
-QCoro::Task<DashboardData> ApiClient::dashboard()
+QCoro::Task<DashboardData> AccountApi::dashboard()
 {
-    const QString method = QStringLiteral("GET");
-    const QString path = QStringLiteral("/api/dashboard");
-    const SendOptions options;
-    const Json document = co_await send(method, path, options);
-    co_return DashboardData::fromJson(dataObject(document));
+    const Json data = co_await m_pipeline.dataObject(QStringLiteral("/api/dashboard"));
+    co_return DashboardData::fromJson(data);
 }

@@ -1,7 +1,7 @@
-#include "services/api_client.h"
+#include "services/sync_api.h"
 
-#include "services/api_client_open.h"
 #include "services/api_exception.h"
+#include "services/api_pipeline.h"
 #include "services/offline_store.h"
 #include "services/secure_token_store.h"
 
@@ -148,12 +148,12 @@ QString RegistrationConflictStrategy::wireValue() const
     return m_value == keepServer ? QStringLiteral("keep_server") : QStringLiteral("merge_local");
 }
 
-QCoro::Task<OfflineSyncResult> ApiClient::syncPending()
+QCoro::Task<OfflineSyncResult> SyncApi::syncPending()
 {
-    const QPointer<ApiClient> self(this);
+    const QPointer<ApiPipeline> self(&m_pipeline);
     // Held by the run: what it has done is written down even when the client goes meanwhile.
-    const std::shared_ptr<OfflineStore> store = m_offlineStore;
-    const std::shared_ptr<SecureTokenStore> tokens = m_tokenStore;
+    const std::shared_ptr<OfflineStore> store = m_pipeline.offlineStore();
+    const std::shared_ptr<SecureTokenStore> tokens = m_pipeline.tokenStore();
     const QList<OfflineMutation> outbox = co_await store->readOutbox();
     ensureOpen(self);
     const QDateTime startedAt = QDateTime::currentDateTime();
@@ -175,21 +175,21 @@ QCoro::Task<OfflineSyncResult> ApiClient::syncPending()
     QSet<QString> runPending;
     bool closed = false;
     const int total = static_cast<int>(due.size());
-    emit syncProgress(0, total);
+    m_progress(0, total);
     for (qsizetype index = 0; index < due.size(); ++index) {
         const OfflineMutation &entry = due[index];
         std::optional<ApiException> failure;
         Json answer;
         try {
-            ApiClient &client = ensureOpen(self);
+            ApiPipeline &pipeline = ensureOpen(self);
             // The run's end, not a last announcement, tells that the final entry is done.
             if (index > 0)
-                emit client.syncProgress(static_cast<int>(index), total);
-            SendOptions options;
+                m_progress(static_cast<int>(index), total);
+            ApiSendOptions options;
             options.body = entry.body;
             options.idempotencyKey = entry.idempotencyKey;
             options.queueOnFailure = false;
-            answer = co_await client.send(entry.method, entry.path, options);
+            answer = co_await pipeline.send(entry.method, entry.path, options);
         } catch (const ApiException &error) {
             failure = error;
         } catch (const ClientClosedError &) {
@@ -254,13 +254,11 @@ QCoro::Task<OfflineSyncResult> ApiClient::syncPending()
     co_return result;
 }
 
-QCoro::Task<QList<Json>> ApiClient::registrations()
+QCoro::Task<QList<Json>> SyncApi::registrations()
 {
-    const std::shared_ptr<OfflineStore> store = m_offlineStore;
+    const std::shared_ptr<OfflineStore> store = m_pipeline.offlineStore();
     const QString path = kRegistrationsPath + QStringLiteral("?page=1&itemsPerPage=50");
-    const QString method = QStringLiteral("GET");
-    const SendOptions options;
-    const Json answer = co_await send(method, path, options);
+    const Json answer = co_await m_pipeline.get(path);
     QList<Json> rows = objectRows(answer);
     const bool offline = answer.is_object() && answer.contains("meta") && answer["meta"].is_object() &&
                          answer["meta"].value("offline", false) == true;
@@ -291,13 +289,13 @@ QCoro::Task<QList<Json>> ApiClient::registrations()
     co_return merged;
 }
 
-QCoro::Task<RegistrationSubmission> ApiClient::createRegistration(qint64 classId, std::optional<QString> classLabel,
-                                                                  qint64 studentId, QString studentLabel, QString type)
+QCoro::Task<RegistrationSubmission> SyncApi::createRegistration(qint64 classId, std::optional<QString> classLabel,
+                                                                qint64 studentId, QString studentLabel, QString type)
 {
-    const QPointer<ApiClient> self(this);
-    const std::shared_ptr<OfflineStore> store = m_offlineStore;
+    const QPointer<ApiPipeline> self(&m_pipeline);
+    const std::shared_ptr<OfflineStore> store = m_pipeline.offlineStore();
     const QString date = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
-    const QString key = co_await newIdempotencyKey();
+    const QString key = co_await m_pipeline.newIdempotencyKey();
 
     Json body = Json::object();
     body["student_id"] = studentId;
@@ -313,7 +311,7 @@ QCoro::Task<RegistrationSubmission> ApiClient::createRegistration(qint64 classId
             body["client_display_class"] = json::toStd(label);
     }
 
-    SendOptions options;
+    ApiSendOptions options;
     options.body = body;
     options.idempotencyKey = key;
     const QString method = QStringLiteral("POST");
@@ -329,9 +327,9 @@ QCoro::Task<RegistrationSubmission> ApiClient::createRegistration(qint64 classId
     co_return RegistrationSubmission{outcome.queued, outcome.outboxKey.value_or(key)};
 }
 
-QCoro::Task<QList<OfflineConflict>> ApiClient::registrationConflicts()
+QCoro::Task<QList<OfflineConflict>> SyncApi::registrationConflicts()
 {
-    const QList<OfflineConflict> journal = co_await m_offlineStore->readConflicts();
+    const QList<OfflineConflict> journal = co_await m_pipeline.offlineStore()->readConflicts();
     QList<OfflineConflict> listed;
     for (const OfflineConflict &conflict : journal) {
         const Json &payload = conflict.localPayload;
@@ -341,10 +339,10 @@ QCoro::Task<QList<OfflineConflict>> ApiClient::registrationConflicts()
     co_return listed;
 }
 
-QCoro::Task<> ApiClient::resolveRegistrationConflict(OfflineConflict conflict, RegistrationConflictStrategy strategy)
+QCoro::Task<> SyncApi::resolveRegistrationConflict(OfflineConflict conflict, RegistrationConflictStrategy strategy)
 {
-    const QPointer<ApiClient> self(this);
-    const std::shared_ptr<OfflineStore> store = m_offlineStore;
+    const QPointer<ApiPipeline> self(&m_pipeline);
+    const std::shared_ptr<OfflineStore> store = m_pipeline.offlineStore();
     // The journal also lists discipline records, payments and boarding records that name a pupil;
     // the registration resolution path would file any of them as a registration.
     const QList<OfflineMutation> outbox = co_await store->readOutbox();
@@ -373,9 +371,9 @@ QCoro::Task<> ApiClient::resolveRegistrationConflict(OfflineConflict conflict, R
     body.erase("client_operation_id");
     body["strategy"] = json::toStd(strategy.wireValue());
 
-    SendOptions options;
+    ApiSendOptions options;
     options.body = body;
-    options.idempotencyKey = co_await newIdempotencyKey();
+    options.idempotencyKey = co_await ensureOpen(self).newIdempotencyKey();
     options.queueOnFailure = false;
     const QString method = QStringLiteral("POST");
     const QString path =
