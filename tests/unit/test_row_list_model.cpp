@@ -37,10 +37,10 @@ struct TagRow {
 };
 
 // "a:Alpha b:Beta@R2": id, title and, after "@", the shelf.
-QList<BookRow> books(const QString &spec)
+QList<BookRow> books(const QString &words)
 {
     QList<BookRow> rows;
-    for (const QString &word : spec.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    for (const QString &word : words.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         const QStringList placed = word.split(QLatin1Char('@'));
         const QStringList parts = placed.first().split(QLatin1Char(':'));
         rows.append(BookRow{parts.at(0), parts.value(1, parts.at(0)), 1, false, placed.value(1)});
@@ -48,10 +48,10 @@ QList<BookRow> books(const QString &spec)
     return rows;
 }
 
-QList<TagRow> tags(const QString &spec)
+QList<TagRow> tags(const QString &words)
 {
     QList<TagRow> rows;
-    for (const QString &word : spec.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+    for (const QString &word : words.split(QLatin1Char(' '), Qt::SkipEmptyParts))
         rows.append(TagRow{word});
     return rows;
 }
