@@ -126,8 +126,12 @@ void LookupFieldsTest::focusFilterPickAndEmpty()
     QVERIFY(list->parentItem()->mapToScene(QPointF(0, 0)).y() >= fieldBottomLeft.y());
     QCOMPARE(list->width(), 340.0);
 
+    // The row of a suggestion still shown stays the same item as the query narrows.
+    const QPointer<QQuickItem> moussaRow = rowWithText(QStringLiteral("Moussa Diop"));
+    QVERIFY(moussaRow);
     QVERIFY(m_harness->typeText(input, QStringLiteral(" Diop ")));
     QTRY_COMPARE(shownRows(), QStringList{QStringLiteral("Moussa Diop")});
+    QCOMPARE(rowWithText(QStringLiteral("Moussa Diop")), moussaRow.data());
     // The leading blank alone was a blank text: "nothing chosen", as for any emptied field.
     QCOMPARE(log(root), QStringList{QStringLiteral("null")});
 

@@ -1,10 +1,19 @@
 // The pickers' rules: which options a typed query keeps, and how recipients are named and
 // identified, from the reference data's maps and from the maps a view hands over.
 #include "widgets/lookup/lookup_matching.h"
+#include "widgets/lookup/lookup_suggestions.h"
 
 #include <QtTest/QtTest>
 
 namespace {
+
+QStringList describe(const TypedRowModel<LookupSuggestionRow> &rows)
+{
+    QStringList lines;
+    for (const LookupSuggestionRow &row : rows.rows())
+        lines.append(QString::number(row.optionIndex) + QLatin1Char(' ') + row.label);
+    return lines;
+}
 
 Json parsed(const char *text)
 {
@@ -24,6 +33,9 @@ private slots:
     void recipientId_data();
     void recipientId();
     void viewValuesGiveTheSameLabelsAndIds();
+    void suggestionRows_data();
+    void suggestionRows();
+    void narrowingKeepsTheRowsStillShown();
 };
 
 void LookupMatchingTest::matchingIndices_data()
@@ -132,6 +144,58 @@ void LookupMatchingTest::viewValuesGiveTheSameLabelsAndIds()
     QCOMPARE(id.toLongLong(), qint64(12));
     QVERIFY(LookupMatching::recipientIdOf(anonymous).isNull());
     QVERIFY(LookupMatching::recipientLabels(QVariant()).isEmpty());
+}
+
+void LookupMatchingTest::suggestionRows_data()
+{
+    QTest::addColumn<QStringList>("labels");
+    QTest::addColumn<QList<int>>("indices");
+    QTest::addColumn<QStringList>("rows");
+
+    const QStringList pupils{QStringLiteral("Awa"), QStringLiteral("Moussa"), QStringLiteral("Fatou")};
+    QTest::newRow("in the order given") << pupils << QList<int>{2, 0} << QStringList{"2 Fatou", "0 Awa"};
+    QTest::newRow("nothing kept") << pupils << QList<int>{} << QStringList{};
+    QTest::newRow("positions outside the labels left out") << pupils << QList<int>{-1, 1, 3} << QStringList{"1 Moussa"};
+    QTest::newRow("no labels yet") << QStringList{} << QList<int>{0, 1} << QStringList{};
+}
+
+void LookupMatchingTest::suggestionRows()
+{
+    QFETCH(QStringList, labels);
+    QFETCH(QList<int>, indices);
+    QFETCH(QStringList, rows);
+
+    // Either order of arrival, as QML bindings give no order between the two.
+    LookupSuggestions labelsFirst;
+    labelsFirst.setLabels(labels);
+    labelsFirst.setIndices(indices);
+    QCOMPARE(describe(labelsFirst.suggestionRows()), rows);
+    LookupSuggestions indicesFirst;
+    indicesFirst.setIndices(indices);
+    indicesFirst.setLabels(labels);
+    QCOMPARE(describe(indicesFirst.suggestionRows()), rows);
+    QCOMPARE(indicesFirst.rows()->count(), rows.size());
+}
+
+// As the user types, a suggestion still shown keeps its row (and so its delegate); its text
+// follows a change of the labels.
+void LookupMatchingTest::narrowingKeepsTheRowsStillShown()
+{
+    LookupSuggestions suggestions;
+    suggestions.setLabels({QStringLiteral("Awa DIALLO"), QStringLiteral("Moussa Diop")});
+    suggestions.setIndices({0, 1});
+    RowListModel *model = suggestions.rows();
+    const QPersistentModelIndex moussa = model->index(1);
+    QSignalSpy resets(model, &QAbstractItemModel::modelReset);
+
+    suggestions.setIndices({1});
+    QCOMPARE(describe(suggestions.suggestionRows()), QStringList{"1 Moussa Diop"});
+    QCOMPARE(moussa.row(), 0);
+
+    suggestions.setLabels({QStringLiteral("Awa DIALLO"), QStringLiteral("Moussa DIOP")});
+    QCOMPARE(moussa.row(), 0);
+    QCOMPARE(moussa.data(model->roleNames().key("label")).toString(), QStringLiteral("Moussa DIOP"));
+    QCOMPARE(resets.count(), 0);
 }
 
 QTEST_GUILESS_MAIN(LookupMatchingTest)

@@ -57,12 +57,9 @@ QStringList AnnouncementFormState::audienceLabels() const
     return labels;
 }
 
-QVariantList AnnouncementFormState::suggestionIndices(const QString &typed) const
+QList<int> AnnouncementFormState::suggestionIndices(const QString &typed) const
 {
-    QVariantList indices;
-    for (const int index : announcements::suggestionIndices(typed))
-        indices.append(index);
-    return indices;
+    return announcements::suggestionIndices(typed);
 }
 
 void AnnouncementFormState::save()

@@ -50,7 +50,7 @@ public:
     QStringList audienceLabels() const;
 
     // Positions in audienceKeys of the audiences that the typed text suggests.
-    Q_INVOKABLE QVariantList suggestionIndices(const QString &typed) const;
+    Q_INVOKABLE QList<int> suggestionIndices(const QString &typed) const;
     Q_INVOKABLE void save();
     QCoro::Task<> saveFlow();
 

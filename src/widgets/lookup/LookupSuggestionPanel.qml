@@ -16,9 +16,16 @@ Popup {
     property string iconName: "school"
     property bool wanted: false
     readonly property int rowHeight: 48
-    readonly property int count: indices ? indices.length : 0
+    readonly property int count: suggestions.rows.count
 
     signal picked(int optionIndex)
+
+    LookupSuggestions {
+        id: suggestions
+
+        labels: panel.labels ? panel.labels : []
+        indices: panel.indices ? panel.indices : []
+    }
 
     parent: anchorItem
     x: 0
@@ -49,23 +56,24 @@ Popup {
     contentItem: ListView { // qmllint disable deferred-property-id
         objectName: "lookupSuggestions"
         clip: true
-        model: panel.indices
+        model: suggestions.rows
         boundsBehavior: Flickable.StopAtBounds
         ScrollIndicator.vertical: ScrollIndicator {}
 
         delegate: ItemDelegate {
             id: row
 
-            required property var modelData
+            required property int optionIndex
+            required property string label
 
             objectName: "lookupRow"
-            Accessible.name: panel.labels && row.modelData < panel.labels.length ? panel.labels[row.modelData] : ""
+            Accessible.name: row.label
             width: ListView.view.width
             height: panel.rowHeight
             focusPolicy: Qt.NoFocus
             leftPadding: Theme.spacing2XL
             rightPadding: Theme.spacing2XL
-            onClicked: panel.picked(row.modelData)
+            onClicked: panel.picked(row.optionIndex)
 
             contentItem: Row {
                 spacing: Theme.spacingXL
@@ -82,7 +90,7 @@ Popup {
                     objectName: "lookupRowText"
                     anchors.verticalCenter: parent.verticalCenter
                     width: row.availableWidth - 34
-                    text: panel.labels && row.modelData < panel.labels.length ? panel.labels[row.modelData] : ""
+                    text: row.label
                     elide: Text.ElideRight
                     maximumLineCount: 1
                     font.family: Theme.fontFamily

@@ -44,18 +44,6 @@ QList<int> LookupMatching::matchingIndices(const QStringList &labels, const QStr
     return indices;
 }
 
-QVariantList LookupMatching::matchingIndices(const QVariantList &labels, const QString &query)
-{
-    QStringList texts;
-    texts.reserve(labels.size());
-    for (const QVariant &label : labels)
-        texts.append(label.toString());
-    QVariantList indices;
-    for (const int index : matchingIndices(texts, query))
-        indices.append(index);
-    return indices;
-}
-
 QString LookupMatching::recipientLabel(const Json &recipient)
 {
     QStringList names;

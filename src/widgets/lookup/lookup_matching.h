@@ -25,9 +25,7 @@ public:
     // The lower-cased label contains the trimmed, lower-cased query; a blank query matches all.
     Q_INVOKABLE static bool matches(const QString &label, const QString &query);
     // The positions of the matching labels, in list order, without any limit.
-    static QList<int> matchingIndices(const QStringList &labels, const QString &query);
-    // The same for a view: its labels as handed over, the positions as a list it can index.
-    Q_INVOKABLE static QVariantList matchingIndices(const QVariantList &labels, const QString &query);
+    Q_INVOKABLE static QList<int> matchingIndices(const QStringList &labels, const QString &query);
 
     // The first and last names that are non-blank texts, joined by one space as they stand; else
     // the identifier's text form, else "Compte"; then " — " and the trimmed profile when there is one.
