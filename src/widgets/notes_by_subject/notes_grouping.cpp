@@ -94,9 +94,10 @@ QString counted(qsizetype count, const QString &one, const QString &many)
 
 QVariantMap noteValue(const Json &note)
 {
-    return {{QStringLiteral("type"), NotesGrouping::text(memberOf(note, "evaluation_type"), kUnknownEvaluation)},
-            {QStringLiteral("date"), NotesGrouping::formatDate(memberOf(note, "evaluation_date"))},
-            {QStringLiteral("score"), NotesGrouping::score(memberOf(note, "score"))}};
+    const NotesGrouping::NoteTexts texts = NotesGrouping::noteTexts(note);
+    return {{QStringLiteral("type"), texts.type},
+            {QStringLiteral("date"), texts.date},
+            {QStringLiteral("score"), texts.score}};
 }
 
 QVariantMap periodValue(const NotesGrouping::PeriodNotes &period)
@@ -188,7 +189,7 @@ QList<NotesGrouping::StudentNotes> NotesGrouping::groupNotesByStudent(const QLis
         auto found = byKey.constFind(key);
         if (found == byKey.cend()) {
             found = byKey.insert(key, groups.size());
-            groups.append(StudentNotes{name, {}});
+            groups.append(StudentNotes{key, name, {}});
         }
         groups[*found].notes.append(note);
     }
@@ -209,7 +210,7 @@ QList<NotesGrouping::SubjectNotes> NotesGrouping::groupNotes(const QList<Json> &
         auto subject = subjectByKey.constFind(key);
         if (subject == subjectByKey.cend()) {
             subject = subjectByKey.insert(key, subjects.size());
-            subjects.append(SubjectNotes{name, {}});
+            subjects.append(SubjectNotes{key, name, {}});
             periodByKey.append(QHash<QString, qsizetype>());
         }
         SubjectNotes &group = subjects[*subject];
@@ -219,7 +220,7 @@ QList<NotesGrouping::SubjectNotes> NotesGrouping::groupNotes(const QList<Json> &
         auto found = periods.constFind(period.key);
         if (found == periods.cend()) {
             found = periods.insert(period.key, group.periods.size());
-            group.periods.append(PeriodNotes{period.label, period.position, {}});
+            group.periods.append(PeriodNotes{period.key, period.label, period.position, {}});
         }
         group.periods[*found].notes.append(note);
     }
@@ -259,6 +260,12 @@ QString NotesGrouping::subjectSummary(const SubjectNotes &subject)
         notes += period.notes.size();
     return counted(notes, QStringLiteral("note"), QStringLiteral("notes")) + kSeparator +
            counted(subject.periods.size(), QStringLiteral("période"), QStringLiteral("périodes"));
+}
+
+NotesGrouping::NoteTexts NotesGrouping::noteTexts(const Json &note)
+{
+    return {text(memberOf(note, "evaluation_type"), kUnknownEvaluation), formatDate(memberOf(note, "evaluation_date")),
+            score(memberOf(note, "score"))};
 }
 
 QList<Json> NotesGrouping::noteList(const QVariant &notes)
