@@ -73,7 +73,6 @@ private slots:
     void textAndPerson();
     void countLines_data();
     void countLines();
-    void readyValuesForTheViews();
     void reportRows();
     void reportKeepsTheListsOfKeptRows();
 };
@@ -285,60 +284,6 @@ void NotesGroupingTest::countLines()
     for (const auto &subject : NotesGrouping::groupNotes(list))
         lines.append(NotesGrouping::subjectSummary(subject));
     QCOMPARE(lines, subjectLines);
-}
-
-// The values handed to the views, from notes as a view holds them (maps, doubles for numbers).
-void NotesGroupingTest::readyValuesForTheViews()
-{
-    const QVariantMap maths{{QStringLiteral("id"), 1}, {QStringLiteral("name"), QStringLiteral("Maths")}};
-    const QVariantMap term{{QStringLiteral("id"), 5},
-                           {QStringLiteral("label"), QStringLiteral("Trimestre 1")},
-                           {QStringLiteral("position"), 1.0}};
-    const QVariantMap pupil{{QStringLiteral("id"), 9.0},
-                            {QStringLiteral("last_name"), QStringLiteral("Diop")},
-                            {QStringLiteral("first_name"), QStringLiteral("Awa")}};
-    const QVariantList notes{QVariantMap{{QStringLiteral("student"), pupil},
-                                         {QStringLiteral("subject"), maths},
-                                         {QStringLiteral("academic_period"), term},
-                                         {QStringLiteral("evaluation_type"), QStringLiteral("Devoir")},
-                                         {QStringLiteral("evaluation_date"), QStringLiteral("2024-03-05")},
-                                         {QStringLiteral("score"), 15.0}},
-                             QVariantMap{{QStringLiteral("student"), pupil},
-                                         {QStringLiteral("subject"), maths},
-                                         {QStringLiteral("academic_period"), term},
-                                         {QStringLiteral("score"), 12.5}}};
-
-    const QVariantList blocks = NotesGrouping::studentBlocks(notes);
-    QCOMPARE(blocks.size(), 1);
-    const QVariantMap block = blocks.first().toMap();
-    QCOMPARE(block.value(QStringLiteral("name")).toString(), QStringLiteral("Diop Awa"));
-    QCOMPARE(block.value(QStringLiteral("summary")).toString(), QStringLiteral("1 matière · 2 notes"));
-
-    const QVariantList subjects = block.value(QStringLiteral("subjects")).toList();
-    QCOMPARE(subjects, NotesGrouping::subjectCards(notes));
-    QCOMPARE(subjects.size(), 1);
-    const QVariantMap subject = subjects.first().toMap();
-    QCOMPARE(subject.value(QStringLiteral("name")).toString(), QStringLiteral("Maths"));
-    QCOMPARE(subject.value(QStringLiteral("summary")).toString(), QStringLiteral("2 notes · 1 période"));
-
-    const QVariantList periods = subject.value(QStringLiteral("periods")).toList();
-    QCOMPARE(periods.size(), 1);
-    const QVariantMap period = periods.first().toMap();
-    QCOMPARE(period.value(QStringLiteral("label")).toString(), QStringLiteral("Trimestre 1"));
-    QCOMPARE(period.value(QStringLiteral("count")).toInt(), 2);
-
-    QStringList rows;
-    for (const QVariant &note : period.value(QStringLiteral("notes")).toList()) {
-        const QVariantMap row = note.toMap();
-        rows.append(QStringList{row.value(QStringLiteral("type")).toString(),
-                                row.value(QStringLiteral("date")).toString(),
-                                row.value(QStringLiteral("score")).toString()}
-                        .join(QLatin1Char('|')));
-    }
-    QCOMPARE(rows, (QStringList{QStringLiteral("Devoir|05/03/2024|15"), QStringLiteral("Évaluation||12.5")}));
-
-    QVERIFY(NotesGrouping::studentBlocks(QVariantList{}).isEmpty());
-    QVERIFY(NotesGrouping::studentBlocks(QVariant()).isEmpty());
 }
 
 // The rows handed to the views, from notes as a view holds them (maps, doubles for numbers).

@@ -92,24 +92,6 @@ QString counted(qsizetype count, const QString &one, const QString &many)
     return QString::number(count) + QLatin1Char(' ') + (count >= 2 ? many : one);
 }
 
-QVariantMap noteValue(const Json &note)
-{
-    const NotesGrouping::NoteTexts texts = NotesGrouping::noteTexts(note);
-    return {{QStringLiteral("type"), texts.type},
-            {QStringLiteral("date"), texts.date},
-            {QStringLiteral("score"), texts.score}};
-}
-
-QVariantMap periodValue(const NotesGrouping::PeriodNotes &period)
-{
-    QVariantList notes;
-    for (const Json &note : period.notes)
-        notes.append(noteValue(note));
-    return {{QStringLiteral("label"), period.label},
-            {QStringLiteral("count"), period.notes.size()},
-            {QStringLiteral("notes"), notes}};
-}
-
 } // namespace
 
 std::optional<Json> NotesGrouping::mapOf(const Json &value)
@@ -277,34 +259,4 @@ QList<Json> NotesGrouping::noteList(const QVariant &notes)
             list.append(note);
     }
     return list;
-}
-
-QVariantList NotesGrouping::cardsFor(const QList<Json> &notes)
-{
-    QVariantList cards;
-    for (const SubjectNotes &subject : groupNotes(notes)) {
-        QVariantList periods;
-        for (const PeriodNotes &period : subject.periods)
-            periods.append(periodValue(period));
-        cards.append(QVariantMap{{QStringLiteral("name"), subject.name},
-                                 {QStringLiteral("summary"), subjectSummary(subject)},
-                                 {QStringLiteral("periods"), periods}});
-    }
-    return cards;
-}
-
-QVariantList NotesGrouping::subjectCards(const QVariant &notes)
-{
-    return cardsFor(noteList(notes));
-}
-
-QVariantList NotesGrouping::studentBlocks(const QVariant &notes)
-{
-    QVariantList blocks;
-    for (const StudentNotes &student : groupNotesByStudent(noteList(notes))) {
-        blocks.append(QVariantMap{{QStringLiteral("name"), student.name},
-                                  {QStringLiteral("summary"), studentSummary(student.notes)},
-                                  {QStringLiteral("subjects"), cardsFor(student.notes)}});
-    }
-    return blocks;
 }
