@@ -1,7 +1,11 @@
 // The grades views in a real window: pupil, subject and period headers with their count lines,
-// the note rows, the role colours, and nothing at all for an empty list.
+// the note rows, the role colours, nothing at all for an empty list, and a new list of records
+// that changes the cards on screen instead of making them again.
+#include "models/qml_values.h"
 #include "support/qml_harness.h"
 
+#include <QtCore/QPointer>
+#include <QtCore/QSet>
 #include <QtGui/QColor>
 #include <QtTest/QtTest>
 
@@ -47,6 +51,9 @@ private slots:
 
     void headersAndRows();
     void emptyListShowsNothing();
+    void newNotesUpdateTheCardsInPlace_data();
+    void newNotesUpdateTheCardsInPlace();
+    void subjectsViewOnItsOwn();
 
 private:
     // The texts of the named items on screen, top to bottom.
@@ -150,6 +157,106 @@ void NotesViewsTest::emptyListShowsNothing()
     QCOMPARE(m_harness->find(QStringLiteral("bySubject"))->implicitHeight(), 0.0);
     QVERIFY(m_harness->findAll(QStringLiteral("studentNotesHeader")).isEmpty());
     QVERIFY(m_harness->findAll(QStringLiteral("subjectNotesHeader")).isEmpty());
+}
+
+namespace {
+
+// Two pupils, Diop with two notes in Maths, Sy with one: `%1` is Diop's newest score, `%2` records
+// added after the others.
+const char *const kTwoPupils = R"([
+    {"student": {"id": 2, "last_name": "Sy"}, "subject": {"id": 1, "name": "Maths"},
+     "academic_period": {"id": 5, "label": "Trimestre 1", "position": 1},
+     "evaluation_type": "Devoir", "evaluation_date": "2024-03-05", "score": 14},
+    {"student": {"id": 1, "last_name": "Diop"}, "subject": {"id": 1, "name": "Maths"},
+     "academic_period": {"id": 5, "label": "Trimestre 1", "position": 1},
+     "evaluation_type": "Oral", "evaluation_date": "2024-03-12", "score": %1},
+    {"student": {"id": 1, "last_name": "Diop"}, "subject": {"id": 1, "name": "Maths"},
+     "academic_period": {"id": 5, "label": "Trimestre 1", "position": 1},
+     "evaluation_type": "Devoir", "evaluation_date": "2024-02-01", "score": 11}%2])";
+
+QVariant records(const QString &text)
+{
+    return qmlvalues::fromJson(*json::parse(text.toUtf8()));
+}
+
+} // namespace
+
+void NotesViewsTest::newNotesUpdateTheCardsInPlace_data()
+{
+    QTest::addColumn<QString>("score");
+    // Records added after the others, JSON members of the list.
+    QTest::addColumn<QString>("added");
+    QTest::addColumn<QStringList>("summaries");
+    QTest::addColumn<QStringList>("scores");
+
+    QTest::newRow("a score changed") << QStringLiteral("16.5") << QString()
+                                     << QStringList{QStringLiteral("1 matière · 2 notes"),
+                                                    QStringLiteral("1 matière · 1 note")}
+                                     << QStringList{QStringLiteral("16.5"), QStringLiteral("11"), QStringLiteral("14")};
+    QTest::newRow("a note added to the same period")
+        << QStringLiteral("12")
+        << QStringLiteral(R"(, {"student": {"id": 1, "last_name": "Diop"}, "subject": {"id": 1, "name": "Maths"},
+                             "academic_period": {"id": 5, "label": "Trimestre 1"}, "evaluation_type": "Quiz",
+                             "evaluation_date": "2024-03-20", "score": "ABS"})")
+        << QStringList{QStringLiteral("1 matière · 3 notes"), QStringLiteral("1 matière · 1 note")}
+        << QStringList{QStringLiteral("ABS"), QStringLiteral("12"), QStringLiteral("11"), QStringLiteral("14")};
+}
+
+void NotesViewsTest::newNotesUpdateTheCardsInPlace()
+{
+    QFETCH(QString, score);
+    QFETCH(QString, added);
+    QFETCH(QStringList, summaries);
+    QFETCH(QStringList, scores);
+
+    const QString before = QString::fromUtf8(kTwoPupils).arg(QStringLiteral("12"), QString());
+    QVERIFY(m_harness->createItem("NotesByStudent { objectName: \"report\"; width: 600 }\n",
+                                  {{QStringLiteral("notes"), records(before)}}));
+    QVERIFY(m_harness->waitForFrame());
+    QCOMPARE(texts(QStringLiteral("noteScore")),
+             (QStringList{QStringLiteral("12"), QStringLiteral("11"), QStringLiteral("14")}));
+
+    const auto onScreen = [this](const QString &objectName) {
+        QSet<QObject *> items;
+        for (QObject *object : m_harness->findAll(objectName))
+            items.insert(object);
+        return items;
+    };
+    // Sy's block and card, and Diop's.
+    const QSet<QObject *> studentHeaders = onScreen(QStringLiteral("studentNotesHeader"));
+    const QSet<QObject *> subjectHeaders = onScreen(QStringLiteral("subjectNotesHeader"));
+    QCOMPARE(studentHeaders.size(), 2);
+    QCOMPARE(subjectHeaders.size(), 2);
+    QList<QPointer<QObject>> held(studentHeaders.cbegin(), studentHeaders.cend());
+    held.append(QList<QPointer<QObject>>(subjectHeaders.cbegin(), subjectHeaders.cend()));
+
+    m_harness->find(QStringLiteral("report"))
+        ->setProperty("notes", records(QString::fromUtf8(kTwoPupils).arg(score, added)));
+    QVERIFY(m_harness->waitForFrame());
+
+    QCOMPARE(texts(QStringLiteral("studentNotesName")), (QStringList{QStringLiteral("Diop"), QStringLiteral("Sy")}));
+    QCOMPARE(texts(QStringLiteral("studentNotesSummary")), summaries);
+    QCOMPARE(texts(QStringLiteral("noteScore")), scores);
+    // Both pupils' headers and subject cards are the ones drawn before, not new ones.
+    for (const QPointer<QObject> &header : std::as_const(held))
+        QVERIFY(header);
+    QCOMPARE(onScreen(QStringLiteral("studentNotesHeader")), studentHeaders);
+    QCOMPARE(onScreen(QStringLiteral("subjectNotesHeader")), subjectHeaders);
+}
+
+// Without a pupil's block around it, the subjects view groups every record as one pupil's.
+void NotesViewsTest::subjectsViewOnItsOwn()
+{
+    QVERIFY(m_harness->createItem("NotesBySubject { width: 600 }\n",
+                                  {{QStringLiteral("notes"),
+                                    records(QString::fromUtf8(kTwoPupils).arg(QStringLiteral("12"), QString()))}}));
+    QVERIFY(m_harness->waitForFrame());
+    QVERIFY(m_harness->findAll(QStringLiteral("studentNotesHeader")).isEmpty());
+    QCOMPARE(texts(QStringLiteral("subjectNotesName")), QStringList{QStringLiteral("Maths")});
+    QCOMPARE(texts(QStringLiteral("subjectNotesSummary")), QStringList{QStringLiteral("3 notes · 1 période")});
+    QCOMPARE(texts(QStringLiteral("periodNotesCount")), QStringList{QStringLiteral("3")});
+    QCOMPARE(texts(QStringLiteral("noteScore")),
+             (QStringList{QStringLiteral("12"), QStringLiteral("14"), QStringLiteral("11")}));
 }
 
 QTEST_MAIN(NotesViewsTest)

@@ -1,7 +1,10 @@
 // The grades report: grouping by pupil, subject and period with their orders, the score and date
-// texts, the count lines, and the ready values the views show.
+// texts, the count lines, and the rows the views show, kept from one list of records to the next.
+#include "models/qml_values.h"
 #include "widgets/notes_by_subject/notes_grouping.h"
+#include "widgets/notes_by_subject/notes_report.h"
 
+#include <QtTest/QSignalSpy>
 #include <QtTest/QtTest>
 
 namespace {
@@ -70,7 +73,8 @@ private slots:
     void textAndPerson();
     void countLines_data();
     void countLines();
-    void readyValuesForTheViews();
+    void reportRows();
+    void reportKeepsTheListsOfKeptRows();
 };
 
 void NotesGroupingTest::groupsByStudent_data()
@@ -282,8 +286,8 @@ void NotesGroupingTest::countLines()
     QCOMPARE(lines, subjectLines);
 }
 
-// The values handed to the views, from notes as a view holds them (maps, doubles for numbers).
-void NotesGroupingTest::readyValuesForTheViews()
+// The rows handed to the views, from notes as a view holds them (maps, doubles for numbers).
+void NotesGroupingTest::reportRows()
 {
     const QVariantMap maths{{QStringLiteral("id"), 1}, {QStringLiteral("name"), QStringLiteral("Maths")}};
     const QVariantMap term{{QStringLiteral("id"), 5},
@@ -303,37 +307,101 @@ void NotesGroupingTest::readyValuesForTheViews()
                                          {QStringLiteral("academic_period"), term},
                                          {QStringLiteral("score"), 12.5}}};
 
-    const QVariantList blocks = NotesGrouping::studentBlocks(notes);
-    QCOMPARE(blocks.size(), 1);
-    const QVariantMap block = blocks.first().toMap();
-    QCOMPARE(block.value(QStringLiteral("name")).toString(), QStringLiteral("Diop Awa"));
-    QCOMPARE(block.value(QStringLiteral("summary")).toString(), QStringLiteral("1 matière · 2 notes"));
+    NotesReport report;
+    report.setNotes(notes);
+    QCOMPARE(report.students().count(), 1);
+    QCOMPARE(report.subjects().count(), 0);
+    const NotesReport::StudentRow &block = report.students().at(0);
+    QCOMPARE(block.name, QStringLiteral("Diop Awa"));
+    QCOMPARE(block.summary, QStringLiteral("1 matière · 2 notes"));
 
-    const QVariantList subjects = block.value(QStringLiteral("subjects")).toList();
-    QCOMPARE(subjects, NotesGrouping::subjectCards(notes));
-    QCOMPARE(subjects.size(), 1);
-    const QVariantMap subject = subjects.first().toMap();
-    QCOMPARE(subject.value(QStringLiteral("name")).toString(), QStringLiteral("Maths"));
-    QCOMPARE(subject.value(QStringLiteral("summary")).toString(), QStringLiteral("2 notes · 1 période"));
+    // Grouped by subject, the same records make the same cards without a pupil around them.
+    const auto cards = [](const TypedRowModel<NotesReport::SubjectRow> &subjects) {
+        QStringList lines;
+        for (const NotesReport::SubjectRow &subject : subjects.rows()) {
+            QStringList parts{subject.name, subject.summary};
+            for (const NotesReport::PeriodRow &period : subject.periods->rows()) {
+                parts.append(QStringLiteral("%1 (%2)").arg(period.label).arg(period.count));
+                for (const NotesReport::NoteRow &note : period.notes->rows())
+                    parts.append(QStringList{note.type, note.date, note.score}.join(QLatin1Char('|')));
+            }
+            lines.append(parts.join(QStringLiteral(" / ")));
+        }
+        return lines;
+    };
+    const QStringList expected{
+        QStringLiteral("Maths / 2 notes · 1 période / Trimestre 1 (2) / Devoir|05/03/2024|15 / Évaluation||12.5")};
+    QCOMPARE(cards(*block.subjects), expected);
+    report.setGrouping(NotesReport::Grouping::BySubject);
+    QCOMPARE(report.students().count(), 0);
+    QCOMPARE(cards(report.subjects()), expected);
 
-    const QVariantList periods = subject.value(QStringLiteral("periods")).toList();
-    QCOMPARE(periods.size(), 1);
-    const QVariantMap period = periods.first().toMap();
-    QCOMPARE(period.value(QStringLiteral("label")).toString(), QStringLiteral("Trimestre 1"));
-    QCOMPARE(period.value(QStringLiteral("count")).toInt(), 2);
+    report.setNotes(QVariantList{});
+    QCOMPARE(report.subjects().count(), 0);
+    report.setNotes(notes);
+    report.setNotes(QVariant());
+    QCOMPARE(report.subjects().count(), 0);
+    report.setNotes(QStringLiteral("Devoir"));
+    QCOMPARE(report.subjects().count(), 0);
+}
 
-    QStringList rows;
-    for (const QVariant &note : period.value(QStringLiteral("notes")).toList()) {
-        const QVariantMap row = note.toMap();
-        rows.append(QStringList{row.value(QStringLiteral("type")).toString(),
-                                row.value(QStringLiteral("date")).toString(),
-                                row.value(QStringLiteral("score")).toString()}
-                        .join(QLatin1Char('|')));
-    }
-    QCOMPARE(rows, (QStringList{QStringLiteral("Devoir|05/03/2024|15"), QStringLiteral("Évaluation||12.5")}));
+// A new list of records finds its pupils, subjects and periods again by their keys: their rows
+// stay, with the nested lists they had, and only what differs is told.
+void NotesGroupingTest::reportKeepsTheListsOfKeptRows()
+{
+    const auto records = [](const char *text) { return qmlvalues::fromJson(*json::parse(QByteArray(text))); };
+    NotesReport report;
+    report.setNotes(records(R"([
+        {"student": {"id": 1, "last_name": "Diop"}, "subject": {"id": 4, "name": "Maths"},
+         "academic_period": {"id": 8, "label": "T1"}, "evaluation_type": "Devoir", "score": 12},
+        {"student": {"last_name": "Sy"}, "subject": {"name": "svt"}, "period": "T2", "score": 9},
+        {"student": {"id": 3, "last_name": "Ba"}, "subject": {"id": 4, "name": "Maths"}, "score": 11}])"));
+    const TypedRowModel<NotesReport::StudentRow> &students = report.students();
+    QCOMPARE(students.count(), 3);
+    QCOMPARE(students.at(1).name, QStringLiteral("Diop"));
+    const std::shared_ptr<TypedRowModel<NotesReport::SubjectRow>> diop = students.at(1).subjects;
+    const std::shared_ptr<TypedRowModel<NotesReport::SubjectRow>> sy = students.at(2).subjects;
+    const std::shared_ptr<TypedRowModel<NotesReport::PeriodRow>> diopMaths = diop->at(0).periods;
+    const std::shared_ptr<TypedRowModel<NotesReport::NoteRow>> diopTerm = diopMaths->at(0).notes;
+    const std::shared_ptr<TypedRowModel<NotesReport::PeriodRow>> syScience = sy->at(0).periods;
+    QSignalSpy removed(&students, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy reset(&students, &QAbstractItemModel::modelReset);
 
-    QVERIFY(NotesGrouping::studentBlocks(QVariantList{}).isEmpty());
-    QVERIFY(NotesGrouping::studentBlocks(QVariant()).isEmpty());
+    QStringList changes;
+    connect(&students, &QAbstractItemModel::dataChanged, this,
+            [&](const QModelIndex &topLeft, const QModelIndex &, const QList<int> &roles) {
+        QStringList names;
+        for (const int role : roles)
+            names.append(QString::fromUtf8(students.roleNames().value(role)));
+        changes.append(students.at(topLeft.row()).name + QLatin1Char(':') + names.join(QLatin1Char(',')));
+    });
+
+    // Diop's score changes and he gets a second subject; Sy, known by his name alone, and his
+    // subject and period are written in other cases; Ba leaves.
+    report.setNotes(records(R"([
+        {"student": {"id": 1, "last_name": "Diop"}, "subject": {"id": 4, "name": "Maths"},
+         "academic_period": {"id": 8, "label": "T1"}, "evaluation_type": "Devoir", "score": 14},
+        {"student": {"id": 1, "last_name": "Diop"}, "subject": {"id": 6, "name": "Anglais"}, "score": 10},
+        {"student": {"last_name": "SY"}, "subject": {"name": "SVT"}, "period": "t2", "score": 9}])"));
+
+    QCOMPARE(reset.count(), 0);
+    QCOMPARE(removed.count(), 1);
+    QCOMPARE(students.count(), 2);
+    QCOMPARE(students.at(0).summary, QStringLiteral("2 matières · 2 notes"));
+    QCOMPARE(students.at(0).subjects, diop);
+    QCOMPARE(students.at(1).name, QStringLiteral("SY"));
+    QCOMPARE(students.at(1).subjects, sy);
+    // Each kept row tells only the role that differs; its nested list is the same object.
+    QCOMPARE(changes, (QStringList{QStringLiteral("Diop:summary"), QStringLiteral("SY:name")}));
+
+    QCOMPARE(diop->count(), 2);
+    QCOMPARE(diop->at(0).name, QStringLiteral("Anglais"));
+    QCOMPARE(diop->at(1).periods, diopMaths);
+    QCOMPARE(diopMaths->at(0).notes, diopTerm);
+    QCOMPARE(diopTerm->at(0).score, QStringLiteral("14"));
+    QCOMPARE(sy->at(0).name, QStringLiteral("SVT"));
+    QCOMPARE(sy->at(0).periods, syScience);
+    QCOMPARE(syScience->at(0).label, QStringLiteral("t2"));
 }
 
 QTEST_GUILESS_MAIN(NotesGroupingTest)

@@ -5,9 +5,10 @@ import Quillmar
 Item {
     id: row
 
-    // {type, date, score}
-    property var note: ({})
-    readonly property string date: note.date !== undefined ? note.date : ""
+    required property string type
+    // Empty when the evaluation has no date: the line is left out.
+    required property string date
+    required property string score
 
     implicitHeight: Math.max(texts.implicitHeight, scorePill.height) + 16
 
@@ -24,7 +25,7 @@ Item {
         AppText {
             objectName: "noteType"
             width: parent.width
-            text: row.note.type !== undefined ? row.note.type : ""
+            text: row.type
             color: Theme.titleText
             elide: Text.ElideRight
         }
@@ -45,17 +46,17 @@ Item {
         anchors.right: parent.right
         anchors.rightMargin: Theme.spacing2XS
         anchors.verticalCenter: parent.verticalCenter
-        width: Math.max(54, score.implicitWidth + 20)
+        width: Math.max(54, scoreText.implicitWidth + 20)
         height: 30
         radius: 15
         color: Theme.palette.primary
 
         AppText {
-            id: score
+            id: scoreText
 
             objectName: "noteScore"
             anchors.centerIn: parent
-            text: row.note.score !== undefined ? row.note.score : ""
+            text: row.score
             color: "white"
             font.weight: Font.Bold
         }

@@ -8,18 +8,20 @@ Column {
 
     // Grade records as maps (JavaScript array).
     property var notes: []
-    readonly property var blocks: NotesGrouping.studentBlocks(notes ? notes : [])
 
     spacing: 18
 
+    NotesReport {
+        id: report
+
+        notes: view.notes
+    }
+
     Repeater {
-        model: view.blocks
+        model: report.students
 
         delegate: StudentNotesBlock {
-            required property var modelData
-
             width: view.width
-            block: modelData
         }
     }
 }

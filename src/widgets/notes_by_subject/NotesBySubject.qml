@@ -2,23 +2,29 @@ import QtQuick
 import Quillmar
 
 // The grades of one pupil: one card per subject with its periods. Sized by its content; shows
-// nothing for an empty list. A pupil's block hands over its cards already grouped.
+// nothing for an empty list. A pupil's block hands over its subjects already grouped.
 Column {
     id: view
 
+    // Grade records as maps (JavaScript array), all taken as one pupil's.
     property var notes: []
-    property var cards: NotesGrouping.subjectCards(notes ? notes : [])
+    // The subject rows shown (NotesReport.SubjectRow): those of `notes`, or a pupil's.
+    property RowListModel subjects: report.subjects
 
     spacing: Theme.spacingL
 
+    NotesReport {
+        id: report
+
+        grouping: NotesReport.BySubject
+        notes: view.notes
+    }
+
     Repeater {
-        model: view.cards
+        model: view.subjects
 
         delegate: SubjectNotesCard {
-            required property var modelData
-
             width: view.width
-            card: modelData
         }
     }
 }

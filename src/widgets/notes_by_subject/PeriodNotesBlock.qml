@@ -5,9 +5,10 @@ import Quillmar
 Column {
     id: block
 
-    // {label, count, notes}
-    property var period: ({})
-    readonly property var notes: period.notes !== undefined ? period.notes : []
+    required property string label
+    required property int count
+    // NotesReport.NoteRow, newest first.
+    required property RowListModel notes
 
     spacing: Theme.spacing2XS
 
@@ -34,7 +35,7 @@ Column {
             anchors.right: pill.left
             anchors.rightMargin: Theme.spacingS
             anchors.verticalCenter: parent.verticalCenter
-            text: block.period.label !== undefined ? block.period.label : ""
+            text: block.label
             color: Theme.titleText
             elide: Text.ElideRight
             textStyle: Theme.label
@@ -45,17 +46,17 @@ Column {
 
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
-            width: Math.max(28, count.implicitWidth + 16)
+            width: Math.max(28, countText.implicitWidth + 16)
             height: 24
             radius: 12
             color: Theme.palette.container
 
             AppText {
-                id: count
+                id: countText
 
                 objectName: "periodNotesCount"
                 anchors.centerIn: parent
-                text: block.period.count !== undefined ? String(block.period.count) : ""
+                text: String(block.count)
                 color: Theme.palette.onContainer
                 textStyle: Theme.footnote
                 font.weight: Font.Bold
@@ -67,13 +68,18 @@ Column {
         model: block.notes
 
         delegate: Column {
-            required property var modelData
+            id: noteEntry
+
+            // A NotesReport.NoteRow.
             required property int index
+            required property string type
+            required property string date
+            required property string score
 
             width: block.width
 
             Rectangle {
-                visible: index > 0
+                visible: noteEntry.index > 0
                 x: 4
                 width: parent.width - 8
                 height: 1
@@ -82,7 +88,9 @@ Column {
 
             NoteRow {
                 width: parent.width
-                note: modelData
+                type: noteEntry.type
+                date: noteEntry.date
+                score: noteEntry.score
             }
         }
     }

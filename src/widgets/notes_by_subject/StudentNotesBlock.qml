@@ -5,8 +5,10 @@ import Quillmar
 Column {
     id: studentBlock
 
-    // {name, summary, subjects}
-    property var block: ({})
+    // A NotesReport.StudentRow.
+    required property string name
+    required property string summary
+    required property RowListModel subjects
 
     spacing: Theme.spacingL
 
@@ -47,7 +49,7 @@ Column {
             AppText {
                 objectName: "studentNotesName"
                 width: parent.width
-                text: studentBlock.block.name !== undefined ? studentBlock.block.name : ""
+                text: studentBlock.name
                 color: "white"
                 elide: Text.ElideRight
                 textStyle: Theme.subtitle
@@ -56,7 +58,7 @@ Column {
             AppText {
                 objectName: "studentNotesSummary"
                 width: parent.width
-                text: studentBlock.block.summary !== undefined ? studentBlock.block.summary : ""
+                text: studentBlock.summary
                 color: Theme.palette.light
                 elide: Text.ElideRight
                 textStyle: Theme.caption
@@ -66,6 +68,6 @@ Column {
 
     NotesBySubject {
         width: studentBlock.width
-        cards: studentBlock.block.subjects !== undefined ? studentBlock.block.subjects : []
+        subjects: studentBlock.subjects
     }
 }

@@ -5,9 +5,10 @@ import Quillmar
 Rectangle {
     id: subjectCard
 
-    // {name, summary, periods}
-    property var card: ({})
-    readonly property var periods: card.periods !== undefined ? card.periods : []
+    // A NotesReport.SubjectRow.
+    required property string name
+    required property string summary
+    required property RowListModel periods
 
     implicitHeight: content.implicitHeight + 24
     radius: 20
@@ -60,7 +61,7 @@ Rectangle {
                 AppText {
                     objectName: "subjectNotesName"
                     width: parent.width
-                    text: subjectCard.card.name !== undefined ? subjectCard.card.name : ""
+                    text: subjectCard.name
                     color: Theme.palette.deep
                     elide: Text.ElideRight
                     textStyle: Theme.lead
@@ -70,7 +71,7 @@ Rectangle {
                 AppText {
                     objectName: "subjectNotesSummary"
                     width: parent.width
-                    text: subjectCard.card.summary !== undefined ? subjectCard.card.summary : ""
+                    text: subjectCard.summary
                     color: Theme.mutedText
                     elide: Text.ElideRight
                     textStyle: Theme.footnote
@@ -82,14 +83,19 @@ Rectangle {
             model: subjectCard.periods
 
             delegate: Column {
-                required property var modelData
+                id: periodEntry
+
+                // A NotesReport.PeriodRow.
                 required property int index
+                required property string label
+                required property int count
+                required property RowListModel notes
 
                 width: content.width
                 spacing: Theme.spacingS
 
                 Rectangle {
-                    visible: index > 0
+                    visible: periodEntry.index > 0
                     width: parent.width
                     height: 1
                     color: Theme.fieldBorder
@@ -97,7 +103,9 @@ Rectangle {
 
                 PeriodNotesBlock {
                     width: parent.width
-                    period: modelData
+                    label: periodEntry.label
+                    count: periodEntry.count
+                    notes: periodEntry.notes
                 }
             }
         }

@@ -92,23 +92,6 @@ QString counted(qsizetype count, const QString &one, const QString &many)
     return QString::number(count) + QLatin1Char(' ') + (count >= 2 ? many : one);
 }
 
-QVariantMap noteValue(const Json &note)
-{
-    return {{QStringLiteral("type"), NotesGrouping::text(memberOf(note, "evaluation_type"), kUnknownEvaluation)},
-            {QStringLiteral("date"), NotesGrouping::formatDate(memberOf(note, "evaluation_date"))},
-            {QStringLiteral("score"), NotesGrouping::score(memberOf(note, "score"))}};
-}
-
-QVariantMap periodValue(const NotesGrouping::PeriodNotes &period)
-{
-    QVariantList notes;
-    for (const Json &note : period.notes)
-        notes.append(noteValue(note));
-    return {{QStringLiteral("label"), period.label},
-            {QStringLiteral("count"), period.notes.size()},
-            {QStringLiteral("notes"), notes}};
-}
-
 } // namespace
 
 std::optional<Json> NotesGrouping::mapOf(const Json &value)
@@ -188,7 +171,7 @@ QList<NotesGrouping::StudentNotes> NotesGrouping::groupNotesByStudent(const QLis
         auto found = byKey.constFind(key);
         if (found == byKey.cend()) {
             found = byKey.insert(key, groups.size());
-            groups.append(StudentNotes{name, {}});
+            groups.append(StudentNotes{key, name, {}});
         }
         groups[*found].notes.append(note);
     }
@@ -209,7 +192,7 @@ QList<NotesGrouping::SubjectNotes> NotesGrouping::groupNotes(const QList<Json> &
         auto subject = subjectByKey.constFind(key);
         if (subject == subjectByKey.cend()) {
             subject = subjectByKey.insert(key, subjects.size());
-            subjects.append(SubjectNotes{name, {}});
+            subjects.append(SubjectNotes{key, name, {}});
             periodByKey.append(QHash<QString, qsizetype>());
         }
         SubjectNotes &group = subjects[*subject];
@@ -219,7 +202,7 @@ QList<NotesGrouping::SubjectNotes> NotesGrouping::groupNotes(const QList<Json> &
         auto found = periods.constFind(period.key);
         if (found == periods.cend()) {
             found = periods.insert(period.key, group.periods.size());
-            group.periods.append(PeriodNotes{period.label, period.position, {}});
+            group.periods.append(PeriodNotes{period.key, period.label, period.position, {}});
         }
         group.periods[*found].notes.append(note);
     }
@@ -261,6 +244,12 @@ QString NotesGrouping::subjectSummary(const SubjectNotes &subject)
            counted(subject.periods.size(), QStringLiteral("période"), QStringLiteral("périodes"));
 }
 
+NotesGrouping::NoteTexts NotesGrouping::noteTexts(const Json &note)
+{
+    return {text(memberOf(note, "evaluation_type"), kUnknownEvaluation), formatDate(memberOf(note, "evaluation_date")),
+            score(memberOf(note, "score"))};
+}
+
 QList<Json> NotesGrouping::noteList(const QVariant &notes)
 {
     QList<Json> list;
@@ -270,34 +259,4 @@ QList<Json> NotesGrouping::noteList(const QVariant &notes)
             list.append(note);
     }
     return list;
-}
-
-QVariantList NotesGrouping::cardsFor(const QList<Json> &notes)
-{
-    QVariantList cards;
-    for (const SubjectNotes &subject : groupNotes(notes)) {
-        QVariantList periods;
-        for (const PeriodNotes &period : subject.periods)
-            periods.append(periodValue(period));
-        cards.append(QVariantMap{{QStringLiteral("name"), subject.name},
-                                 {QStringLiteral("summary"), subjectSummary(subject)},
-                                 {QStringLiteral("periods"), periods}});
-    }
-    return cards;
-}
-
-QVariantList NotesGrouping::subjectCards(const QVariant &notes)
-{
-    return cardsFor(noteList(notes));
-}
-
-QVariantList NotesGrouping::studentBlocks(const QVariant &notes)
-{
-    QVariantList blocks;
-    for (const StudentNotes &student : groupNotesByStudent(noteList(notes))) {
-        blocks.append(QVariantMap{{QStringLiteral("name"), student.name},
-                                  {QStringLiteral("summary"), studentSummary(student.notes)},
-                                  {QStringLiteral("subjects"), cardsFor(student.notes)}});
-    }
-    return blocks;
 }

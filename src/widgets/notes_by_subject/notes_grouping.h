@@ -4,39 +4,43 @@
 #include "services/json.h"
 
 #include <QtCore/QList>
-#include <QtCore/QObject>
 #include <QtCore/QString>
 #include <QtCore/QVariant>
-#include <QtQml/qqmlregistration.h>
 
 #include <optional>
 
 // Turns a flat list of grade records into a report: per pupil, per subject, per academic period,
 // newest evaluation first. Every member of a record may be missing or of another JSON type; a
-// JSON null counts as missing.
-class QUILLMAR_EXPORT NotesGrouping : public QObject {
-    Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
-
+// JSON null counts as missing. Each group carries the key it was gathered by, which tells it apart
+// from its neighbours from one list of records to the next.
+class QUILLMAR_EXPORT NotesGrouping {
 public:
     struct StudentNotes {
+        QString key; // "id:<id>", or "name:<lower-case name>" without an id
         QString name;
         QList<Json> notes; // in input order
     };
     struct PeriodNotes {
+        QString key; // "id:<id>", or "label:<lower-case label>" without an id
         QString label;
         qint64 position = 0;
         QList<Json> notes; // newest first
     };
     struct SubjectNotes {
+        QString key; // "id:<id>", or "name:<lower-case name>" without an id
         QString name;
         QList<PeriodNotes> periods; // by position, then label
+    };
+    // What the row of one evaluation shows.
+    struct NoteTexts {
+        QString type;
+        QString date;
+        QString score;
     };
 
     static constexpr qint64 kUnknownPosition = 9999;
 
-    explicit NotesGrouping(QObject *parent = nullptr) : QObject(parent) {}
+    NotesGrouping() = delete;
 
     // The value when it is an object; nothing otherwise.
     static std::optional<Json> mapOf(const Json &value);
@@ -57,12 +61,9 @@ public:
     static QString studentSummary(const QList<Json> &notes);
     // "N note(s) · P période(s)".
     static QString subjectSummary(const SubjectNotes &subject);
+    // The kind of evaluation ("Évaluation" when missing), its date and its score.
+    static NoteTexts noteTexts(const Json &note);
 
-    // Ready-to-show values: [{name, summary, subjects: [subject card]}] per pupil.
-    Q_INVOKABLE static QVariantList studentBlocks(const QVariant &notes);
-    // [{name, summary, periods: [{label, count, notes: [{type, date, score}]}]}] for one pupil.
-    Q_INVOKABLE static QVariantList subjectCards(const QVariant &notes);
-
+    // The records as QML hands them (a script array or a list of maps); none for anything else.
     static QList<Json> noteList(const QVariant &notes);
-    static QVariantList cardsFor(const QList<Json> &notes);
 };
