@@ -6,6 +6,7 @@
 #include <QtCore/QLocale>
 #include <QtCore/QMutex>
 #include <QtCore/QMutexLocker>
+#include <QtCore/QPointer>
 #include <QtGui/QFont>
 #include <QtGui/QGuiApplication>
 #include <QtQml/QQmlComponent>
@@ -13,6 +14,7 @@
 #include <QtQml/QQmlEngine>
 #include <QtQuick/QQuickWindow>
 #include <QtQuickControls2/QQuickStyle>
+#include <QtQuickTest/quicktest.h>
 #include <QtTest/QTest>
 
 #include <atomic>
@@ -288,8 +290,13 @@ QList<QObject *> QmlHarness::findAll(const QString &objectName) const
     return found;
 }
 
-bool QmlHarness::click(QQuickItem *item)
+bool QmlHarness::click(QQuickItem *target)
 {
+    const QPointer<QQuickItem> item(target);
+    // A view lays its rows out when the window polishes; until then a row that moved keeps its
+    // old place, and a press there could land on its neighbour or outside a list that shrank.
+    if (item && item->window() && QQuickTest::qIsPolishScheduled(item->window()))
+        waitForFrame();
     if (!item || !item->isVisible() || !item->window())
         return false;
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
