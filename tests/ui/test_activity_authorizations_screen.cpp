@@ -3,6 +3,7 @@
 #include "screens/activity_authorizations_screen/activity_authorizations_screen_state.h"
 #include "support/qml_harness.h"
 #include "support/session_fixture.h"
+#include "support/test_waits.h"
 #include "widgets/dialogs/dialogs.h"
 #include "widgets/snack_bars/snack_bars.h"
 
@@ -51,7 +52,7 @@ struct ScreenFixture {
     }
     bool waitIdle()
     {
-        return QTest::qWaitFor([this] { return !state->loading(); }, 5000) && harness.waitForFrame();
+        return QTest::qWaitFor([this] { return !state->loading(); }, test::kWaitMs) && harness.waitForFrame();
     }
 
     QQuickItem *item(const char *name) const { return harness.find(QLatin1String(name)); }

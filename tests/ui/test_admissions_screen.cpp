@@ -3,6 +3,7 @@
 #include "screens/admissions_management_screen/admissions_management_screen_state.h"
 #include "support/qml_harness.h"
 #include "support/session_fixture.h"
+#include "support/test_waits.h"
 #include "widgets/dialogs/dialogs.h"
 #include "widgets/snack_bars/snack_bars.h"
 
@@ -45,7 +46,7 @@ struct ScreenFixture {
     }
     bool waitIdle()
     {
-        return QTest::qWaitFor([this] { return !state->loading(); }, 5000) && harness.waitForFrame();
+        return QTest::qWaitFor([this] { return !state->loading(); }, test::kWaitMs) && harness.waitForFrame();
     }
 
     QQuickItem *item(const QString &name) const { return harness.find(name); }
@@ -85,7 +86,7 @@ struct ScreenFixture {
             if (!clickAgain(card->findChild<QQuickItem *>(QStringLiteral("admissionMenuButton"))))
                 return false;
             auto *menu = card->findChild<QObject *>(QStringLiteral("admissionMenu"));
-            if (!menu || !QTest::qWaitFor([menu] { return menu->property("opened").toBool(); }, 3000))
+            if (!menu || !QTest::qWaitFor([menu] { return menu->property("opened").toBool(); }, test::kWaitMs))
                 return false;
             if (!harness.waitForFrame())
                 return false;
@@ -108,7 +109,8 @@ struct ScreenFixture {
     bool openFollowUp(const QString &title)
     {
         return chooseAction(title, QStringLiteral("follow_up")) &&
-               QTest::qWaitFor([this] { return item(QStringLiteral("admissionFollowUpDialog")) != nullptr; }, 5000) &&
+               QTest::qWaitFor([this] { return item(QStringLiteral("admissionFollowUpDialog")) != nullptr; },
+                               test::kWaitMs) &&
                harness.waitForFrame();
     }
     QList<RecordedRequest> posts() const

@@ -4,6 +4,7 @@
 #include "screens/announcement_management_screen/announcement_management_screen_state.h"
 #include "support/qml_harness.h"
 #include "support/session_fixture.h"
+#include "support/test_waits.h"
 #include "widgets/dialogs/dialogs.h"
 #include "widgets/snack_bars/snack_bars.h"
 
@@ -47,7 +48,7 @@ struct ScreenFixture {
     }
     bool waitIdle()
     {
-        return QTest::qWaitFor([this] { return !state->loading(); }, 5000) && harness.waitForFrame();
+        return QTest::qWaitFor([this] { return !state->loading(); }, test::kWaitMs) && harness.waitForFrame();
     }
 
     QQuickItem *item(const char *name) const { return harness.find(QLatin1String(name)); }
@@ -92,7 +93,7 @@ struct ScreenFixture {
     bool openPublish()
     {
         return harness.click(item("announcementsPublish")) &&
-               QTest::qWaitFor([this] { return item("announcementFormDialog") != nullptr; }, 5000) &&
+               QTest::qWaitFor([this] { return item("announcementFormDialog") != nullptr; }, test::kWaitMs) &&
                harness.waitForFrame();
     }
     // Runs the card's menu entry ("announcementEdit" or "announcementDelete") on the card at `row`.
@@ -110,14 +111,14 @@ struct ScreenFixture {
             }
             return false;
             },
-            3000);
+            test::kWaitMs);
         return opened && harness.waitForFrame() && harness.click(found);
     }
     // The suggestions hang over the dialog's buttons until their popup has really closed.
     bool suggestionsGone()
     {
         QObject *panel = harness.find<QObject>(QStringLiteral("announcementTargetSuggestions"));
-        return panel && QTest::qWaitFor([panel] { return !panel->property("visible").toBool(); }, 3000) &&
+        return panel && QTest::qWaitFor([panel] { return !panel->property("visible").toBool(); }, test::kWaitMs) &&
                harness.waitForFrame();
     }
     bool fill(const char *field, const QString &text)

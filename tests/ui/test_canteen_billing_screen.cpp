@@ -5,6 +5,7 @@
 #include "services/offline_store.h"
 #include "support/qml_harness.h"
 #include "support/session_fixture.h"
+#include "support/test_waits.h"
 #include "support/wait_for.h"
 #include "widgets/dialogs/dialogs.h"
 #include "widgets/navigation/navigation.h"
@@ -71,7 +72,7 @@ struct ScreenFixture {
     }
     bool waitIdle()
     {
-        return QTest::qWaitFor([this] { return !state->loading(); }, 5000) && harness.waitForFrame();
+        return QTest::qWaitFor([this] { return !state->loading(); }, test::kWaitMs) && harness.waitForFrame();
     }
 
     QQuickItem *item(const QString &name) const { return harness.find(name); }
@@ -126,7 +127,8 @@ struct ScreenFixture {
     bool dialogGone()
     {
         return QTest::qWaitFor(
-                   [this] { return !harness.find<QObject>(QStringLiteral("canteenValidationRequestDialog")); }, 3000) &&
+                   [this] { return !harness.find<QObject>(QStringLiteral("canteenValidationRequestDialog")); },
+                   test::kWaitMs) &&
                harness.waitForFrame();
     }
     // Opens the menu of the first invoice card and runs the entry.
@@ -138,7 +140,7 @@ struct ScreenFixture {
         if (buttons.isEmpty() || !harness.click(buttons.first()))
             return false;
         const QString name = QLatin1String(entry);
-        return QTest::qWaitFor([&] { return !visible(name).isEmpty(); }, 3000) && harness.waitForFrame() &&
+        return QTest::qWaitFor([&] { return !visible(name).isEmpty(); }, test::kWaitMs) && harness.waitForFrame() &&
                harness.click(visible(name).first());
     }
     // The first invoice's menu button is there and may be pressed.
@@ -158,7 +160,7 @@ struct ScreenFixture {
             return !visible(QStringLiteral("invoicePay")).isEmpty() ||
                    !visible(QStringLiteral("invoiceRequestValidation")).isEmpty();
                 },
-                3000))
+                test::kWaitMs))
             return {};
         harness.waitForFrame();
         QStringList entries;

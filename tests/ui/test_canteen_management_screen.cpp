@@ -5,6 +5,7 @@
 #include "services/offline_store.h"
 #include "support/qml_harness.h"
 #include "support/session_fixture.h"
+#include "support/test_waits.h"
 #include "support/wait_for.h"
 #include "widgets/dialogs/dialogs.h"
 #include "widgets/snack_bars/snack_bars.h"
@@ -61,7 +62,7 @@ struct ScreenFixture {
     }
     bool waitIdle()
     {
-        return QTest::qWaitFor([this] { return !state->loading() && !state->submitting(); }, 5000) &&
+        return QTest::qWaitFor([this] { return !state->loading() && !state->submitting(); }, test::kWaitMs) &&
                harness.waitForFrame();
     }
 
@@ -128,20 +129,21 @@ struct ScreenFixture {
             }
             return true;
                    },
-                   3000) &&
+                   test::kWaitMs) &&
             harness.waitForFrame();
     }
     // Opens the actions sheet and picks "menu", "subscription" or "attendance".
     bool choose(const QString &form)
     {
         const QString entry = QStringLiteral("canteenAction_") + form;
-        return popupsGone() && harness.click(addAction()) && QTest::qWaitFor([&] { return shown(entry); }, 3000) &&
-               harness.waitForFrame() && harness.click(item(entry));
+        return popupsGone() && harness.click(addAction()) &&
+               QTest::qWaitFor([&] { return shown(entry); }, test::kWaitMs) && harness.waitForFrame() &&
+               harness.click(item(entry));
     }
     bool formOpen(const char *name)
     {
         return QTest::qWaitFor([&] { return shown(QLatin1String(name)) && harness.dialogs().openCount() == 1; },
-                               3000) &&
+                               test::kWaitMs) &&
                harness.waitForFrame();
     }
     QStringList bodies() const
@@ -156,7 +158,8 @@ struct ScreenFixture {
     bool save()
     {
         QQuickItem *button = item(QStringLiteral("canteenFormSave"));
-        return button && QTest::qWaitFor([button] { return button->isEnabled(); }, 3000) && harness.click(button);
+        return button && QTest::qWaitFor([button] { return button->isEnabled(); }, test::kWaitMs) &&
+               harness.click(button);
     }
 
     SessionFixture s;
@@ -269,7 +272,7 @@ void CanteenManagementScreenTest::tabsShowTheMergedLists()
     f.overviewData = Json::parse(R"({"students": []})");
     f.recordsData = Json::object();
     QVERIFY(QMetaObject::invokeMethod(f.item(QStringLiteral("canteenAttendancesList")), "refresh"));
-    QVERIFY(QTest::qWaitFor([&] { return f.server().countTo(kRecords) == 2; }, 3000));
+    QVERIFY(QTest::qWaitFor([&] { return f.server().countTo(kRecords) == 2; }, test::kWaitMs));
     QVERIFY(f.waitIdle());
     QTRY_COMPARE(f.emptyText("canteenAttendancesList"), QStringLiteral("Aucun repas pointé."));
     QVERIFY(f.showTab(1));
@@ -288,14 +291,14 @@ void CanteenManagementScreenTest::failedLoadsKeepThePreviousLists()
     QCOMPARE(f.emptyText("canteenMenusList"), QStringLiteral("Aucun menu enregistré."));
 
     QVERIFY(QMetaObject::invokeMethod(f.item(QStringLiteral("canteenMenusList")), "refresh"));
-    QVERIFY(QTest::qWaitFor([&] { return f.server().countTo(kRecords) == 2; }, 3000));
+    QVERIFY(QTest::qWaitFor([&] { return f.server().countTo(kRecords) == 2; }, test::kWaitMs));
     QVERIFY(f.waitIdle());
     QTRY_VERIFY(!f.shown(QStringLiteral("canteenError")));
     QTRY_COMPARE(f.rows("canteenMenusList").size(), 2);
 
     f.server().answerNext(kOverview, failure(503, "Serveur en maintenance."));
     QVERIFY(QMetaObject::invokeMethod(f.item(QStringLiteral("canteenMenusList")), "refresh"));
-    QVERIFY(QTest::qWaitFor([&] { return f.server().countTo(kRecords) == 3; }, 3000));
+    QVERIFY(QTest::qWaitFor([&] { return f.server().countTo(kRecords) == 3; }, test::kWaitMs));
     QVERIFY(f.waitIdle());
     QTRY_COMPARE(f.text(QStringLiteral("canteenError")), QStringLiteral("Serveur en maintenance."));
     QCOMPARE(f.rows("canteenMenusList").size(), 2);

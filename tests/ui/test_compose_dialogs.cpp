@@ -2,6 +2,7 @@
 // send, and the snack bars afterwards.
 #include "support/qml_harness.h"
 #include "support/session_fixture.h"
+#include "support/test_waits.h"
 #include "widgets/dialogs/dialogs.h"
 #include "widgets/snack_bars/snack_bars.h"
 
@@ -45,10 +46,10 @@ struct ComposeFixture {
             }
             return row != nullptr;
             },
-            5000);
+            test::kWaitMs);
         if (!shown || !harness.click(row))
             return false;
-        return QTest::qWaitFor([&] { return state->property("recipientId") == QVariant(qint64(12)); }, 3000);
+        return QTest::qWaitFor([&] { return state->property("recipientId") == QVariant(qint64(12)); }, test::kWaitMs);
     }
 
     // The body of the last POST to the path.

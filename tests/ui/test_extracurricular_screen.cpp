@@ -5,6 +5,7 @@
 #include "screens/extracurricular_activity_management_screen/extracurricular_activity_management_screen_state.h"
 #include "support/qml_harness.h"
 #include "support/session_fixture.h"
+#include "support/test_waits.h"
 #include "support/view_queries.h"
 #include "support/wait_for.h"
 #include "widgets/dialogs/dialogs.h"
@@ -54,15 +55,15 @@ struct ScreenFixture {
     }
     bool waitIdle()
     {
-        return QTest::qWaitFor([this] { return !state->loading(); }, 5000) && harness.waitForFrame();
+        return QTest::qWaitFor([this] { return !state->loading(); }, test::kWaitMs) && harness.waitForFrame();
     }
     bool openDialog()
     {
         // A dialog that closed fades out first: until it is gone it is found by name and catches
         // presses.
-        return QTest::qWaitFor([this] { return item("extracurricularDialog") == nullptr; }, 5000) &&
+        return QTest::qWaitFor([this] { return item("extracurricularDialog") == nullptr; }, test::kWaitMs) &&
                harness.click(item("extracurricularCreate")) &&
-               QTest::qWaitFor([this] { return item("extracurricularDialog") != nullptr; }, 5000) &&
+               QTest::qWaitFor([this] { return item("extracurricularDialog") != nullptr; }, test::kWaitMs) &&
                harness.waitForFrame();
     }
 
@@ -101,7 +102,7 @@ struct ScreenFixture {
             QQuickItem *frame = qobject_cast<QQuickItem *>(harness.dialogs().topContent());
             return found && frame && frame->parentItem() && frame->parentItem()->opacity() >= 1.0;
                    },
-                   5000) &&
+                   test::kWaitMs) &&
             harness.waitForFrame();
     }
 

@@ -5,6 +5,7 @@
 #include "screens/infirmary_screen/infirmary_screen_state.h"
 #include "support/qml_harness.h"
 #include "support/session_fixture.h"
+#include "support/test_waits.h"
 #include "support/view_queries.h"
 #include "support/wait_for.h"
 #include "widgets/dialogs/dialogs.h"
@@ -62,14 +63,14 @@ struct ScreenFixture {
     }
     bool waitIdle()
     {
-        return QTest::qWaitFor([this] { return !state->loading(); }, 5000) && harness.waitForFrame();
+        return QTest::qWaitFor([this] { return !state->loading(); }, test::kWaitMs) && harness.waitForFrame();
     }
     bool openDialog(const char *button, const char *dialog)
     {
         // A dialog that closed fades out first: until it is gone it is found by name and catches
         // presses.
-        return QTest::qWaitFor([&] { return item(dialog) == nullptr; }, 5000) && harness.click(item(button)) &&
-               QTest::qWaitFor([&] { return item(dialog) != nullptr; }, 5000) && harness.waitForFrame();
+        return QTest::qWaitFor([&] { return item(dialog) == nullptr; }, test::kWaitMs) && harness.click(item(button)) &&
+               QTest::qWaitFor([&] { return item(dialog) != nullptr; }, test::kWaitMs) && harness.waitForFrame();
     }
 
     QQuickItem *item(const char *name) const { return harness.find(QLatin1String(name)); }

@@ -5,6 +5,7 @@
 #include "screens/library_screen/library_screen_state.h"
 #include "support/qml_harness.h"
 #include "support/session_fixture.h"
+#include "support/test_waits.h"
 #include "support/view_queries.h"
 #include "widgets/dialogs/dialogs.h"
 #include "widgets/snack_bars/snack_bars.h"
@@ -54,7 +55,7 @@ struct ScreenFixture {
     }
     bool waitIdle()
     {
-        return QTest::qWaitFor([this] { return !state->loading(); }, 5000) && harness.waitForFrame();
+        return QTest::qWaitFor([this] { return !state->loading(); }, test::kWaitMs) && harness.waitForFrame();
     }
 
     QQuickItem *item(const char *name) const { return harness.find(QLatin1String(name)); }
@@ -81,9 +82,10 @@ struct ScreenFixture {
     {
         if (!harness.click(item("libraryAddButton")))
             return false;
-        if (!QTest::qWaitFor([this, row] { return shown(row); }, 3000) || !harness.waitForFrame())
+        if (!QTest::qWaitFor([this, row] { return shown(row); }, test::kWaitMs) || !harness.waitForFrame())
             return false;
-        return harness.click(item(row)) && QTest::qWaitFor([this] { return shown("libraryActionDialog"); }, 3000) &&
+        return harness.click(item(row)) &&
+               QTest::qWaitFor([this] { return shown("libraryActionDialog"); }, test::kWaitMs) &&
                harness.waitForFrame();
     }
     Json lastBody() { return server().requestsTo(kManage).last().json(); }

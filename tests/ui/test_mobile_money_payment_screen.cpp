@@ -5,6 +5,7 @@
 #include "screens/mobile_money_payment_screen/mobile_money_payment_screen_state.h"
 #include "support/qml_harness.h"
 #include "support/session_fixture.h"
+#include "support/test_waits.h"
 #include "widgets/dialogs/dialogs.h"
 #include "widgets/snack_bars/snack_bars.h"
 
@@ -75,7 +76,7 @@ struct ScreenFixture {
     bool waitIdle()
     {
         return QTest::qWaitFor([this] { return !state->loading() && !harness.navigator()->property("busy").toBool(); },
-                               5000) &&
+                               test::kWaitMs) &&
                harness.waitForFrame();
     }
 
@@ -112,7 +113,7 @@ struct ScreenFixture {
     bool pressSubmit()
     {
         return QTest::qWaitFor([this] { return harness.findAll(QStringLiteral("mobileMoneyConfirmDialog")).isEmpty(); },
-                               5000) &&
+                               test::kWaitMs) &&
                harness.waitForFrame() && harness.click(item("mobileMoneySubmit"));
     }
     bool fillValidForm()
@@ -337,7 +338,7 @@ void MobileMoneyPaymentScreenTest::formChecksAndConfirmation()
     QCOMPARE(f.harness.dialogs().openCount(), 0);
 
     QVERIFY(f.fillValidForm());
-    QVERIFY(QTest::qWaitFor([&] { return f.harness.dialogs().openCount() == 1; }, 3000));
+    QVERIFY(QTest::qWaitFor([&] { return f.harness.dialogs().openCount() == 1; }, test::kWaitMs));
     QCOMPARE(f.fieldError("mobileMoneyAmountField"), QString());
     QCOMPARE(f.fieldError("mobileMoneyPhoneField"), QString());
     QCOMPARE(f.text("mobileMoneyConfirmText"),
@@ -516,7 +517,7 @@ void MobileMoneyPaymentScreenTest::groupedAmountIsSentPlain()
     QTRY_COMPARE(f.text("mobileMoneyAmountField"), QStringLiteral("12 500"));
     f.setText("mobileMoneyPhoneField", QStringLiteral("+22901234567"));
     QVERIFY(f.pressSubmit());
-    QVERIFY(QTest::qWaitFor([&] { return f.harness.dialogs().openCount() == 1; }, 3000));
+    QVERIFY(QTest::qWaitFor([&] { return f.harness.dialogs().openCount() == 1; }, test::kWaitMs));
     QCOMPARE(f.fieldError("mobileMoneyAmountField"), QString());
     QCOMPARE(f.text("mobileMoneyConfirmText"),
              QStringLiteral(

@@ -4,6 +4,7 @@
 #include "services/json.h"
 #include "support/qml_harness.h"
 #include "support/session_fixture.h"
+#include "support/test_waits.h"
 #include "support/wait_for.h"
 #include "widgets/dialogs/dialogs.h"
 
@@ -41,7 +42,7 @@ struct DialogFixture {
         if (harness.dialogs().openCount() != 1)
             return false;
         state = harness.find<QObject>(QStringLiteral("moduleCreateDialogState"));
-        return state && QTest::qWaitFor([this] { return !state->property("loading").toBool(); }, 5000) &&
+        return state && QTest::qWaitFor([this] { return !state->property("loading").toBool(); }, test::kWaitMs) &&
                harness.waitForFrame();
     }
 
@@ -52,7 +53,7 @@ struct DialogFixture {
     // How the dialog ended once it has closed; none while it is still open.
     std::optional<DialogResult> closedWith()
     {
-        if (!QTest::qWaitFor([this] { return result->isReady(); }, 5000))
+        if (!QTest::qWaitFor([this] { return result->isReady(); }, test::kWaitMs))
             return std::nullopt;
         return test::waitFor(std::move(*result));
     }

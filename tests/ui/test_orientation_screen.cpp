@@ -5,6 +5,7 @@
 #include "services/detached_task.h"
 #include "support/qml_harness.h"
 #include "support/session_fixture.h"
+#include "support/test_waits.h"
 #include "widgets/dialogs/dialogs.h"
 #include "widgets/snack_bars/snack_bars.h"
 
@@ -87,7 +88,7 @@ struct ScreenFixture {
     }
     bool waitIdle()
     {
-        return QTest::qWaitFor([this] { return !state->loading(); }, 5000) && harness.waitForFrame();
+        return QTest::qWaitFor([this] { return !state->loading(); }, test::kWaitMs) && harness.waitForFrame();
     }
 
     QQuickItem *item(const char *name) const { return harness.find(QLatin1String(name)); }
@@ -154,7 +155,8 @@ struct ScreenFixture {
     }
     bool openSheet(QQuickItem *button)
     {
-        return harness.click(button) && QTest::qWaitFor([this] { return item("orientationForm") != nullptr; }, 5000) &&
+        return harness.click(button) &&
+               QTest::qWaitFor([this] { return item("orientationForm") != nullptr; }, test::kWaitMs) &&
                harness.waitForFrame();
     }
     OrientationFormState *formState() const

@@ -3,6 +3,7 @@
 #include "screens/parent_teacher_meetings_screen/parent_teacher_meetings_screen_state.h"
 #include "support/qml_harness.h"
 #include "support/session_fixture.h"
+#include "support/test_waits.h"
 
 #include <QtTest/QtTest>
 
@@ -36,7 +37,7 @@ struct ScreenFixture {
     }
     bool waitIdle()
     {
-        return QTest::qWaitFor([this] { return !state->loading(); }, 5000) && harness.waitForFrame();
+        return QTest::qWaitFor([this] { return !state->loading(); }, test::kWaitMs) && harness.waitForFrame();
     }
 
     QQuickItem *item(const char *name) const { return harness.find(QLatin1String(name)); }

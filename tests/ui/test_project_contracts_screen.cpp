@@ -4,6 +4,7 @@
 #include "screens/project_contract_management_screen/project_contract_management_screen_state.h"
 #include "support/qml_harness.h"
 #include "support/session_fixture.h"
+#include "support/test_waits.h"
 #include "support/view_queries.h"
 #include "support/wait_for.h"
 #include "widgets/dialogs/dialogs.h"
@@ -72,7 +73,7 @@ struct ScreenFixture {
     }
     bool waitIdle()
     {
-        return QTest::qWaitFor([this] { return !state->loading(); }, 5000) && harness.waitForFrame();
+        return QTest::qWaitFor([this] { return !state->loading(); }, test::kWaitMs) && harness.waitForFrame();
     }
 
     QQuickItem *item(const char *name) const { return harness.find(QLatin1String(name)); }
@@ -88,7 +89,7 @@ struct ScreenFixture {
         const QList<QQuickItem *> buttons = visible("projectContractMenuButton");
         if (row >= buttons.size() || !harness.click(buttons.at(row)))
             return {};
-        if (!QTest::qWaitFor([this] { return !visible("projectContractOpenPdf").isEmpty(); }, 3000) ||
+        if (!QTest::qWaitFor([this] { return !visible("projectContractOpenPdf").isEmpty(); }, test::kWaitMs) ||
             !harness.waitForFrame())
             return {};
         QStringList entries = texts("projectContractOpenPdf");

@@ -7,6 +7,7 @@
 #include "services/sync_api.h"
 #include "support/qml_harness.h"
 #include "support/session_fixture.h"
+#include "support/test_waits.h"
 #include "support/wait_for.h"
 #include "widgets/dialogs/dialogs.h"
 #include "widgets/snack_bars/snack_bars.h"
@@ -98,7 +99,8 @@ struct JournalFixture {
 
     bool loaded()
     {
-        return QTest::qWaitFor([this] { return !state->property("loading").toBool(); }, 5000) && harness.waitForFrame();
+        return QTest::qWaitFor([this] { return !state->property("loading").toBool(); }, test::kWaitMs) &&
+               harness.waitForFrame();
     }
 
     QQuickItem *item(const char *name) const { return harness.find(QLatin1String(name)); }
@@ -127,7 +129,7 @@ struct JournalFixture {
 
     bool snackBarSays(const QString &text) const
     {
-        return QTest::qWaitFor([&] { return harness.snackBars().current() == text; }, 5000);
+        return QTest::qWaitFor([&] { return harness.snackBars().current() == text; }, test::kWaitMs);
     }
 
     SessionFixture s{SessionFixture::State::SignedIn, {QStringLiteral("ROLE_ADMIN")}};
@@ -402,7 +404,7 @@ void RegistrationJournalTest::conflictTakesOneDecisionAtATime()
         return card ? card->findChild<QQuickItem *>(QLatin1String(name)) : nullptr;
     };
     QVERIFY(f.harness.click(button("registrationMergeLocal")));
-    QVERIFY(QTest::qWaitFor([&f, &resolvePath] { return f.server().countTo(resolvePath) == 1; }, 5000));
+    QVERIFY(QTest::qWaitFor([&f, &resolvePath] { return f.server().countTo(resolvePath) == 1; }, test::kWaitMs));
     QVERIFY(f.harness.waitForFrame());
     QVERIFY(!button("registrationMergeLocal")->isEnabled());
     QVERIFY(!button("registrationKeepServer")->isEnabled());

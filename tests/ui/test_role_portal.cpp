@@ -2,6 +2,7 @@
 // the teacher's requests and links.
 #include "support/qml_harness.h"
 #include "support/session_fixture.h"
+#include "support/test_waits.h"
 #include "widgets/navigation/navigation.h"
 
 #include <QtTest/QtTest>
@@ -40,7 +41,7 @@ struct Portal {
 
     bool settled() const
     {
-        return QTest::qWaitFor([this] { return state() && !state()->property("loading").toBool(); }, 5000);
+        return QTest::qWaitFor([this] { return state() && !state()->property("loading").toBool(); }, test::kWaitMs);
     }
 
     QString lastQuery(const QString &path) const

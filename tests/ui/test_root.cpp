@@ -13,6 +13,7 @@
 #include "support/memory_protected_storage.h"
 #include "support/qml_harness.h"
 #include "support/root_fixture.h"
+#include "support/test_waits.h"
 #include "support/wait_for.h"
 #include "theme/portal_palette.h"
 #include "theme/theme_state.h"
@@ -219,7 +220,7 @@ bool submitCode(Root &r, const QString &code)
             [&] {
         return r.harness.find(QStringLiteral("loginScreen")) != nullptr && !navigator->property("busy").toBool();
             },
-            5000))
+            test::kWaitMs))
         return false;
     QQuickItem *field = r.harness.find(QStringLiteral("accessCodeField"));
     if (!r.harness.typeText(field, code))

@@ -9,6 +9,7 @@
 #include "services/local_database.h"
 #include "support/qml_harness.h"
 #include "support/session_fixture.h"
+#include "support/test_waits.h"
 #include "support/wait_for.h"
 #include "widgets/dialogs/dialogs.h"
 #include "widgets/snack_bars/snack_bars.h"
@@ -92,7 +93,8 @@ struct ScreenFixture {
         screen = harness.createScreen(QStringLiteral("StudentsScreen"),
                                       {{QStringLiteral("session"), QVariant::fromValue(&s.session)}});
         state = harness.find<StudentsScreenState>(QStringLiteral("studentsState"));
-        return screen && state && QTest::qWaitFor([this] { return !state->loading(); }, 5000) && harness.waitForFrame();
+        return screen && state && QTest::qWaitFor([this] { return !state->loading(); }, test::kWaitMs) &&
+               harness.waitForFrame();
     }
 
     QQuickItem *item(const char *name) const { return harness.find(QLatin1String(name)); }
@@ -145,7 +147,7 @@ struct ScreenFixture {
     }
     bool waitIdle()
     {
-        return QTest::qWaitFor([this] { return !state->loading(); }, 5000) && harness.waitForFrame();
+        return QTest::qWaitFor([this] { return !state->loading(); }, test::kWaitMs) && harness.waitForFrame();
     }
 
     SessionFixture s;
@@ -527,7 +529,8 @@ void StudentsScreenTest::addWithoutClassAsksAgainAndOpensNothing()
 static bool openForm(ScreenFixture &f)
 {
     return f.harness.click(f.item("studentsAddButton")) &&
-           QTest::qWaitFor([&f] { return f.item("studentForm") != nullptr; }, 5000) && f.harness.waitForFrame();
+           QTest::qWaitFor([&f] { return f.item("studentForm") != nullptr; }, test::kWaitMs) &&
+           f.harness.waitForFrame();
 }
 
 void StudentsScreenTest::formChecksFieldsBeforeSending()

@@ -4,6 +4,7 @@
 #include "screens/teacher_presence_screen/teacher_presence_screen_state.h"
 #include "support/qml_harness.h"
 #include "support/session_fixture.h"
+#include "support/test_waits.h"
 #include "widgets/dialogs/dialogs.h"
 #include "widgets/snack_bars/snack_bars.h"
 
@@ -74,7 +75,8 @@ struct ScreenFixture {
     }
     bool waitIdle()
     {
-        return QTest::qWaitFor([this] { return !state->loading() && !state->busy(); }, 5000) && harness.waitForFrame();
+        return QTest::qWaitFor([this] { return !state->loading() && !state->busy(); }, test::kWaitMs) &&
+               harness.waitForFrame();
     }
 
     QQuickItem *item(const char *name) const { return harness.find(QLatin1String(name)); }

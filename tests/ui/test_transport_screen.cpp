@@ -5,6 +5,7 @@
 #include "screens/transport_screen/transport_screen_state.h"
 #include "support/qml_harness.h"
 #include "support/session_fixture.h"
+#include "support/test_waits.h"
 #include "widgets/dialogs/dialogs.h"
 #include "widgets/snack_bars/snack_bars.h"
 
@@ -117,7 +118,8 @@ struct ScreenFixture {
     }
     bool waitIdle()
     {
-        return QTest::qWaitFor([this] { return !state->loading() && !state->busy(); }, 5000) && harness.waitForFrame();
+        return QTest::qWaitFor([this] { return !state->loading() && !state->busy(); }, test::kWaitMs) &&
+               harness.waitForFrame();
     }
 
     QQuickItem *item(const char *name) const { return harness.find(QLatin1String(name)); }
@@ -233,12 +235,12 @@ struct DialogFixture : ScreenFixture {
     {
         if (!harness.click(item(qPrintable(QStringLiteral("transportManage_") + QLatin1String(key)))))
             return false;
-        return QTest::qWaitFor([&] { return topDialog(harness) != nullptr; }, 3000) && harness.waitForFrame();
+        return QTest::qWaitFor([&] { return topDialog(harness) != nullptr; }, test::kWaitMs) && harness.waitForFrame();
     }
     bool save()
     {
         return harness.click(inDialog(harness, "transportDialogSave")) &&
-               QTest::qWaitFor([&] { return harness.dialogs().openCount() == 0; }, 3000);
+               QTest::qWaitFor([&] { return harness.dialogs().openCount() == 0; }, test::kWaitMs);
     }
     QList<Json> sentTo(const char *path) const
     {

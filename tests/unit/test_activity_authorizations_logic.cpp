@@ -4,6 +4,7 @@
 #include "screens/activity_authorizations_screen/activity_authorizations_screen_state.h"
 #include "support/session_fixture.h"
 #include "support/state_window.h"
+#include "support/test_waits.h"
 #include "support/wait_for.h"
 #include "widgets/snack_bars/snack_bars.h"
 
@@ -207,7 +208,7 @@ void ActivityAuthorizationsLogicTest::onlyTheLatestLoadIsShown()
         return reply;
     });
     QCoro::Task<> slow = f.state.reload();
-    QVERIFY(QTest::qWaitFor([&f] { return f.server().countTo(kList) == 1; }, 5000));
+    QVERIFY(QTest::qWaitFor([&f] { return f.server().countTo(kList) == 1; }, test::kWaitMs));
     test::waitFor(f.state.reload());
     QCOMPARE(f.titles(), QStringList{"Actuel"});
     QVERIFY(!f.state.loading()); // the slow one still runs, but its answer would be dropped
@@ -303,7 +304,7 @@ void ActivityAuthorizationsLogicTest::oneDecisionAtATimePerRequest()
     const Json pending = f.state.requestList().first();
 
     QCoro::Task<> first = f.state.sendDecision(pending, true, QString());
-    QVERIFY(QTest::qWaitFor([&f, &decision] { return f.server().countTo(decision) == 1; }, 5000));
+    QVERIFY(QTest::qWaitFor([&f, &decision] { return f.server().countTo(decision) == 1; }, test::kWaitMs));
     QVERIFY(f.state.isSending(2001));
     QCOMPARE(f.state.sendingDecisions(), (QVariantMap{{QStringLiteral("2001"), true}}));
     test::waitFor(f.state.sendDecision(pending, false, QString()));

@@ -4,6 +4,7 @@
 #include "services/detached_task.h"
 #include "support/session_fixture.h"
 #include "support/state_window.h"
+#include "support/test_waits.h"
 #include "support/wait_for.h"
 #include "widgets/snack_bars/snack_bars.h"
 
@@ -208,7 +209,7 @@ void AdmissionsStateTest::oneActionAtATimePerRequest()
     const Json request = f.state->admissionsList().first();
 
     QCoro::Task<> running = f.state->actionFlow(request, first);
-    QVERIFY(QTest::qWaitFor([&f] { return f.posts().size() == 1; }, 5000));
+    QVERIFY(QTest::qWaitFor([&f] { return f.posts().size() == 1; }, test::kWaitMs));
     QVERIFY(f.state->isSending(1));
     QCOMPARE(f.state->sendingActions(), (QVariantMap{{QStringLiteral("1"), first}}));
     test::waitFor(f.state->actionFlow(request, second));

@@ -6,6 +6,7 @@
 #include "screens/module_create/record_body.h"
 #include "services/json.h"
 #include "support/session_fixture.h"
+#include "support/test_waits.h"
 
 #include <QtTest/QSignalSpy>
 #include <QtTest/QtTest>
@@ -55,7 +56,7 @@ struct Dialog {
     bool loaded()
     {
         state.start();
-        return QTest::qWaitFor([this] { return !state.loading(); }, 5000);
+        return QTest::qWaitFor([this] { return !state.loading(); }, test::kWaitMs);
     }
 
     SessionFixture s{SessionFixture::State::SignedIn, {QStringLiteral("ROLE_ADMIN")}};
@@ -562,7 +563,7 @@ void ModuleCreateTest::saveRefusedWhileNotReady()
     d.s.fixture.server.delay("/api/students", 300);
     d.state.start();
     QVERIFY(!d.state.save({{"first", "Retenue"}, {"third", "Retard"}})); // still loading
-    QVERIFY(QTest::qWaitFor([&] { return !d.state.loading(); }, 5000));
+    QVERIFY(QTest::qWaitFor([&] { return !d.state.loading(); }, test::kWaitMs));
     QCOMPARE(d.s.fixture.server.countTo("/api/sanctions"), 0);
 
     // A module outside the catalogue posts nowhere.

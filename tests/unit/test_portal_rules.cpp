@@ -4,6 +4,7 @@
 #include "screens/role_portal/portal_rules.h"
 #include "screens/role_portal/role_portal_state.h"
 #include "support/session_fixture.h"
+#include "support/test_waits.h"
 
 #include <QtTest/QtTest>
 
@@ -568,7 +569,7 @@ struct PortalFixture {
 
     bool settle()
     {
-        return QTest::qWaitFor([&] { return !state.loading(); }, 5000);
+        return QTest::qWaitFor([&] { return !state.loading(); }, test::kWaitMs);
     }
 
     QString queryOf(const char *path) const
@@ -598,7 +599,7 @@ void PortalRulesTest::loadRequestsForTheFollowedChild()
     QCOMPARE(f.queryOf("/api/notes"), QStringLiteral("page=1&itemsPerPage=6&student_id=11"));
 
     f.state.selectStudent(12);
-    QVERIFY(QTest::qWaitFor([&] { return f.state.selectedStudentId() == QVariant(qint64(12)); }, 5000));
+    QVERIFY(QTest::qWaitFor([&] { return f.state.selectedStudentId() == QVariant(qint64(12)); }, test::kWaitMs));
     QVERIFY(f.settle());
     QCOMPARE(f.queryOf("/api/payments"), QStringLiteral("page=1&itemsPerPage=6&student_id=12"));
     QCOMPARE(f.queryOf("/api/timetable"), QStringLiteral("page=1&itemsPerPage=12&class_id=4"));
@@ -682,12 +683,12 @@ void PortalRulesTest::newestLoadWins()
     f.s.fixture.server.answerNext("/api/notes", slow);
     f.s.fixture.server.clearRequests();
     f.state.selectStudent(12);
-    QVERIFY(QTest::qWaitFor([&] { return f.s.fixture.server.countTo("/api/notes") == 1; }, 5000));
+    QVERIFY(QTest::qWaitFor([&] { return f.s.fixture.server.countTo("/api/notes") == 1; }, test::kWaitMs));
     if (chooseAgain)
         f.state.selectStudent(11);
     else
         f.state.retry();
-    QVERIFY(QTest::qWaitFor([&] { return f.s.fixture.server.countTo("/api/notes") == 2; }, 5000));
+    QVERIFY(QTest::qWaitFor([&] { return f.s.fixture.server.countTo("/api/notes") == 2; }, test::kWaitMs));
     QVERIFY(f.settle()); // the overtaken load still out keeps no spinner up
     QCOMPARE(f.state.selectedStudentId(), QVariant(shown));
     QCOMPARE(f.queryOf("/api/notes"), QStringLiteral("page=1&itemsPerPage=6&student_id=%1").arg(shown));
