@@ -1,4 +1,5 @@
 #include "support/qml_harness.h"
+#include "support/test_waits.h"
 
 #include "widgets/icon_fonts.h"
 #include "widgets/window_services.h"
@@ -293,6 +294,17 @@ QList<QObject *> QmlHarness::findAll(const QString &objectName) const
 bool QmlHarness::click(QQuickItem *target)
 {
     const QPointer<QQuickItem> item(target);
+    // A page stack drops every press while a page slides in or out; a user waits for the page to
+    // settle, and so does the click (on a busy machine a transition outlasts the first frame).
+    QList<QPointer<QQuickItem>> stacks;
+    for (QQuickItem *above = item ? item->parentItem() : nullptr; above; above = above->parentItem()) {
+        if (above->inherits("QQuickStackView"))
+            stacks.append(above);
+    }
+    for (const QPointer<QQuickItem> &stack : stacks) {
+        if (!QTest::qWaitFor([&stack] { return !stack || !stack->property("busy").toBool(); }, test::kWaitMs))
+            return false;
+    }
     // A view lays its rows out when the window polishes; until then a row that moved keeps its
     // old place, and a press there could land on its neighbour or outside a list that shrank.
     if (item && item->window() && QQuickTest::qIsPolishScheduled(item->window()))
