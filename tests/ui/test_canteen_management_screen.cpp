@@ -531,9 +531,8 @@ void CanteenManagementScreenTest::doublePressSendsOnce()
     QVERIFY(f.choose(QStringLiteral("menu")));
     QVERIFY(f.formOpen("canteenMenuForm"));
     QVERIFY(f.harness.typeText(f.item(QStringLiteral("canteenMenuLabel")), QStringLiteral("Riz")));
-    FakeReply held = FakeReply::json(201, Json{{"data", {{"id", 9}}}});
-    held.delayMs = 800;
-    f.server().answerNext(kOverview, held);
+    f.server().answerNext(kOverview, FakeReply::json(201, Json{{"data", {{"id", 9}}}}));
+    f.server().hold(kOverview);
 
     QQuickItem *save = f.item(QStringLiteral("canteenFormSave"));
     QVERIFY(f.save());
@@ -546,6 +545,7 @@ void CanteenManagementScreenTest::doublePressSendsOnce()
     QVERIFY(!f.addAction()->isEnabled());
     QVERIFY(f.harness.click(save));
 
+    f.server().release(kOverview);
     QTRY_COMPARE(f.harness.dialogs().openCount(), 0);
     QVERIFY(f.waitIdle());
     QCOMPARE(f.bodies().size(), 1);

@@ -161,10 +161,10 @@ void TeacherPresenceScreenTest::cleanup()
 void TeacherPresenceScreenTest::firstLoadSpinnerThenErrorThenRetry()
 {
     ScreenFixture f;
-    FakeReply refused =
-        FakeReply::json(503, Json{{"error", {{"code", "unavailable"}, {"message", "Service indisponible."}}}});
-    refused.delayMs = 1000;
-    f.server().answerNext(kOverview, refused);
+    f.server().answerNext(
+        kOverview,
+        FakeReply::json(503, Json{{"error", {{"code", "unavailable"}, {"message", "Service indisponible."}}}}));
+    f.server().hold(kOverview);
     f.screen = f.harness.createScreen(QStringLiteral("TeacherPresenceScreen"),
                                       {{QStringLiteral("session"), QVariant::fromValue(&f.s.session)}});
     f.state = f.harness.find<TeacherPresenceScreenState>(QStringLiteral("teacherPresenceState"));
@@ -173,6 +173,7 @@ void TeacherPresenceScreenTest::firstLoadSpinnerThenErrorThenRetry()
     QVERIFY(f.shown("teacherPresenceSpinner"));
     QVERIFY(!f.shown("teacherPresenceList"));
 
+    f.server().release(kOverview);
     QTRY_VERIFY(f.shown("teacherPresenceErrorState"));
     QVERIFY(!f.shown("teacherPresenceSpinner"));
     QVERIFY(!f.shown("teacherPresenceList"));

@@ -13,6 +13,7 @@
 #include "support/forwarding_offline_store.h"
 #include "support/memory_protected_storage.h"
 
+#include <atomic>
 #include <qcoro/qcorotimer.h>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QScopeGuard>
@@ -448,8 +449,25 @@ void ApiPipelineTest::answerDoesNotWaitForItsCacheRow()
     QCOMPARE(offline["meta"]["offline"].get<bool>(), true);
 }
 
+namespace {
+
+// Counts the reports of an answer left uncached, and hands every message on to Qt Test.
+std::atomic_int uncachedReports{0};
+QtMessageHandler handlerBeforeCounting = nullptr;
+void countUncachedReports(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("An answer could not be cached")))
+        ++uncachedReports;
+    handlerBeforeCounting(type, context, message);
+}
+
+} // namespace
+
 void ApiPipelineTest::failedCacheWriteKeepsTheAnswer()
 {
+    uncachedReports = 0;
+    handlerBeforeCounting = qInstallMessageHandler(countUncachedReports);
+    const auto restoreHandler = qScopeGuard([] { qInstallMessageHandler(handlerBeforeCounting); });
     ClientFixture f;
     f.signIn();
     f.server.answer(QStringLiteral("/api/me"), FakeReply::ok({{"id", 4}}));
@@ -464,8 +482,10 @@ void ApiPipelineTest::failedCacheWriteKeepsTheAnswer()
     const Json answer = test::waitFor(Access::send(client, QStringLiteral("GET"), QStringLiteral("/api/me")));
     QCOMPARE(answer["data"]["id"].get<int>(), 4);
     QVERIFY(!client.lastResponseOffline());
-    // Queued behind the failed write, whose report is therefore in by the time this fails too.
+    // Queued behind the failed write, so it fails too; its own end can reach this thread first
+    // (it may be over before it is awaited), so the write's report is waited for.
     QVERIFY_THROWS_EXCEPTION(LocalDatabaseError, test::waitFor(broken->readCache(QStringLiteral("/api/me"))));
+    QTRY_COMPARE(uncachedReports.load(), 1);
 }
 
 void ApiPipelineTest::refreshAndRetryKeepTheKey()
