@@ -399,11 +399,7 @@ void AdmissionsScreenTest::menuWaitsForTheActionsAnswer()
     ScreenFixture f;
     QVERIFY(f.open());
     QTRY_COMPARE(f.texts(QStringLiteral("admissionTitle")).size(), 3);
-    f.server().route("POST", kPath, [](const RecordedRequest &request) {
-        FakeReply held = FakeReply::ok(request.json());
-        held.delayMs = 1500;
-        return held;
-    });
+    f.server().hold(kPath);
     const auto cardPart = [&f](const QString &title, const char *name) -> QQuickItem * {
         for (QObject *card : f.harness.findAll(QStringLiteral("admissionCard"))) {
             if (card->property("title").toString() == title)
@@ -432,6 +428,7 @@ void AdmissionsScreenTest::menuWaitsForTheActionsAnswer()
     QTest::qWait(100);
     QCOMPARE(f.posts().size(), 1);
 
+    f.server().release(kPath);
     QTRY_COMPARE(f.gets(), 2);
     QVERIFY(f.waitIdle());
     QCOMPARE(f.posts().size(), 1);

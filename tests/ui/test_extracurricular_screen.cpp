@@ -320,9 +320,8 @@ void ExtracurricularScreenTest::secondPressWhileCreatingSendsNothing()
     QVERIFY(f.open());
     QVERIFY(f.openDialog());
     QVERIFY(f.harness.typeText(f.item("extracurricularTitleField"), QStringLiteral("Chorale")));
-    FakeReply held = FakeReply::json(201, Json{{"data", {{"id", 9}}}});
-    held.delayMs = 1500;
-    f.server().answerNext(kPath, held);
+    f.server().answerNext(kPath, FakeReply::json(201, Json{{"data", {{"id", 9}}}}));
+    f.server().hold(kPath);
 
     QQuickItem *save = f.item("extracurricularSave");
     QVERIFY(f.harness.click(save));
@@ -338,6 +337,7 @@ void ExtracurricularScreenTest::secondPressWhileCreatingSendsNothing()
     QTest::qWait(200);
     QCOMPARE(f.posts().size(), 1);
 
+    f.server().release(kPath);
     QTRY_COMPARE(f.harness.dialogs().openCount(), 0);
     QTRY_COMPARE(f.harness.snackBars().current(), QStringLiteral("Activité créée."));
     QCOMPARE(f.posts().size(), 1);

@@ -360,9 +360,8 @@ void InfirmaryScreenTest::secondPressWhileSavingSendsNothing()
     QVERIFY(f.openDialog(opener.constData(), dialogName.constData()));
     if (path == kVisits)
         QVERIFY(f.harness.typeText(f.item("infirmaryVisitReason"), QStringLiteral("Fièvre")));
-    FakeReply held = FakeReply::json(201, Json{{"data", {{"id", 9}}}});
-    held.delayMs = 1500;
-    f.server().answerNext(path, held);
+    f.server().answerNext(path, FakeReply::json(201, Json{{"data", {{"id", 9}}}}));
+    f.server().hold(path);
 
     QQuickItem *save = f.item(saveName.constData());
     QVERIFY(f.harness.click(save));
@@ -377,6 +376,7 @@ void InfirmaryScreenTest::secondPressWhileSavingSendsNothing()
     form->save();
     QTest::qWait(200);
     QCOMPARE(f.bodies(path).size(), 1);
+    f.server().release(path);
 
     QTRY_COMPARE(f.harness.dialogs().openCount(), 0);
     QTest::qWait(150);

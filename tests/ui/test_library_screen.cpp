@@ -313,9 +313,8 @@ void LibraryScreenTest::secondPressWhileSavingSendsNothing()
     ScreenFixture f;
     QVERIFY(f.open());
     QVERIFY(f.openAction("libraryAction_loan"));
-    FakeReply held = FakeReply::ok(Json::object());
-    held.delayMs = 1500;
-    f.server().answerNext(kManage, held);
+    f.server().answerNext(kManage, FakeReply::ok(Json::object()));
+    f.server().hold(kManage);
 
     QQuickItem *save = f.item("libraryDialogSave");
     QVERIFY(f.harness.click(save));
@@ -330,6 +329,7 @@ void LibraryScreenTest::secondPressWhileSavingSendsNothing()
     state->save(QStringLiteral("demain"), QString(), QString());
     QTest::qWait(200);
     QCOMPARE(f.server().countTo(kManage), 1);
+    f.server().release(kManage);
 
     QTRY_COMPARE(f.harness.dialogs().openCount(), 0);
     QTRY_COMPARE(f.server().countTo(kOverviewPath), 2);

@@ -337,9 +337,8 @@ void ProjectContractsScreenTest::secondRequestWhileOneRunsSendsNothing()
     ScreenFixture f;
     QVERIFY(f.open());
     QTRY_COMPARE(f.texts("projectContractTitle").size(), 3);
-    FakeReply held = FakeReply::ok(*f.answer);
-    held.delayMs = 3000;
-    f.server().answerNext(kPath, held);
+    f.server().answerNext(kPath, FakeReply::ok(*f.answer));
+    f.server().hold(kPath);
     QVERIFY(f.runEntry(1, "projectContractRequestSignature"));
     QTRY_VERIFY(f.item("projectContractSignatureConfirm"));
     QVERIFY(f.harness.waitForFrame());
@@ -366,6 +365,7 @@ void ProjectContractsScreenTest::secondRequestWhileOneRunsSendsNothing()
     QVERIFY(f.state->isSigning(32));
     QVERIFY(!f.state->isSigning(33));
 
+    f.server().release(kPath);
     QTRY_VERIFY(f.item("projectContractLinkDialog"));
     QVERIFY(!f.state->isSigning(32));
     QCOMPARE(f.posts().size(), 1);
