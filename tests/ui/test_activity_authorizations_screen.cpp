@@ -290,7 +290,7 @@ void ActivityAuthorizationsScreenTest::buttonsWaitForTheDecisionsAnswer()
     ScreenFixture f;
     QVERIFY(f.open());
     QTRY_COMPARE(f.cardCount(), 3);
-    f.server().delay(kDecision, 800);
+    f.server().hold(kDecision);
     f.server().answer(kList, FakeReply::ok(decided(kRequests, "registered")));
     QQuickItem *pending = f.card(QStringLiteral("Visite du musée"));
     QQuickItem *authorize = ScreenFixture::part(pending, "authorizationAuthorizeButton");
@@ -316,6 +316,7 @@ void ActivityAuthorizationsScreenTest::buttonsWaitForTheDecisionsAnswer()
     QTest::qWait(150);
     QCOMPARE(f.harness.dialogs().openCount(), 0);
 
+    f.server().release(kDecision);
     QTRY_COMPARE(f.harness.snackBars().current(), QStringLiteral("Autorisation enregistrée."));
     QVERIFY(f.waitIdle());
     QCOMPARE(f.server().countTo(kDecision), 1);

@@ -268,11 +268,12 @@ void CanteenBillingScreenTest::emptyAndFailedLoads()
     QVERIFY(f.waitIdle());
     QTRY_COMPARE(f.text(QStringLiteral("billingError")), QStringLiteral("Serveur en maintenance."));
     QCOMPARE(f.visible(QStringLiteral("canteenInvoiceCard")).size(), 2);
-    f.server().delay(kBilling, 400);
+    f.server().hold(kBilling);
     QVERIFY(QMetaObject::invokeMethod(f.item(QStringLiteral("billingList")), "refresh"));
     QTRY_VERIFY(f.shown(QStringLiteral("billingProgress")));
     QCOMPARE(f.visible(QStringLiteral("canteenInvoiceCard")).size(), 2);
     QVERIFY(!f.shown(QStringLiteral("billingEmpty")));
+    f.server().release(kBilling);
     QVERIFY(f.waitIdle());
 
     f.billingData = Json::object();

@@ -236,7 +236,7 @@ void CanteenManagementScreenTest::layoutFollowsTheWindow()
 void CanteenManagementScreenTest::tabsShowTheMergedLists()
 {
     ScreenFixture f;
-    f.server().delay(kRecords, 400);
+    f.server().hold(kRecords);
     f.harness.snackBars().dismiss();
     f.screen = f.harness.createScreen(QStringLiteral("CanteenManagementScreen"),
                                       {{QStringLiteral("session"), QVariant::fromValue(&f.s.session)}});
@@ -248,6 +248,7 @@ void CanteenManagementScreenTest::tabsShowTheMergedLists()
     QVERIFY(f.shown(QStringLiteral("canteenProgress")));
     QVERIFY(f.rows("canteenMenusList").isEmpty());
     QCOMPARE(f.emptyText("canteenMenusList"), QString());
+    f.server().release(kRecords);
     QVERIFY(f.waitIdle());
     QVERIFY(!f.shown(QStringLiteral("canteenProgress")));
     QCOMPARE(f.server().countTo(kOverview), 1);

@@ -340,10 +340,11 @@ void OrientationScreenTest::pickedPupilIsSentAndButtonShowsSaving()
     QTRY_COMPARE(f.formState()->studentIdValue().toLongLong(), 2);
     QCOMPARE(f.inputText("orientationStudentField"), label);
 
-    f.server().delay(kRecords, 400);
+    f.server().hold(kRecords);
     QVERIFY(f.harness.click(f.item("orientationSaveButton")));
     QTRY_COMPARE(f.text("orientationSaveButton"), QStringLiteral("Enregistrement…"));
     QVERIFY(!f.item("orientationSaveButton")->isEnabled());
+    f.server().release(kRecords);
     QTRY_COMPARE(f.harness.dialogs().openCount(), 0);
     QCOMPARE(f.posts().size(), 1);
     QCOMPARE(f.posts().first().json().at("student_id"), Json(2));

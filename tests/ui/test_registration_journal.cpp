@@ -395,8 +395,8 @@ void RegistrationJournalTest::conflictTakesOneDecisionAtATime()
     f.addRegistrationConflict();
     const QString resolvePath = QStringLiteral("/api/registrations/9/resolve-conflict");
     f.server().answer(resolvePath, FakeReply::ok(kServerVersion));
-    f.server().delay(resolvePath, 400);
     QVERIFY(f.open());
+    f.server().hold(resolvePath);
     QVERIFY(f.loaded());
 
     const auto button = [&f](const char *name) {
@@ -414,6 +414,7 @@ void RegistrationJournalTest::conflictTakesOneDecisionAtATime()
     QVERIFY(journal);
     journal->resolve(QStringLiteral("op-1"), RegistrationJournalSheetState::Decision::KeepServer);
 
+    f.server().release(resolvePath);
     QVERIFY(f.snackBarSays(QStringLiteral("Informations locales fusionnées avec la version serveur.")));
     QCOMPARE(f.server().countTo(resolvePath), 1);
     QCOMPARE(f.server().requestsTo(resolvePath).first().json().at("strategy"), Json("merge_local"));

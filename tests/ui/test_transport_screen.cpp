@@ -426,13 +426,14 @@ void TransportScreenTest::driverStartsATripAndBoardsOffline()
     QTRY_VERIFY(shownIn(card, "tripStartButton"));
 
     // While the start is on its way, the trip buttons are disabled and the passenger buttons gone.
-    f.server().delay(kStatus, 400);
+    f.server().hold(kStatus);
     QVERIFY(f.harness.click(named(card, QStringLiteral("tripStartButton"))));
     QTRY_VERIFY(f.state->busy());
     QCOMPARE(f.state->busyAction(), QStringLiteral("trip-5-in_progress"));
     QVERIFY(!named(card, QStringLiteral("tripStartButton"))->isEnabled());
     QVERIFY(ScreenFixture::buttons(ScreenFixture::rows(card).value(0)).isEmpty());
     QVERIFY(!ScreenFixture::rows(card).isEmpty());
+    f.server().release(kStatus);
     QTRY_COMPARE(f.harness.snackBars().current(), QStringLiteral("Trajet démarré."));
     QVERIFY(f.waitIdle());
     QCOMPARE(f.server().requestsTo(kStatus).first().json(), (Json{{"status", "in_progress"}}));
