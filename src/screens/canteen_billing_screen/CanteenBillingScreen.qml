@@ -125,16 +125,27 @@ Page {
                     textStyle: Theme.cardTitle
                 }
 
-                Repeater {
-                    model: billingState.requests
+                // The rows sit in a positioner, not straight in the layout: a layout that loses a
+                // row made by a repeater while a list moves its footer can still reach for the
+                // destroyed row and crash.
+                Column {
+                    Layout.fillWidth: true
+                    visible: requestRows.count > 0
+                    spacing: Theme.spacingXS
 
-                    CanteenRequestRow {
-                        required property int index
-                        required property string actionKey
+                    Repeater {
+                        id: requestRows
 
-                        Layout.fillWidth: true
-                        busy: billingState.pendingActions.indexOf(actionKey) >= 0
-                        onValidateRequested: billingState.validate(index)
+                        model: billingState.requests
+
+                        CanteenRequestRow {
+                            required property int index
+                            required property string actionKey
+
+                            width: parent ? parent.width : 0
+                            busy: billingState.pendingActions.indexOf(actionKey) >= 0
+                            onValidateRequested: billingState.validate(index)
+                        }
                     }
                 }
 
