@@ -434,6 +434,9 @@ void MobileMoneyPaymentScreenTest::watchSurvivesErrorsAndEndsWhenThePageGoes()
     // Leaving the page ends the watch: no further request reaches the server.
     QVERIFY(f.harness.click(f.item("mobileMoneyBack")));
     QTRY_VERIFY(f.state.isNull());
+    // A check sent just before the page went can still be on its way on a busy machine; once it is
+    // in, a watch still running would ask again within every period.
+    QTest::qWait(2 * kTestPeriodMs);
     const int asked = f.server().countTo(path);
     QTest::qWait(4 * kTestPeriodMs);
     QCOMPARE(f.server().countTo(path), asked);

@@ -105,14 +105,25 @@ Item {
                         textStyle: Theme.cardTitle
                     }
 
-                    Repeater {
-                        model: journal.conflicts
+                    // The cards sit in a positioner, not straight in the layout: a layout that loses a
+                    // card made by a repeater while the list moves its header can still reach for the
+                    // destroyed card and crash.
+                    Column {
+                        Layout.fillWidth: true
+                        visible: conflictCards.count > 0
+                        spacing: Theme.spacingM
 
-                        RegistrationJournalConflictCard {
-                            Layout.fillWidth: true
-                            onDecided: function (operationId, mergeLocal) {
-                                journal.resolve(operationId, mergeLocal ? RegistrationJournalSheetState.MergeLocal
-                                                                        : RegistrationJournalSheetState.KeepServer)
+                        Repeater {
+                            id: conflictCards
+
+                            model: journal.conflicts
+
+                            RegistrationJournalConflictCard {
+                                width: parent ? parent.width : 0
+                                onDecided: function (operationId, mergeLocal) {
+                                    journal.resolve(operationId, mergeLocal ? RegistrationJournalSheetState.MergeLocal
+                                                                            : RegistrationJournalSheetState.KeepServer)
+                                }
                             }
                         }
                     }
