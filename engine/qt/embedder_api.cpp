@@ -12,6 +12,10 @@
 #include <QtGui/QScreen>
 #include <QtQuick/QQuickWindow>
 
+#ifdef _WIN32
+#include <shellscalingapi.h>
+#endif
+
 namespace {
 
 void report(const QString &reason)
@@ -117,6 +121,31 @@ QM_ENGINE_EXPORT void QmViewControllerForceRedraw(QmViewControllerRef controller
         controller->forceRedraw();
 }
 
+#ifdef _WIN32
+QM_ENGINE_EXPORT QmNativeWindow QmViewGetNativeWindow(QmViewRef view)
+{
+    return view && view->window ? reinterpret_cast<HWND>(view->window->winId()) : nullptr;
+}
+
+QM_ENGINE_EXPORT bool QmViewControllerHandleTopLevelWindowProc(QmViewControllerRef controller, HWND window,
+                                                               UINT message, WPARAM wparam, LPARAM lparam,
+                                                               LRESULT *result)
+{
+    if (!controller || !result)
+        return false;
+    return controller->handleTopLevelMessage(window, message, wparam, lparam, result);
+}
+
+// Asked before any Qt exists (the host sizes its window first), so it asks Windows.
+QM_ENGINE_EXPORT unsigned int QmGetDpiForMonitor(QmMonitor monitor)
+{
+    UINT dpiX = 0;
+    UINT dpiY = 0;
+    if (monitor && SUCCEEDED(::GetDpiForMonitor(monitor, MDT_EFFECTIVE_DPI, &dpiX, &dpiY)) && dpiX > 0)
+        return dpiX;
+    return 96;
+}
+#else
 QM_ENGINE_EXPORT QmNativeWindow QmViewGetNativeWindow(QmViewRef view)
 {
     return view ? static_cast<QWindow *>(view->window.data()) : nullptr;
@@ -138,6 +167,7 @@ QM_ENGINE_EXPORT unsigned int QmGetDpiForMonitor(QmMonitor monitor)
         return 96;
     return static_cast<unsigned int>(std::lround(96.0 * screen->devicePixelRatio()));
 }
+#endif
 
 QM_ENGINE_EXPORT void QmEngineResyncOutputStreams(void)
 {

@@ -2,6 +2,10 @@
 
 #include "qm_engine.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include <memory>
 #include <QtCore/QPointer>
 
@@ -26,7 +30,11 @@ struct QmViewController {
     QmEngine *engine() { return m_engine.get(); }
     QmView *view() { return &m_view; }
     void forceRedraw();
+#ifdef _WIN32
+    bool handleTopLevelMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam, LRESULT *result);
+#else
     bool handleTopLevelEvent(QWindow *window, QEvent *event);
+#endif
 
 private:
     QmViewController() = default;
@@ -35,4 +43,9 @@ private:
     std::unique_ptr<QQmlEngine> m_qmlEngine;
     QmView m_view;
     bool m_awaitingFrame = false;
+#ifdef _WIN32
+    // The hidden window the view is created in, and Qt's handle on it (see create()).
+    HWND m_nursery = nullptr;
+    std::unique_ptr<QWindow> m_nurseryWindow;
+#endif
 };
