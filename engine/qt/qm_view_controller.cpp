@@ -7,8 +7,8 @@
 #include <QtQuick/QQuickWindow>
 
 #ifdef _WIN32
-#include <QtCore/QAbstractEventDispatcher>
 #include <oleacc.h>
+#include <QtCore/QAbstractEventDispatcher>
 
 namespace {
 

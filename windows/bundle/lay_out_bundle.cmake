@@ -2,9 +2,10 @@
 # plug-in libraries, data\app.so): the Qt plug-ins and QML modules the client loads, every DLL
 # that anything in the bundle imports (Qt's, the compiler's runtime), and qt.conf. Run with
 # cmake -P at every build, so that a removed or half-copied file comes back.
-#   -DBUNDLE=folder -DSDK=prefix -DOBJDUMP=program -DRUNTIME_DLLS=path;path
+#   -DBUNDLE=folder -DSDK=prefix -DOBJDUMP=program -DSTRIP=program -DRUNTIME_DLLS=path;path
 #   -DPLUGINS=platforms/qwindows.dll;... -DQML_MODULES=QtQuick/Layouts;...
-foreach(variable BUNDLE SDK OBJDUMP RUNTIME_DLLS PLUGINS QML_MODULES)
+cmake_minimum_required(VERSION 3.25)
+foreach(variable BUNDLE SDK OBJDUMP STRIP RUNTIME_DLLS PLUGINS QML_MODULES)
   if(NOT DEFINED ${variable})
     message(FATAL_ERROR "lay_out_bundle.cmake needs -D${variable}")
   endif()
@@ -56,7 +57,13 @@ while(pending)
     endif()
     list(APPEND seen "${key}")
     get_filename_component(file_name "${source_${key}}" NAME)
-    file(COPY "${source_${key}}" DESTINATION "${BUNDLE}")
+    set(target "${BUNDLE}/${file_name}")
+    if(NOT EXISTS "${target}" OR "${source_${key}}" IS_NEWER_THAN "${target}")
+      file(COPY "${source_${key}}" DESTINATION "${BUNDLE}")
+      # The compiler's runtime comes with its debugging symbols: most of its size.
+      execute_process(COMMAND "${STRIP}" --strip-unneeded "${target}")
+      file(TOUCH_NOCREATE "${target}")
+    endif()
     list(APPEND pending "${BUNDLE}/${file_name}")
   endforeach()
 endwhile()

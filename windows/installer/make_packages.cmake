@@ -2,6 +2,7 @@
 # "Quillmar", to unpack anywhere) and quillmar-windows-x64-setup.exe (the per-user installer).
 #   cmake -DBUNDLE=dir -DOUTPUT=dir -DMAKENSIS=program -DNSI=quillmar.nsi -DICON=file.ico
 #         -DVERSION=1.0.6+7 -DCOMPANY=name -P make_packages.cmake
+cmake_minimum_required(VERSION 3.25)
 foreach(variable BUNDLE OUTPUT MAKENSIS NSI ICON VERSION COMPANY)
   if(NOT DEFINED ${variable})
     message(FATAL_ERROR "make_packages.cmake needs -D${variable}")
