@@ -5,7 +5,8 @@
 ; database (documents) stay.
 ;   makensis -DBUNDLE=dir -DFILES=uninstall-list.nsh -DOUTFILE=setup.exe -DVERSION=1.0.6+7
 ;            -DVERSION_QUAD=1.0.6.7 -DCOMPANY=... quillmar.nsi
-Unicode true
+; A 64-bit installer for a 64-bit program: it also runs where no 32-bit program can.
+Target amd64-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel user
 
