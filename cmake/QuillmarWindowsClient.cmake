@@ -32,9 +32,17 @@ add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
 target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE "${quillmar_json_headers}")
 
 qt_standard_project_setup()
+# Which on Windows also sends every program into the build's top folder; each target here says
+# where its own goes (the Windows-only checks are looked for beside their sources' build folder).
+unset(CMAKE_RUNTIME_OUTPUT_DIRECTORY)
 
 set(QUILLMAR_BUNDLE_DIR "${CMAKE_BINARY_DIR}/bundle")
+# The module at -O2: mingw takes minutes per source at -O3 on its coroutines, for no gain a view
+# would show. Only the module's folder: the rest keeps the build type's flags.
+set(quillmar_release_flags "${CMAKE_CXX_FLAGS_RELEASE}")
+set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
 add_subdirectory(src)
+set(CMAKE_CXX_FLAGS_RELEASE "${quillmar_release_flags}")
 # The module keeps the name the host's project gives it (data\app.so): Windows loads a library
 # by the name it is given, whatever its suffix.
 set_target_properties(app PROPERTIES SUFFIX ".so")
