@@ -106,8 +106,17 @@ ColumnLayout {
             anchorItem: audienceField.input
             width: 280
             iconName: "groups"
-            labels: dialog.form ? dialog.form.audienceLabels : []
-            indices: dialog.form ? dialog.form.suggestionIndices(audienceField.text) : []
+            // Guarded by a statement, not a conditional expression: see the panel's lists.
+            labels: {
+                if (!dialog.form)
+                    return []
+                return dialog.form.audienceLabels
+            }
+            indices: {
+                if (!dialog.form)
+                    return []
+                return dialog.form.suggestionIndices(audienceField.text)
+            }
             wanted: audienceField.input.activeFocus && !audienceField.m_dismissed
             onPicked: function (optionIndex) {
                 audienceField.m_dismissed = true

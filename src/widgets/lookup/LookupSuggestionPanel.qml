@@ -10,9 +10,11 @@ Popup {
 
     // The text field the panel hangs under.
     required property Item anchorItem
-    // Positions of the suggested options and the text of every option.
-    property var indices: []
-    property var labels: []
+    // Positions of the suggested options and the text of every option. Typed lists, bound without
+    // a fallback: the compiled bindings lose a list of numbers held in a plain var, or chosen by a
+    // conditional against an empty array literal, and the panel then never opens.
+    property list<int> indices
+    property list<string> labels
     property string iconName: "school"
     property bool wanted: false
     readonly property int rowHeight: 48
@@ -23,8 +25,8 @@ Popup {
     LookupSuggestions {
         id: suggestions
 
-        labels: panel.labels ? panel.labels : []
-        indices: panel.indices ? panel.indices : []
+        labels: panel.labels
+        indices: panel.indices
     }
 
     parent: anchorItem
