@@ -106,13 +106,10 @@ ColumnLayout {
             anchorItem: audienceField.input
             width: 280
             iconName: "groups"
-            // Guarded by a statement, not a conditional expression: see the panel's lists.
-            labels: {
-                if (!dialog.form)
-                    return []
-                return dialog.form.audienceLabels
-            }
-            indices: {
+            labels: dialog.form ? dialog.form.audienceLabels : []
+            // Guarded by a statement, not a conditional expression: see the panel's indices. This
+            // qmllint takes the empty array for a number.
+            indices: { // qmllint disable type
                 if (!dialog.form)
                     return []
                 return dialog.form.suggestionIndices(audienceField.text)

@@ -16,7 +16,7 @@ LabeledTextField {
 
     signal optionSelected(var option)
 
-    readonly property list<string> optionLabels: {
+    readonly property var optionLabels: {
         var list = options ? options : []
         var labels = []
         for (var i = 0; i < list.length; ++i)

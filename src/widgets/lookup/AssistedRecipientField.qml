@@ -12,7 +12,7 @@ LabeledTextField {
 
     signal changed(var recipientId)
 
-    readonly property list<string> recipientLabels: LookupMatching.recipientLabels(recipients ? recipients : [])
+    readonly property var recipientLabels: LookupMatching.recipientLabels(recipients ? recipients : [])
 
     function pick(recipientIndex) {
         m_dismissed = true

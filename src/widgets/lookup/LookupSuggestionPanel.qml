@@ -10,11 +10,11 @@ Popup {
 
     // The text field the panel hangs under.
     required property Item anchorItem
-    // Positions of the suggested options and the text of every option. Typed lists, bound without
-    // a fallback: the compiled bindings lose a list of numbers held in a plain var, or chosen by a
-    // conditional against an empty array literal, and the panel then never opens.
+    // Positions of the suggested options and the text of every option. The positions are a typed
+    // list, bound without a fallback: the compiled bindings lose a list of numbers held in a plain
+    // var, or chosen by a conditional against an empty array literal, and the panel never opened.
     property list<int> indices
-    property list<string> labels
+    property var labels: []
     property string iconName: "school"
     property bool wanted: false
     readonly property int rowHeight: 48
