@@ -121,8 +121,9 @@ class Desktop:
             return node
         return None
 
-    def find(self, what, timeout=DEFAULT_TIMEOUT, **criteria):
-        """search(), waiting for the node; `what` names it in the failure's message."""
+    def find(self, what, timeout=DEFAULT_TIMEOUT, between=None, **criteria):
+        """search(), waiting for the node; `what` names it in the failure's message. between(),
+        when given, runs after each miss instead of a short sleep."""
         deadline = time.monotonic() + timeout
         while True:
             node = self.search(**criteria)
@@ -130,24 +131,23 @@ class Desktop:
                 return node
             if time.monotonic() >= deadline:
                 raise self.fail("introuvable à l'écran : " + what)
-            time.sleep(0.25)
+            if between is None:
+                time.sleep(0.25)
+            else:
+                between()
 
     def reveal(self, what, timeout=DEFAULT_TIMEOUT, **criteria):
         """Like find, scrolling the window's content down with the wheel, as a user does, until the
         node is on screen."""
-        deadline = time.monotonic() + timeout
-        while True:
-            node = self.search(**criteria)
-            if node is not None:
-                return node
-            if time.monotonic() >= deadline:
-                raise self.fail("introuvable à l'écran, même en faisant défiler : " + what)
-            frame = self.find("la fenêtre", role=pyatspi.ROLE_FRAME, timeout=5)
-            extents = frame.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-            xdotool("mousemove", "--sync", str(extents.x + extents.width * 2 // 3),
-                    str(extents.y + extents.height * 2 // 3))
-            xdotool("click", "--repeat", "3", "--delay", "80", "5")
-            time.sleep(0.5)
+        return self.find(what + " (en faisant défiler)", timeout, between=self.scroll_down, **criteria)
+
+    def scroll_down(self):
+        frame = self.find("la fenêtre", role=pyatspi.ROLE_FRAME, timeout=5)
+        extents = frame.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        xdotool("mousemove", "--sync", str(extents.x + extents.width * 2 // 3),
+                str(extents.y + extents.height * 2 // 3))
+        xdotool("click", "--repeat", "3", "--delay", "80", "5")
+        time.sleep(0.5)
 
     def wait_gone(self, what, predicate, timeout=DEFAULT_TIMEOUT):
         deadline = time.monotonic() + timeout
