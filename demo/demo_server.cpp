@@ -5,6 +5,9 @@
 
 #include <QtCore/QCommandLineParser>
 #include <QtCore/QCoreApplication>
+#include <QtCore/QFile>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
 #include <QtCore/QTextStream>
 #include <QtNetwork/QHostAddress>
 
@@ -43,6 +46,20 @@ void printAccounts(QTextStream &out, const QString &baseUrl, const FakeApi &api)
     out << "\nPrêt." << Qt::endl;
 }
 
+// One line of JSON per request received, for a test that drives the client from outside and then
+// checks what reached the server. Sign-in bodies carry passwords and codes: only their path is kept.
+void journalRequests(FakeServer &server, QFile &journal)
+{
+    QObject::connect(&server, &FakeServer::requestReceived, &journal, [&journal](const RecordedRequest &request) {
+        QJsonObject line{{QStringLiteral("method"), QString::fromLatin1(request.method)},
+                         {QStringLiteral("target"), request.target}};
+        if (!request.path.startsWith(QStringLiteral("/api/auth")))
+            line.insert(QStringLiteral("body"), QString::fromUtf8(request.body));
+        journal.write(QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n');
+        journal.flush();
+    });
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -54,6 +71,10 @@ int main(int argc, char *argv[])
     parser.setApplicationDescription(QStringLiteral("API de démonstration Quillmar sur 127.0.0.1."));
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("port"), QStringLiteral("Port d’écoute (8765 par défaut)."));
+    const QCommandLineOption journalOption(QStringLiteral("journal"),
+                                           QStringLiteral("Écrit chaque requête reçue dans ce fichier (JSON, une ligne par requête)."),
+                                           QStringLiteral("fichier"));
+    parser.addOption(journalOption);
     parser.process(application);
 
     QTextStream err(stderr);
@@ -70,6 +91,15 @@ int main(int argc, char *argv[])
         return 1;
     }
     FakeApi api(server);
+
+    QFile journal(parser.value(journalOption));
+    if (parser.isSet(journalOption)) {
+        if (!journal.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            err << "Impossible d’écrire le journal des requêtes : " << journal.fileName() << Qt::endl;
+            return 1;
+        }
+        journalRequests(server, journal);
+    }
 
     QTextStream out(stdout);
     printAccounts(out, QStringLiteral("http://127.0.0.1:%1").arg(*port), api);

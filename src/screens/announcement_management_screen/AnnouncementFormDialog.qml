@@ -107,7 +107,15 @@ ColumnLayout {
             width: 280
             iconName: "groups"
             labels: dialog.form ? dialog.form.audienceLabels : []
-            indices: dialog.form ? dialog.form.suggestionIndices(audienceField.text) : []
+            // Guarded by a statement, not a conditional expression: see the panel's indices. The lint
+            // of this Qt takes a list of numbers for a number.
+            // qmllint disable type
+            indices: {
+                if (!dialog.form)
+                    return []
+                return dialog.form.suggestionIndices(audienceField.text)
+            }
+            // qmllint enable type
             wanted: audienceField.input.activeFocus && !audienceField.m_dismissed
             onPicked: function (optionIndex) {
                 audienceField.m_dismissed = true

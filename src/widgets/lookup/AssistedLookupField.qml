@@ -73,7 +73,7 @@ LabeledTextField {
         width: 340
         iconName: "school"
         labels: field.optionLabels
-        indices: LookupMatching.matchingIndices(field.optionLabels, field.text)
+        indices: LookupMatching.matchingIndices(field.optionLabels, field.text) // qmllint disable type
         wanted: field.input.activeFocus && !field.m_dismissed
         onPicked: function (optionIndex) { field.pick(optionIndex) }
     }

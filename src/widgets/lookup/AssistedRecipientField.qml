@@ -55,7 +55,7 @@ LabeledTextField {
         width: 320
         iconName: "person"
         labels: field.recipientLabels
-        indices: LookupMatching.matchingIndices(field.recipientLabels, field.text)
+        indices: LookupMatching.matchingIndices(field.recipientLabels, field.text) // qmllint disable type
         wanted: field.input.activeFocus && !field.m_dismissed
         onPicked: function (recipientIndex) { field.pick(recipientIndex) }
     }

@@ -10,8 +10,10 @@ Popup {
 
     // The text field the panel hangs under.
     required property Item anchorItem
-    // Positions of the suggested options and the text of every option.
-    property var indices: []
+    // Positions of the suggested options and the text of every option. The positions are a typed
+    // list, bound without a fallback: the compiled bindings lose a list of numbers held in a plain
+    // var, or chosen by a conditional against an empty array literal, and the panel never opened.
+    property list<int> indices
     property var labels: []
     property string iconName: "school"
     property bool wanted: false
@@ -23,8 +25,8 @@ Popup {
     LookupSuggestions {
         id: suggestions
 
-        labels: panel.labels ? panel.labels : []
-        indices: panel.indices ? panel.indices : []
+        labels: panel.labels
+        indices: panel.indices
     }
 
     parent: anchorItem
