@@ -20,6 +20,7 @@ if [ $# -lt 1 ] || [ $# -gt 2 ]; then
   exit 2
 fi
 build="$(cd "$1" && pwd)" || exit 1
+here="$(cd "$(dirname "$0")" && pwd)"
 server_program=""
 if [ $# -eq 2 ]; then
   server_program="$(realpath "$2")" || exit 1
@@ -35,8 +36,8 @@ fail_early() {
   echo "0 passed, 1 failed"
   exit 1
 }
-command -v wine >/dev/null && command -v xvfb-run >/dev/null ||
-  fail_early "wine and xvfb-run are needed (scripts/setup installs them)"
+command -v wine >/dev/null && command -v xvfb-run >/dev/null && command -v python3 >/dev/null ||
+  fail_early "wine, xvfb-run and python3 are needed (scripts/setup installs them)"
 for file in "$bundle/quill_mar.exe" "$bundle/data/app.so" "$bundle/qt.conf" \
   "$tools/quillmar_window_probe.exe" "$tools/quillmar_request_relay.exe"; do
   [ -f "$file" ] || fail_early "no $file: build the windows preset with the Windows SDK first"
@@ -134,6 +135,14 @@ wait_until() {
   return 1
 }
 probe() { (cd "$tools" && timeout 90 wine quillmar_window_probe.exe "$@" 2>/dev/null | tr -d '\r'); }
+# capture_view "WIDTH HEIGHT" NAME: what the view drew, as NAME.ppm. Wine never copies a child
+# window's OpenGL frames into the top-level window on this X server, so a capture of the window
+# or of the screen is one colour whatever the view drew; its frames are read where Wine keeps them.
+capture_view() {
+  local size
+  read -r -a size <<<"$1"
+  timeout 60 python3 "$here/capture_view_frames.py" "${size[0]}" "${size[1]}" "$work/$2.ppm"
+}
 
 # start_client NAME: the bundle's program, started as from its folder, its first frame reported.
 start_client() {
@@ -168,10 +177,11 @@ shown="$(probe wait-shown 120)"
 grep -q "^window title=Quillmar rect=10,10,1290,730 " <<<"$shown" || note "window: ${shown:-none}"
 wait_until 120 grep -q '^first-frame [0-9]' "$work/frame-first" || note "no first frame reported"
 sleep 1
-capture="$(probe capture "$(windows_path "$work/welcome.bmp")")"
-colours="$(sed -n 's/^capture colours=\([0-9]*\).*/\1/p' <<<"$capture")"
-[ -n "$colours" ] || note "no capture of the window: $capture"
-finish "the bundle starts: window titled Quillmar at (10, 10) 1280 x 720, the welcome screen's first frame reported (captured: $colours colours)"
+client_size="$(sed -n 's/.* client=\([0-9]*\)x\([0-9]*\)$/\1 \2/p' <<<"$shown")"
+capture="$(capture_view "${client_size:-0 0}" welcome)"
+colours="$(sed -n 's/^view colours=\([0-9]*\).*/\1/p' <<<"$capture")"
+[ "${colours:-0}" -gt 1 ] || note "the view drew nothing but one colour: $capture"
+finish "the bundle starts: window titled Quillmar at (10, 10) 1280 x 720, the welcome screen's first frame reported and drawn (${colours:-0} colours)"
 
 stop_client
 [ "$client_exit" = 0 ] || note "exit code $client_exit, expected 0"
@@ -211,7 +221,7 @@ if [ -n "$server_program" ]; then
   grep -q '^POST /api/auth/code ' <<<"$sent" || note "no sign-in by access code reached the server"
   grep -q '^GET /api/dashboard' <<<"$sent" || note "no dashboard request reached the server"
   sleep 3
-  probe capture "$(windows_path "$work/dashboard.bmp")" >/dev/null
+  capture_view "${client_size:-0 0}" dashboard >/dev/null
   finish "a sign-in by access code reaches the dashboard: the server got the sign-in, the dashboard and the device registration"
 
   stop_client
@@ -242,7 +252,7 @@ if [ -n "$server_program" ]; then
   grep -q '^POST /api/auth/' <<<"$sent" && note "signed in again instead of restoring the session"
   grep -qiE '^authorization: bearer [^[:space:]]+' <<<"$sent" || note "the restored session sent no token"
   sleep 2
-  probe capture "$(windows_path "$work/restored.bmp")" >/dev/null
+  capture_view "${client_size:-0 0}" restored >/dev/null
   stop_client
   [ "$client_exit" = 0 ] || note "exit code $client_exit, expected 0"
   finish "started again, the client is still signed in (the protected storage read back) and closes with 0"
@@ -253,7 +263,7 @@ fi
 
 if [ -n "${QUILLMAR_WINE_SCREENSHOTS:-}" ]; then
   mkdir -p "$QUILLMAR_WINE_SCREENSHOTS"
-  cp "$work"/*.bmp "$QUILLMAR_WINE_SCREENSHOTS"/ 2>/dev/null
+  cp "$work"/*.ppm "$QUILLMAR_WINE_SCREENSHOTS"/ 2>/dev/null
 fi
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
