@@ -2,15 +2,14 @@
 # Runs the full Windows bundle of the client (build/windows/bundle: the real engine, the
 # application module, Qt) under Wine on an X server of its own, and checks it as a user would see
 # it: the window shown, titled "Quillmar" at 1280 x 720 from (10, 10), the welcome screen's first
-# frame reported, and closing it ending the program with 0.
+# frame reported and drawn, and closing it ending the program with 0.
 #   run-wine-client-tests.sh WINDOWS_BUILD_DIR [DEMO_SERVER]
 # Given DEMO_SERVER (the Linux demo server program, quillmar_demo_server), it also signs in by
 # access code against it, typed as a user would: the server must receive the sign-in, the
 # dashboard and the device registration; closed and started again, the client must still be
 # signed in, with no token in the clear in the Wine user's files. The bundle talks to
 # 127.0.0.1:8765 (the windows preset's address); a relay listens there and hands everything to the
-# demo server on another port, keeping what went through. Those cases do not pass under Wine yet
-# (README, Windows), so CI runs the first ones only.
+# demo server on another port, keeping what went through.
 # Prints one PASS or FAIL line per case and "N passed, N failed"; exits 1 on any failure, and when
 # something it needs is missing.
 set -uo pipefail
@@ -169,13 +168,19 @@ stop_client() {
 }
 requests_after() { tail -c +"$(($1 + 1))" "$requests" 2>/dev/null | tr -d '\r'; }
 size_of() { stat -c %s "$1" 2>/dev/null || echo 0; }
+# The relay keeps the bytes as they went: on a connection kept open, a request starts right after
+# the body of the one before, on the same line.
+at_request='(^|[^A-Za-z])'
+# sent_since OFFSET PATTERN: whether a request past OFFSET of the relay's log matches; read anew
+# at each call, so that a wait sees what arrives while it waits.
+sent_since() { requests_after "$1" | grep -E -- "$at_request$2" >/dev/null; }
 
 # --- first start: signed out --------------------------------------------------------------------
 
 start_client first
 shown="$(probe wait-shown 120)"
 grep -q "^window title=Quillmar rect=10,10,1290,730 " <<<"$shown" || note "window: ${shown:-none}"
-wait_until 120 grep -q '^first-frame [0-9]' "$work/frame-first" || note "no first frame reported"
+wait_until 120 grep -qs '^first-frame [0-9]' "$work/frame-first" || note "no first frame reported"
 sleep 1
 client_size="$(sed -n 's/.* client=\([0-9]*\)x\([0-9]*\)$/\1 \2/p' <<<"$shown")"
 capture="$(capture_view "${client_size:-0 0}" welcome)"
@@ -195,7 +200,7 @@ if [ -n "$server_program" ]; then
   fi
   "$server_program" "$server_port" >"$work/server.log" 2>&1 &
   server_pid=$!
-  wait_until 30 grep -q 'Prêt' "$work/server.log" || fail_early "the demo server did not start: $(cat "$work/server.log")"
+  wait_until 30 grep -qs 'Prêt' "$work/server.log" || fail_early "the demo server did not start: $(cat "$work/server.log")"
   # The first account with an access code, typed as its letters and digits: the field formats it.
   code="$(grep -oE '[PET]-[A-Z0-9]{3}-[A-Z0-9]{3}-[A-Z0-9]{3}' "$work/server.log" | head -1)"
   [ -n "$code" ] || fail_early "no access code among the demo accounts"
@@ -204,22 +209,31 @@ if [ -n "$server_program" ]; then
   (cd "$tools" && exec timeout 900 wine quillmar_request_relay.exe "$client_port" "$server_port" \
     "$(windows_path "$work/relay")" 880 >"$work/relay-output" 2>&1) &
   relay_pid=$!
-  wait_until 60 grep -q 'relay ready' "$work/relay-output" || fail_early "the relay did not start: $(cat "$work/relay-output")"
+  wait_until 60 grep -qs 'relay ready' "$work/relay-output" || fail_early "the relay did not start: $(cat "$work/relay-output")"
   requests="$work/relay/requests.log"
   answers="$work/relay/answers.log"
 
   start_client signin
   probe wait-shown 120 >/dev/null
-  wait_until 120 grep -q '^first-frame [0-9]' "$work/frame-signin" || note "no first frame reported"
-  # Keyboard only: the welcome screen's one button, then the access-code field that has the focus.
+  wait_until 120 grep -qs '^first-frame [0-9]' "$work/frame-signin" || note "no first frame reported"
+  # Keyboard only: the welcome screen's one button, then past the sign-in card's back button and
+  # its two modes to the access-code field.
   before=$(size_of "$requests")
+  # Each key waits for the screen's answer to the one before: the sign-in card slides in first.
   probe keys "{TAB}{SPACE}" >/dev/null
-  sleep 2
-  probe keys "${code//-/}{ENTER}" >/dev/null
-  wait_until 90 grep -q '^POST /api/devices ' <(requests_after "$before") || note "no device registration reached the server"
+  sleep 3
+  for _ in 1 2 3 4; do
+    probe keys "{TAB}" >/dev/null
+    sleep 1
+  done
+  probe keys "${code//-/}" >/dev/null
+  sleep 1
+  capture_view "${client_size:-0 0}" code >/dev/null
+  probe keys "{ENTER}" >/dev/null
+  wait_until 90 sent_since "$before" 'POST /api/devices ' || note "no device registration reached the server"
   sent="$(requests_after "$before")"
-  grep -q '^POST /api/auth/code ' <<<"$sent" || note "no sign-in by access code reached the server"
-  grep -q '^GET /api/dashboard' <<<"$sent" || note "no dashboard request reached the server"
+  grep -qE "${at_request}POST /api/auth/code " <<<"$sent" || note "no sign-in by access code reached the server"
+  grep -qE "${at_request}GET /api/dashboard[ ?]" <<<"$sent" || note "no dashboard request reached the server"
   sleep 3
   capture_view "${client_size:-0 0}" dashboard >/dev/null
   finish "a sign-in by access code reaches the dashboard: the server got the sign-in, the dashboard and the device registration"
@@ -246,10 +260,10 @@ if [ -n "$server_program" ]; then
   start_client second
   shown="$(probe wait-shown 120)"
   [ -n "$shown" ] || note "no window"
-  wait_until 120 grep -q '^first-frame [0-9]' "$work/frame-second" || note "no first frame reported"
-  wait_until 60 grep -q '^GET /api/dashboard' <(requests_after "$before") || note "no dashboard request after the restart"
+  wait_until 120 grep -qs '^first-frame [0-9]' "$work/frame-second" || note "no first frame reported"
+  wait_until 60 sent_since "$before" 'GET /api/dashboard[ ?]' || note "no dashboard request after the restart"
   sent="$(requests_after "$before")"
-  grep -q '^POST /api/auth/' <<<"$sent" && note "signed in again instead of restoring the session"
+  grep -qE "${at_request}POST /api/auth/" <<<"$sent" && note "signed in again instead of restoring the session"
   grep -qiE '^authorization: bearer [^[:space:]]+' <<<"$sent" || note "the restored session sent no token"
   sleep 2
   capture_view "${client_size:-0 0}" restored >/dev/null
