@@ -117,7 +117,7 @@ check_starts() {
   local shown
   shown="$(probe wait-shown 120)"
   grep -q '^window title=Quillmar ' <<<"$shown" || note "window: ${shown:-none}"
-  wait_until 120 grep -q '^first-frame [0-9]' "$frame" || note "no first frame reported"
+  wait_until 120 grep -qs '^first-frame [0-9]' "$frame" || note "no first frame reported"
   probe close >/dev/null
   local code=timeout tenth
   for ((tenth = 0; tenth < 600; tenth++)); do
