@@ -63,6 +63,11 @@ public:
     }
     QCoro::Task<QList<OfflineConflict>> readConflicts() override { return m_inner.readConflicts(); }
     QCoro::Task<> markConflictResolved(QString id) override { return m_inner.markConflictResolved(std::move(id)); }
+    QCoro::Task<> adoptUnowned(QString account) override { return m_inner.adoptUnowned(std::move(account)); }
+    QCoro::Task<> forgetAccount(QString account, std::optional<QSet<QString>> entries) override
+    {
+        return m_inner.forgetAccount(std::move(account), std::move(entries));
+    }
 
 private:
     SqliteOfflineStore &m_inner;
@@ -256,7 +261,8 @@ private slots:
         for (const auto &[key, value] : queued.items())
             keys.append(QString::fromStdString(key));
         QCOMPARE(keys, QStringList({"id", "method", "path", "body", "created_at", "idempotency_key", "attempts",
-                                    "last_error", "status", "entity_key", "base_revision", "next_attempt_at"}));
+                                    "last_error", "status", "entity_key", "base_revision", "next_attempt_at",
+                                    "account_id", "establishment_id"}));
         QCOMPARE(QDateTime::fromString(QString::fromStdString(queued["created_at"].get<std::string>()),
                                        Qt::ISODateWithMs),
                  m.createdAt);
