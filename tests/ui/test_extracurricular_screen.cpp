@@ -130,6 +130,7 @@ private slots:
     void blankTitleAndRefusedCreationKeepTheDialog();
     void pickersChangeTheStartOnlyWhenBothConfirm();
     void secondPressWhileCreatingSendsNothing();
+    void dialogClosedWhileCreatingStillReloads();
 };
 
 void ExtracurricularScreenTest::initTestCase()
@@ -341,6 +342,29 @@ void ExtracurricularScreenTest::secondPressWhileCreatingSendsNothing()
     QTRY_COMPARE(f.harness.dialogs().openCount(), 0);
     QTRY_COMPARE(f.harness.snackBars().current(), QStringLiteral("Activité créée."));
     QCOMPARE(f.posts().size(), 1);
+    QVERIFY(f.waitIdle());
+}
+
+// Escape while the creation is out closes the dialog; the created activity is still loaded and
+// announced.
+void ExtracurricularScreenTest::dialogClosedWhileCreatingStillReloads()
+{
+    ScreenFixture f;
+    QVERIFY(f.open());
+    const int loads = f.loads();
+    QVERIFY(f.openDialog());
+    QVERIFY(f.harness.typeText(f.item("extracurricularTitleField"), QStringLiteral("Chorale")));
+    f.server().answerNext(kPath, FakeReply::json(201, Json{{"data", {{"id", 9}}}}));
+    f.server().hold(kPath);
+    QVERIFY(f.harness.click(f.item("extracurricularSave")));
+    QTRY_COMPARE(f.posts().size(), 1);
+    f.harness.pressKey(Qt::Key_Escape);
+    QTRY_COMPARE(f.harness.dialogs().openCount(), 0);
+    f.server().release(kPath);
+
+    QTRY_COMPARE(f.harness.snackBars().current(), QStringLiteral("Activité créée."));
+    QCOMPARE(f.loads(), loads + 1);
+    QTRY_VERIFY(!f.item("extracurricularDialog"));
     QVERIFY(f.waitIdle());
 }
 

@@ -217,7 +217,10 @@ void InfirmaryScreenTest::visitWithoutReasonOrPupilSendsNothing()
     QVERIFY(f.openDialog("infirmaryVisitButton", "infirmaryVisitDialog"));
     QVERIFY(f.harness.typeText(f.item("infirmaryVisitReason"), QStringLiteral("   ")));
     QVERIFY(f.harness.click(f.item("infirmaryVisitSave")));
-    QTest::qWait(150);
+    // The press says, by the field, what it lacks.
+    QTRY_COMPARE(f.item("infirmaryVisitReason")->property("errorText").toString(),
+                 QStringLiteral("Saisissez le motif du passage."));
+    QVERIFY(!f.shown("infirmaryVisitStudentError"));
     QCOMPARE(f.bodies(kVisits).size(), 0);
     QCOMPARE(f.harness.dialogs().openCount(), 1);
 
@@ -225,7 +228,10 @@ void InfirmaryScreenTest::visitWithoutReasonOrPupilSendsNothing()
     QQuickItem *lookup = f.item("infirmaryVisitStudent");
     lookup->setProperty("text", QString());
     QVERIFY(f.harness.typeText(f.item("infirmaryVisitReason"), QStringLiteral("Fièvre")));
+    QCOMPARE(f.item("infirmaryVisitReason")->property("errorText").toString(), QString());
     QVERIFY(f.harness.click(f.item("infirmaryVisitSave")));
+    QTRY_VERIFY(f.shown("infirmaryVisitStudentError"));
+    QCOMPARE(f.text("infirmaryVisitStudentError"), QStringLiteral("Choisissez un élève."));
     QTest::qWait(150);
     QCOMPARE(f.bodies(kVisits).size(), 0);
     QCOMPARE(f.harness.dialogs().openCount(), 1);
@@ -314,7 +320,8 @@ void InfirmaryScreenTest::protocolSendsTheTextsAsTypedAndDoesNotReload()
     QVERIFY(f.open());
     QVERIFY(f.openDialog("infirmaryProtocolAction", "infirmaryProtocolDialog"));
     QQuickItem *choice = f.item("infirmaryProtocolStudent");
-    QCOMPARE(choice->property("currentText").toString(), QStringLiteral("Kone Awa"));
+    // As in every pupil picker: names repeat, the class and matricule tell the pupils apart.
+    QCOMPARE(choice->property("currentText").toString(), QStringLiteral("Kone Awa (CM2) · M-41"));
     QCOMPARE(choice->property("count").toInt(), 2);
     QVERIFY(f.harness.typeText(f.item("infirmaryProtocolText"), QStringLiteral(" Ventoline ")));
 
@@ -327,7 +334,7 @@ void InfirmaryScreenTest::protocolSendsTheTextsAsTypedAndDoesNotReload()
 
     // The second pupil, chosen from the list.
     QMetaObject::invokeMethod(choice, "activated", Q_ARG(int, 1));
-    QTRY_COMPARE(choice->property("currentText").toString(), QStringLiteral("Traore Ali"));
+    QTRY_COMPARE(choice->property("currentText").toString(), QStringLiteral("Traore Ali (Sans classe) · M-42"));
     const int loads = f.loads();
     QVERIFY(f.harness.click(f.item("infirmaryProtocolSave")));
     QTRY_COMPARE(f.harness.dialogs().openCount(), 0);

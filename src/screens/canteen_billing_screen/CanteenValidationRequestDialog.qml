@@ -14,7 +14,7 @@ ColumnLayout {
     // close whatever lies under it.
     property bool sent: false
 
-    implicitWidth: 460
+    readonly property real dialogWidth: 460
     spacing: Theme.spacing2XL
 
     AppText {

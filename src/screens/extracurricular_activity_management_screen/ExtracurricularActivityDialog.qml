@@ -15,7 +15,9 @@ ColumnLayout {
     // The form ends with the dialog and may be gone while the closing popup still shows.
     readonly property bool saving: form ? form.saving : false
 
-    implicitWidth: 540
+    readonly property real dialogWidth: 540
+    // Read by the dialog host: closed while it saves, the dialog's answer still reaches the screen.
+    readonly property bool busy: saving
     spacing: Theme.spacingXL
 
     AppText {

@@ -11,7 +11,7 @@ ColumnLayout {
 
     property string text
 
-    implicitWidth: 440
+    readonly property real dialogWidth: 440
     spacing: Theme.spacing2XL
 
     AppText {

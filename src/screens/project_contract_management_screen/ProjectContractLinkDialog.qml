@@ -13,7 +13,7 @@ ColumnLayout {
     property string url
     required property ProjectContractManagementScreenState contracts
 
-    implicitWidth: 520
+    readonly property real dialogWidth: 520
     spacing: Theme.spacing2XL
 
     AppText {

@@ -13,7 +13,7 @@ ColumnLayout {
     property string text
     property bool activate: false
 
-    implicitWidth: 460
+    readonly property real dialogWidth: 460
     spacing: Theme.spacing2XL
 
     AppText {

@@ -4,7 +4,8 @@ import QtQuick.Controls.Material
 import Quillmar
 
 // Builds the popups that Dialogs opens: centred modal dialogs and modal bottom sheets, both
-// dismissed by Escape, the back key or a press outside.
+// dismissed by Escape, the back key or a press outside. Dialogs lets a closed popup and its
+// content go (a content still at work outlives its popup).
 Item {
     id: host
 
@@ -28,7 +29,12 @@ Item {
         var content = source.createObject(host, properties ? properties : {})
         if (!content)
             return null
-        var frame = (sheet ? sheetFrame : dialogFrame).createObject(host, { content: content })
+        var settings = { content: content }
+        // A layout's implicit width follows what its fields hold, so a dialog sized by it would be
+        // cramped at first and widen with every keystroke: its width is the one it declares, once.
+        if (!sheet && typeof content.dialogWidth === "number" && content.dialogWidth > 0)
+            settings.preferredWidth = content.dialogWidth
+        var frame = (sheet ? sheetFrame : dialogFrame).createObject(host, settings)
         content.parent = frame.contentItem
         content.width = Qt.binding(function () { return frame.availableWidth })
         content.height = Qt.binding(function () { return frame.availableHeight })
@@ -41,9 +47,12 @@ Item {
 
         Popup {
             property Item content: null
+            // The width the content declares (`dialogWidth`); without one, the content's own.
+            property real preferredWidth: 0
 
             parent: Overlay.overlay
-            contentWidth: content ? content.implicitWidth : 0
+            contentWidth: preferredWidth > 0 ? Math.min(preferredWidth, host.width - 48 - leftPadding - rightPadding)
+                                             : content ? content.implicitWidth : 0
             contentHeight: content ? content.implicitHeight : 0
             anchors.centerIn: parent
             modal: true
@@ -53,10 +62,6 @@ Item {
             width: Math.min(implicitWidth, host.width - 48)
             height: Math.min(implicitHeight, host.height - 48)
             Material.elevation: 6
-            onClosed: {
-                content.destroy()
-                destroy()
-            }
         }
     }
 
@@ -81,10 +86,6 @@ Item {
             leftPadding: Theme.spacing2XL
             rightPadding: Theme.spacing2XL
             bottomPadding: Theme.spacing2XL
-            onClosed: {
-                content.destroy()
-                destroy()
-            }
 
             background: Item {
                 clip: true

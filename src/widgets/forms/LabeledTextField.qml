@@ -5,7 +5,7 @@ import QtQuick.Layouts
 import Quillmar
 
 // A labelled text field. `validator(text)` returns a message or ""; `formatter(text)` rewrites
-// every edit (caret at the end). validate() shows the message; reset() clears it and restores the
+// every edit, and the caret stays where the user types. validate() shows the message; reset() clears it and restores the
 // text the field started with.
 ColumnLayout {
     id: field
@@ -77,9 +77,13 @@ ColumnLayout {
             if (typeof field.formatter !== "function")
                 return
             var formatted = field.formatter(text) // qmllint disable type
-            if (formatted !== text)
-                text = formatted
-            cursorPosition = text.length
+            if (formatted === text)
+                return
+            // After the characters before the caret that the formatter kept: typing in the middle
+            // of an amount goes on there, not at its end.
+            var kept = field.formatter(text.substring(0, cursorPosition)) // qmllint disable type
+            text = formatted
+            cursorPosition = Math.min(String(kept).length, text.length)
         }
         onAccepted: field.submitted()
 
