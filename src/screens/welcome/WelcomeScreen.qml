@@ -7,6 +7,9 @@ import Quillmar
 Page {
     id: screen
     objectName: "welcomeScreen"
+    // A screen of the window's page stack, not one tab among others: a pane, named.
+    Accessible.role: Accessible.Pane
+    Accessible.name: "Bienvenue"
 
     required property SessionController session
 
