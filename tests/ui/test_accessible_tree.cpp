@@ -378,6 +378,23 @@ void AccessibleTreeTest::staffScreensAreNamed()
     // The list's own button: the attendance tab holds another list of the same make.
     QVERIFY(r.harness.click(topPage(r.harness)->findChild<QQuickItem *>(QStringLiteral("moduleCreateWide"))));
     readDialog(r, QStringLiteral("moduleCreateDialog"), QStringLiteral("Enregistrer un paiement"));
+    if (QTest::currentTestFailed())
+        return;
+
+    // The school-service screens the payments lead to.
+    QVERIFY(r.harness.click(topPage(r.harness)->findChild<QQuickItem *>(QStringLiteral("moduleMobileMoneyWide"))));
+    QTRY_VERIFY_WITH_TIMEOUT(idle(r.harness) &&
+                                 topPage(r.harness)->objectName() == QStringLiteral("mobileMoneyPaymentScreen") &&
+                                 settled(topPage(r.harness)),
+                             test::kWaitMs);
+    CHECK_SCREEN(window, QStringLiteral("mobile-money page"));
+    QVERIFY(QMetaObject::invokeMethod(r.harness.find(QStringLiteral("dashboardScreen")), "openModule",
+                                      Q_ARG(QVariant, QStringLiteral("extracurricular_activities"))));
+    QTRY_VERIFY_WITH_TIMEOUT(idle(r.harness) &&
+                                 topPage(r.harness)->objectName() == QStringLiteral("extracurricularScreen") &&
+                                 settled(topPage(r.harness)),
+                             test::kWaitMs);
+    CHECK_SCREEN(window, QStringLiteral("extracurricular activities"));
 }
 
 void AccessibleTreeTest::parentPortalIsNamed()

@@ -9,9 +9,8 @@ import Quillmar
 Page {
     id: screen
     objectName: "dashboardScreen"
-    // A screen of the window's page stack, not one tab among others: a pane, named. Not by the
-    // title of its tab, which the app bar shows and a reader reads there.
-    Accessible.role: Accessible.Pane
+    // A screen of the window's page stack, named; not by the title of its tab, which the app bar
+    // shows and a reader reads there.
     Accessible.name: "Espace de travail"
 
     required property SessionController session

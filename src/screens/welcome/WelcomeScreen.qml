@@ -7,8 +7,7 @@ import Quillmar
 Page {
     id: screen
     objectName: "welcomeScreen"
-    // A screen of the window's page stack, not one tab among others: a pane, named.
-    Accessible.role: Accessible.Pane
+    // A screen of the window's page stack, named.
     Accessible.name: "Bienvenue"
 
     required property SessionController session
