@@ -13,6 +13,8 @@ ColumnLayout {
 
     required property SessionController session
     property string moduleKey
+    // The name of the dialog frame that shows this form.
+    readonly property string title: createState.title
 
     spacing: Theme.spacing2XL
     implicitWidth: 460

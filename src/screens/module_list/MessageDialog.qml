@@ -12,6 +12,8 @@ ColumnLayout {
 
     // Recipient maps of the reference data.
     property var recipients: []
+    // Shown at the top, and the name of the dialog frame that shows this form.
+    readonly property string title: "Nouveau message"
 
     implicitWidth: 460
     spacing: Theme.spacing2XL
@@ -22,7 +24,7 @@ ColumnLayout {
     }
 
     AppText {
-        text: "Nouveau message"
+        text: dialog.title
         color: Theme.titleText
         textStyle: Theme.headline
     }

@@ -40,6 +40,11 @@ ColumnLayout {
     }
 
     Component.onCompleted: m_initialText = input.text
+    // Focusing the field focuses what is typed into, not the column around it.
+    onActiveFocusChanged: {
+        if (activeFocus)
+            input.forceActiveFocus()
+    }
 
     AppText {
         objectName: "fieldLabel"
