@@ -550,7 +550,7 @@ void seedLocalData(ClientFixture &f)
     queued.createdAt = QDateTime::currentDateTime();
     test::waitFor(f.store->enqueue(queued));
     test::waitFor(f.store->recordConflict(OfflineConflict{QStringLiteral("op-0"), QStringLiteral("Conflit"),
-                                                          Json::object(), std::nullopt, QDateTime::currentDateTime()}));
+                                                          Json::object(), std::nullopt, QDateTime::currentDateTime(), std::nullopt}));
 }
 
 } // namespace

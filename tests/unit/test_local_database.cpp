@@ -418,7 +418,7 @@ private slots:
                                           .detectedAt = at(10, 0, 0)}));
         const SyncConflict conflict = *test::waitFor(db.selectByKey<Conflicts>(QStringLiteral("op")));
         QCOMPARE(conflict, (SyncConflict{QStringLiteral("op"), QStringLiteral("second"), QStringLiteral("{}"),
-                                         QStringLiteral("{\"id\":9}"), at(10, 0, 0), true}));
+                                         QStringLiteral("{\"id\":9}"), at(10, 0, 0), true, std::nullopt}));
 
         const auto document = [](local_db::ColumnValue<std::optional<QString>> revision) {
             return CachedDocumentsCompanion{.cacheKey = QStringLiteral("/api/x"),

@@ -371,7 +371,7 @@ private slots:
         test::waitFor(m_store->writeCache(QStringLiteral("/api/x"), Json::object()));
         test::waitFor(m_store->enqueue(mutation(QStringLiteral("a"))));
         test::waitFor(
-            m_store->recordConflict({QStringLiteral("a"), QStringLiteral("m"), Json::object(), std::nullopt, kBase}));
+            m_store->recordConflict({QStringLiteral("a"), QStringLiteral("m"), Json::object(), std::nullopt, kBase, std::nullopt}));
         test::waitFor(m_store->clearAll());
         auto &db = m_store->database();
         QCOMPARE(test::waitFor(db.select<Cache>()).size(), 0);
@@ -439,11 +439,11 @@ private slots:
     void conflictJournal()
     {
         const OfflineConflict old{QStringLiteral("old"), QStringLiteral("Doublon"), Json{{"student_id", 4}},
-                                  Json{{"id", 9}, {"status", "actif"}}, kBase};
+                                  Json{{"id", 9}, {"status", "actif"}}, kBase, std::nullopt};
         const OfflineConflict recent{QStringLiteral("recent"), QStringLiteral("Invalide"), Json{{"a", 1}}, std::nullopt,
-                                     kBase.addSecs(60)};
+                                     kBase.addSecs(60), std::nullopt};
         const OfflineConflict decided{QStringLiteral("decided"), QStringLiteral("x"), Json::object(), std::nullopt,
-                                      kBase.addSecs(30)};
+                                      kBase.addSecs(30), std::nullopt};
         for (const OfflineConflict &c : {old, recent, decided})
             test::waitFor(m_store->recordConflict(c));
         test::waitFor(m_store->markConflictResolved(QStringLiteral("decided")));
@@ -459,7 +459,7 @@ private slots:
         QCOMPARE(test::waitFor(m_store->readConflicts()), QList<OfflineConflict>({recent, old}));
         const auto row = test::waitFor(m_store->database().selectByKey<Conflicts>(QStringLiteral("decided")));
         QCOMPARE(*row, (SyncConflict{QStringLiteral("decided"), QStringLiteral("Encore"), QStringLiteral("{}"),
-                                     QStringLiteral("{\"id\":1}"), kBase.addSecs(120), true}));
+                                     QStringLiteral("{\"id\":1}"), kBase.addSecs(120), true, std::nullopt}));
 
         // A broken stored payload reads as an empty object; the entry is still listed.
         test::waitFor(

@@ -607,7 +607,7 @@ void SessionControllerTest::switchReplaysFirstAndEmptiesOnlyTheCache()
     test::waitFor(s.f.store->enqueue(queuedChange(QStringLiteral("/api/sanctions"))));
     test::waitFor(s.f.store->writeCache(QStringLiteral("/api/students"), Json{{"data", Json::array()}}));
     OfflineConflict conflict{QStringLiteral("op-0"), QStringLiteral("Conflit"), Json{{"student_id", 3}}, std::nullopt,
-                             QDateTime::currentDateTime()};
+                             QDateTime::currentDateTime(), std::nullopt};
     test::waitFor(s.f.store->recordConflict(conflict));
     s.f.server.clearRequests();
 
@@ -865,7 +865,7 @@ void SessionControllerTest::refusedRefreshEndsTheSessionAndKeepsTheQueue()
     test::waitFor(s.f.store->enqueue(queuedChange(QStringLiteral("/api/students"))));
     test::waitFor(s.f.store->writeCache(QStringLiteral("/api/classes"), Json{{"data", Json::array()}}));
     OfflineConflict conflict{QStringLiteral("op-0"), QStringLiteral("Conflit"), Json{{"student_id", 3}}, std::nullopt,
-                             QDateTime::currentDateTime()};
+                             QDateTime::currentDateTime(), std::nullopt};
     test::waitFor(s.f.store->recordConflict(conflict));
 
     // The stored tokens are no longer good anywhere; only a fresh sign-in's are.
