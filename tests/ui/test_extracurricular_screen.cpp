@@ -131,6 +131,7 @@ private slots:
     void pickersChangeTheStartOnlyWhenBothConfirm();
     void secondPressWhileCreatingSendsNothing();
     void dialogClosedWhileCreatingStillReloads();
+    void dialogShowsEveryTypeWholeAndKeepsItsWidth();
 };
 
 void ExtracurricularScreenTest::initTestCase()
@@ -366,6 +367,29 @@ void ExtracurricularScreenTest::dialogClosedWhileCreatingStillReloads()
     QCOMPARE(f.loads(), loads + 1);
     QTRY_VERIFY(!f.item("extracurricularDialog"));
     QVERIFY(f.waitIdle());
+}
+
+// At 1280 x 720 every activity type shows whole inside the dialog, and typing does not widen it.
+void ExtracurricularScreenTest::dialogShowsEveryTypeWholeAndKeepsItsWidth()
+{
+    ScreenFixture f;
+    f.harness.resize(QSize(1280, 720));
+    QVERIFY(f.open());
+    QVERIFY(f.openDialog());
+    QQuickItem *dialog = f.item("extracurricularDialog");
+    QTRY_COMPARE(dialog->parentItem()->parentItem()->scale(), 1.0);
+    const QRectF shown = dialog->mapRectToScene(QRectF(QPointF(), dialog->size()));
+    for (const char *kind :
+         {"extracurricularKind_club", "extracurricularKind_outing", "extracurricularKind_cultural_day"}) {
+        QQuickItem *chip = f.item(kind);
+        QVERIFY(chip);
+        QCOMPARE(chip->width(), chip->implicitWidth());
+        QVERIFY2(shown.contains(chip->mapRectToScene(QRectF(QPointF(), chip->size()))), kind);
+    }
+    const double width = dialog->width();
+    QVERIFY(f.harness.typeText(f.item("extracurricularTitleField"), QString(150, QLatin1Char('m'))));
+    QVERIFY(f.harness.waitForFrame());
+    QCOMPARE(dialog->width(), width);
 }
 
 QTEST_MAIN(ExtracurricularScreenTest)

@@ -109,6 +109,7 @@ private slots:
     void secondPressWhileSavingSendsNothing();
     void doublePressOpensOneDialog_data();
     void doublePressOpensOneDialog();
+    void visitDialogShowsThePupilWhole();
 };
 
 void InfirmaryScreenTest::cleanup()
@@ -417,6 +418,28 @@ void InfirmaryScreenTest::doublePressOpensOneDialog()
     QTest::qWait(300);
     QCOMPARE(f.harness.dialogs().openCount(), 1);
     QCOMPARE(f.server().countTo(kStudents), 1);
+}
+
+// At 1280 x 720 the chosen pupil shows from its first letter to its matricule, and typing the
+// reason does not widen the dialog.
+void InfirmaryScreenTest::visitDialogShowsThePupilWhole()
+{
+    ScreenFixture f({QStringLiteral("ROLE_INFIRMIER")}, kTwoVisits, Json::parse(R"([
+      {"id": 113, "matricule": "PAL26-0113", "last_name": "Koné", "first_name": "Fatou", "class": {"id": 6, "name": "6e B"}}])"));
+    f.harness.resize(QSize(1280, 720));
+    QVERIFY(f.open());
+    QVERIFY(f.openDialog("infirmaryVisitButton", "infirmaryVisitDialog"));
+    QQuickItem *dialog = f.item("infirmaryVisitDialog");
+    QQuickItem *input = f.item("infirmaryVisitStudent")->property("input").value<QQuickItem *>();
+    QVERIFY(input);
+    QCOMPARE(input->property("text").toString(), QStringLiteral("Koné Fatou (6e B) · PAL26-0113"));
+    const double room =
+        input->width() - input->property("leftPadding").toDouble() - input->property("rightPadding").toDouble();
+    QVERIFY2(input->property("contentWidth").toDouble() <= room, qPrintable(QString::number(room)));
+    const double width = dialog->width();
+    QVERIFY(f.harness.typeText(f.item("infirmaryVisitReason"), QString(150, QLatin1Char('f'))));
+    QVERIFY(f.harness.waitForFrame());
+    QCOMPARE(dialog->width(), width);
 }
 
 QTEST_MAIN(InfirmaryScreenTest)

@@ -79,7 +79,8 @@ private slots:
     void closeReachesOnlyTheCallersDialog();
     void dialogDismissedWhileBusyWaitsForItsWork_data();
     void dialogDismissedWhileBusyWaitsForItsWork();
-    void dialogsTakeTheirDeclaredWidth();
+    void dialogWidthFitsItsFieldsAndHoldsWhileTyping_data();
+    void dialogWidthFitsItsFieldsAndHoldsWhileTyping();
 
     void datePickerBounds_data();
     void datePickerBounds();
@@ -401,6 +402,15 @@ QColor pixelAt(QQuickWindow *window, QPointF scenePoint)
     return frame.valid(at) ? QColor(frame.pixel(at)) : QColor();
 }
 
+// The frame a dialog's content is shown in: the card the user sees, padding included.
+QQuickItem *dialogFrameOf(QQuickItem *content)
+{
+    QQuickItem *frame = content ? content->parentItem() : nullptr;
+    while (frame && !frame->inherits("QQuickPopupItem"))
+        frame = frame->parentItem();
+    return frame;
+}
+
 // A dialog as tall as the window covers the bottom, where messages are drawn: the message must be
 // drawn above it and its shade, as it is without a dialog.
 void WidgetsTest::snackBarShowsAboveADialog()
@@ -415,9 +425,7 @@ void WidgetsTest::snackBarShowsAboveADialog()
     // The bar's own padding, beside its text: the bar's colour when nothing lies above it.
     const QPointF inside = bar->mapToScene(QPointF(6, bar->height() / 2));
     // The dialog's frame (its white card, padding included) holds the point.
-    QQuickItem *frame = m_harness->find(QStringLiteral("tallDialog"))->parentItem();
-    while (frame && !frame->inherits("QQuickPopupItem"))
-        frame = frame->parentItem();
+    QQuickItem *frame = dialogFrameOf(m_harness->find(QStringLiteral("tallDialog")));
     QVERIFY(frame);
     // Once it has grown to its size: it opens scaled down.
     QTRY_VERIFY(frame->mapRectToScene(QRectF(QPointF(), frame->size())).contains(inside));
@@ -517,24 +525,82 @@ void WidgetsTest::dialogDismissedWhileBusyWaitsForItsWork()
     QTRY_VERIFY(!shown);
 }
 
-// A dialog is as wide as it says, capped by the window, and typing a long text does not widen it.
-void WidgetsTest::dialogsTakeTheirDeclaredWidth()
+namespace {
+
+const QString kLongPupil = QStringLiteral("Ouédraogo-Kaboré Marie-Christine Aminata (Terminale D2) · PAL26-0113");
+
+} // namespace
+
+void WidgetsTest::dialogWidthFitsItsFieldsAndHoldsWhileTyping_data()
 {
-    QQmlComponent *content = component("Column {\n"
-                                       "    objectName: \"wideDialog\"\n"
-                                       "    readonly property real dialogWidth: 520\n"
-                                       "    TextField { objectName: \"wideField\"; width: parent.width }\n"
-                                       "}\n");
+    QTest::addColumn<QSize>("window");
+    QTest::addColumn<QByteArray>("fields");
+    QTest::addColumn<double>("width"); // of the frame; 0: the window's width less its margins
+
+    const QByteArray shortFields = "LabeledTextField { Layout.fillWidth: true; label: \"Motif\" }\n";
+    const QByteArray longOption = "AssistedLookupField {\n"
+                                  "    Layout.fillWidth: true\n"
+                                  "    label: \"Élève\"\n"
+                                  "    options: [\"Koné Fatou (6e B) · PAL26-0113\", \"" +
+                                  kLongPupil.toUtf8() +
+                                  "\"]\n"
+                                  "    selected: options[1]\n"
+                                  "}\n";
+    const QByteArray longText = "LabeledTextField { Layout.fillWidth: true; label: \"Note\"; text: \"" +
+                                QByteArray("Une note bien trop longue pour une ligne. ").repeated(12) + "\" }\n";
+    QTest::newRow("short fields: a form's standard width") << QSize(1280, 720) << shortFields << 560.0;
+    QTest::newRow("a long option: wide enough for it") << QSize(1280, 720) << longOption << -1.0;
+    QTest::newRow("a long text: the widest form, no wider") << QSize(1280, 720) << longText << 720.0;
+    QTest::newRow("narrow window: within it") << QSize(360, 640) << longOption << 0.0;
+}
+
+// A dialog takes the width its fields need when it opens, a form's standard width at least and
+// never more than the window gives, and typing a long text leaves that width as it is.
+void WidgetsTest::dialogWidthFitsItsFieldsAndHoldsWhileTyping()
+{
+    QFETCH(QSize, window);
+    QFETCH(QByteArray, fields);
+    QFETCH(double, width);
+    m_harness->resize(window);
+    QQmlComponent *content = component("import QtQuick.Layouts\n"
+                                       "ColumnLayout {\n"
+                                       "    objectName: \"formDialog\"\n"
+                                       "    AppText { text: \"Nouveau passage\" }\n" +
+                                       fields + "}\n");
     auto task = m_harness->dialogs().openDialog(QVariant::fromValue<QObject *>(content), {});
     QQuickItem *dialog = nullptr;
-    QTRY_VERIFY((dialog = m_harness->find(QStringLiteral("wideDialog"))) && dialog->width() > 0);
-    QCOMPARE(dialog->width(), 520.0);
-    QVERIFY(m_harness->typeText(m_harness->find(QStringLiteral("wideField")), QString(200, QLatin1Char('x'))));
+    QTRY_VERIFY((dialog = m_harness->find(QStringLiteral("formDialog"))) && dialog->width() > 0);
+    QQuickItem *frame = dialogFrameOf(dialog);
+    QVERIFY(frame);
+    QTRY_COMPARE(frame->scale(), 1.0);
     m_harness->waitForFrame();
-    QCOMPARE(dialog->width(), 520.0);
+    QQuickItem *input = m_harness->find(QStringLiteral("lookupInput"));
+    if (!input)
+        input = m_harness->find(QStringLiteral("fieldInput"));
+    QVERIFY(input);
+    const double opened = frame->width();
 
-    m_harness->resize(QSize(400, 700));
-    QTRY_VERIFY(dialog->width() < 400 - 48);
+    if (width > 0)
+        QCOMPARE(opened, width);
+    else if (width == 0)
+        QCOMPARE(opened, window.width() - 48.0);
+    const QRectF inWindow = frame->mapRectToScene(QRectF(QPointF(), frame->size()));
+    QVERIFY2(QRectF(QPointF(), QSizeF(window)).contains(inWindow),
+             qPrintable(QStringLiteral("%1 %2").arg(inWindow.x()).arg(inWindow.width())));
+    if (width < 0) {
+        // The chosen pupil shows whole, from its first letter: the field does not scroll it.
+        QCOMPARE(input->property("text").toString(), kLongPupil);
+        const double room =
+            input->width() - input->property("leftPadding").toDouble() - input->property("rightPadding").toDouble();
+        QVERIFY2(input->property("contentWidth").toDouble() <= room, qPrintable(QString::number(room)));
+        QVERIFY(opened > 560 && opened < 720);
+    }
+
+    QVERIFY(m_harness->typeText(input, QString(120, QLatin1Char('x'))));
+    m_harness->waitForFrame();
+    QCOMPARE(frame->width(), opened);
+    QCOMPARE(dialog->width(), opened - 48);
+
     m_harness->dialogs().dismiss();
     QTRY_VERIFY(task.isReady());
 }
@@ -609,6 +675,12 @@ void WidgetsTest::datePickerDialogKeepsItsBounds()
              QStringLiteral("Fri, Mar 15"));
     QVERIFY(!m_harness->find(QStringLiteral("previousMonth"))->isEnabled());
     QCOMPARE(m_harness->find(QStringLiteral("cancelButton"))->property("text").toString(), QStringLiteral("Cancel"));
+    // A calendar keeps its own width, where a form would take a form's.
+    auto *shown = qobject_cast<QQuickItem *>(m_harness->dialogs().topContent());
+    QVERIFY(shown && !shown->childItems().isEmpty());
+    QQuickItem *calendar = shown->childItems().constFirst();
+    QCOMPARE(dialogFrameOf(calendar)->width(), calendar->implicitWidth() + 2 * 24);
+    QVERIFY(calendar->implicitWidth() < 400);
     m_harness->waitForFrame();
 
     QVERIFY(m_harness->click(m_harness->find(QStringLiteral("day10")))); // before the first day

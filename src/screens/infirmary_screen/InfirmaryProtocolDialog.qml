@@ -14,7 +14,6 @@ ColumnLayout {
     required property InfirmaryFormState form
     readonly property var students: form ? form.students : []
 
-    readonly property real dialogWidth: 520
     // Read by the dialog host: closed while it saves, the dialog's answer still reaches the screen.
     readonly property bool busy: form ? form.saving : false
     spacing: Theme.spacing2XL

@@ -11,7 +11,6 @@ ColumnLayout {
 
     property string text
 
-    readonly property real dialogWidth: 440
     spacing: Theme.spacing2XL
 
     AppText {

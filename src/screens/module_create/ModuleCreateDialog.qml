@@ -17,7 +17,6 @@ ColumnLayout {
     readonly property string title: createState.title
 
     spacing: Theme.spacing2XL
-    implicitWidth: 460
 
     ModuleCreateDialogState {
         id: createState

@@ -15,7 +15,6 @@ ColumnLayout {
     // Shown at the top, and the name of the dialog frame that shows this form.
     readonly property string title: "Diffusion multicanale"
 
-    implicitWidth: 460
     spacing: Theme.spacing2XL
 
     NotificationDialogState {

@@ -9,6 +9,12 @@ import Quillmar
 Item {
     id: host
 
+    // Outer widths of a centred dialog, its frame's padding included, and the room it leaves
+    // around itself in a window too small for it.
+    readonly property int formWidth: 560
+    readonly property int widestForm: 720
+    readonly property int windowMargin: 24
+
     Component.onCompleted: Dialogs.attach(host)
 
     // The same category as the C++ side of the dialogs: silent unless a developer turns it on.
@@ -30,10 +36,13 @@ Item {
         if (!content)
             return null
         var settings = { content: content }
-        // A layout's implicit width follows what its fields hold, so a dialog sized by it would be
-        // cramped at first and widen with every keystroke: its width is the one it declares, once.
-        if (!sheet && typeof content.dialogWidth === "number" && content.dialogWidth > 0)
-            settings.preferredWidth = content.dialogWidth
+        // What the content needs, read once: the implicit width of a form follows what its fields
+        // hold, so a dialog that kept reading it would widen with every keystroke.
+        if (!sheet) {
+            settings.neededWidth = content.implicitWidth
+            settings.fixedWidth = content.fixedWidth === true
+            settings.fullWidth = content.fullWidth === true
+        }
         var frame = (sheet ? sheetFrame : dialogFrame).createObject(host, settings)
         content.parent = frame.contentItem
         content.width = Qt.binding(function () { return frame.availableWidth })
@@ -47,20 +56,27 @@ Item {
 
         Popup {
             property Item content: null
-            // The width the content declares (`dialogWidth`); without one, the content's own.
-            property real preferredWidth: 0
+            property real neededWidth: 0
+            // A content laid out at a size of its own (a calendar) is shown at that size; a form is
+            // as wide as its widest field needs, at least a form's standard width and at most the
+            // widest a form gets, so that long texts wrap rather than stretch it across the window.
+            property bool fixedWidth: false
+            // A content may instead ask for the whole width the window gives.
+            property bool fullWidth: false
+            readonly property real chosenWidth: fullWidth ? host.width
+                                                : fixedWidth ? neededWidth + leftPadding + rightPadding
+                                                : Math.min(Math.max(neededWidth + leftPadding + rightPadding, host.formWidth),
+                                                           host.widestForm)
 
             parent: Overlay.overlay
-            contentWidth: preferredWidth > 0 ? Math.min(preferredWidth, host.width - 48 - leftPadding - rightPadding)
-                                             : content ? content.implicitWidth : 0
             contentHeight: content ? content.implicitHeight : 0
             anchors.centerIn: parent
             modal: true
             focus: true
             closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
             padding: Theme.spacing4XL
-            width: Math.min(implicitWidth, host.width - 48)
-            height: Math.min(implicitHeight, host.height - 48)
+            width: Math.min(chosenWidth, host.width - 2 * host.windowMargin)
+            height: Math.min(implicitHeight, host.height - 2 * host.windowMargin)
             Material.elevation: 6
         }
     }

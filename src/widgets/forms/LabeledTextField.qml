@@ -22,6 +22,9 @@ ColumnLayout {
     property var validator: null
     property var formatter: null
     property string errorText: ""
+    // Texts the field has room for at its preferred width (a picker's options): a dialog, made as
+    // wide as its fields need, then shows whichever is chosen in full.
+    property var roomFor: []
     signal submitted()
 
     property string m_initialText
@@ -54,11 +57,26 @@ ColumnLayout {
         color: Theme.titleText
     }
 
+    FontMetrics {
+        id: roomMetrics
+        font: input.font
+    }
+
+    readonly property real m_roomWidth: {
+        var texts = roomFor ? roomFor : []
+        var widest = 0
+        for (var i = 0; i < texts.length; ++i)
+            widest = Math.max(widest, roomMetrics.advanceWidth(String(texts[i])))
+        // and the caret after the last character
+        return widest > 0 ? Math.ceil(widest) + 4 : 0
+    }
+
     TextField {
         id: input
 
         objectName: "fieldInput"
         Layout.fillWidth: true
+        Layout.preferredWidth: field.m_roomWidth > 0 ? Math.max(implicitWidth, field.m_roomWidth + leftPadding + rightPadding) : -1
         implicitHeight: 56
         placeholderText: field.hint
         leftPadding: field.leadingIcon !== "" ? 48 : 16
