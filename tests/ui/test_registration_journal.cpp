@@ -66,8 +66,12 @@ struct JournalFixture {
         entry.createdAt = kDetected;
         entry.idempotencyKey = id;
         test::waitFor(store().enqueue(entry.failed(QStringLiteral("Déjà inscrit"), true)));
-        const OfflineConflict conflict{id, QStringLiteral("Cet élève a déjà une inscription active."), body,
-                                       std::move(existing), kDetected.addSecs(secondsLater)};
+        const OfflineConflict conflict{id,
+                                       QStringLiteral("Cet élève a déjà une inscription active."),
+                                       body,
+                                       std::move(existing),
+                                       kDetected.addSecs(secondsLater),
+                                       std::nullopt};
         test::waitFor(store().recordConflict(conflict));
     }
 

@@ -413,8 +413,8 @@ void ApiSyncTest::conflictListingFollowsThePayload()
 {
     ClientFixture f;
     const auto record = [&](const QString &id, const Json &payload, qint64 at) {
-        test::waitFor(
-            f.store->recordConflict(OfflineConflict{id, "conflit", payload, std::nullopt, kBase.addSecs(at), std::nullopt}));
+        test::waitFor(f.store->recordConflict(
+            OfflineConflict{id, "conflit", payload, std::nullopt, kBase.addSecs(at), std::nullopt}));
     };
     record("registration", Json{{"student_id", 4}, {"class_id", 2}}, 1);
     record("boarding", Json{{"student_id", 7}, {"present", true}}, 2);

@@ -370,8 +370,8 @@ private slots:
     {
         test::waitFor(m_store->writeCache(QStringLiteral("/api/x"), Json::object()));
         test::waitFor(m_store->enqueue(mutation(QStringLiteral("a"))));
-        test::waitFor(
-            m_store->recordConflict({QStringLiteral("a"), QStringLiteral("m"), Json::object(), std::nullopt, kBase, std::nullopt}));
+        test::waitFor(m_store->recordConflict(
+            {QStringLiteral("a"), QStringLiteral("m"), Json::object(), std::nullopt, kBase, std::nullopt}));
         test::waitFor(m_store->clearAll());
         auto &db = m_store->database();
         QCOMPARE(test::waitFor(db.select<Cache>()).size(), 0);
@@ -438,12 +438,17 @@ private slots:
 
     void conflictJournal()
     {
-        const OfflineConflict old{QStringLiteral("old"), QStringLiteral("Doublon"), Json{{"student_id", 4}},
-                                  Json{{"id", 9}, {"status", "actif"}}, kBase, std::nullopt};
-        const OfflineConflict recent{QStringLiteral("recent"), QStringLiteral("Invalide"), Json{{"a", 1}}, std::nullopt,
-                                     kBase.addSecs(60), std::nullopt};
+        const OfflineConflict old{QStringLiteral("old"),
+                                  QStringLiteral("Doublon"),
+                                  Json{{"student_id", 4}},
+                                  Json{{"id", 9}, {"status", "actif"}},
+                                  kBase,
+                                  std::nullopt};
+        const OfflineConflict recent{QStringLiteral("recent"), QStringLiteral("Invalide"),
+                                     Json{{"a", 1}},           std::nullopt,
+                                     kBase.addSecs(60),        std::nullopt};
         const OfflineConflict decided{QStringLiteral("decided"), QStringLiteral("x"), Json::object(), std::nullopt,
-                                      kBase.addSecs(30), std::nullopt};
+                                      kBase.addSecs(30),         std::nullopt};
         for (const OfflineConflict &c : {old, recent, decided})
             test::waitFor(m_store->recordConflict(c));
         test::waitFor(m_store->markConflictResolved(QStringLiteral("decided")));

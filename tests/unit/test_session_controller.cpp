@@ -606,8 +606,8 @@ void SessionControllerTest::switchReplaysFirstAndEmptiesOnlyTheCache()
     s.f.server.answer("/api/sanctions", FakeReply::ok(Json{{"id", 1}}));
     test::waitFor(s.f.store->enqueue(queuedChange(QStringLiteral("/api/sanctions"))));
     test::waitFor(s.f.store->writeCache(QStringLiteral("/api/students"), Json{{"data", Json::array()}}));
-    OfflineConflict conflict{QStringLiteral("op-0"), QStringLiteral("Conflit"), Json{{"student_id", 3}}, std::nullopt,
-                             QDateTime::currentDateTime(), std::nullopt};
+    OfflineConflict conflict{QStringLiteral("op-0"), QStringLiteral("Conflit"),    Json{{"student_id", 3}},
+                             std::nullopt,           QDateTime::currentDateTime(), std::nullopt};
     test::waitFor(s.f.store->recordConflict(conflict));
     s.f.server.clearRequests();
 
@@ -864,8 +864,8 @@ void SessionControllerTest::refusedRefreshEndsTheSessionAndKeepsTheQueue()
     QVERIFY(s.signIn());
     test::waitFor(s.f.store->enqueue(queuedChange(QStringLiteral("/api/students"))));
     test::waitFor(s.f.store->writeCache(QStringLiteral("/api/classes"), Json{{"data", Json::array()}}));
-    OfflineConflict conflict{QStringLiteral("op-0"), QStringLiteral("Conflit"), Json{{"student_id", 3}}, std::nullopt,
-                             QDateTime::currentDateTime(), std::nullopt};
+    OfflineConflict conflict{QStringLiteral("op-0"), QStringLiteral("Conflit"),    Json{{"student_id", 3}},
+                             std::nullopt,           QDateTime::currentDateTime(), std::nullopt};
     test::waitFor(s.f.store->recordConflict(conflict));
 
     // The stored tokens are no longer good anywhere; only a fresh sign-in's are.
