@@ -243,6 +243,20 @@ void showTab(RootFixture &r, int tab)
     QTRY_VERIFY_WITH_TIMEOUT(settled(host->property("page").value<QQuickItem *>()), test::kWaitMs);
     auto *swipe = r.harness.find(QStringLiteral("dashboardPages"));
     QTRY_VERIFY_WITH_TIMEOUT(qAbs(host->mapToItem(swipe, QPointF()).x()) < 1, test::kWaitMs);
+    // The pages it slid past leave a reader's reach a few frames after the slide ends, later on a
+    // busy machine; a page left within reach for good still fails here.
+    QQuickWindow *window = r.harness.window();
+    const auto besideTheWindow = [window] {
+        const QRect frame(window->mapToGlobal(QPoint(0, 0)), window->size());
+        int beside = 0;
+        for (QAccessibleInterface *node : audit(window).focusable) {
+            const QRect rect = node->rect();
+            if (rect.right() < frame.left() || rect.left() > frame.right())
+                ++beside;
+        }
+        return beside;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(besideTheWindow(), 0, test::kWaitMs);
 }
 
 // Once the dialog of that content is ready: the screen's check, the dialog named by its title
@@ -250,6 +264,9 @@ void showTab(RootFixture &r, int tab)
 void readDialog(RootFixture &r, const QString &content, const QString &title)
 {
     QTRY_VERIFY_WITH_TIMEOUT(settled(r.harness.find(content)), test::kWaitMs);
+    // The popup reaches the accessible tree a little after its content settles, later still on a
+    // busy machine.
+    QTRY_COMPARE_WITH_TIMEOUT(audit(r.harness.window()).dialogs.size(), 1, test::kWaitMs);
     CHECK_SCREEN(r.harness.window(), QStringLiteral("\"%1\" dialog").arg(title));
     const Audit shown = audit(r.harness.window());
     QCOMPARE(shown.dialogs.size(), 1);

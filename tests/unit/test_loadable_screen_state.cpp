@@ -35,9 +35,12 @@ public:
 protected:
     QCoro::Task<Apply> fetch(QPointer<SessionController> session, const screens::LoadTracker::Load &) override
     {
+        // Read before the wait: the state may be gone when the answer comes, and only the closure
+        // handed back may touch it.
+        const bool breaks = broken;
         QCoro::Task<QList<Json>> loading = session->api().academic().parentTeacherMeetings();
         const QList<Json> answer = co_await std::move(loading);
-        if (broken)
+        if (breaks)
             throw std::runtime_error("probe broke");
         co_return [this, answer] {
             subjects.clear();

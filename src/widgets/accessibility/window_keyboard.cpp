@@ -124,6 +124,10 @@ bool WindowKeyboard::eventFilter(QObject *watched, QEvent *event)
         m_keyboardDriven = true;
         return pressesLikeSpace(key) || leavesMultiLineField(key);
     }
+    // The pointer in use, moved as well as pressed: a press does not always pass through here
+    // before the control it lands on takes the focus, and a control the pointer chose is where the
+    // user looks already.
+    case QEvent::MouseMove:
     case QEvent::MouseButtonPress:
     case QEvent::TouchBegin:
     case QEvent::Wheel:
