@@ -60,7 +60,9 @@ Popup {
         // give the place the field passes through, not the one it settles at.
         var left = 0
         var top = 0
-        for (var item = anchorItem; item; item = item.parent) {
+        // Compared with null, not taken as a truth value: the compiled bindings of this Qt read
+        // the window's root item's parent (null) as an item and crash.
+        for (var item = anchorItem; item !== null; item = item.parent) {
             left += item.x
             top += item.y
         }
