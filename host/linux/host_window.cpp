@@ -56,6 +56,8 @@ bool HostWindow::event(QEvent *event)
 {
     if (preHandleEvent(event))
         return true;
+    if (forwardsToContent(event))
+        return true;
     if (event->type() != QEvent::Close)
         return QWindow::event(event);
     const bool handled = QWindow::event(event);
@@ -65,6 +67,27 @@ bool HostWindow::event(QEvent *event)
             QCoreApplication::exit(0);
     }
     return handled;
+}
+
+bool HostWindow::forwardsToContent(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::InputMethod:
+    case QEvent::InputMethodQuery:
+        break;
+    default:
+        return false;
+    }
+    // The window system gives the keyboard to this window until the content asks for it, and
+    // again whenever the user comes back to it: what is typed meanwhile goes where the content's
+    // focus is, as it would once the content has the keyboard.
+    if (!m_content)
+        return false;
+    QCoreApplication::sendEvent(m_content, event);
+    return true;
 }
 
 void HostWindow::resizeEvent(QResizeEvent *event)

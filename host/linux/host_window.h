@@ -4,7 +4,8 @@
 #include <QtGui/QWindow>
 
 // The host's top-level window: created hidden at a logical position and size, holds one content
-// window that always fills it, and ends the event loop when it is closed and quit-on-close is set.
+// window that always fills it and gets every key typed into this one, and ends the event loop when
+// it is closed and quit-on-close is set.
 //
 // Screen readers reach an application through its top-level windows only, and a plain window has
 // no accessible side of its own: the host window answers for its content, which carries the
@@ -39,6 +40,7 @@ protected:
 private:
     void fillWithContent();
     void nameContent();
+    bool forwardsToContent(QEvent *event);
 
     bool m_quitOnClose = false;
     QPointer<QWindow> m_content;

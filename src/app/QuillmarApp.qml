@@ -88,4 +88,8 @@ ThemedRoot {
     DialogHost {
         anchors.fill: parent
     }
+
+    FocusRing {
+        content: root
+    }
 }

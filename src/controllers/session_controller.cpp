@@ -6,6 +6,7 @@
 #include "services/api_answer.h"
 #include "services/api_client.h"
 #include "services/api_exception.h"
+#include "services/api_pipeline.h"
 #include "services/detached_task.h"
 #include "services/offline_store.h"
 #include "services/protected_storage.h"
@@ -125,6 +126,14 @@ SessionController::SessionController(ApiClient &api, PushNotificationService *pu
                                [this] { quillmar::startDetached(recountQueue()); }));
     m_syncLinks.append(connect(&m_api, &ApiClient::lastResponseOfflineChanged, this, [this] {
         if (m_offline && !m_api.lastResponseOffline()) {
+            m_offline = false;
+            emit syncStateChanged();
+        }
+    }));
+    // A start on what this device kept (the server failed, it was not cut off) shows the offline
+    // state while the client's own flag is already false: a success ends it all the same.
+    m_syncLinks.append(connect(&m_api, &ApiClient::serverAnswered, this, [this] {
+        if (m_offline) {
             m_offline = false;
             emit syncStateChanged();
         }
@@ -249,10 +258,21 @@ QCoro::Task<> SessionController::restore()
                     co_return;
                 if (board)
                     m_dashboard = DashboardData::fromJson(*board);
-                if (m_user)
+                if (m_user) {
                     m_offline = true;
-                else
+                    // The queue is this user's to see and to send: it is counted, and what the
+                    // server takes now goes out at once rather than at the next refresh.
+                    co_await claimLocalStore(*m_user, false);
+                    if (!self)
+                        co_return;
+                    co_await syncOfflineChangesImpl(false);
+                    if (!self)
+                        co_return;
+                    if (m_lastReplaySynced > 0)
+                        m_offline = false;
+                } else {
                     m_dashboard.reset();
+                }
             }
         }
     } catch (...) {
@@ -351,17 +371,27 @@ QCoro::Task<bool> SessionController::authenticate(SignIn kind, QString first, QS
 
 QCoro::Task<> SessionController::claimLocalStore(ApiUser user, bool clearWhenUnowned)
 {
-    // Needs nothing of the controller but the client, which outlives it.
+    // Needs nothing of the controller but the client, which outlives it; the stores are held.
     ApiClient &api = m_api;
     const std::shared_ptr<ProtectedStorage> storage = api.tokenStore().storage();
+    const std::shared_ptr<OfflineStore> store = api.pipeline().offlineStore();
+    const std::shared_ptr<SecureTokenStore> tokens = api.pipeline().tokenStore();
     const QString key = kLocalStoreOwnerKey;
     const std::optional<QString> owner = co_await storage->read(key);
     const QString id = QString::number(user.id);
+    // Tokens stored by an earlier version say nothing of their account; they are this user's.
+    if (!co_await tokens->readTokenAccount())
+        co_await tokens->saveTokenAccount(id);
+    // Rows an earlier version queued carry no account: they were made under the sign-in that
+    // owned the store then (an earlier version emptied the store for any other), and only that
+    // account sends or sees them. With no owner known, the account signing in takes them.
+    co_await store->adoptUnowned(owner.value_or(id));
     if (owner == id)
         co_return;
-    // Queued changes must never be sent under another account, nor its records shown to it.
+    // The answer cache holds another account's records (or nobody knows whose): it goes. Queued
+    // changes and conflicts stay, each with the account that made it.
     if (owner || clearWhenUnowned)
-        co_await api.offlineStore().clearAll();
+        co_await store->clearCache();
     co_await storage->write(key, id);
 }
 
@@ -424,6 +454,13 @@ QCoro::Task<> SessionController::selectEstablishment(ApiEstablishment establishm
     bool switched = false;
     bool dashboardRead = false;
     try {
+        // A replay that runs now finishes first: each change goes out with its own school anyway,
+        // but what it reads back and counts belongs to the school it started in.
+        while (m_syncing) {
+            co_await qCoro(this, &SessionController::syncFinished);
+            if (!self)
+                co_return;
+        }
         // Changes queued in this school go out before the switch, and nothing cached for it may
         // be shown offline as the other school's records.
         co_await syncOfflineChangesImpl(false);
@@ -465,10 +502,30 @@ QCoro::Task<> SessionController::selectEstablishment(ApiEstablishment establishm
     notify();
 }
 
-QCoro::Task<> SessionController::logout()
+QCoro::Task<QList<OfflineMutation>> SessionController::unsentChanges()
+{
+    const std::shared_ptr<OfflineStore> store = m_api.pipeline().offlineStore();
+    const std::shared_ptr<SecureTokenStore> tokens = m_api.pipeline().tokenStore();
+    const std::optional<QString> account = co_await tokens->readTokenAccount();
+    const QList<OfflineMutation> outbox = co_await store->readOutbox();
+    QList<OfflineMutation> own;
+    for (const OfflineMutation &entry : outbox) {
+        if (!entry.accountId || entry.accountId == account)
+            own.append(entry);
+    }
+    co_return own;
+}
+
+QCoro::Task<> SessionController::logout(std::optional<QSet<QString>> counted)
 {
     const QPointer<SessionController> self(this);
     ApiClient &api = m_api;
+    // Whose sign-out it is, read before anything goes: what the store keeps of other accounts stays.
+    // Nobody signed in (the server ended the sign-in already) deletes no queued change at all.
+    const QString account = m_user ? QString::number(m_user->id) : QString();
+    if (!m_user)
+        counted = QSet<QString>();
+    const std::shared_ptr<OfflineStore> store = api.pipeline().offlineStore();
     // The store is stateless over the protected storage: this copy serves the steps below that
     // may run after the client is gone.
     const SecureTokenStore tokens(api.tokenStore().storage());
@@ -484,16 +541,28 @@ QCoro::Task<> SessionController::logout()
     // The sign-out itself is carried through even when the controller goes meanwhile: the
     // tokens and the store must not outlive a sign-out the user asked for.
     bool failed = false;
+    bool closed = false;
     try {
         try {
             co_await api.account().unregisterDevice();
         } catch (const ApiException &) {
         }
-        co_await api.account().logout();
+        // Only what the user was told about goes: a change queued since is kept for this account.
+        co_await api.account().logout(account, counted);
     } catch (const ClientClosedError &) {
-        throw;
+        closed = true;
+        failed = true;
     } catch (...) {
         failed = true;
+    }
+    if (closed) {
+        // The window closed before the sign-out reached its local part: it is done now, with the
+        // stores this call holds.
+        try {
+            co_await tokens.clearTokens();
+            co_await store->forgetAccount(account, counted);
+        } catch (...) {
+        }
     }
     try {
         // The client empties the store whatever the server answered: it belongs to nobody now.
@@ -532,7 +601,12 @@ QCoro::Task<> SessionController::syncOfflineChanges()
     return syncOfflineChangesImpl(true);
 }
 
-QCoro::Task<> SessionController::syncOfflineChangesImpl(bool notifyListeners)
+QCoro::Task<> SessionController::synchronizeNow()
+{
+    return syncOfflineChangesImpl(true, true);
+}
+
+QCoro::Task<> SessionController::syncOfflineChangesImpl(bool notifyListeners, bool ignoreBackoff)
 {
     m_lastReplaySynced = 0;
     if (m_syncing || SessionLifecycle::of(*this).signingOut)
@@ -542,12 +616,18 @@ QCoro::Task<> SessionController::syncOfflineChangesImpl(bool notifyListeners)
     setSyncing(true);
     if (notifyListeners)
         notify();
+    const std::optional<qint64> runFor = m_user ? std::optional<qint64>(m_user->id) : std::nullopt;
     try {
-        const OfflineSyncResult result = co_await api.sync().syncPending();
+        const OfflineSyncResult result = co_await api.sync().syncPending(ignoreBackoff);
         if (!self)
             co_return;
-        m_syncMessage = syncMessageFor(result);
-        m_lastReplaySynced = result.synced;
+        // A run that outlived its sign-in (another account signed in meanwhile) tells that one
+        // nothing about its changes.
+        const bool sameSignIn = runFor == (m_user ? std::optional<qint64>(m_user->id) : std::nullopt);
+        if (sameSignIn) {
+            m_syncMessage = syncMessageFor(result);
+            m_lastReplaySynced = result.synced;
+        }
         // The run's own count also holds its conflicts and leaves out what was queued meanwhile.
         co_await recountQueue();
         if (!self)
@@ -595,8 +675,12 @@ QCoro::Task<> SessionController::recountQueue()
     const QList<OfflineConflict> conflicts = co_await api->sync().registrationConflicts();
     if (!self || generation != m_recountGeneration)
         co_return;
+    const std::optional<QString> account = m_user ? std::optional<QString>(QString::number(m_user->id)) : std::nullopt;
     int waiting = 0;
     for (const OfflineMutation &entry : outbox) {
+        // Another account's changes are neither shown to this one nor sent by it.
+        if (entry.accountId && entry.accountId != account)
+            continue;
         if (entry.status != QLatin1String("conflict"))
             ++waiting;
     }

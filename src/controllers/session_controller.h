@@ -4,9 +4,11 @@
 #include "models/api_user.h"
 #include "models/dashboard_data.h"
 #include "quillmar_export.h"
+#include "services/offline_store.h"
 
 #include <QtCore/QList>
 #include <QtCore/QObject>
+#include <QtCore/QSet>
 #include <QtCore/QString>
 #include <QtCore/QVariant>
 #include <QtQml/qqmlregistration.h>
@@ -85,8 +87,16 @@ public:
     QCoro::Task<bool> loginWithCode(QString code);
     QCoro::Task<> refreshDashboard();
     QCoro::Task<> selectEstablishment(ApiEstablishment establishment);
-    QCoro::Task<> logout();
+    // Ends the sign-in. Of the outbox, only the entries in `counted` go (the ones the user was
+    // told would be lost), or every entry of this account when nothing was counted; entries of
+    // other accounts always stay.
+    QCoro::Task<> logout(std::optional<QSet<QString>> counted = std::nullopt);
+    // The outbox entries of the account signed in now, whatever their state.
+    QCoro::Task<QList<OfflineMutation>> unsentChanges();
     QCoro::Task<> syncOfflineChanges();
+    // The user's own "Synchroniser": every waiting change goes now, also one waiting out its
+    // backoff (automatic retries keep theirs).
+    QCoro::Task<> synchronizeNow();
     void dispose();
 
 signals:
@@ -102,7 +112,7 @@ private:
     QCoro::Task<ApiUser> signInCall(SignIn kind, QString first, QString second);
     QCoro::Task<> claimLocalStore(ApiUser user, bool clearWhenUnowned);
     QCoro::Task<> cacheSignedInUser(ApiUser user);
-    QCoro::Task<> syncOfflineChangesImpl(bool notify);
+    QCoro::Task<> syncOfflineChangesImpl(bool notify, bool ignoreBackoff = false);
     QCoro::Task<> registerPushDevice();
     QCoro::Task<> updatePushToken(QString token);
     QCoro::Task<> refreshOnPush();

@@ -60,8 +60,15 @@ QCoro::Task<ApiUser> AccountApi::signIn(QString path, Json body)
     options.authenticated = false;
     options.body = std::move(body);
     const Json document = co_await ensureOpen(self).send(kPost, path, options);
-    co_await ensureOpen(self).saveTokensFrom(document);
+    const Json data = dataObject(document);
+    const auto access = json::stringMember(data, "access_token");
+    const auto refresh = json::stringMember(data, "refresh_token");
+    if (!access || !refresh || access->isEmpty() || refresh->isEmpty())
+        throw incompleteSignIn();
     const ApiUser user = signedInUser(document);
+    // The tokens are stored with the account they were given to: changes queued under the
+    // previous sign-in are never sent with them.
+    co_await tokens->saveSignIn(QString::number(user.id), *access, *refresh);
     co_await storeDefaultEstablishment(*tokens, user);
     co_return user;
 }
@@ -95,7 +102,7 @@ QCoro::Task<bool> AccountApi::hasSession()
     co_return access && !access->isEmpty() && refresh && !refresh->isEmpty();
 }
 
-QCoro::Task<> AccountApi::logout()
+QCoro::Task<> AccountApi::logout(std::optional<QString> account, std::optional<QSet<QString>> entries)
 {
     const QPointer<ApiPipeline> self(&m_pipeline);
     const std::shared_ptr<SecureTokenStore> tokens = m_pipeline.tokenStore();
@@ -112,14 +119,18 @@ QCoro::Task<> AccountApi::logout()
     std::exception_ptr failure;
     try {
         co_await ensureOpen(self).send(kPost, path, options);
-    } catch (const ClientClosedError &) {
-        throw;
     } catch (...) {
+        // Also when the client closes meanwhile: the sign-out was asked for, and its local part
+        // needs only the stores this call holds.
         failure = std::current_exception();
     }
-    // Signing out must leave nothing behind, even when the server never heard of it.
+    // Signing out must leave nothing of this sign-in behind, even when the server never heard
+    // of it. Another account's changes, kept for its own next sign-in, are not this one's to drop.
     co_await tokens->clearTokens();
-    co_await store->clearAll();
+    if (account)
+        co_await store->forgetAccount(*account, std::move(entries));
+    else
+        co_await store->clearAll();
     if (failure)
         std::rethrow_exception(failure);
 }

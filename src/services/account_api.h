@@ -5,6 +5,7 @@
 #include "quillmar_export.h"
 #include "services/json.h"
 
+#include <QtCore/QSet>
 #include <QtCore/QString>
 #include <QtCore/QUrl>
 
@@ -25,8 +26,11 @@ public:
     QCoro::Task<ApiUser> loginWithCode(QString code);
     QCoro::Task<ApiUser> me();
     QCoro::Task<bool> hasSession();
-    // Always wipes the tokens and the local store, then raises the request's failure if any.
-    QCoro::Task<> logout();
+    // Always wipes the tokens, then the local store, then raises the request's failure if any.
+    // Given an account, only what is that account's goes from the store (of its outbox, only
+    // `entries` when given) and the answer cache; otherwise the whole store.
+    QCoro::Task<> logout(std::optional<QString> account = std::nullopt,
+                         std::optional<QSet<QString>> entries = std::nullopt);
     QCoro::Task<> selectEstablishment(ApiEstablishment establishment);
     // Only an http or https address comes out: it is opened outside the application.
     QCoro::Task<QUrl> webHandoffUrl();

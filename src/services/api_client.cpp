@@ -26,6 +26,7 @@ ApiClient::ApiClient(ApiClientOptions options, QObject *parent)
     , m_sync(std::make_unique<SyncApi>(*m_pipeline, [this](int done, int total) { emit syncProgress(done, total); }))
 {
     connect(m_pipeline.get(), &ApiPipeline::lastResponseOfflineChanged, this, &ApiClient::lastResponseOfflineChanged);
+    connect(m_pipeline.get(), &ApiPipeline::serverAnswered, this, &ApiClient::serverAnswered);
     // Listeners tell their client by the client the session owns, not by its pipeline.
     connect(m_pipeline.get(), &ApiPipeline::signInRefused, this,
             [this] { emit SignInRefusals::instance().refused(this); });

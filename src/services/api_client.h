@@ -72,6 +72,8 @@ public:
 
 signals:
     void lastResponseOfflineChanged();
+    // The server answered a request with a success: the connection is back.
+    void serverAnswered();
     // While syncPending runs: how many of the run's due entries have been tried, out of how many;
     // first with 0 before anything is sent.
     void syncProgress(int done, int total);

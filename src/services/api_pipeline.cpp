@@ -242,6 +242,8 @@ QCoro::Task<Json> ApiPipeline::send(QString method, QString path, ApiSendOptions
     Answer answer;
     std::shared_ptr<const std::exception> transportFailure;
     bool clientClosed = false;
+    Origin origin;
+    const bool mayQueue = options.authenticated && options.queueOnFailure && queueable(method, path);
     try {
         if (!key && requiresMutationIdempotency(method, path)) {
             key = co_await newIdempotencyKey();
@@ -259,10 +261,21 @@ QCoro::Task<Json> ApiPipeline::send(QString method, QString path, ApiSendOptions
             if (!token || token->isEmpty())
                 throw ApiException(QStringLiteral("authentication_required"),
                                    QStringLiteral("Veuillez vous reconnecter."), 401);
+            if (options.account || mayQueue) {
+                origin.account = co_await m_tokenStore->readTokenAccount();
+                ensureOpen(self);
+                if (options.account && origin.account != options.account)
+                    throw ApiException(QStringLiteral("authentication_required"),
+                                       QStringLiteral("Veuillez vous reconnecter."), 401);
+            }
             tokenSent = *token;
             headers.append({"Authorization", "Bearer " + token->toUtf8()});
-            const std::optional<qint64> establishment = co_await m_tokenStore->readActiveEstablishmentId();
-            ensureOpen(self);
+            std::optional<qint64> establishment = options.establishmentId;
+            if (!establishment) {
+                establishment = co_await m_tokenStore->readActiveEstablishmentId();
+                ensureOpen(self);
+            }
+            origin.establishment = establishment;
             if (establishment)
                 headers.append({"X-Quillmar-Establishment", QByteArray::number(*establishment)});
         }
@@ -281,15 +294,15 @@ QCoro::Task<Json> ApiPipeline::send(QString method, QString path, ApiSendOptions
     if (clientClosed) {
         // The application closed before the answer came: the change is kept, as it would be
         // offline, and goes out again under the same key (the server then counts it once).
-        if (options.authenticated && options.queueOnFailure && queueable(method, path)) {
-            const OfflineMutation mutation = queuedChange(method, path, options.body, key);
+        if (mayQueue) {
+            const OfflineMutation mutation = queuedChange(method, path, options.body, key, origin);
             co_await outbox->enqueue(mutation);
         }
         throw ClientClosedError();
     }
     if (transportFailure) {
         co_return co_await offlineFallback(method, path, options.body, options.authenticated, options.queueOnFailure,
-                                           key, transportFailure);
+                                           key, transportFailure, origin);
     }
     // The server answered, whatever it said: the client is no longer cut off from it. A 401 that
     // sends the client to renew its sign-in is the exception until the renewal says how it went:
@@ -321,7 +334,7 @@ QCoro::Task<Json> ApiPipeline::send(QString method, QString path, ApiSendOptions
                 const auto failure =
                     std::make_shared<TransportError>(QStringLiteral("the sign-in could not be renewed"), false);
                 co_return co_await offlineFallback(method, path, options.body, options.authenticated,
-                                                   options.queueOnFailure, key, failure);
+                                                   options.queueOnFailure, key, failure, origin);
             }
         }
         // Refused, or nothing left to renew: the 401 is the server's last word.
@@ -331,6 +344,7 @@ QCoro::Task<Json> ApiPipeline::send(QString method, QString path, ApiSendOptions
     // Not const: handed to the caller by a move, not copied.
     Json document = decode(answer.body, answer.status);
     if (answer.status >= 200 && answer.status <= 299) {
+        emit serverAnswered();
         if (method == QLatin1String("GET") && options.authenticated)
             co_await writeAnswerCache(path, document, answer.body);
         co_return std::move(document);
@@ -425,7 +439,7 @@ QCoro::Task<ApiPipeline::Answer> ApiPipeline::exchange(QByteArray method, QStrin
 QCoro::Task<Json> ApiPipeline::offlineFallback(QString method, QString path, std::optional<Json> body,
                                                bool authenticated, bool queueOnFailure,
                                                std::optional<QString> idempotencyKey,
-                                               std::shared_ptr<const std::exception> error)
+                                               std::shared_ptr<const std::exception> error, Origin origin)
 {
     const QPointer<ApiPipeline> self(this);
     const std::shared_ptr<OfflineStore> store = m_offlineStore;
@@ -446,7 +460,7 @@ QCoro::Task<Json> ApiPipeline::offlineFallback(QString method, QString path, std
     }
 
     if (authenticated && queueOnFailure && queueable(method, path)) {
-        const OfflineMutation mutation = queuedChange(method, path, body, idempotencyKey);
+        const OfflineMutation mutation = queuedChange(method, path, body, idempotencyKey, origin);
         co_await store->enqueue(mutation);
         // Kept either way; only the caller that is gone is not told.
         ensureOpen(self).setLastResponseOffline(true);
@@ -459,7 +473,7 @@ QCoro::Task<Json> ApiPipeline::offlineFallback(QString method, QString path, std
 }
 
 OfflineMutation ApiPipeline::queuedChange(const QString &method, const QString &path, const std::optional<Json> &body,
-                                          const std::optional<QString> &idempotencyKey)
+                                          const std::optional<QString> &idempotencyKey, const Origin &origin)
 {
     const qint64 micros = microsecondsSinceEpoch();
     OfflineMutation mutation;
@@ -475,6 +489,8 @@ OfflineMutation ApiPipeline::queuedChange(const QString &method, const QString &
     mutation.entityKey = entityKey(method, path, body);
     if (body && body->is_object() && body->contains("_revision") && !(*body)["_revision"].is_null())
         mutation.baseRevision = json::scalarText((*body)["_revision"]);
+    mutation.accountId = origin.account;
+    mutation.establishmentId = origin.establishment;
     return mutation;
 }
 
@@ -520,7 +536,9 @@ QCoro::Task<ApiPipeline::RefreshOutcome> ApiPipeline::refreshTokensShared()
 QCoro::Task<ApiPipeline::RefreshOutcome> ApiPipeline::refreshTokens()
 {
     const QPointer<ApiPipeline> self(this);
-    const std::optional<QString> refreshToken = co_await m_tokenStore->readRefreshToken();
+    const std::shared_ptr<SecureTokenStore> tokens = m_tokenStore;
+    const std::optional<QString> account = co_await tokens->readTokenAccount();
+    const std::optional<QString> refreshToken = co_await tokens->readRefreshToken();
     if (!refreshToken || refreshToken->isEmpty())
         co_return RefreshOutcome::Refused;
 
@@ -540,6 +558,11 @@ QCoro::Task<ApiPipeline::RefreshOutcome> ApiPipeline::refreshTokens()
         co_return RefreshOutcome::Failed;
     }
 
+    // Another account signed in while the renewal was on its way: neither a refusal nor new
+    // tokens of the previous sign-in may touch that account's.
+    if (co_await tokens->readTokenAccount() != account)
+        co_return RefreshOutcome::Failed;
+
     // Only the server's own refusal ends the sign-in. A blip, a 5xx, a captive portal, "try again
     // later" (408, 429) or an answer without usable tokens says nothing about it.
     const bool tryLater = answer.status == 408 || answer.status == 429;
@@ -551,7 +574,7 @@ QCoro::Task<ApiPipeline::RefreshOutcome> ApiPipeline::refreshTokens()
     if (!document)
         co_return RefreshOutcome::Failed;
     try {
-        co_await saveTokensFrom(map(*document));
+        co_await ensureOpen(self).saveTokensFrom(map(*document));
     } catch (const std::exception &) {
         co_return RefreshOutcome::Failed;
     }

@@ -83,6 +83,9 @@ public:
 
 signals:
     void lastResponseOfflineChanged();
+    // The server answered a request with a success: whatever shows the connection as lost can
+    // stop doing so, even when the last answer already came from the server.
+    void serverAnswered();
     // The server refused to renew the sign-in; the tokens and the answer cache are gone.
     void signInRefused();
 
@@ -94,9 +97,15 @@ private:
 
     QCoro::Task<Answer> exchange(QByteArray method, QString path, QList<QPair<QByteArray, QByteArray>> headers,
                                  std::optional<QByteArray> body);
+    // Whose sign-in and which school a change that may be queued was sent under.
+    struct Origin {
+        std::optional<QString> account;
+        std::optional<qint64> establishment;
+    };
+
     QCoro::Task<Json> offlineFallback(QString method, QString path, std::optional<Json> body, bool authenticated,
                                       bool queueOnFailure, std::optional<QString> idempotencyKey,
-                                      std::shared_ptr<const std::exception> error);
+                                      std::shared_ptr<const std::exception> error, Origin origin);
     QCoro::Task<RefreshOutcome> refreshTokensShared();
     QCoro::Task<RefreshOutcome> refreshTokens();
     // `text` is the answer's JSON as it came, stored as it is when it is the document's own.
@@ -106,7 +115,7 @@ private:
     static Json map(const Json &value);
     // The outbox entry for a change that could not be sent; its id is the idempotency key.
     static OfflineMutation queuedChange(const QString &method, const QString &path, const std::optional<Json> &body,
-                                        const std::optional<QString> &idempotencyKey);
+                                        const std::optional<QString> &idempotencyKey, const Origin &origin);
     [[noreturn]] static void throwErrorAnswer(const Json &document, int status);
     static std::shared_ptr<HttpSession> newHttpSession();
 

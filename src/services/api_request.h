@@ -28,6 +28,12 @@ struct ApiSendOptions {
     std::optional<QString> idempotencyKey; // a key the caller made or kept (replays keep theirs)
     bool queueOnFailure = true;
     bool retryOnUnauthorized = true;
+    // Sent only under this account's tokens: with another account's, the call fails with
+    // "authentication_required" and nothing is sent (an outbox entry going out after a sign-in
+    // changed hands).
+    std::optional<QString> account;
+    // Sent with this establishment in place of the active one (an outbox entry keeps its school).
+    std::optional<qint64> establishmentId;
 };
 
 // What became of one change, read from that change's own answer: sent, with the server's answer,

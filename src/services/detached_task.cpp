@@ -57,6 +57,11 @@ void startDetached(QCoro::Task<> task)
     [[maybe_unused]] QCoro::Task<> running = guarded(std::move(task));
 }
 
+QCoro::Task<> settled(QCoro::Task<> task)
+{
+    co_await guarded(std::move(task));
+}
+
 void setUnhandledFailureHandler(UnhandledFailureHandler newHandler)
 {
     handler() = std::move(newHandler);

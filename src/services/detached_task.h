@@ -15,6 +15,9 @@ namespace quillmar {
 // view shows); whatever still escapes is a bug. It is handed to the unhandled-failure handler
 // and the application keeps running.
 QUILLMAR_EXPORT void startDetached(QCoro::Task<> task);
+// The same policy for an operation that a view awaits (a pull-to-refresh): the returned task
+// always completes, also when the operation let a failure escape.
+QUILLMAR_EXPORT QCoro::Task<> settled(QCoro::Task<> task);
 
 // Receives the description of a failure that escaped a detached operation. The default handler
 // logs it as critical; tests install one that fails the test.

@@ -229,6 +229,14 @@ void Connection::createSchema()
             for (const TableSpec *table : QuillmarLocalDatabase::tables())
                 once(table->createStatement());
             once(QStringLiteral("PRAGMA user_version = %1").arg(QuillmarLocalDatabase::kSchemaVersion));
+        } else if (found == 1) {
+            // The first version did not say whose a queued change or a conflict is, nor in which
+            // school it was made: the columns come empty, and the session attributes the rows
+            // to an account when one signs in (see SessionController::claimLocalStore).
+            once(QStringLiteral(R"(ALTER TABLE "outbox_operations" ADD COLUMN "account_id" TEXT NULL)"));
+            once(QStringLiteral(R"(ALTER TABLE "outbox_operations" ADD COLUMN "establishment_id" INTEGER NULL)"));
+            once(QStringLiteral(R"(ALTER TABLE "sync_conflicts" ADD COLUMN "account_id" TEXT NULL)"));
+            once(QStringLiteral("PRAGMA user_version = %1").arg(QuillmarLocalDatabase::kSchemaVersion));
         } else if (found != QuillmarLocalDatabase::kSchemaVersion) {
             throw LocalDatabaseError(QStringLiteral("the local database %1 has schema version %2; this version "
                                                     "of the application reads only version %3")

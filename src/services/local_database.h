@@ -98,7 +98,7 @@ private:
 // thread that awaits it, and fails with LocalDatabaseError.
 class QUILLMAR_EXPORT QuillmarLocalDatabase {
 public:
-    static constexpr int kSchemaVersion = 1;
+    static constexpr int kSchemaVersion = 2;
     static constexpr const char *kFileName = "quillmar_offline.sqlite";
     static constexpr const char *kDatabaseName = "quillmar_offline";
 

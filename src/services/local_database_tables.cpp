@@ -29,6 +29,8 @@ constexpr ColumnSpec kOutboxOperationsColumns[] = {
     {"last_error", ColumnKind::Text, true, nullptr, nullptr},
     {"created_at", ColumnKind::DateTime, false, nullptr, nullptr},
     {"next_attempt_at", ColumnKind::DateTime, true, nullptr, nullptr},
+    {"account_id", ColumnKind::Text, true, nullptr, nullptr},
+    {"establishment_id", ColumnKind::Integer, true, nullptr, nullptr},
 };
 
 constexpr ColumnSpec kSyncConflictsColumns[] = {
@@ -38,6 +40,7 @@ constexpr ColumnSpec kSyncConflictsColumns[] = {
     {"remote_payload", ColumnKind::Text, true, nullptr, nullptr},
     {"detected_at", ColumnKind::DateTime, false, nullptr, nullptr},
     {"resolved", ColumnKind::Boolean, false, "0", "CHECK (\"resolved\" IN (0, 1))"},
+    {"account_id", ColumnKind::Text, true, nullptr, nullptr},
 };
 
 QString quoted(const char *name)
@@ -83,6 +86,8 @@ template <typename T> QString text(const std::optional<T> &value)
         return QStringLiteral("null");
     if constexpr (std::is_same_v<T, QDateTime>)
         return dateText(*value);
+    else if constexpr (std::is_same_v<T, qint64>)
+        return QString::number(*value);
     else
         return *value;
 }
@@ -252,7 +257,9 @@ OutboxOperation OutboxOperationsTable::fromRow(const RawRow &v)
             integerFrom(v[8]),
             nullableFrom(v[9], textFrom),
             dateTimeFrom(v[10]),
-            nullableFrom(v[11], dateTimeFrom)};
+            nullableFrom(v[11], dateTimeFrom),
+            nullableFrom(v[12], textFrom),
+            nullableFrom(v[13], integerFrom)};
 }
 
 const TableSpec &SyncConflictsTable::spec()
@@ -263,8 +270,13 @@ const TableSpec &SyncConflictsTable::spec()
 
 SyncConflict SyncConflictsTable::fromRow(const RawRow &v)
 {
-    return {textFrom(v[0]),     textFrom(v[1]),   textFrom(v[2]), nullableFrom(v[3], textFrom),
-            dateTimeFrom(v[4]), booleanFrom(v[5])};
+    return {textFrom(v[0]),
+            textFrom(v[1]),
+            textFrom(v[2]),
+            nullableFrom(v[3], textFrom),
+            dateTimeFrom(v[4]),
+            booleanFrom(v[5]),
+            nullableFrom(v[6], textFrom)};
 }
 
 // ---- write records ----
@@ -294,6 +306,8 @@ ColumnValues OutboxOperationsCompanion::toColumns() const
     put(out, 9, lastError);
     put(out, 10, createdAt);
     put(out, 11, nextAttemptAt);
+    put(out, 12, accountId);
+    put(out, 13, establishmentId);
     return out;
 }
 
@@ -306,6 +320,7 @@ ColumnValues SyncConflictsCompanion::toColumns() const
     put(out, 3, remotePayload);
     put(out, 4, detectedAt);
     put(out, 5, resolved);
+    put(out, 6, accountId);
     return out;
 }
 
@@ -332,14 +347,20 @@ Json OutboxOperation::toJson() const
                 {"attempts", attempts},
                 {"lastError", jsonText(lastError)},
                 {"createdAt", createdAt.toMSecsSinceEpoch()},
-                {"nextAttemptAt", jsonTime(nextAttemptAt)}};
+                {"nextAttemptAt", jsonTime(nextAttemptAt)},
+                {"accountId", jsonText(accountId)},
+                {"establishmentId", establishmentId ? Json(*establishmentId) : Json(nullptr)}};
 }
 
 Json SyncConflict::toJson() const
 {
-    return Json{{"operationId", json::toStd(operationId)},      {"message", json::toStd(message)},
-                {"localPayload", json::toStd(localPayload)},    {"remotePayload", jsonText(remotePayload)},
-                {"detectedAt", detectedAt.toMSecsSinceEpoch()}, {"resolved", resolved}};
+    return Json{{"operationId", json::toStd(operationId)},
+                {"message", json::toStd(message)},
+                {"localPayload", json::toStd(localPayload)},
+                {"remotePayload", jsonText(remotePayload)},
+                {"detectedAt", detectedAt.toMSecsSinceEpoch()},
+                {"resolved", resolved},
+                {"accountId", jsonText(accountId)}};
 }
 
 // ---- hashing ----
@@ -353,13 +374,14 @@ size_t qHash(const OutboxOperation &row, size_t seed)
 {
     return qHashMulti(seed, row.id, row.method, row.path, row.body, hashOf(row.idempotencyKey, seed),
                       hashOf(row.entityKey, seed), hashOf(row.baseRevision, seed), row.status, row.attempts,
-                      hashOf(row.lastError, seed), row.createdAt, hashOf(row.nextAttemptAt, seed));
+                      hashOf(row.lastError, seed), row.createdAt, hashOf(row.nextAttemptAt, seed),
+                      hashOf(row.accountId, seed), hashOf(row.establishmentId, seed));
 }
 
 size_t qHash(const SyncConflict &row, size_t seed)
 {
     return qHashMulti(seed, row.operationId, row.message, row.localPayload, hashOf(row.remotePayload, seed),
-                      row.detectedAt, row.resolved);
+                      row.detectedAt, row.resolved, hashOf(row.accountId, seed));
 }
 
 size_t qHash(const CachedDocumentsCompanion &w, size_t seed)
@@ -373,14 +395,15 @@ size_t qHash(const OutboxOperationsCompanion &w, size_t seed)
     return qHashMulti(seed, hashOf(w.rowId, seed), hashOf(w.id, seed), hashOf(w.method, seed), hashOf(w.path, seed),
                       hashOf(w.body, seed), hashOf(w.idempotencyKey, seed), hashOf(w.entityKey, seed),
                       hashOf(w.baseRevision, seed), hashOf(w.status, seed), hashOf(w.attempts, seed),
-                      hashOf(w.lastError, seed), hashOf(w.createdAt, seed), hashOf(w.nextAttemptAt, seed));
+                      hashOf(w.lastError, seed), hashOf(w.createdAt, seed), hashOf(w.nextAttemptAt, seed),
+                      hashOf(w.accountId, seed), hashOf(w.establishmentId, seed));
 }
 
 size_t qHash(const SyncConflictsCompanion &w, size_t seed)
 {
     return qHashMulti(seed, hashOf(w.rowId, seed), hashOf(w.operationId, seed), hashOf(w.message, seed),
                       hashOf(w.localPayload, seed), hashOf(w.remotePayload, seed), hashOf(w.detectedAt, seed),
-                      hashOf(w.resolved, seed));
+                      hashOf(w.resolved, seed), hashOf(w.accountId, seed));
 }
 
 // ---- debug texts ----
@@ -408,7 +431,9 @@ QDebug operator<<(QDebug debug, const OutboxOperation &r)
                      {"attempts", text(r.attempts)},
                      {"lastError", text(r.lastError)},
                      {"createdAt", text(r.createdAt)},
-                     {"nextAttemptAt", text(r.nextAttemptAt)}});
+                     {"nextAttemptAt", text(r.nextAttemptAt)},
+                     {"accountId", text(r.accountId)},
+                     {"establishmentId", text(r.establishmentId)}});
 }
 
 QDebug operator<<(QDebug debug, const SyncConflict &r)
@@ -419,7 +444,8 @@ QDebug operator<<(QDebug debug, const SyncConflict &r)
                      {"localPayload", r.localPayload},
                      {"remotePayload", text(r.remotePayload)},
                      {"detectedAt", text(r.detectedAt)},
-                     {"resolved", text(r.resolved)}});
+                     {"resolved", text(r.resolved)},
+                     {"accountId", text(r.accountId)}});
 }
 
 QDebug operator<<(QDebug debug, const CachedDocumentsCompanion &w)
@@ -445,7 +471,9 @@ QDebug operator<<(QDebug debug, const OutboxOperationsCompanion &w)
                      {"attempts", text(w.attempts)},
                      {"lastError", text(w.lastError)},
                      {"createdAt", text(w.createdAt)},
-                     {"nextAttemptAt", text(w.nextAttemptAt)}});
+                     {"nextAttemptAt", text(w.nextAttemptAt)},
+                     {"accountId", text(w.accountId)},
+                     {"establishmentId", text(w.establishmentId)}});
 }
 
 QDebug operator<<(QDebug debug, const SyncConflictsCompanion &w)
@@ -456,5 +484,6 @@ QDebug operator<<(QDebug debug, const SyncConflictsCompanion &w)
                      {"localPayload", text(w.localPayload)},
                      {"remotePayload", text(w.remotePayload)},
                      {"detectedAt", text(w.detectedAt)},
-                     {"resolved", text(w.resolved)}});
+                     {"resolved", text(w.resolved)},
+                     {"accountId", text(w.accountId)}});
 }

@@ -170,6 +170,8 @@ struct QUILLMAR_EXPORT OutboxOperation {
     std::optional<QString> lastError;
     QDateTime createdAt;
     std::optional<QDateTime> nextAttemptAt;
+    std::optional<QString> accountId;
+    std::optional<qint64> establishmentId;
 
     bool operator==(const OutboxOperation &other) const = default;
     Json toJson() const;
@@ -189,6 +191,8 @@ struct QUILLMAR_EXPORT OutboxOperationsCompanion {
     local_db::ColumnValue<std::optional<QString>> lastError{};
     local_db::ColumnValue<QDateTime> createdAt{};
     local_db::ColumnValue<std::optional<QDateTime>> nextAttemptAt{};
+    local_db::ColumnValue<std::optional<QString>> accountId{};
+    local_db::ColumnValue<std::optional<qint64>> establishmentId{};
 
     bool operator==(const OutboxOperationsCompanion &other) const = default;
     local_db::ColumnValues toColumns() const;
@@ -211,6 +215,8 @@ struct QUILLMAR_EXPORT OutboxOperationsTable {
     static constexpr local_db::Column<std::optional<QString>> lastError{9};
     static constexpr local_db::Column<QDateTime> createdAt{10};
     static constexpr local_db::Column<std::optional<QDateTime>> nextAttemptAt{11};
+    static constexpr local_db::Column<std::optional<QString>> accountId{12};
+    static constexpr local_db::Column<std::optional<qint64>> establishmentId{13};
 
     static const local_db::TableSpec &spec();
     static Row fromRow(const local_db::RawRow &values);
@@ -225,6 +231,7 @@ struct QUILLMAR_EXPORT SyncConflict {
     std::optional<QString> remotePayload;
     QDateTime detectedAt;
     bool resolved = false;
+    std::optional<QString> accountId;
 
     bool operator==(const SyncConflict &other) const = default;
     Json toJson() const;
@@ -238,6 +245,7 @@ struct QUILLMAR_EXPORT SyncConflictsCompanion {
     local_db::ColumnValue<std::optional<QString>> remotePayload{};
     local_db::ColumnValue<QDateTime> detectedAt{};
     local_db::ColumnValue<bool> resolved{};
+    local_db::ColumnValue<std::optional<QString>> accountId{};
 
     bool operator==(const SyncConflictsCompanion &other) const = default;
     local_db::ColumnValues toColumns() const;
@@ -254,6 +262,7 @@ struct QUILLMAR_EXPORT SyncConflictsTable {
     static constexpr local_db::Column<std::optional<QString>> remotePayload{3};
     static constexpr local_db::Column<QDateTime> detectedAt{4};
     static constexpr local_db::Column<bool> resolved{5};
+    static constexpr local_db::Column<std::optional<QString>> accountId{6};
 
     static const local_db::TableSpec &spec();
     static Row fromRow(const local_db::RawRow &values);

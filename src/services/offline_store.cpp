@@ -60,7 +60,9 @@ OutboxOperationsCompanion toWrite(const OfflineMutation &m)
             .attempts = qint64(m.attempts),
             .lastError = m.lastError,
             .createdAt = m.createdAt,
-            .nextAttemptAt = m.nextAttemptAt};
+            .nextAttemptAt = m.nextAttemptAt,
+            .accountId = m.accountId,
+            .establishmentId = m.establishmentId};
 }
 
 OfflineMutation toMutation(const OutboxOperation &row)
@@ -76,7 +78,9 @@ OfflineMutation toMutation(const OutboxOperation &row)
             .status = row.status,
             .entityKey = row.entityKey,
             .baseRevision = row.baseRevision,
-            .nextAttemptAt = row.nextAttemptAt};
+            .nextAttemptAt = row.nextAttemptAt,
+            .accountId = row.accountId,
+            .establishmentId = row.establishmentId};
 }
 
 OfflineConflict toConflict(const SyncConflict &row)
@@ -85,7 +89,8 @@ OfflineConflict toConflict(const SyncConflict &row)
                              .message = row.message,
                              .localPayload = decodeMap(row.localPayload),
                              .existing = std::nullopt,
-                             .detectedAt = row.detectedAt};
+                             .detectedAt = row.detectedAt,
+                             .accountId = row.accountId};
     if (row.remotePayload)
         conflict.existing = decodeMap(*row.remotePayload);
     return conflict;
@@ -401,7 +406,9 @@ Json OfflineMutation::toJson() const
                 {"status", json::toStd(status)},
                 {"entity_key", jsonText(entityKey)},
                 {"base_revision", jsonText(baseRevision)},
-                {"next_attempt_at", nextAttemptAt ? isoTime(*nextAttemptAt) : Json(nullptr)}};
+                {"next_attempt_at", nextAttemptAt ? isoTime(*nextAttemptAt) : Json(nullptr)},
+                {"account_id", jsonText(accountId)},
+                {"establishment_id", establishmentId ? Json(*establishmentId) : Json(nullptr)}};
 }
 
 bool OfflineMutation::operator==(const OfflineMutation &other) const
@@ -409,13 +416,14 @@ bool OfflineMutation::operator==(const OfflineMutation &other) const
     return id == other.id && method == other.method && path == other.path && body == other.body &&
            createdAt == other.createdAt && idempotencyKey == other.idempotencyKey && attempts == other.attempts &&
            lastError == other.lastError && status == other.status && entityKey == other.entityKey &&
-           baseRevision == other.baseRevision && nextAttemptAt == other.nextAttemptAt;
+           baseRevision == other.baseRevision && nextAttemptAt == other.nextAttemptAt && accountId == other.accountId &&
+           establishmentId == other.establishmentId;
 }
 
 bool OfflineConflict::operator==(const OfflineConflict &other) const
 {
     return operationId == other.operationId && message == other.message && localPayload == other.localPayload &&
-           existing == other.existing && detectedAt == other.detectedAt;
+           existing == other.existing && detectedAt == other.detectedAt && accountId == other.accountId;
 }
 
 // ---- OfflineStore ----
@@ -590,7 +598,8 @@ QCoro::Task<> SqliteOfflineStore::recordConflict(OfflineConflict conflict)
                                  .message = conflict.message,
                                  .localPayload = encode(conflict.localPayload),
                                  .remotePayload = remote,
-                                 .detectedAt = conflict.detectedAt};
+                                 .detectedAt = conflict.detectedAt,
+                                 .accountId = conflict.accountId};
     co_await m_database->insertOrUpdate<Conflicts>(std::move(write));
     announce(events);
 }
@@ -614,4 +623,72 @@ QCoro::Task<> SqliteOfflineStore::markConflictResolved(QString operationId)
     const QPointer<OfflineStoreEvents> events = eventsHandle();
     co_await m_database->update<Conflicts>(byOperation, std::move(resolved));
     announce(events);
+}
+
+QCoro::Task<> SqliteOfflineStore::adoptUnowned(QString accountId)
+{
+    auto write = m_database->transaction([accountId = std::move(accountId)](LocalDatabaseExecutor &db) {
+        const QList<OfflineMutation> current = readAll(db);
+        QList<OfflineMutation> next = current;
+        bool changed = false;
+        for (OfflineMutation &entry : next) {
+            if (!entry.accountId) {
+                entry.accountId = accountId;
+                changed = true;
+            }
+        }
+        if (changed)
+            rewrite(db, next);
+        for (const SyncConflict &row : db.select<Conflicts>()) {
+            if (!row.accountId)
+                db.update<Conflicts>(Conflicts::operationId.equals(row.operationId),
+                                     {.accountId = std::optional<QString>(accountId)});
+        }
+    });
+    return announceAfter(std::move(write), eventsHandle());
+}
+
+QCoro::Task<> SqliteOfflineStore::forgetAccount(QString accountId, std::optional<QSet<QString>> entries)
+{
+    queueOpenBatch(*m_database);
+    auto write = m_database->transaction(
+        [accountId = std::move(accountId), entries = std::move(entries)](LocalDatabaseExecutor &db) {
+        db.deleteAll<Cache>();
+        const QList<OfflineMutation> current = readAll(db);
+        QList<OfflineMutation> kept;
+        QSet<QString> stillQueued;
+        for (const OfflineMutation &entry : current) {
+            // A row without an account goes with the sign-in that finds it (see SyncApi).
+            const bool owned = !entry.accountId || entry.accountId == accountId;
+            const bool forgotten = owned && (!entries || entries->contains(entry.id));
+            if (!forgotten) {
+                kept.append(entry);
+                stillQueued.insert(entry.id);
+            }
+        }
+        if (kept.size() != current.size())
+            rewrite(db, kept);
+        // A conflict without its entry is one nobody can send again: it goes with the account.
+        // One whose entry was queued meanwhile and stays keeps its journal row.
+        const QList<SyncConflict> conflicts = db.select<Conflicts>();
+        QList<SyncConflict> keptConflicts;
+        for (const SyncConflict &row : conflicts) {
+            const bool owned = !row.accountId || row.accountId == accountId;
+            if (!owned || stillQueued.contains(row.operationId))
+                keptConflicts.append(row);
+        }
+        if (keptConflicts.size() == conflicts.size())
+            return;
+        db.deleteAll<Conflicts>();
+        for (const SyncConflict &row : keptConflicts) {
+            db.insert<Conflicts>({.operationId = row.operationId,
+                                  .message = row.message,
+                                  .localPayload = row.localPayload,
+                                  .remotePayload = row.remotePayload,
+                                  .detectedAt = row.detectedAt,
+                                  .resolved = row.resolved,
+                                  .accountId = row.accountId});
+        }
+    });
+    return announceAfter(std::move(write), eventsHandle());
 }

@@ -7,6 +7,7 @@
 #include <QtCore/QList>
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
+#include <QtCore/QSet>
 #include <QtCore/QString>
 
 #include <qcoro/qcorotask.h>
@@ -31,6 +32,10 @@ struct QUILLMAR_EXPORT OfflineMutation {
     std::optional<QString> entityKey;
     std::optional<QString> baseRevision;
     std::optional<QDateTime> nextAttemptAt; // none: at once
+    // The account whose sign-in queued the change, and the establishment it was made in: it only
+    // ever goes out under both. None only on rows of an earlier version not yet attributed.
+    std::optional<QString> accountId;
+    std::optional<qint64> establishmentId;
 
     // The same change after one more failed replay: a conflict is never replayed again, any other
     // failure waits 5 s × 2^attempts, the exponent capped at 7 (640 s).
@@ -50,6 +55,7 @@ struct QUILLMAR_EXPORT OfflineConflict {
     Json localPayload = Json::object();
     std::optional<Json> existing; // the server's version of the record, when it sent one
     QDateTime detectedAt;
+    std::optional<QString> accountId; // whose change it was; only that account sees or decides it
 
     bool operator==(const OfflineConflict &other) const;
 };
@@ -109,6 +115,13 @@ public:
     virtual QCoro::Task<> recordConflict(OfflineConflict conflict) = 0;
     virtual QCoro::Task<QList<OfflineConflict>> readConflicts() = 0;
     virtual QCoro::Task<> markConflictResolved(QString operationId) = 0;
+    // Gives the outbox entries and conflicts that belong to no account (rows of an earlier
+    // version) to `accountId`.
+    virtual QCoro::Task<> adoptUnowned(QString accountId) = 0;
+    // What one account's sign-out leaves: no answer cache, none of that account's outbox entries
+    // (only those of `entries` when given) and none of its conflicts whose entry went with them.
+    // Other accounts' entries and conflicts stay.
+    virtual QCoro::Task<> forgetAccount(QString accountId, std::optional<QSet<QString>> entries) = 0;
 
     OfflineStoreEvents &events() const { return *m_events; }
 
@@ -142,6 +155,8 @@ public:
     QCoro::Task<> recordConflict(OfflineConflict conflict) override;
     QCoro::Task<QList<OfflineConflict>> readConflicts() override;
     QCoro::Task<> markConflictResolved(QString operationId) override;
+    QCoro::Task<> adoptUnowned(QString accountId) override;
+    QCoro::Task<> forgetAccount(QString accountId, std::optional<QSet<QString>> entries) override;
 
     QuillmarLocalDatabase &database() { return *m_database; }
 

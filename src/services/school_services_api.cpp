@@ -15,24 +15,6 @@ QString isoLocal(const QDateTime &time)
     return time.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
 }
 
-ApiException invalidLink()
-{
-    return ApiException(QStringLiteral("invalid_link"), QStringLiteral("Le lien fourni par le serveur est invalide."));
-}
-
-// A missing, null or empty member stands for "no address"; anything else must be a web address.
-void checkLinkMember(const Json &object, const char *key)
-{
-    const auto member = object.find(key);
-    if (member == object.end() || member->is_null())
-        return;
-    if (!member->is_string())
-        throw invalidLink();
-    const QString text = json::toQString(member->get<std::string>());
-    if (!text.isEmpty() && !isWebAddress(QUrl(text, QUrl::StrictMode)))
-        throw invalidLink();
-}
-
 } // namespace
 
 QCoro::Task<Json> SchoolServicesApi::sendNow(QString path, Json body)
@@ -257,10 +239,8 @@ QCoro::Task<QUrl> SchoolServicesApi::mobileMoneyReceiptUrl(QString reference)
 
 QCoro::Task<QList<Json>> SchoolServicesApi::projectContracts()
 {
-    QList<Json> contracts = co_await m_pipeline.recordList(QStringLiteral("/api/project-contracts"));
-    for (const Json &contract : contracts)
-        checkLinkMember(contract, "pdf_url");
-    co_return contracts;
+    // A contract's links are checked where they are opened: one bad link must not hide the list.
+    co_return co_await m_pipeline.recordList(QStringLiteral("/api/project-contracts"));
 }
 
 QCoro::Task<Json> SchoolServicesApi::requestProjectContractSignature(bool activateOnSignature, qint64 contractId)
@@ -271,7 +251,5 @@ QCoro::Task<Json> SchoolServicesApi::requestProjectContractSignature(bool activa
     body["activate_on_signature"] = activateOnSignature;
     const Json document =
         co_await m_pipeline.keyedSend(kPost, QStringLiteral("/api/project-contracts"), std::move(body), false);
-    Json data = dataObject(document);
-    checkLinkMember(data, "signature_url");
-    co_return data;
+    co_return dataObject(document);
 }

@@ -56,9 +56,10 @@ public:
     QCoro::Task<QList<MobileMoneyTransaction>> mobileMoneyTransactions();
     // Never from the cache, and only an http or https address: it is opened outside the application.
     QCoro::Task<QUrl> mobileMoneyReceiptUrl(QString reference);
-    // A contract whose "pdf_url" is not an http or https address fails the whole list.
+    // The contracts with their links as the server wrote them; the screen checks a link before
+    // it opens it, so that one bad link spoils only its own contract.
     QCoro::Task<QList<Json>> projectContracts();
-    // Fails when the "signature_url" given back is not an http or https address.
+    // The answer's "data" with its "signature_url" as the server wrote it.
     QCoro::Task<Json> requestProjectContractSignature(bool activateOnSignature, qint64 contractId);
 
 private:

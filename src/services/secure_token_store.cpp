@@ -74,6 +74,27 @@ QCoro::Task<> SecureTokenStore::clearTokens() const
     co_await storage->remove(kAccessTokenKey);
     co_await storage->remove(kRefreshTokenKey);
     co_await storage->remove(kActiveEstablishmentKey);
+    co_await storage->remove(kTokenAccountKey);
+}
+
+QCoro::Task<std::optional<QString>> SecureTokenStore::readTokenAccount() const
+{
+    const auto storage = m_storage;
+    co_return co_await storage->read(kTokenAccountKey);
+}
+
+QCoro::Task<> SecureTokenStore::saveTokenAccount(QString accountId) const
+{
+    const auto storage = m_storage;
+    co_await storage->write(kTokenAccountKey, accountId);
+}
+
+QCoro::Task<> SecureTokenStore::saveSignIn(QString accountId, QString accessToken, QString refreshToken) const
+{
+    const auto storage = m_storage;
+    co_await storage->remove(kTokenAccountKey);
+    co_await saveTokens(std::move(accessToken), std::move(refreshToken));
+    co_await storage->write(kTokenAccountKey, accountId);
 }
 
 QCoro::Task<std::optional<qint64>> SecureTokenStore::readActiveEstablishmentId() const

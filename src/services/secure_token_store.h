@@ -19,6 +19,9 @@ public:
     static inline const QString kRefreshTokenKey = QStringLiteral("quillmar_refresh_token");
     static inline const QString kActiveEstablishmentKey = QStringLiteral("quillmar_active_establishment_id");
     static inline const QString kInstallationIdKey = QStringLiteral("quillmar_installation_id");
+    // The account the stored tokens were given to: a change queued under them belongs to it, and
+    // a change of another account is never sent under them.
+    static inline const QString kTokenAccountKey = QStringLiteral("quillmar_token_account");
 
     explicit SecureTokenStore(std::shared_ptr<ProtectedStorage> storage);
 
@@ -28,8 +31,13 @@ public:
     QCoro::Task<std::optional<QString>> readAccessToken() const;
     QCoro::Task<std::optional<QString>> readRefreshToken() const;
     QCoro::Task<> saveTokens(QString accessToken, QString refreshToken) const;
-    // Removes both tokens and the active establishment; the installation id stays.
+    // Removes both tokens, their account and the active establishment; the installation id stays.
     QCoro::Task<> clearTokens() const;
+    QCoro::Task<std::optional<QString>> readTokenAccount() const;
+    QCoro::Task<> saveTokenAccount(QString accountId) const;
+    // Stores a new sign-in's tokens: the account of the previous tokens is removed first, so no
+    // moment passes where the new tokens look like that account's.
+    QCoro::Task<> saveSignIn(QString accountId, QString accessToken, QString refreshToken) const;
     QCoro::Task<std::optional<qint64>> readActiveEstablishmentId() const;
     QCoro::Task<> saveActiveEstablishmentId(qint64 id) const;
     QCoro::Task<std::optional<QString>> readInstallationId() const;

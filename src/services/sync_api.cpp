@@ -5,13 +5,18 @@
 #include "services/offline_store.h"
 #include "services/secure_token_store.h"
 
+#include "services/local_database.h"
+
 #include <QtCore/QDate>
 #include <QtCore/QHash>
+#include <QtCore/QLoggingCategory>
 #include <QtCore/QSet>
 
 #include <stdexcept>
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcSync, "quillmar.sync")
 
 const QString kRegistrationsPath = QStringLiteral("/api/registrations");
 
@@ -141,6 +146,54 @@ QCoro::Task<> markCachedRegistrationForReview(OfflineStore &store, QString opera
     co_await store.writeCache(kRegistrationsPath, stored);
 }
 
+// A row without an account is one the session has not attributed yet (it attributes the rows of an
+// earlier version when an account signs in, before anything is replayed): it goes with the
+// sign-in that finds it, as it did before rows had accounts.
+bool belongsTo(const std::optional<QString> &owner, const std::optional<QString> &account)
+{
+    return !owner || owner == account;
+}
+
+// What the server said for good: the same request will never succeed. 409 and 422 are
+// conflicts with the server's version; a malformed or refused request, a path that does not
+// exist (or no longer), a method the path does not take and a redirect the client does not
+// follow would be retried for ever otherwise.
+bool isFinal(const ApiException &failure)
+{
+    const int status = failure.statusCode().value_or(0);
+    return status == 409 || status == 422 || status == 400 || status == 403 || status == 404 || status == 405 ||
+           (status >= 300 && status <= 399);
+}
+
+// The server has the change: a cached list that cannot take the row must not keep it queued.
+QCoro::Task<> cacheRegistrationOrWarn(OfflineStore &store, Json body, QString operationId, std::optional<Json> row,
+                                      bool pending = false)
+{
+    try {
+        co_await cacheRegistration(store, std::move(body), std::move(operationId), pending, std::move(row));
+    } catch (const ApiException &) {
+        throw;
+    } catch (const LocalDatabaseError &) {
+        throw;
+    } catch (const std::exception &error) {
+        qCWarning(lcSync).noquote() << "The registration list kept on this device could not be updated:"
+                                    << error.what();
+    }
+}
+
+// As above: a broken list must not end the run before it writes down what the server took.
+QCoro::Task<> markForReviewOrWarn(OfflineStore &store, QString operationId, QString message)
+{
+    try {
+        co_await markCachedRegistrationForReview(store, std::move(operationId), std::move(message));
+    } catch (const LocalDatabaseError &) {
+        throw;
+    } catch (const std::exception &error) {
+        qCWarning(lcSync).noquote() << "The registration list kept on this device could not be updated:"
+                                    << error.what();
+    }
+}
+
 } // namespace
 
 QString RegistrationConflictStrategy::wireValue() const
@@ -148,18 +201,26 @@ QString RegistrationConflictStrategy::wireValue() const
     return m_value == keepServer ? QStringLiteral("keep_server") : QStringLiteral("merge_local");
 }
 
-QCoro::Task<OfflineSyncResult> SyncApi::syncPending()
+QCoro::Task<OfflineSyncResult> SyncApi::syncPending(bool ignoreBackoff)
 {
     const QPointer<ApiPipeline> self(&m_pipeline);
     // Held by the run: what it has done is written down even when the client goes meanwhile.
     const std::shared_ptr<OfflineStore> store = m_pipeline.offlineStore();
     const std::shared_ptr<SecureTokenStore> tokens = m_pipeline.tokenStore();
-    const QList<OfflineMutation> outbox = co_await store->readOutbox();
+    // Only the changes of the account signed in now are this run's; the others wait for theirs.
+    const std::optional<QString> account = co_await tokens->readTokenAccount();
+    const QList<OfflineMutation> stored = co_await store->readOutbox();
     ensureOpen(self);
+    QList<OfflineMutation> outbox;
+    for (const OfflineMutation &entry : stored) {
+        if (belongsTo(entry.accountId, account))
+            outbox.append(entry);
+    }
     const QDateTime startedAt = QDateTime::currentDateTime();
     QList<OfflineMutation> due;
     for (const OfflineMutation &entry : outbox) {
-        if (entry.isReady(startedAt))
+        const bool conflict = entry.status == QLatin1String("conflict");
+        if (ignoreBackoff ? !conflict : entry.isReady(startedAt))
             due.append(entry);
     }
 
@@ -189,6 +250,9 @@ QCoro::Task<OfflineSyncResult> SyncApi::syncPending()
             options.body = entry.body;
             options.idempotencyKey = entry.idempotencyKey;
             options.queueOnFailure = false;
+            // A row not yet attributed goes out only under the sign-in this run started with.
+            options.account = entry.accountId ? entry.accountId : account;
+            options.establishmentId = entry.establishmentId;
             answer = co_await pipeline.send(entry.method, entry.path, options);
         } catch (const ApiException &error) {
             failure = error;
@@ -206,7 +270,7 @@ QCoro::Task<OfflineSyncResult> SyncApi::syncPending()
         if (!failure) {
             if (isRegistration(entry.path) && entry.method == QLatin1String("POST")) {
                 const std::optional<Json> row = objectOrEmpty(answer, "data");
-                co_await cacheRegistration(*store, entry.body, entry.id, false, row);
+                co_await cacheRegistrationOrWarn(*store, entry.body, entry.id, row);
             }
             synced.insert(entry.id);
             ++result.synced;
@@ -216,18 +280,20 @@ QCoro::Task<OfflineSyncResult> SyncApi::syncPending()
         // Without a sign-in every later entry would fail the same way, each counting an attempt
         // and moving into backoff for nothing: the run ends, and this entry waits unchanged.
         const std::optional<QString> token = co_await tokens->readAccessToken();
-        if (failure->code() == QLatin1String("authentication_required") || !token || token->isEmpty()) {
+        const bool signInChanged = co_await tokens->readTokenAccount() != account;
+        if (failure->code() == QLatin1String("authentication_required") || !token || token->isEmpty() ||
+            signInChanged) {
             for (qsizetype rest = index; rest < due.size(); ++rest)
                 runPending.insert(due[rest].id);
             break;
         }
 
-        const bool conflict = failure->statusCode() == 409 || failure->statusCode() == 422;
+        const bool conflict = isFinal(*failure);
         updated.insert(entry.id, entry.failed(failure->message(), conflict));
         runPending.insert(entry.id);
         if (conflict) {
             if (isRegistration(entry.path))
-                co_await markCachedRegistrationForReview(*store, entry.id, failure->message());
+                co_await markForReviewOrWarn(*store, entry.id, failure->message());
             OfflineConflict journalled;
             journalled.operationId = entry.id;
             journalled.message = failure->message();
@@ -235,6 +301,7 @@ QCoro::Task<OfflineSyncResult> SyncApi::syncPending()
             if (failure->details().contains("existing") && failure->details()["existing"].is_object())
                 journalled.existing = failure->details()["existing"];
             journalled.detectedAt = QDateTime::currentDateTime();
+            journalled.accountId = entry.accountId;
             co_await store->recordConflict(journalled);
             ++result.conflicts;
         }
@@ -323,15 +390,21 @@ QCoro::Task<RegistrationSubmission> SyncApi::createRegistration(qint64 classId, 
     std::optional<Json> serverRow;
     if (!outcome.queued)
         serverRow = objectOrEmpty(answer, "data");
-    co_await cacheRegistration(*store, body, key, outcome.queued, serverRow);
+    // The registration is sent or queued by now, whatever becomes of this device's copy of the list.
+    co_await cacheRegistrationOrWarn(*store, body, key, serverRow, outcome.queued);
     co_return RegistrationSubmission{outcome.queued, outcome.outboxKey.value_or(key)};
 }
 
 QCoro::Task<QList<OfflineConflict>> SyncApi::registrationConflicts()
 {
-    const QList<OfflineConflict> journal = co_await m_pipeline.offlineStore()->readConflicts();
+    const std::shared_ptr<OfflineStore> store = m_pipeline.offlineStore();
+    const std::optional<QString> account = co_await m_pipeline.tokenStore()->readTokenAccount();
+    const QList<OfflineConflict> journal = co_await store->readConflicts();
     QList<OfflineConflict> listed;
     for (const OfflineConflict &conflict : journal) {
+        // Another account's conflicts are its own to decide, once it signs in again.
+        if (!belongsTo(conflict.accountId, account))
+            continue;
         const Json &payload = conflict.localPayload;
         if (payload.is_object() && payload.contains("student_id") && !payload["student_id"].is_null())
             listed.append(conflict);
@@ -351,18 +424,31 @@ QCoro::Task<> SyncApi::resolveRegistrationConflict(OfflineConflict conflict, Reg
         if (entry.id == conflict.operationId)
             registration = isRegistration(entry.path);
     }
-    if (!registration)
-        throw ApiException(QStringLiteral("registration_conflict_not_registration"),
-                           QStringLiteral("Ce changement ne peut pas être décidé depuis le journal des inscriptions."));
+    const QString operationId = conflict.operationId;
+    const OutboxEdit withoutEntry = [operationId](QList<OfflineMutation> current) {
+        current.removeIf([&operationId](const OfflineMutation &entry) { return entry.id == operationId; });
+        return current;
+    };
+    if (!registration) {
+        // The registration resolution path would file a discipline record, a payment or a
+        // boarding record as a registration. Keeping the server's version needs no request: the
+        // server already has it, and the change it refused is dropped on this computer.
+        if (strategy.value() != RegistrationConflictStrategy::keepServer)
+            throw ApiException(QStringLiteral("registration_conflict_not_registration"),
+                               QStringLiteral(
+                                   "Ce changement ne peut pas être décidé depuis le journal des inscriptions."));
+        co_await store->updateOutbox(withoutEntry);
+        co_await store->markConflictResolved(operationId);
+        co_return;
+    }
 
-    if (!conflict.existing || !conflict.existing->is_object() || !conflict.existing->contains("id") ||
-        (*conflict.existing)["id"].is_null())
+    const bool numericId = conflict.existing && conflict.existing->is_object() && conflict.existing->contains("id") &&
+                           (*conflict.existing)["id"].is_number();
+    if (!numericId)
         throw ApiException(QStringLiteral("registration_conflict_context_missing"),
                            QStringLiteral(
                                "La version serveur est absente : actualisez les inscriptions avant de décider."));
     const Json &id = (*conflict.existing)["id"];
-    if (!id.is_number())
-        throw std::runtime_error("the server version of a registration conflict holds an id that is not a number");
     const qint64 registrationId = id.is_number_float() ? static_cast<qint64>(id.get<double>()) : id.get<qint64>();
 
     Json body = conflict.localPayload.is_object() ? conflict.localPayload : Json::object();
@@ -380,13 +466,8 @@ QCoro::Task<> SyncApi::resolveRegistrationConflict(OfflineConflict conflict, Reg
         kRegistrationsPath + u'/' + QString::number(registrationId) + QStringLiteral("/resolve-conflict");
     const Json answer = co_await ensureOpen(self).send(method, path, options);
 
-    const QString operationId = conflict.operationId;
-    OutboxEdit withoutEntry = [operationId](QList<OfflineMutation> current) {
-        current.removeIf([&operationId](const OfflineMutation &entry) { return entry.id == operationId; });
-        return current;
-    };
     co_await store->updateOutbox(withoutEntry);
     co_await store->markConflictResolved(operationId);
     const std::optional<Json> serverRow = objectOrEmpty(answer, "data");
-    co_await cacheRegistration(*store, conflict.localPayload, operationId, false, serverRow);
+    co_await cacheRegistrationOrWarn(*store, conflict.localPayload, operationId, serverRow);
 }

@@ -24,15 +24,21 @@ public:
 
     SyncApi(ApiPipeline &pipeline, Progress progress) : m_pipeline(pipeline), m_progress(std::move(progress)) {}
 
-    // Replays the due outbox entries, oldest first. 409 and 422 answers are journalled as conflicts
-    // and never sent again; a lost sign-in ends the run.
-    QCoro::Task<OfflineSyncResult> syncPending();
+    // Replays the due outbox entries of the account signed in now, oldest first, each under that
+    // account and the establishment it was queued in. Answers that can never turn into a success
+    // (409, 422, 400, 403, 404, 405, an unfollowed redirect) are journalled as conflicts and never
+    // sent again; a lost or changed sign-in ends the run. `ignoreBackoff` makes every entry due
+    // (the user asked), conflicts excepted.
+    QCoro::Task<OfflineSyncResult> syncPending(bool ignoreBackoff = false);
     QCoro::Task<QList<Json>> registrations();
     // Queued when the server cannot be reached; the submission says which.
     QCoro::Task<RegistrationSubmission> createRegistration(qint64 classId, std::optional<QString> classLabel,
                                                            qint64 studentId, QString studentLabel, QString type);
-    // Unresolved conflicts whose queued body names a pupil, newest first.
+    // Unresolved conflicts of the account signed in now whose queued body names a pupil, newest
+    // first.
     QCoro::Task<QList<OfflineConflict>> registrationConflicts();
+    // A registration is settled with the server. Any other change (its body names a pupil too)
+    // can only be dropped in favour of the server's version, which sends nothing.
     QCoro::Task<> resolveRegistrationConflict(OfflineConflict conflict, RegistrationConflictStrategy strategy);
 
 private:

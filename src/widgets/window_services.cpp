@@ -1,5 +1,7 @@
 #include "widgets/window_services.h"
 
+#include "widgets/accessibility/window_keyboard.h"
+
 #include <QtQml/QQmlContext>
 #include <QtQml/QQmlEngine>
 #include <QtQuick/QQuickItem>
@@ -35,7 +37,10 @@ QQuickItem *nearestItem(const QObject *context)
 
 } // namespace
 
-WindowServices::WindowServices(QQuickWindow *window) : QObject(window) {}
+WindowServices::WindowServices(QQuickWindow *window) : QObject(window)
+{
+    WindowKeyboard::of(window);
+}
 
 WindowServices *WindowServices::of(QQuickWindow *window)
 {

@@ -21,6 +21,8 @@ public:
 protected:
     // The services of the object's window now; null while it is in none.
     WindowServices *services() const;
+    // The object QML attached this to; null once it is gone.
+    QObject *attachee() const { return m_attachee; }
     // Subclasses call it once built, and it calls relinked() whenever the window changes.
     void follow();
     // Moves the subclass's connections to `current` and tells QML; `current` may be null.

@@ -4,6 +4,7 @@ screen, and the X server's pointer and keyboard (xdotool) to act on it.
 
 Every wait is bounded; a failure says what was looked for and saves a picture of the screen."""
 
+import faulthandler
 import os
 import subprocess
 import sys
@@ -12,6 +13,19 @@ import time
 import pyatspi
 
 DEFAULT_TIMEOUT = 60.0
+STARTED = time.monotonic()
+
+# A call into the client waits at most this long for its answer. By default the accessibility
+# library waits without limit on a program's first 15 seconds, so a client that stops answering
+# while it starts would hold the driver until CTest kills it, with nothing said of where.
+CALL_TIMEOUT_MS = 3000
+pyatspi.setTimeout(CALL_TIMEOUT_MS, CALL_TIMEOUT_MS)
+
+
+def trace(message):
+    """One line on the driver's output, with the time since it started: CTest shows it when the
+    test fails, so a failure or a time-out says which step it reached."""
+    print("[%6.1f s] %s" % (time.monotonic() - STARTED, message), flush=True)
 
 
 class DriverError(Exception):
@@ -94,11 +108,14 @@ class Desktop:
     def application(self, timeout=DEFAULT_TIMEOUT):
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
-            desktop = pyatspi.Registry.getDesktop(0)
-            for index in range(desktop.childCount):
-                app = desktop.getChildAtIndex(index)
-                if app is not None and _name(app) == self.program:
-                    return app
+            try:
+                desktop = pyatspi.Registry.getDesktop(0)
+                for index in range(desktop.childCount):
+                    app = desktop.getChildAtIndex(index)
+                    if app is not None and _name(app) == self.program and _states(app) is not None:
+                        return app
+            except Exception:  # the registry itself slow to answer: ask again
+                pass
             time.sleep(0.25)
         raise self.fail("le programme %s n'apparaît pas sur le bus d'accessibilité" % self.program)
 
@@ -124,6 +141,7 @@ class Desktop:
     def find(self, what, timeout=DEFAULT_TIMEOUT, between=None, **criteria):
         """search(), waiting for the node; `what` names it in the failure's message. between(),
         when given, runs after each miss instead of a short sleep."""
+        trace("cherche " + what)
         deadline = time.monotonic() + timeout
         while True:
             node = self.search(**criteria)
@@ -203,8 +221,10 @@ def xdotool(*arguments):
     subprocess.run(["xdotool", *arguments], check=True, timeout=60)
 
 
-def main(scenario):
-    """Runs scenario(), printing a failure's message and exiting non-zero."""
+def main(scenario, budget_seconds):
+    """Runs scenario(), printing a failure's message and exiting non-zero. Past budget_seconds
+    the driver prints where each of its threads stands and exits, before CTest's own limit."""
+    faulthandler.dump_traceback_later(budget_seconds, exit=True)
     try:
         scenario()
     except DriverError as error:

@@ -21,4 +21,4 @@ def run():
 
 
 if __name__ == "__main__":
-    desktop.main(run)
+    desktop.main(run, budget_seconds=float(sys.argv[2]) + 60)

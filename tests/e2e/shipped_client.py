@@ -7,13 +7,18 @@ X server's pointer and keyboard.
 - The librarian signs in with her e-mail, lends a copy to a pupil typed into "Élève", and the
   demo server receives that pupil's id.
 
-Run it under a D-Bus session with a keyring, the screen reader status on and a display:
+Each user signs in on a computer of her own: her own D-Bus session, keyring, accessibility bus,
+display, demo server and profile, as tests/e2e/run-shipped-client arranges:
+
+    bash tests/e2e/run-shipped-client BUILD_FOLDER OUTPUT_FOLDER
+
+which runs, for each USER (parent, bibliothecaire):
 
     dbus-run-session -- bash scripts/with-keyring bash scripts/with-screen-reader \
-      bash scripts/with-display /usr/bin/python3 tests/e2e/shipped_client.py BUILD_FOLDER OUTPUT_FOLDER
+      bash scripts/with-display /usr/bin/python3 tests/e2e/shipped_client.py BUILD_FOLDER OUTPUT_FOLDER USER
 
-BUILD_FOLDER is the demo build (build/demo); OUTPUT_FOLDER receives the pictures taken on failure,
-the demo server's output and its journal of requests."""
+BUILD_FOLDER is the demo build (build/demo); OUTPUT_FOLDER/USER receives the pictures taken on
+failure, the client's and the demo server's output and its journal of requests."""
 
 import json
 import os
@@ -85,7 +90,7 @@ def wait_for_port(port):
 
 class Client:
     """One run of the bundle's host program, with a profile (data, settings, caches) of its own, so
-    that each user starts from the welcome screen on the same computer."""
+    that it starts from the welcome screen."""
 
     def __init__(self, bundle, profile, log):
         environment = dict(os.environ)
@@ -204,8 +209,25 @@ def librarian_lends_to_typed_pupil(screen, account, server):
     raise screen.fail("le serveur de démonstration n'a reçu aucun prêt")
 
 
+def tail(path, lines=40):
+    try:
+        with open(path, encoding="utf-8", errors="replace") as text:
+            return "".join(text.readlines()[-lines:]) or "(vide)"
+    except OSError as error:
+        return "(illisible : %s)" % error
+
+
+USERS = {
+    "parent": ("ROLE_PARENT", parent_pays_for_second_child),
+    "bibliothecaire": ("ROLE_BIBLIOTHECAIRE", librarian_lends_to_typed_pupil),
+}
+
+
 def run():
-    build, output = sys.argv[1], sys.argv[2]
+    build, output, user = sys.argv[1], sys.argv[2], sys.argv[3]
+    if user not in USERS:
+        raise desktop.DriverError("utilisateur inconnu : %s (attendu : %s)" % (user, ", ".join(USERS)))
+    role, scenario = USERS[user]
     bundle = os.path.join(build, "bundle")
     server_program = os.path.join(build, "demo", "quillmar_demo_server")
     grab = os.path.join(build, "demo", "quillmar_screen_grab")
@@ -213,26 +235,28 @@ def run():
         if not os.access(path, os.X_OK):
             raise desktop.DriverError("%s manque : construisez d'abord la configuration livrée "
                                       "(cmake --preset demo && cmake --build --preset demo)" % path)
+    output = os.path.join(output, user)
     shutil.rmtree(output, ignore_errors=True)
     os.makedirs(output)
-    profiles = tempfile.mkdtemp(prefix="quillmar-e2e-")
+    profile = tempfile.mkdtemp(prefix="quillmar-e2e-")
     server = DemoServer(server_program, output)
+    log = os.path.join(output, "client.log")
     try:
-        steps = [("parent", "ROLE_PARENT", lambda screen, account: parent_pays_for_second_child(screen, account, server)),
-                 ("bibliothecaire", "ROLE_BIBLIOTHECAIRE",
-                  lambda screen, account: librarian_lends_to_typed_pupil(screen, account, server))]
-        for name, role, scenario in steps:
-            client = Client(bundle, os.path.join(profiles, name), os.path.join(output, "client-%s.log" % name))
-            screen = desktop.Desktop("quill_mar", output, grab)
-            try:
-                scenario(screen, server.accounts[role])
-                print("%s : réussi" % name)
-            finally:
-                client.stop()
+        desktop.trace("%s : démarre le client" % user)
+        client = Client(bundle, profile, log)
+        try:
+            scenario(desktop.Desktop("quill_mar", output, grab), server.accounts[role], server)
+            desktop.trace("%s : réussi" % user)
+        except desktop.DriverError as error:
+            raise desktop.DriverError("%s\nsortie du client (%s) :\n%s" % (error, log, tail(log)))
+        finally:
+            client.stop()
     finally:
         server.stop()
-        shutil.rmtree(profiles, ignore_errors=True)
+        shutil.rmtree(profile, ignore_errors=True)
 
 
 if __name__ == "__main__":
-    desktop.main(run)
+    # Well under CTest's limit for the two users together (tests/e2e/CMakeLists.txt), so a hang
+    # still says where it stood.
+    desktop.main(run, budget_seconds=240)

@@ -25,6 +25,7 @@
 #include <QtDBus/QDBusVariant>
 #include <QtGui/QAccessible>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QKeyEvent>
 #include <QtQuick/QQuickWindow>
 #include <QtTest/QtTest>
 #include <utility>
@@ -156,6 +157,15 @@ private:
     QDBusConnection m_bus;
 };
 
+// A content window that keeps what is typed into it.
+class TypedInto : public QWindow {
+public:
+    QString typed;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override { typed += event->text(); }
+};
+
 bool contains(const QList<Node> &nodes, const QString &role, const QString &name)
 {
     return std::any_of(nodes.begin(), nodes.end(),
@@ -249,7 +259,29 @@ private Q_SLOTS:
         const QString tree = describe(nodes);
         QVERIFY2(nodes.size() > 1 && nodes.at(1).role == "frame" && nodes.at(1).name == "Quillmar", qPrintable(tree));
         QVERIFY2(contains(nodes, "push button", "Commencer"), qPrintable(tree));
+
+        // The frame lies where the host's window lies on the screen, not at the corner of the
+        // host's window that holds it.
+        QAccessibleInterface *frame = QAccessible::queryAccessibleInterface(root.harness.window());
+        QVERIFY(frame);
+        QTRY_VERIFY_WITH_TIMEOUT(host.mapToGlobal(QPoint(0, 0)) != QPoint(0, 0), kTimeoutMs);
+        QCOMPARE(frame->rect(), QRect(host.mapToGlobal(QPoint(0, 0)), host.size()));
         QmlHarness::verifyNoWarnings();
+    }
+
+    // Keys that the window system hands to the host's window, before its content has asked for
+    // the keyboard or after the user came back to the host, reach the content.
+    void keysTypedIntoTheHostReachTheContent()
+    {
+        HostWindow host;
+        TypedInto content;
+        QVERIFY(host.create(QStringLiteral("Quillmar"), QPoint(10, 10), QSize(320, 240)));
+        host.setContentWindow(&content);
+        host.show();
+        QTRY_VERIFY_WITH_TIMEOUT(host.isExposed(), kTimeoutMs);
+        for (const char key : {'a', 'b', 'c'})
+            QTest::keyClick(&host, key);
+        QCOMPARE(content.typed, QStringLiteral("abc"));
     }
 
     // From the application object down: the host's window by its title, then the scene's

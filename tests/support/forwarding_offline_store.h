@@ -33,6 +33,11 @@ public:
     {
         return m_inner->markConflictResolved(std::move(operationId));
     }
+    QCoro::Task<> adoptUnowned(QString accountId) override { return m_inner->adoptUnowned(std::move(accountId)); }
+    QCoro::Task<> forgetAccount(QString accountId, std::optional<QSet<QString>> entries) override
+    {
+        return m_inner->forgetAccount(std::move(accountId), std::move(entries));
+    }
 
 protected:
     OfflineStore &inner() const { return *m_inner; }

@@ -195,6 +195,7 @@ private slots:
     void payingOpensTheMobileMoneyPage();
     void declaringAPayment();
     void validatingAndGenerating();
+    void floatingButtonCoversNoRow();
     void refusedActionsAreShownWithoutReload();
     void pressedTwiceSendsOnce_data();
     void pressedTwiceSendsOnce();
@@ -372,7 +373,7 @@ void CanteenBillingScreenTest::declaringAPayment()
              QStringLiteral(
                  R"({"action":"request_validation","invoice_id":31,"reference":" MM-1 ","note":"Payé lundi"})"));
     QVERIFY(f.waitIdle());
-    QVERIFY(f.harness.snackBars().current().isEmpty()); // no success message
+    QTRY_COMPARE(f.harness.snackBars().current(), QStringLiteral("Demande de validation envoyée à la Cantine."));
 }
 
 void CanteenBillingScreenTest::validatingAndGenerating()
@@ -386,8 +387,11 @@ void CanteenBillingScreenTest::validatingAndGenerating()
     QCOMPARE(f.bodies().at(0), QStringLiteral(R"({"action":"validate_request","request_id":41})"));
     QTRY_COMPARE(f.loads(), loads + 1);
     QVERIFY(f.waitIdle());
+    QVERIFY(f.harness.snackBars().current().isEmpty()); // the row itself shows the validation
 
+    // The generation says how many invoices the server made, once the list shows them.
     loads = f.loads();
+    f.server().answerNext(kBilling, FakeReply::ok(Json{{"generated", 2}}));
     QVERIFY(f.harness.click(f.item(QStringLiteral("billingGenerate"))));
     QTRY_COMPARE(f.bodies().size(), 2);
     const QDate today = QDate::currentDate();
@@ -395,6 +399,36 @@ void CanteenBillingScreenTest::validatingAndGenerating()
              QStringLiteral(R"({"action":"generate","month":"%1-01"})").arg(today.toString(QStringLiteral("yyyy-MM"))));
     QTRY_COMPARE(f.loads(), loads + 1);
     QVERIFY(f.waitIdle());
+    QTRY_COMPARE(f.harness.snackBars().current(), QStringLiteral("2 factures générées pour le mois."));
+}
+
+// Scrolled to its end, the list shows its last request row, "Valider" included, clear of the
+// floating button.
+void CanteenBillingScreenTest::floatingButtonCoversNoRow()
+{
+    Json data = billing(kBothOn);
+    for (int id = 50; id < 58; ++id)
+        data["invoices"].push_back(Json{
+            {"id", id}, {"status", "unpaid"}, {"student_name", "Élève"}, {"month", "2026-03"}, {"outstanding", 100}});
+    data["requests"].push_back(Json{{"id", 43}, {"status", "submitted"}, {"student_name", "Yao Kone"}});
+    ScreenFixture f({QStringLiteral("ROLE_CANTINIER")}, data);
+    f.harness.resize(QSize(1280, 720));
+    QVERIFY(f.open());
+    QQuickItem *list = f.item(QStringLiteral("billingList"));
+    QVERIFY(QMetaObject::invokeMethod(list, "positionViewAtEnd"));
+    QVERIFY(f.harness.waitForFrame());
+    QTRY_COMPARE(f.visible(QStringLiteral("requestValidate")).size(), 2);
+    QQuickItem *last = f.visible(QStringLiteral("canteenRequestRow")).last();
+    QQuickItem *button = f.item(QStringLiteral("billingGenerate"));
+    const QRectF row = last->mapRectToScene(QRectF(QPointF(), last->size()));
+    const QRectF fab = button->mapRectToScene(QRectF(QPointF(), button->size()));
+    QVERIFY2(!row.intersects(fab), qPrintable(QStringLiteral("row %1,%2 %3x%4 under the button at %5,%6")
+                                                  .arg(row.x())
+                                                  .arg(row.y())
+                                                  .arg(row.width())
+                                                  .arg(row.height())
+                                                  .arg(fab.x())
+                                                  .arg(fab.y())));
 }
 
 void CanteenBillingScreenTest::refusedActionsAreShownWithoutReload()

@@ -86,7 +86,9 @@ void DashboardScreenTest::syncStatesFollowTheConnectionAndTheQueue()
         test::waitFor(s.session.api().pupils().sendMessage(QStringLiteral("Réunion demain"), 12, std::nullopt)).queued);
     test::waitFor(s.session.refreshDashboard());
     QCOMPARE(s.session.pendingOperations(), 1);
-    QTRY_COMPARE_WITH_TIMEOUT(sidebarSyncLabel(harness), QStringLiteral("Mode hors ligne"), 2000);
+    // Offline, what waits is still counted.
+    QTRY_COMPARE_WITH_TIMEOUT(sidebarSyncLabel(harness),
+                              QStringLiteral("Mode hors ligne · 1 opération(s) à synchroniser"), 2000);
     QCOMPARE(syncIcon(harness), QStringLiteral("cloud_off"));
     QVERIFY(harness.find(QStringLiteral("sidebarSync"))->property("highlighted").toBool());
 

@@ -130,6 +130,8 @@ private slots:
     void blankTitleAndRefusedCreationKeepTheDialog();
     void pickersChangeTheStartOnlyWhenBothConfirm();
     void secondPressWhileCreatingSendsNothing();
+    void dialogClosedWhileCreatingStillReloads();
+    void dialogShowsEveryTypeWholeAndKeepsItsWidth();
 };
 
 void ExtracurricularScreenTest::initTestCase()
@@ -342,6 +344,52 @@ void ExtracurricularScreenTest::secondPressWhileCreatingSendsNothing()
     QTRY_COMPARE(f.harness.snackBars().current(), QStringLiteral("Activité créée."));
     QCOMPARE(f.posts().size(), 1);
     QVERIFY(f.waitIdle());
+}
+
+// Escape while the creation is out closes the dialog; the created activity is still loaded and
+// announced.
+void ExtracurricularScreenTest::dialogClosedWhileCreatingStillReloads()
+{
+    ScreenFixture f;
+    QVERIFY(f.open());
+    const int loads = f.loads();
+    QVERIFY(f.openDialog());
+    QVERIFY(f.harness.typeText(f.item("extracurricularTitleField"), QStringLiteral("Chorale")));
+    f.server().answerNext(kPath, FakeReply::json(201, Json{{"data", {{"id", 9}}}}));
+    f.server().hold(kPath);
+    QVERIFY(f.harness.click(f.item("extracurricularSave")));
+    QTRY_COMPARE(f.posts().size(), 1);
+    f.harness.pressKey(Qt::Key_Escape);
+    QTRY_COMPARE(f.harness.dialogs().openCount(), 0);
+    f.server().release(kPath);
+
+    QTRY_COMPARE(f.harness.snackBars().current(), QStringLiteral("Activité créée."));
+    QCOMPARE(f.loads(), loads + 1);
+    QTRY_VERIFY(!f.item("extracurricularDialog"));
+    QVERIFY(f.waitIdle());
+}
+
+// At 1280 x 720 every activity type shows whole inside the dialog, and typing does not widen it.
+void ExtracurricularScreenTest::dialogShowsEveryTypeWholeAndKeepsItsWidth()
+{
+    ScreenFixture f;
+    f.harness.resize(QSize(1280, 720));
+    QVERIFY(f.open());
+    QVERIFY(f.openDialog());
+    QQuickItem *dialog = f.item("extracurricularDialog");
+    QTRY_COMPARE(dialog->parentItem()->parentItem()->scale(), 1.0);
+    const QRectF shown = dialog->mapRectToScene(QRectF(QPointF(), dialog->size()));
+    for (const char *kind :
+         {"extracurricularKind_club", "extracurricularKind_outing", "extracurricularKind_cultural_day"}) {
+        QQuickItem *chip = f.item(kind);
+        QVERIFY(chip);
+        QCOMPARE(chip->width(), chip->implicitWidth());
+        QVERIFY2(shown.contains(chip->mapRectToScene(QRectF(QPointF(), chip->size()))), kind);
+    }
+    const double width = dialog->width();
+    QVERIFY(f.harness.typeText(f.item("extracurricularTitleField"), QString(150, QLatin1Char('m'))));
+    QVERIFY(f.harness.waitForFrame());
+    QCOMPARE(dialog->width(), width);
 }
 
 QTEST_MAIN(ExtracurricularScreenTest)

@@ -109,6 +109,7 @@ private slots:
     void secondPressWhileSavingSendsNothing();
     void doublePressOpensOneDialog_data();
     void doublePressOpensOneDialog();
+    void visitDialogShowsThePupilWhole();
 };
 
 void InfirmaryScreenTest::cleanup()
@@ -217,7 +218,10 @@ void InfirmaryScreenTest::visitWithoutReasonOrPupilSendsNothing()
     QVERIFY(f.openDialog("infirmaryVisitButton", "infirmaryVisitDialog"));
     QVERIFY(f.harness.typeText(f.item("infirmaryVisitReason"), QStringLiteral("   ")));
     QVERIFY(f.harness.click(f.item("infirmaryVisitSave")));
-    QTest::qWait(150);
+    // The press says, by the field, what it lacks.
+    QTRY_COMPARE(f.item("infirmaryVisitReason")->property("errorText").toString(),
+                 QStringLiteral("Saisissez le motif du passage."));
+    QVERIFY(!f.shown("infirmaryVisitStudentError"));
     QCOMPARE(f.bodies(kVisits).size(), 0);
     QCOMPARE(f.harness.dialogs().openCount(), 1);
 
@@ -225,7 +229,10 @@ void InfirmaryScreenTest::visitWithoutReasonOrPupilSendsNothing()
     QQuickItem *lookup = f.item("infirmaryVisitStudent");
     lookup->setProperty("text", QString());
     QVERIFY(f.harness.typeText(f.item("infirmaryVisitReason"), QStringLiteral("Fièvre")));
+    QCOMPARE(f.item("infirmaryVisitReason")->property("errorText").toString(), QString());
     QVERIFY(f.harness.click(f.item("infirmaryVisitSave")));
+    QTRY_VERIFY(f.shown("infirmaryVisitStudentError"));
+    QCOMPARE(f.text("infirmaryVisitStudentError"), QStringLiteral("Choisissez un élève."));
     QTest::qWait(150);
     QCOMPARE(f.bodies(kVisits).size(), 0);
     QCOMPARE(f.harness.dialogs().openCount(), 1);
@@ -314,7 +321,8 @@ void InfirmaryScreenTest::protocolSendsTheTextsAsTypedAndDoesNotReload()
     QVERIFY(f.open());
     QVERIFY(f.openDialog("infirmaryProtocolAction", "infirmaryProtocolDialog"));
     QQuickItem *choice = f.item("infirmaryProtocolStudent");
-    QCOMPARE(choice->property("currentText").toString(), QStringLiteral("Kone Awa"));
+    // As in every pupil picker: names repeat, the class and matricule tell the pupils apart.
+    QCOMPARE(choice->property("currentText").toString(), QStringLiteral("Kone Awa (CM2) · M-41"));
     QCOMPARE(choice->property("count").toInt(), 2);
     QVERIFY(f.harness.typeText(f.item("infirmaryProtocolText"), QStringLiteral(" Ventoline ")));
 
@@ -327,7 +335,7 @@ void InfirmaryScreenTest::protocolSendsTheTextsAsTypedAndDoesNotReload()
 
     // The second pupil, chosen from the list.
     QMetaObject::invokeMethod(choice, "activated", Q_ARG(int, 1));
-    QTRY_COMPARE(choice->property("currentText").toString(), QStringLiteral("Traore Ali"));
+    QTRY_COMPARE(choice->property("currentText").toString(), QStringLiteral("Traore Ali (Sans classe) · M-42"));
     const int loads = f.loads();
     QVERIFY(f.harness.click(f.item("infirmaryProtocolSave")));
     QTRY_COMPARE(f.harness.dialogs().openCount(), 0);
@@ -410,6 +418,28 @@ void InfirmaryScreenTest::doublePressOpensOneDialog()
     QTest::qWait(300);
     QCOMPARE(f.harness.dialogs().openCount(), 1);
     QCOMPARE(f.server().countTo(kStudents), 1);
+}
+
+// At 1280 x 720 the chosen pupil shows from its first letter to its matricule, and typing the
+// reason does not widen the dialog.
+void InfirmaryScreenTest::visitDialogShowsThePupilWhole()
+{
+    ScreenFixture f({QStringLiteral("ROLE_INFIRMIER")}, kTwoVisits, Json::parse(R"([
+      {"id": 113, "matricule": "PAL26-0113", "last_name": "Koné", "first_name": "Fatou", "class": {"id": 6, "name": "6e B"}}])"));
+    f.harness.resize(QSize(1280, 720));
+    QVERIFY(f.open());
+    QVERIFY(f.openDialog("infirmaryVisitButton", "infirmaryVisitDialog"));
+    QQuickItem *dialog = f.item("infirmaryVisitDialog");
+    QQuickItem *input = f.item("infirmaryVisitStudent")->property("input").value<QQuickItem *>();
+    QVERIFY(input);
+    QCOMPARE(input->property("text").toString(), QStringLiteral("Koné Fatou (6e B) · PAL26-0113"));
+    const double room =
+        input->width() - input->property("leftPadding").toDouble() - input->property("rightPadding").toDouble();
+    QVERIFY2(input->property("contentWidth").toDouble() <= room, qPrintable(QString::number(room)));
+    const double width = dialog->width();
+    QVERIFY(f.harness.typeText(f.item("infirmaryVisitReason"), QString(150, QLatin1Char('f'))));
+    QVERIFY(f.harness.waitForFrame());
+    QCOMPARE(dialog->width(), width);
 }
 
 QTEST_MAIN(InfirmaryScreenTest)

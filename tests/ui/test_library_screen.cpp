@@ -117,6 +117,8 @@ private slots:
     void refusedSaveKeepsTheDialog();
     void pupilsThatFailOpenNoDialog();
     void secondPressWhileSavingSendsNothing();
+    void dialogClosedWhileSavingLosesNothing_data();
+    void dialogClosedWhileSavingLosesNothing();
 };
 
 void LibraryScreenTest::cleanup()
@@ -334,6 +336,43 @@ void LibraryScreenTest::secondPressWhileSavingSendsNothing()
     QTRY_COMPARE(f.harness.dialogs().openCount(), 0);
     QTRY_COMPARE(f.server().countTo(kOverviewPath), 2);
     QCOMPARE(f.server().countTo(kManage), 1);
+    QVERIFY(f.waitIdle());
+}
+
+void LibraryScreenTest::dialogClosedWhileSavingLosesNothing_data()
+{
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("saved") << true;
+    QTest::newRow("refused") << false;
+}
+
+// Escape while the save is out closes the dialog at once; what the answer brings still follows:
+// the reload of a saved change, or the refusal the dialog would have shown.
+void LibraryScreenTest::dialogClosedWhileSavingLosesNothing()
+{
+    QFETCH(bool, accepted);
+    ScreenFixture f;
+    QVERIFY(f.open());
+    QVERIFY(f.openAction("libraryAction_loan"));
+    f.server().answerNext(kManage, accepted ? FakeReply::ok(Json::object())
+                                            : FakeReply::json(422, Json{{"error",
+                                                                         {{"code", "validation_error"},
+                                                                          {"message", "Exemplaire déjà prêté."}}}}));
+    f.server().hold(kManage);
+    QVERIFY(f.harness.click(f.item("libraryDialogSave")));
+    QTRY_COMPARE(f.server().countTo(kManage), 1);
+    f.harness.pressKey(Qt::Key_Escape);
+    QTRY_COMPARE(f.harness.dialogs().openCount(), 0);
+    f.server().release(kManage);
+
+    if (accepted) {
+        QTRY_COMPARE(f.server().countTo(kOverviewPath), 2);
+    } else {
+        QTRY_COMPARE(f.harness.snackBars().current(), QStringLiteral("Exemplaire déjà prêté."));
+        QTest::qWait(150);
+        QCOMPARE(f.server().countTo(kOverviewPath), 1);
+    }
+    QTRY_VERIFY(!f.item("libraryActionDialog"));
     QVERIFY(f.waitIdle());
 }
 

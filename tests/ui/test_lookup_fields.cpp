@@ -1,11 +1,13 @@
 // The type-ahead pickers in a real window: the suggestion panel on focus and as the user types,
-// a pick, emptying the field, editing after a pick, and a long list inside a short window.
+// a pick, emptying the field, editing after a pick, and the panel inside the window wherever
+// the field lies.
 #include "support/qml_harness.h"
 
 #include <QtQuick/QQuickWindow>
 #include <QtTest/QtTest>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -55,7 +57,8 @@ private slots:
     void focusFilterPickAndEmpty();
     void preselectedOptionFillsTheFieldOnce();
     void recipientPickPassesItsId();
-    void longListStaysInsideTheWindow();
+    void panelStaysInsideTheWindow_data();
+    void panelStaysInsideTheWindow();
 
 private:
     // The texts of the suggestion rows on screen, top to bottom; empty when the panel is closed.
@@ -214,18 +217,38 @@ void LookupFieldsTest::recipientPickPassesItsId()
     QCOMPARE(input->property("text").toString(), QStringLiteral("awa@ecole.test"));
 }
 
-void LookupFieldsTest::longListStaysInsideTheWindow()
+void LookupFieldsTest::panelStaysInsideTheWindow_data()
 {
-    m_harness->resize(QSize(600, 360));
-    QQuickItem *root = m_harness->createItem(
-        "Column {\n"
-        "    width: 400\n"
-        "    AssistedLookupField {\n"
-        "        width: 400\n"
-        "        label: \"Élève\"\n"
-        "        options: { var list = []; for (var i = 0; i < 2000; ++i) list.push(\"Élève \" + i); return list }\n"
-        "    }\n"
-        "}\n");
+    QTest::addColumn<QSize>("window");
+    QTest::addColumn<QPointF>("field"); // its top left corner
+    QTest::addColumn<int>("options");
+    QTest::addColumn<bool>("above");
+    QTest::newRow("short window, a long list: shrunk below") << QSize(600, 360) << QPointF(0, 0) << 2000 << false;
+    QTest::newRow("near the bottom: above the field") << QSize(800, 600) << QPointF(40, 480) << 5 << true;
+    QTest::newRow("near the bottom, a long list: above, shrunk") << QSize(800, 600) << QPointF(40, 480) << 2000 << true;
+    QTest::newRow("narrow window, field on the right: moved left") << QSize(360, 640) << QPointF(200, 0) << 3 << false;
+}
+
+// Wherever the field lies, the panel is drawn inside the window and beside the field, never over
+// what the user types: below it while there is room, else on the side with more room, shrunk.
+void LookupFieldsTest::panelStaysInsideTheWindow()
+{
+    QFETCH(QSize, window);
+    QFETCH(QPointF, field);
+    QFETCH(int, options);
+    QFETCH(bool, above);
+    m_harness->resize(window);
+    QQuickItem *root = m_harness->createItem("Item {\n"
+                                             "    property point at\n"
+                                             "    property int optionCount\n"
+                                             "    AssistedLookupField {\n"
+                                             "        x: parent.at.x; y: parent.at.y; width: 150\n"
+                                             "        label: \"Élève\"\n"
+                                             "        options: { var list = []; for (var i = 0; i < "
+                                             "parent.optionCount; ++i) list.push(\"Élève \" + i); return list }\n"
+                                             "    }\n"
+                                             "}\n",
+                                             {{QStringLiteral("at"), field}, {QStringLiteral("optionCount"), options}});
     QVERIFY(root);
     auto *input = m_harness->find(QStringLiteral("lookupInput"));
     QVERIFY(input);
@@ -233,15 +256,30 @@ void LookupFieldsTest::longListStaysInsideTheWindow()
     QTRY_VERIFY(!shownRows().isEmpty());
 
     auto *list = m_harness->find(QStringLiteral("lookupSuggestions"));
-    QCOMPARE(list->property("count").toInt(), 2000);
-    const double bottom = list->mapToScene(QPointF(0, list->height())).y();
-    QVERIFY2(bottom <= m_harness->window()->height(), qPrintable(QString::number(bottom)));
+    QCOMPARE(list->property("count").toInt(), options);
+    const QRectF typed = input->mapRectToScene(QRectF(QPointF(), input->size()));
+    const auto placed = [&] { return list->mapRectToScene(QRectF(QPointF(), list->size())); };
+    // Once it has grown to its size: it opens scaled up from its centre.
+    QQuickItem *popup = list->parentItem();
+    while (popup && !popup->inherits("QQuickPopupItem"))
+        popup = popup->parentItem();
+    QVERIFY(popup);
+    QTRY_COMPARE(popup->scale(), 1.0);
+    const QRectF panel = placed();
+    const QString where =
+        QStringLiteral("panel %1,%2 %3x%4").arg(panel.x()).arg(panel.y()).arg(panel.width()).arg(panel.height());
+    QVERIFY2(QRectF(QPointF(), QSizeF(window)).contains(panel), qPrintable(where));
+    QVERIFY2(above ? panel.bottom() <= typed.top() : panel.top() >= typed.bottom(), qPrintable(where));
     QVERIFY(list->height() >= 48);
-    // Rows are made as they come into view, not for every option.
-    QVERIFY(m_harness->findAll(QStringLiteral("lookupRow")).size() < 50);
+    if (options > 20) // Rows are made as they come into view, not for every option.
+        QVERIFY(m_harness->findAll(QStringLiteral("lookupRow")).size() < 50);
 
-    QVERIFY(m_harness->typeText(input, QStringLiteral("1999")));
-    QTRY_COMPARE(shownRows(), QStringList{QStringLiteral("Élève 1999")});
+    // Fewer rows: a panel above the field shrinks down onto it, not away from it.
+    QVERIFY(m_harness->typeText(input, QStringLiteral("Élève 1")));
+    QTRY_COMPARE(shownRows().first(), QStringLiteral("Élève 1"));
+    QTRY_VERIFY(above ? std::abs(placed().bottom() - typed.top()) <= 12
+                      : std::abs(placed().top() - typed.bottom()) <= 12);
+    QVERIFY(QRectF(QPointF(), QSizeF(window)).contains(placed()));
 }
 
 QTEST_MAIN(LookupFieldsTest)

@@ -155,6 +155,14 @@ QList<RecordedRequest> postsOf(const FakeServer &server)
     return posts;
 }
 
+// The loads of the request list: the page's own, and the one after a send without an answer.
+int listLoads(const FakeServer &server)
+{
+    const QList<RecordedRequest> requests = server.requestsTo(kTransactions);
+    return static_cast<int>(
+        std::count_if(requests.cbegin(), requests.cend(), [](const RecordedRequest &r) { return r.method == "GET"; }));
+}
+
 QByteArray keyOf(const RecordedRequest &r)
 {
     return r.header("Idempotency-Key").value_or(QByteArray());
@@ -182,9 +190,14 @@ struct OperatorDesk {
         if (const auto known = byKey.constFind(key); known != byKey.cend())
             return FakeReply::ok(*known);
         const std::string reference = "pay-" + std::to_string(byKey.size() + 1);
-        const Json created = request(reference.c_str(), "pending");
+        const Json body = r.json();
+        const Json created = request(reference.c_str(), "pending",
+                                     Json{{"amount", body["amount"]},
+                                          {"student", {{"id", body["student_id"]}, {"name", "Awa Kone"}}},
+                                          {"fee", {{"id", body["fee_id"]}, {"type", "Scolarité"}}}});
         byKey.insert(key, created);
-        fixture.list.insert(fixture.list.begin(), created);
+        if (listed)
+            fixture.list.insert(fixture.list.begin(), created);
         fixture.server().answer(transactionPath(QString::fromStdString(reference)), FakeReply::ok(created));
         if (failure) {
             const FakeReply reply = *failure;
@@ -197,6 +210,8 @@ struct OperatorDesk {
     ScreenFixture &fixture;
     std::optional<FakeReply> failure;
     QHash<QByteArray, Json> byKey;
+    // Whether a created request shows in the list at once; a busy server may list it late.
+    bool listed = true;
 };
 
 } // namespace
@@ -219,8 +234,10 @@ private slots:
     void lateFinalAnswerKeepsTheNewWatch();
     void failedSendShowsTheErrorCard();
     void groupedAmountIsSentPlain();
-    void unknownOutcomeResendKeepsTheKey_data();
+    void unknownOutcomeFoundSettlesTheSend_data();
+    void unknownOutcomeFoundSettlesTheSend();
     void unknownOutcomeResendKeepsTheKey();
+    void answerAlreadyListedSaysSo();
     void refusalOrChangeTakesAFreshKey_data();
     void refusalOrChangeTakesAFreshKey();
     void receipt_data();
@@ -530,37 +547,59 @@ void MobileMoneyPaymentScreenTest::groupedAmountIsSentPlain()
     QCOMPARE(QString::fromUtf8(json::dump(postsOf(f.server()).first().json()["amount"])), QStringLiteral("\"12500\""));
 }
 
-void MobileMoneyPaymentScreenTest::unknownOutcomeResendKeepsTheKey_data()
+void MobileMoneyPaymentScreenTest::unknownOutcomeFoundSettlesTheSend_data()
 {
     QTest::addColumn<FakeReply>("firstAnswer");
-    QTest::addColumn<QString>("message");
     const Json unavailable{{"error", {{"code", "provider_unavailable"}, {"message", "MTN indisponible."}}}};
-    QTest::newRow("time-out") << FakeReply::never() << "";
-    QTest::newRow("server error") << FakeReply::json(503, unavailable) << "MTN indisponible.";
+    QTest::newRow("time-out") << FakeReply::never();
+    QTest::newRow("server error") << FakeReply::json(503, unavailable);
 }
 
-void MobileMoneyPaymentScreenTest::unknownOutcomeResendKeepsTheKey()
+// A send without an answer reloads the requests; once the one it created is found, the page shows
+// that request, not the failure, and the next payment (a second instalment) is a new request.
+void MobileMoneyPaymentScreenTest::unknownOutcomeFoundSettlesTheSend()
 {
     QFETCH(FakeReply, firstAnswer);
-    QFETCH(QString, message);
     ScreenFixture f(Json::array({request("old", "failed")}));
     OperatorDesk desk(f, firstAnswer);
     QVERIFY(f.open({}, 60 * 1000)); // the watch is checked, not its ticks
     QVERIFY(f.fillValidForm());
     QVERIFY(f.confirm("mobileMoneyConfirmSend"));
-    QTRY_VERIFY_WITH_TIMEOUT(f.shown("mobileMoneyErrorCard"), 10000);
-    QTRY_VERIFY(!f.state->submitting());
-    if (!message.isEmpty())
-        QCOMPARE(f.text("mobileMoneyError"), message);
+    QTRY_VERIFY_WITH_TIMEOUT(listLoads(f.server()) == 2 && !f.state->submitting(), 20000);
     QCOMPARE(desk.byKey.size(), 1);
 
-    // The request the server did create shows up and is watched, the form kept its values.
     QTRY_COMPARE(f.cardTitles(), (QStringList{"old Paiement échoué", "pay-1 En attente de validation MTN"}));
+    QTRY_VERIFY(!f.shown("mobileMoneyErrorCard"));
     QCOMPARE(f.state->trackedReference(), QStringLiteral("pay-1"));
     QVERIFY(f.state->polling());
+    QCOMPARE(f.harness.snackBars().current(), QStringLiteral("Demande envoyée. Validez-la sur le téléphone MTN."));
     QCOMPARE(f.text("mobileMoneyAmountField"), QStringLiteral("1,5"));
 
-    // A second press is the same payment: same key, and the server answers with what it has.
+    QVERIFY(f.pressSubmit());
+    QVERIFY(f.confirm("mobileMoneyConfirmSend"));
+    QTRY_COMPARE(postsOf(f.server()).size(), 2);
+    const QList<RecordedRequest> posts = postsOf(f.server());
+    QVERIFY(keyOf(posts[1]) != keyOf(posts[0]));
+    QTRY_COMPARE(desk.byKey.size(), 2);
+    QTRY_COMPARE(f.state->transactionList().size(), 3);
+}
+
+// Until the request shows up, the outcome stays unknown: the error stays, and pressing again is the
+// same payment under the same key, which the server answers with the request it already has.
+void MobileMoneyPaymentScreenTest::unknownOutcomeResendKeepsTheKey()
+{
+    ScreenFixture f;
+    const Json unavailable{{"error", {{"code", "provider_unavailable"}, {"message", "MTN indisponible."}}}};
+    OperatorDesk desk(f, FakeReply::json(503, unavailable));
+    desk.listed = false;
+    QVERIFY(f.open({}, 60 * 1000));
+    QVERIFY(f.fillValidForm());
+    QVERIFY(f.confirm("mobileMoneyConfirmSend"));
+    QTRY_VERIFY(listLoads(f.server()) == 2 && !f.state->submitting());
+    QVERIFY(f.harness.waitForFrame());
+    QVERIFY(f.shown("mobileMoneyErrorCard"));
+    QCOMPARE(f.text("mobileMoneyError"), QStringLiteral("MTN indisponible."));
+
     QVERIFY(f.pressSubmit());
     QVERIFY(f.confirm("mobileMoneyConfirmSend"));
     QTRY_COMPARE(f.harness.snackBars().current(), QStringLiteral("Demande envoyée. Validez-la sur le téléphone MTN."));
@@ -571,13 +610,22 @@ void MobileMoneyPaymentScreenTest::unknownOutcomeResendKeepsTheKey()
     QCOMPARE(posts[1].body, posts[0].body);
     QCOMPARE(desk.byKey.size(), 1);
     QVERIFY(!f.shown("mobileMoneyErrorCard"));
-    QCOMPARE(f.state->transactionList().size(), 2);
+    QTRY_COMPARE(f.cardTitles(), QStringList{"pay-1 En attente de validation MTN"});
+}
 
-    // That answer settled the send: pressing again is a new payment under a new key.
-    QVERIFY(f.pressSubmit());
+// A server that answers a send with a request the page already lists has asked for no new debit,
+// and the page says so rather than announcing a new request.
+void MobileMoneyPaymentScreenTest::answerAlreadyListedSaysSo()
+{
+    const Json waiting = request("pay-7", "pending");
+    ScreenFixture f(Json::array({waiting}));
+    f.server().route("POST", kTransactions, [waiting](const RecordedRequest &) { return FakeReply::ok(waiting); });
+    QVERIFY(f.open({}, 60 * 1000));
+    QVERIFY(f.fillValidForm());
     QVERIFY(f.confirm("mobileMoneyConfirmSend"));
-    QTRY_COMPARE(postsOf(f.server()).size(), 3);
-    QVERIFY(keyOf(postsOf(f.server())[2]) != keyOf(posts[0]));
+    QTRY_COMPARE(f.harness.snackBars().current(),
+                 QStringLiteral("Cette demande était déjà transmise à MTN : validez-la sur le téléphone MTN."));
+    QCOMPARE(f.cardTitles(), QStringList{"pay-7 En attente de validation MTN"});
 }
 
 void MobileMoneyPaymentScreenTest::refusalOrChangeTakesAFreshKey_data()
@@ -600,6 +648,7 @@ void MobileMoneyPaymentScreenTest::refusalOrChangeTakesAFreshKey()
     QFETCH(QString, change);
     ScreenFixture f;
     OperatorDesk desk(f, firstAnswer);
+    desk.listed = false; // the outcome stays unknown: a request found would settle it
     QVERIFY(f.open({}, 60 * 1000));
     QVERIFY(f.fillValidForm());
     QVERIFY(f.confirm("mobileMoneyConfirmSend"));

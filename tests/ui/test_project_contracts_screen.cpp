@@ -124,10 +124,12 @@ private slots:
     void cardsShowStatusSignerAndEntries();
     void emptyThenFailedLoad();
     void openPdf();
+    void oneBadLinkSpoilsOnlyItsContract();
     void signatureDialog_data();
     void signatureDialog();
     void linkDialogCopiesAndOpens();
-    void answerWithoutLinkOnlyReloads();
+    void answerWithoutUsableLinkOnlyReloads_data();
+    void answerWithoutUsableLinkOnlyReloads();
     void refusedRequestIsReportedWithoutReload();
     void secondRequestWhileOneRunsSendsNothing();
 };
@@ -206,6 +208,38 @@ void ProjectContractsScreenTest::openPdf()
     QTRY_COMPARE(f.harness.snackBars().current(), QStringLiteral("Aucun document n’est disponible pour ce contrat."));
     QCOMPARE(opened().size(), 1);
     QCOMPARE(f.posts().size(), 0);
+}
+
+// A relative document address opens on the server's host; a hostile one is refused alone, and the
+// list, online or from the cache, still shows every contract.
+void ProjectContractsScreenTest::oneBadLinkSpoilsOnlyItsContract()
+{
+    Json list = kContracts;
+    list[1]["pdf_url"] = "/media/contrats/ct-32.pdf";
+    list[2]["pdf_url"] = "file:///C:/Windows/system32/calc.exe";
+    ScreenFixture f(list);
+    QVERIFY(f.open());
+    QTRY_COMPARE(f.texts("projectContractTitle"), (QStringList{"Collège Saint-Michel", "Client", "Lycée Moderne"}));
+    QVERIFY(!f.shown("projectContractsError"));
+
+    QVERIFY(f.runEntry(1, "projectContractOpenPdf"));
+    QTRY_COMPARE(opened().size(), 1);
+    const QUrl resolved(opened().first());
+    QVERIFY2(resolved.scheme().startsWith(QLatin1String("http")) && !resolved.host().isEmpty(),
+             qPrintable(opened().first()));
+    QCOMPARE(resolved.path(), QStringLiteral("/media/contrats/ct-32.pdf"));
+
+    QTRY_VERIFY(f.visible("projectContractOpenPdf").isEmpty());
+    QVERIFY(f.runEntry(2, "projectContractOpenPdf"));
+    QTRY_COMPARE(f.harness.snackBars().current(), QStringLiteral("Le lien du document de ce contrat est invalide."));
+    QCOMPARE(opened().size(), 1);
+
+    // From the cache the same list shows the same three contracts.
+    f.server().goOffline();
+    test::waitFor(f.state->reload());
+    QVERIFY(f.s.session.api().lastResponseOffline());
+    QCOMPARE(f.texts("projectContractTitle"), (QStringList{"Collège Saint-Michel", "Client", "Lycée Moderne"}));
+    QVERIFY(!f.shown("projectContractsError"));
 }
 
 void ProjectContractsScreenTest::signatureDialog_data()
@@ -297,10 +331,25 @@ void ProjectContractsScreenTest::linkDialogCopiesAndOpens()
     QCOMPARE(f.harness.dialogs().openCount(), 1);
 }
 
-void ProjectContractsScreenTest::answerWithoutLinkOnlyReloads()
+void ProjectContractsScreenTest::answerWithoutUsableLinkOnlyReloads_data()
 {
+    QTest::addColumn<QString>("link"); // empty: the answer has none
+    QTest::addColumn<QString>("snackBar");
+    QTest::newRow("no link") << QString() << QString();
+    QTest::newRow("unusable link") << "javascript:alert(1)"
+                                   << "Le lien de signature fourni par le serveur est invalide.";
+}
+
+// The server has replaced the old link either way: the list reloads to show it, and a link that
+// cannot be handed over is said to be bad rather than shown.
+void ProjectContractsScreenTest::answerWithoutUsableLinkOnlyReloads()
+{
+    QFETCH(QString, link);
+    QFETCH(QString, snackBar);
     ScreenFixture f;
     *f.answer = Json{{"id", 32}, {"status", "signature_en_attente"}};
+    if (!link.isEmpty())
+        (*f.answer)["signature_url"] = json::toStd(link);
     QVERIFY(f.open());
     QTRY_COMPARE(f.texts("projectContractTitle").size(), 3);
     const int loads = f.loads();
@@ -312,6 +361,7 @@ void ProjectContractsScreenTest::answerWithoutLinkOnlyReloads()
     QTRY_COMPARE(f.loads(), loads + 1);
     QVERIFY(f.waitIdle());
     QCOMPARE(f.harness.dialogs().openCount(), 0);
+    QCOMPARE(f.harness.snackBars().current(), snackBar);
     QTRY_COMPARE(f.texts("projectContractChipText"), (QStringList{"Signé", "Signature en attente", "Brouillon"}));
 }
 

@@ -66,8 +66,12 @@ struct JournalFixture {
         entry.createdAt = kDetected;
         entry.idempotencyKey = id;
         test::waitFor(store().enqueue(entry.failed(QStringLiteral("Déjà inscrit"), true)));
-        const OfflineConflict conflict{id, QStringLiteral("Cet élève a déjà une inscription active."), body,
-                                       std::move(existing), kDetected.addSecs(secondsLater)};
+        const OfflineConflict conflict{id,
+                                       QStringLiteral("Cet élève a déjà une inscription active."),
+                                       body,
+                                       std::move(existing),
+                                       kDetected.addSecs(secondsLater),
+                                       std::nullopt};
         test::waitFor(store().recordConflict(conflict));
     }
 
@@ -154,6 +158,7 @@ private slots:
     void decisionSettlesConflict();
     void failedDecisionKeepsCard_data();
     void failedDecisionKeepsCard();
+    void otherChangeKeptOnTheServerLeaves();
     void conflictTakesOneDecisionAtATime();
     void failedReloadAfterDecisionIsReported();
 };
@@ -346,8 +351,12 @@ void RegistrationJournalTest::failedDecisionKeepsCard_data()
         << true << false << 0 << "La version serveur est absente : actualisez les inscriptions avant de décider.";
     QTest::newRow("server refuses") << true << true << 422 << "Décision refusée par le serveur.";
     QTest::newRow("server fails") << true << true << 500 << "Décision refusée par le serveur.";
-    QTest::newRow("not a registration") << false << true << 0
-                                        << "Ce changement ne peut pas être décidé depuis le journal des inscriptions.";
+    QTest::newRow("not a registration, merged") << false << true << 0
+                                                << "Ce changement ne peut pas être décidé depuis le journal des "
+                                                   "inscriptions.";
+    // The server's version of a registration whose id is no number cannot be named in the path.
+    QTest::newRow("server version without a numeric id")
+        << true << false << -1 << "La version serveur est absente : actualisez les inscriptions avant de décider.";
 }
 
 // Whatever stops a decision, the change stays queued, the conflict stays listed and nothing says
@@ -360,7 +369,11 @@ void RegistrationJournalTest::failedDecisionKeepsCard()
     QFETCH(QString, message);
 
     JournalFixture f;
-    const std::optional<Json> existing = serverVersion ? std::optional<Json>(kServerVersion) : std::nullopt;
+    std::optional<Json> existing = serverVersion ? std::optional<Json>(kServerVersion) : std::nullopt;
+    if (status < 0) {
+        existing = Json{{"id", "R-9"}};
+        status = 0;
+    }
     if (registration)
         f.addRegistrationConflict(QStringLiteral("op-1"), existing);
     else
@@ -373,7 +386,12 @@ void RegistrationJournalTest::failedDecisionKeepsCard()
     QVERIFY(f.loaded());
     const QList<OfflineMutation> queuedBefore = test::waitFor(f.store().readOutbox());
 
-    for (const char *button : {"registrationMergeLocal", "registrationKeepServer"}) {
+    // Keeping the server's version of a change that is not a registration settles it (see
+    // otherChangeKeptOnTheServerLeaves); only merging it fails.
+    const QList<const char *> buttons = registration
+                                            ? QList<const char *>{"registrationMergeLocal", "registrationKeepServer"}
+                                            : QList<const char *>{"registrationMergeLocal"};
+    for (const char *button : buttons) {
         const QList<QQuickItem *> cards = f.shown("registrationConflictCard");
         QCOMPARE(cards.size(), 1);
         QVERIFY(f.harness.click(cards[0]->findChild<QQuickItem *>(QLatin1String(button))));
@@ -387,6 +405,28 @@ void RegistrationJournalTest::failedDecisionKeepsCard()
     QCOMPARE(f.shown("registrationConflictCard").size(), 1);
     QCOMPARE(test::waitFor(f.store().readOutbox()), queuedBefore);
     QCOMPARE(test::waitFor(f.s.fixture.client->sync().registrationConflicts()).size(), 1);
+}
+
+// A payment that names a pupil is listed but cannot be settled with the server here: keeping the
+// server's version removes it on this computer, without a request, and nothing stays listed.
+void RegistrationJournalTest::otherChangeKeptOnTheServerLeaves()
+{
+    JournalFixture f;
+    f.addConflict(QStringLiteral("op-1"), QStringLiteral("/api/payments"), Json{{"student_id", 4}, {"amount", 5000}},
+                  kServerVersion, 0);
+    QVERIFY(f.open());
+    QVERIFY(f.loaded());
+    const QList<QQuickItem *> cards = f.shown("registrationConflictCard");
+    QCOMPARE(cards.size(), 1);
+    const int before = static_cast<int>(f.server().requests().size());
+    QVERIFY(f.harness.click(cards[0]->findChild<QQuickItem *>(QLatin1String("registrationKeepServer"))));
+    QVERIFY(f.snackBarSays(QStringLiteral("Version serveur conservée.")));
+    QTRY_VERIFY_WITH_TIMEOUT(f.shown("registrationConflictCard").isEmpty(), test::kWaitMs);
+    for (const RecordedRequest &request : f.server().requests().mid(before))
+        QVERIFY2(!request.path.startsWith(QLatin1String("/api/payments")) && !request.path.contains(u"resolve"),
+                 qPrintable(request.path));
+    QVERIFY(test::waitFor(f.store().readOutbox()).isEmpty());
+    QVERIFY(test::waitFor(f.s.fixture.client->sync().registrationConflicts()).isEmpty());
 }
 
 void RegistrationJournalTest::conflictTakesOneDecisionAtATime()

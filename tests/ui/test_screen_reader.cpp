@@ -9,10 +9,10 @@
 #include "support/fake_server.h"
 #include "support/memory_protected_storage.h"
 #include "support/qml_harness.h"
+#include "support/reader_bridge.h"
 #include "support/root_fixture.h"
 #include "support/wait_for.h"
 
-#include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QAccessible>
 #include <QtQml/QQmlComponent>
@@ -118,21 +118,6 @@ int textsWithin(QAccessibleInterface *node, QQuickItem *part, int depth = 0)
     return count;
 }
 
-// The platform's bridge comes up at its first question: asking the accessibility bus's address
-// starts it, without telling the session that a screen reader runs. Once up it stays up.
-void startReaderBridge()
-{
-    if (QAccessible::isActive())
-        return;
-    QProcess ask;
-    ask.start(QStringLiteral("dbus-send"),
-              {QStringLiteral("--session"), QStringLiteral("--print-reply"), QStringLiteral("--dest=org.a11y.Bus"),
-               QStringLiteral("/org/a11y/bus"), QStringLiteral("org.a11y.Bus.GetAddress")});
-    QVERIFY(ask.waitForFinished(20000));
-    QVERIFY2(ask.exitCode() == 0, ask.readAllStandardError().constData());
-    QTRY_VERIFY_WITH_TIMEOUT(QAccessible::isActive(), 20000);
-}
-
 Json adminUser()
 {
     return Json{{"id", 7},
@@ -164,7 +149,7 @@ void ScreenReaderTest::welcomeThenSignInAreNamed()
     // As in the application, the screen reader's bridge comes up after the first page is built.
     QVERIFY(kAccessibilityAlwaysOn);
     QVERIFY(!QAccessible::isActive());
-    startReaderBridge();
+    QVERIFY(startReaderBridge());
     QVERIFY(QAccessible::isActive());
     QAccessibleInterface *window = QAccessible::queryAccessibleInterface(r.harness.window());
     QVERIFY(window);
@@ -244,7 +229,7 @@ void ScreenReaderTest::signedInDashboardIsRead()
     QTRY_COMPARE_WITH_TIMEOUT(r.harness.find(QStringLiteral("statValue"))->property("shown").toString(),
                               QStringLiteral("12"), 5000);
     QTRY_VERIFY_WITH_TIMEOUT(!r.harness.find(QStringLiteral("statValue"))->property("animating").toBool(), 5000);
-    startReaderBridge();
+    QVERIFY(startReaderBridge());
     QVERIFY(QAccessible::isActive());
     QAccessibleInterface *window = QAccessible::queryAccessibleInterface(r.harness.window());
     QVERIFY(window);
@@ -292,7 +277,7 @@ void ScreenReaderTest::dashboardTabsAreRead()
     test::waitFor(r.tokens->saveTokens(tokens.access, tokens.refresh));
     QVERIFY(r.create());
     QTRY_VERIFY_WITH_TIMEOUT(r.harness.find(QStringLiteral("dashboardScreen")), 5000);
-    startReaderBridge();
+    QVERIFY(startReaderBridge());
     QAccessibleInterface *window = QAccessible::queryAccessibleInterface(r.harness.window());
     QVERIFY(window);
 

@@ -41,22 +41,26 @@ void SignOutTest::asksBeforeDeletingUnsentChanges_data()
     QTest::addColumn<QString>("choice"); // the dialog button pressed; empty: no dialog expected
     QTest::addColumn<QString>("question");
     QTest::addColumn<bool>("signedOut");
-    QTest::addColumn<int>("delivered"); // queued changes the server received
+    QTest::addColumn<int>("delivered");   // queued changes the server received
+    QTest::addColumn<bool>("lateChange"); // a change is queued while the question is on screen
 
-    QTest::newRow("nothing to lose: no question") << 0 << true << QString() << QString() << true << 0;
+    QTest::newRow("nothing to lose: no question") << 0 << true << QString() << QString() << true << 0 << false;
     QTest::newRow("cancel keeps everything")
         << 1 << true << "signOutCancel"
         << QStringLiteral("1 modification n’a pas encore été envoyée au serveur. Si vous vous déconnectez "
                           "maintenant, elle sera supprimée de cet ordinateur.")
-        << false << 0;
+        << false << 0 << false;
     QTest::newRow("confirmed") << 2 << true << "signOutConfirm"
                                << QStringLiteral("2 modifications n’ont pas encore été envoyées au serveur. Si "
                                                  "vous vous déconnectez maintenant, elles seront supprimées de cet "
                                                  "ordinateur.")
-                               << true << 0;
-    QTest::newRow("synchronised first") << 2 << true << "signOutSynchronize" << QString() << true << 2;
+                               << true << 0 << false;
+    // The question counted one change: the one queued after it is not deleted with it.
+    QTest::newRow("confirmed, a change queued meanwhile stays")
+        << 1 << true << "signOutConfirm" << QString() << true << 0 << true;
+    QTest::newRow("synchronised first") << 2 << true << "signOutSynchronize" << QString() << true << 2 << false;
     QTest::newRow("offline: cancel, nothing offered to synchronise")
-        << 1 << false << "signOutCancel" << QString() << false << 0;
+        << 1 << false << "signOutCancel" << QString() << false << 0 << false;
 }
 
 void SignOutTest::asksBeforeDeletingUnsentChanges()
@@ -67,6 +71,7 @@ void SignOutTest::asksBeforeDeletingUnsentChanges()
     QFETCH(QString, question);
     QFETCH(bool, signedOut);
     QFETCH(int, delivered);
+    QFETCH(bool, lateChange);
 
     SessionFixture s;
     FakeServer &server = s.fixture.server;
@@ -91,12 +96,17 @@ void SignOutTest::asksBeforeDeletingUnsentChanges()
             QCOMPARE(harness.find(QStringLiteral("signOutDialogText"))->property("text").toString(), question);
         QCOMPARE(harness.find(QStringLiteral("signOutSynchronize"))->isVisible(), online);
         QVERIFY(s.session.user()); // nothing happens before the answer
+        if (lateChange)
+            test::waitFor(s.fixture.store->enqueue(queuedPupil(9)));
         QVERIFY(harness.click(harness.find(choice)));
     }
 
     if (signedOut) {
         QTRY_VERIFY_WITH_TIMEOUT(!s.session.user(), 5000);
-        QVERIFY(test::waitFor(s.fixture.store->readOutbox()).isEmpty());
+        const QList<OfflineMutation> kept = test::waitFor(s.fixture.store->readOutbox());
+        QCOMPARE(kept.size(), lateChange ? 1 : 0);
+        if (lateChange)
+            QCOMPARE(kept[0].id, QStringLiteral("op-9"));
     } else {
         QTRY_COMPARE_WITH_TIMEOUT(harness.dialogs().openCount(), 0, 3000);
         QTest::qWait(200);

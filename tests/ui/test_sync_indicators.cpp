@@ -130,7 +130,8 @@ void SyncIndicatorsTest::serverAnswerEndsTheOfflineState()
     test::waitFor(d.s.session.refreshDashboard()); // the cached dashboard
     QVERIFY(d.s.session.offline());
     d.queueMessages(1);
-    QTRY_COMPARE_WITH_TIMEOUT(d.sidebarLabel(), QStringLiteral("Mode hors ligne"), 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(d.sidebarLabel(), QStringLiteral("Mode hors ligne · 1 opération(s) à synchroniser"),
+                              2000);
 
     // Back online, the replay from the sidebar is the only request: its answer is enough.
     QVERIFY(d.server().goOnline());

@@ -75,6 +75,12 @@ private slots:
 
     void dialogCompletes_data();
     void dialogCompletes();
+    void snackBarShowsAboveADialog();
+    void closeReachesOnlyTheCallersDialog();
+    void dialogDismissedWhileBusyWaitsForItsWork_data();
+    void dialogDismissedWhileBusyWaitsForItsWork();
+    void dialogWidthFitsItsFieldsAndHoldsWhileTyping_data();
+    void dialogWidthFitsItsFieldsAndHoldsWhileTyping();
 
     void datePickerBounds_data();
     void datePickerBounds();
@@ -84,8 +90,14 @@ private slots:
 
     void refreshWaitsForItsReload();
     void pullingDownAShortListRefreshes();
+    void refreshThatFailsEndsItsIndicator_data();
+    void refreshThatFailsEndsItsIndicator();
+    void growingHeaderKeepsAListAtItsTop_data();
+    void growingHeaderKeepsAListAtItsTop();
 
     void fieldValidationFormatterAndReset();
+    void formatterKeepsTheCaretWhereTheUserTypes_data();
+    void formatterKeepsTheCaretWhereTheUserTypes();
 
     void disabledMotionShowsTheEntranceAtOnce();
     void entranceRemovedBeforeItsDelayNeverStarts();
@@ -382,6 +394,217 @@ void WidgetsTest::dialogCompletes()
     QCOMPARE(dialogs->openCount(), 0);
 }
 
+// The frame the window shows now, in device pixels.
+QColor pixelAt(QQuickWindow *window, QPointF scenePoint)
+{
+    const QImage frame = window->grabWindow();
+    const QPoint at = (scenePoint * window->effectiveDevicePixelRatio()).toPoint();
+    return frame.valid(at) ? QColor(frame.pixel(at)) : QColor();
+}
+
+// The frame a dialog's content is shown in: the card the user sees, padding included.
+QQuickItem *dialogFrameOf(QQuickItem *content)
+{
+    QQuickItem *frame = content ? content->parentItem() : nullptr;
+    while (frame && !frame->inherits("QQuickPopupItem"))
+        frame = frame->parentItem();
+    return frame;
+}
+
+// A dialog as tall as the window covers the bottom, where messages are drawn: the message must be
+// drawn above it and its shade, as it is without a dialog.
+void WidgetsTest::snackBarShowsAboveADialog()
+{
+    QQmlComponent *content = component(
+        "Rectangle { objectName: \"tallDialog\"; implicitWidth: 480; implicitHeight: 2000; color: \"white\" }");
+    auto task = m_harness->dialogs().openDialog(QVariant::fromValue<QObject *>(content), {});
+    QTRY_VERIFY(m_harness->find(QStringLiteral("tallDialog")));
+    m_harness->snackBars().show(QStringLiteral("Le titre est obligatoire."));
+    QQuickItem *bar = m_harness->find(QStringLiteral("snackBar"));
+    QVERIFY(bar);
+    // The bar's own padding, beside its text: the bar's colour when nothing lies above it.
+    const QPointF inside = bar->mapToScene(QPointF(6, bar->height() / 2));
+    // The dialog's frame (its white card, padding included) holds the point.
+    QQuickItem *frame = dialogFrameOf(m_harness->find(QStringLiteral("tallDialog")));
+    QVERIFY(frame);
+    // Once it has grown to its size: it opens scaled down.
+    QTRY_VERIFY(frame->mapRectToScene(QRectF(QPointF(), frame->size())).contains(inside));
+    QTRY_COMPARE(pixelAt(m_harness->window(), inside).name(), QStringLiteral("#323232"));
+    m_harness->dialogs().dismiss();
+    QTRY_VERIFY(task.isReady());
+}
+
+namespace {
+
+const QByteArray kClosingContent = "Item {\n"
+                                   "    property string name\n"
+                                   "    objectName: name\n"
+                                   "    implicitWidth: 200; implicitHeight: 80\n"
+                                   "    function finish(value) { Dialogs.close(value) }\n"
+                                   "}\n";
+
+} // namespace
+
+// Dialogs.close() ends the dialog its caller sits in: a dialog under the top one ends alone, and a
+// second answer from a sheet already closing leaves the dialog under it open.
+void WidgetsTest::closeReachesOnlyTheCallersDialog()
+{
+    Dialogs *dialogs = &m_harness->dialogs();
+    QQmlComponent *content = component(kClosingContent);
+    auto under = dialogs->openDialog(QVariant::fromValue<QObject *>(content), {{"name", "under"}});
+    auto middle = dialogs->openDialog(QVariant::fromValue<QObject *>(content), {{"name", "middle"}});
+    auto top = dialogs->openBottomSheet(QVariant::fromValue<QObject *>(content), {{"name", "top"}});
+    QCOMPARE(dialogs->openCount(), 3);
+
+    QVERIFY(QMetaObject::invokeMethod(m_harness->find(QStringLiteral("middle")), "finish",
+                                      Q_ARG(QVariant, QVariant(QStringLiteral("m")))));
+    QTRY_VERIFY(middle.isReady());
+    QCOMPARE(test::waitFor(std::move(middle)).value_or(QVariant()).toString(), QStringLiteral("m"));
+    QCOMPARE(dialogs->openCount(), 2);
+    QCOMPARE(dialogs->topContent(), m_harness->find(QStringLiteral("top"))->parentItem());
+
+    QPointer<QQuickItem> sheet = m_harness->find(QStringLiteral("top"));
+    QVERIFY(QMetaObject::invokeMethod(sheet, "finish", Q_ARG(QVariant, QVariant(QStringLiteral("t")))));
+    QVERIFY(sheet); // still fading out
+    QVERIFY(QMetaObject::invokeMethod(sheet, "finish", Q_ARG(QVariant, QVariant(QStringLiteral("late")))));
+    QTRY_VERIFY(top.isReady());
+    QCOMPARE(test::waitFor(std::move(top)).value_or(QVariant()).toString(), QStringLiteral("t"));
+    QTRY_VERIFY(!sheet);
+    QCOMPARE(dialogs->openCount(), 1);
+    QVERIFY(!under.isReady());
+    dialogs->dismiss();
+    QTRY_VERIFY(under.isReady());
+}
+
+void WidgetsTest::dialogDismissedWhileBusyWaitsForItsWork_data()
+{
+    QTest::addColumn<bool>("busy");
+    QTest::addColumn<QString>("outcome"); // "saved" or "refused"
+    QTest::addColumn<bool>("answered");
+    QTest::addColumn<QString>("snackBar");
+    QTest::newRow("saved after the dismissal") << true << "saved" << true << "";
+    QTest::newRow("refused after the dismissal") << true << "refused" << false << "Titre déjà pris.";
+    QTest::newRow("idle") << false << "" << false << "";
+}
+
+// Closed by Escape while its save runs, a dialog leaves the screen at once, but the opener hears
+// how the save ended: its result when it succeeds, and the failure it would have shown otherwise.
+void WidgetsTest::dialogDismissedWhileBusyWaitsForItsWork()
+{
+    QFETCH(bool, busy);
+    QFETCH(QString, outcome);
+    QFETCH(bool, answered);
+    QFETCH(QString, snackBar);
+    QQmlComponent *content = component("Item {\n"
+                                       "    objectName: \"busyDialog\"\n"
+                                       "    implicitWidth: 200; implicitHeight: 80\n"
+                                       "    property bool busy\n"
+                                       "    property string error\n"
+                                       "    function saved() { busy = false; Dialogs.close(true) }\n"
+                                       "    function refused() { error = \"Titre déjà pris.\"; busy = false }\n"
+                                       "}\n");
+    Dialogs *dialogs = &m_harness->dialogs();
+    auto task = dialogs->openDialog(QVariant::fromValue<QObject *>(content), {{"busy", busy}});
+    QPointer<QQuickItem> shown = m_harness->find(QStringLiteral("busyDialog"));
+    QTRY_VERIFY(shown && shown->isVisible() && shown->opacity() > 0);
+    m_harness->waitForFrame();
+    m_harness->pressKey(Qt::Key_Escape);
+    QTRY_COMPARE(dialogs->openCount(), 0);
+    if (busy) {
+        QTest::qWait(300); // the popup has closed; the work goes on
+        QVERIFY(!task.isReady());
+        QVERIFY(shown && !shown->isVisible());
+        QVERIFY(QMetaObject::invokeMethod(shown, outcome.toUtf8().constData()));
+    }
+    QTRY_VERIFY(task.isReady());
+    const DialogResult result = test::waitFor(std::move(task));
+    QCOMPARE(result.has_value(), answered);
+    if (answered)
+        QCOMPARE(result->toBool(), true);
+    QCOMPARE(m_harness->snackBars().current(), snackBar);
+    QTRY_VERIFY(!shown);
+}
+
+namespace {
+
+const QString kLongPupil = QStringLiteral("Ouédraogo-Kaboré Marie-Christine Aminata (Terminale D2) · PAL26-0113");
+
+} // namespace
+
+void WidgetsTest::dialogWidthFitsItsFieldsAndHoldsWhileTyping_data()
+{
+    QTest::addColumn<QSize>("window");
+    QTest::addColumn<QByteArray>("fields");
+    QTest::addColumn<double>("width"); // of the frame; 0: the window's width less its margins
+
+    const QByteArray shortFields = "LabeledTextField { Layout.fillWidth: true; label: \"Motif\" }\n";
+    const QByteArray longOption = "AssistedLookupField {\n"
+                                  "    Layout.fillWidth: true\n"
+                                  "    label: \"Élève\"\n"
+                                  "    options: [\"Koné Fatou (6e B) · PAL26-0113\", \"" +
+                                  kLongPupil.toUtf8() +
+                                  "\"]\n"
+                                  "    selected: options[1]\n"
+                                  "}\n";
+    const QByteArray longText = "LabeledTextField { Layout.fillWidth: true; label: \"Note\"; text: \"" +
+                                QByteArray("Une note bien trop longue pour une ligne. ").repeated(12) + "\" }\n";
+    QTest::newRow("short fields: a form's standard width") << QSize(1280, 720) << shortFields << 560.0;
+    QTest::newRow("a long option: wide enough for it") << QSize(1280, 720) << longOption << -1.0;
+    QTest::newRow("a long text: the widest form, no wider") << QSize(1280, 720) << longText << 720.0;
+    QTest::newRow("narrow window: within it") << QSize(360, 640) << longOption << 0.0;
+}
+
+// A dialog takes the width its fields need when it opens, a form's standard width at least and
+// never more than the window gives, and typing a long text leaves that width as it is.
+void WidgetsTest::dialogWidthFitsItsFieldsAndHoldsWhileTyping()
+{
+    QFETCH(QSize, window);
+    QFETCH(QByteArray, fields);
+    QFETCH(double, width);
+    m_harness->resize(window);
+    QQmlComponent *content = component("import QtQuick.Layouts\n"
+                                       "ColumnLayout {\n"
+                                       "    objectName: \"formDialog\"\n"
+                                       "    AppText { text: \"Nouveau passage\" }\n" +
+                                       fields + "}\n");
+    auto task = m_harness->dialogs().openDialog(QVariant::fromValue<QObject *>(content), {});
+    QQuickItem *dialog = nullptr;
+    QTRY_VERIFY((dialog = m_harness->find(QStringLiteral("formDialog"))) && dialog->width() > 0);
+    QQuickItem *frame = dialogFrameOf(dialog);
+    QVERIFY(frame);
+    QTRY_COMPARE(frame->scale(), 1.0);
+    m_harness->waitForFrame();
+    QQuickItem *input = m_harness->find(QStringLiteral("lookupInput"));
+    if (!input)
+        input = m_harness->find(QStringLiteral("fieldInput"));
+    QVERIFY(input);
+    const double opened = frame->width();
+
+    if (width > 0)
+        QCOMPARE(opened, width);
+    else if (width == 0)
+        QCOMPARE(opened, window.width() - 48.0);
+    const QRectF inWindow = frame->mapRectToScene(QRectF(QPointF(), frame->size()));
+    QVERIFY2(QRectF(QPointF(), QSizeF(window)).contains(inWindow),
+             qPrintable(QStringLiteral("%1 %2").arg(inWindow.x()).arg(inWindow.width())));
+    if (width < 0) {
+        // The chosen pupil shows whole, from its first letter: the field does not scroll it.
+        QCOMPARE(input->property("text").toString(), kLongPupil);
+        const double room =
+            input->width() - input->property("leftPadding").toDouble() - input->property("rightPadding").toDouble();
+        QVERIFY2(input->property("contentWidth").toDouble() <= room, qPrintable(QString::number(room)));
+        QVERIFY(opened > 560 && opened < 720);
+    }
+
+    QVERIFY(m_harness->typeText(input, QString(120, QLatin1Char('x'))));
+    m_harness->waitForFrame();
+    QCOMPARE(frame->width(), opened);
+    QCOMPARE(dialog->width(), opened - 48);
+
+    m_harness->dialogs().dismiss();
+    QTRY_VERIFY(task.isReady());
+}
+
 // --- Date picker --------------------------------------------------------------------------------
 
 void WidgetsTest::datePickerBounds_data()
@@ -452,6 +675,12 @@ void WidgetsTest::datePickerDialogKeepsItsBounds()
              QStringLiteral("Fri, Mar 15"));
     QVERIFY(!m_harness->find(QStringLiteral("previousMonth"))->isEnabled());
     QCOMPARE(m_harness->find(QStringLiteral("cancelButton"))->property("text").toString(), QStringLiteral("Cancel"));
+    // A calendar keeps its own width, where a form would take a form's.
+    auto *shown = qobject_cast<QQuickItem *>(m_harness->dialogs().topContent());
+    QVERIFY(shown && !shown->childItems().isEmpty());
+    QQuickItem *calendar = shown->childItems().constFirst();
+    QCOMPARE(dialogFrameOf(calendar)->width(), calendar->implicitWidth() + 2 * 24);
+    QVERIFY(calendar->implicitWidth() < 400);
     m_harness->waitForFrame();
 
     QVERIFY(m_harness->click(m_harness->find(QStringLiteral("day10")))); // before the first day
@@ -565,7 +794,113 @@ void WidgetsTest::pullingDownAShortListRefreshes()
     QTRY_VERIFY(!list->property("refreshing").toBool());
 }
 
+void WidgetsTest::refreshThatFailsEndsItsIndicator_data()
+{
+    QTest::addColumn<QByteArray>("handler");
+    QTest::newRow("handler throws") << QByteArray("throw new Error(\"hors service\")");
+    QTest::newRow("promise rejected") << QByteArray("return Promise.reject(new Error(\"hors service\"))");
+}
+
+// However a reload fails, the indicator goes and the next pull reloads again.
+void WidgetsTest::refreshThatFailsEndsItsIndicator()
+{
+    QFETCH(QByteArray, handler);
+    QQuickItem *list = m_harness->createItem("RefreshableListView {\n"
+                                             "    anchors.fill: parent\n"
+                                             "    property int calls: 0\n"
+                                             "    model: 2\n"
+                                             "    delegate: Item { width: 100; height: 40 }\n"
+                                             "    onRefresh: function () { calls += 1; " +
+                                             handler +
+                                             " }\n"
+                                             "}\n");
+    QVERIFY(list);
+    QMetaObject::invokeMethod(list, "refresh");
+    QTRY_VERIFY(!list->property("refreshing").toBool());
+    QMetaObject::invokeMethod(list, "refresh");
+    QCOMPARE(list->property("calls").toInt(), 2);
+    QTRY_VERIFY(!list->property("refreshing").toBool());
+    QVERIFY(!m_harness->find(QStringLiteral("refreshIndicator"))->isVisible());
+}
+
+void WidgetsTest::growingHeaderKeepsAListAtItsTop_data()
+{
+    QTest::addColumn<bool>("scrolled");
+    QTest::newRow("at its top") << false;
+    QTest::newRow("scrolled down") << true;
+}
+
+// A header that grows once loaded (a form replacing a spinner) leaves a list at its top showing its
+// first field, and a list the user scrolled where it was.
+void WidgetsTest::growingHeaderKeepsAListAtItsTop()
+{
+    QFETCH(bool, scrolled);
+    QQuickItem *list = m_harness->createItem("RefreshableListView {\n"
+                                             "    anchors.fill: parent\n"
+                                             "    property real headerHeight: 40\n"
+                                             "    model: 40\n"
+                                             "    delegate: Item { width: 100; height: 40 }\n"
+                                             "    header: Item {\n"
+                                             "        objectName: \"growingHeader\"\n"
+                                             "        width: 100; height: ListView.view.headerHeight\n"
+                                             "    }\n"
+                                             "}\n");
+    QVERIFY(list);
+    m_harness->waitForFrame();
+    QQuickItem *header = m_harness->find(QStringLiteral("growingHeader"));
+    QVERIFY(header);
+    QCOMPARE(header->mapToItem(list, QPointF()).y(), 0.0);
+    if (scrolled) {
+        list->setProperty("contentY", list->property("originY").toReal() + 300);
+        m_harness->waitForFrame();
+    }
+    const qreal before = header->mapToItem(list, QPointF()).y();
+    list->setProperty("headerHeight", 400);
+    m_harness->waitForFrame();
+    if (scrolled)
+        QCOMPARE(header->mapToItem(list, QPointF()).y(), before - 360);
+    else
+        QTRY_COMPARE(header->mapToItem(list, QPointF()).y(), 0.0);
+}
+
 // --- Form fields --------------------------------------------------------------------------------
+
+void WidgetsTest::formatterKeepsTheCaretWhereTheUserTypes_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("caret");
+    // In "12500" with the caret after "12".
+    QTest::newRow("digit kept") << "3"
+                                << "123500" << 3;
+    QTest::newRow("letter refused") << "a"
+                                    << "12500" << 2;
+    QTest::newRow("comma kept") << ","
+                                << "12,500" << 3;
+}
+
+void WidgetsTest::formatterKeepsTheCaretWhereTheUserTypes()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, text);
+    QFETCH(int, caret);
+    QQuickItem *field =
+        m_harness->createItem("LabeledTextField {\n"
+                              "    objectName: \"amount\"; width: 300; text: \"12500\"\n"
+                              "    formatter: function (text) { return text.replace(/[^0-9,]/g, \"\") }\n"
+                              "}\n");
+    QVERIFY(field);
+    auto *input = qvariant_cast<QQuickItem *>(field->property("input"));
+    QVERIFY(input);
+    m_harness->waitForFrame();
+    input->forceActiveFocus();
+    QTRY_VERIFY(input->hasActiveFocus());
+    input->setProperty("cursorPosition", 2);
+    for (const QChar character : typed)
+        QTest::keyClick(m_harness->window(), character.toLatin1());
+    QCOMPARE(field->property("text").toString(), text);
+    QCOMPARE(input->property("cursorPosition").toInt(), caret);
+}
 
 void WidgetsTest::fieldValidationFormatterAndReset()
 {

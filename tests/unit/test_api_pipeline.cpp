@@ -549,8 +549,9 @@ void seedLocalData(ClientFixture &f)
     queued.path = QStringLiteral("/api/sanctions");
     queued.createdAt = QDateTime::currentDateTime();
     test::waitFor(f.store->enqueue(queued));
-    test::waitFor(f.store->recordConflict(OfflineConflict{QStringLiteral("op-0"), QStringLiteral("Conflit"),
-                                                          Json::object(), std::nullopt, QDateTime::currentDateTime()}));
+    test::waitFor(
+        f.store->recordConflict(OfflineConflict{QStringLiteral("op-0"), QStringLiteral("Conflit"), Json::object(),
+                                                std::nullopt, QDateTime::currentDateTime(), std::nullopt}));
 }
 
 } // namespace

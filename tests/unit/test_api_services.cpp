@@ -154,10 +154,7 @@ private slots:
     void receiptLink_data();
     void receiptLink();
     void receiptLinkNeverFromCache();
-    void contractLinks_data();
     void contractLinks();
-    void signatureLink_data();
-    void signatureLink();
 };
 
 void ApiServicesTest::reads_data()
@@ -473,70 +470,23 @@ void ApiServicesTest::receiptLinkNeverFromCache()
     QCOMPARE(error->code(), QStringLiteral("network_error"));
 }
 
-void ApiServicesTest::contractLinks_data()
-{
-    QTest::addColumn<Json>("pdfUrl"); // null: member left out
-    QTest::addColumn<bool>("accepted");
-    QTest::newRow("https") << Json("https://docs.example.org/c/1.pdf") << true;
-    QTest::newRow("missing") << Json() << true;
-    QTest::newRow("empty") << Json("") << true;
-    QTest::newRow("file") << Json("file:///home/a/c.pdf") << false;
-    QTest::newRow("custom scheme") << Json("smb://share/c.pdf") << false;
-    QTest::newRow("no scheme") << Json("docs.example.org/c.pdf") << false;
-    QTest::newRow("not text") << Json(3) << false;
-}
-
-// One hostile address fails the list: a screen must never be handed an address it would launch.
+// Links are the screen's to judge: a list holding bad ones still comes through whole.
 void ApiServicesTest::contractLinks()
 {
-    QFETCH(Json, pdfUrl);
-    QFETCH(bool, accepted);
     Signed f;
-    Json contract{{"id", 2}, {"status", "signe"}};
-    if (!pdfUrl.is_null())
-        contract["pdf_url"] = pdfUrl;
     const Json good{{"id", 1}, {"pdf_url", "http://docs.example.org/c/0.pdf"}};
-    f.server.answer("/api/project-contracts", FakeReply::ok(Json::array({good, "x", contract})));
-    if (accepted) {
-        const QList<Json> contracts = test::waitFor(f.client->schoolServices().projectContracts());
-        QCOMPARE(contracts, (QList<Json>{good, contract}));
-    } else {
-        const auto error = apiFailureOf(f.client->schoolServices().projectContracts());
-        QVERIFY(error);
-        QCOMPARE(error->code(), QStringLiteral("invalid_link"));
-        QCOMPARE(error->message(), QStringLiteral("Le lien fourni par le serveur est invalide."));
-    }
+    const Json relative{{"id", 2}, {"pdf_url", "/contracts/2.pdf"}};
+    const Json hostile{{"id", 3}, {"pdf_url", "file:///home/a/c.pdf"}};
+    const Json odd{{"id", 4}, {"pdf_url", 3}};
+    f.server.answer("/api/project-contracts", FakeReply::ok(Json::array({good, "x", relative, hostile, odd})));
+    const QList<Json> contracts = test::waitFor(f.client->schoolServices().projectContracts());
+    QCOMPARE(contracts, (QList<Json>{good, relative, hostile, odd}));
     QCOMPARE(f.server.requests().first().method, QByteArray("GET"));
     QCOMPARE(f.server.requests().first().target, QStringLiteral("/api/project-contracts"));
-}
 
-void ApiServicesTest::signatureLink_data()
-{
-    QTest::addColumn<Json>("signatureUrl"); // null: member left out
-    QTest::addColumn<bool>("accepted");
-    QTest::newRow("https") << Json("https://sign.example.org/s/abc") << true;
-    QTest::newRow("missing") << Json() << true;
-    QTest::newRow("file") << Json("file:///tmp/x") << false;
-    QTest::newRow("script") << Json("javascript:alert(1)") << false;
-    QTest::newRow("no host") << Json("https:") << false;
-}
-
-void ApiServicesTest::signatureLink()
-{
-    QFETCH(Json, signatureUrl);
-    QFETCH(bool, accepted);
-    Signed f;
-    Json data{{"contract_id", 12}};
-    if (!signatureUrl.is_null())
-        data["signature_url"] = signatureUrl;
+    Json data{{"contract_id", 12}, {"signature_url", "javascript:alert(1)"}};
     f.server.answer("/api/project-contracts", FakeReply::ok(data));
-    if (accepted) {
-        QCOMPARE(test::waitFor(f.client->schoolServices().requestProjectContractSignature(false, 12)), data);
-    } else {
-        const auto error = apiFailureOf(f.client->schoolServices().requestProjectContractSignature(false, 12));
-        QVERIFY(error);
-        QCOMPARE(error->code(), QStringLiteral("invalid_link"));
-    }
+    QCOMPARE(test::waitFor(f.client->schoolServices().requestProjectContractSignature(false, 12)), data);
 }
 
 QTEST_GUILESS_MAIN(ApiServicesTest)

@@ -91,7 +91,11 @@ private slots:
     void resolveStrategies_data();
     void resolveStrategies();
     void resolveRefusesOtherChanges();
+    void resolveWithoutServerVersion_data();
     void resolveWithoutServerVersion();
+    void acceptedRegistrationLeavesTheOutboxWhateverTheCache();
+    void userSyncIgnoresTheBackoff();
+    void eachEntryGoesOutWithItsAccountAndSchool();
 };
 
 void ApiSyncTest::nothingDue_data()
@@ -174,8 +178,15 @@ void ApiSyncTest::failedReplay_data()
     QTest::addColumn<bool>("conflict");
 
     QTest::newRow("500 backs off") << "/api/payments" << 500 << false;
+    QTest::newRow("429 backs off") << "/api/payments" << 429 << false;
     QTest::newRow("409 conflict") << "/api/payments" << 409 << true;
     QTest::newRow("422 registration conflict") << "/api/registrations" << 422 << true;
+    // Answers that no later attempt changes are final too, with the server's message.
+    QTest::newRow("400 final") << "/api/payments" << 400 << true;
+    QTest::newRow("403 final") << "/api/payments" << 403 << true;
+    QTest::newRow("404 final") << "/api/payments" << 404 << true;
+    QTest::newRow("405 final") << "/api/payments" << 405 << true;
+    QTest::newRow("unfollowed redirect final") << "/api/payments" << 302 << true;
 }
 
 void ApiSyncTest::failedReplay()
@@ -402,8 +413,8 @@ void ApiSyncTest::conflictListingFollowsThePayload()
 {
     ClientFixture f;
     const auto record = [&](const QString &id, const Json &payload, qint64 at) {
-        test::waitFor(
-            f.store->recordConflict(OfflineConflict{id, "conflit", payload, std::nullopt, kBase.addSecs(at)}));
+        test::waitFor(f.store->recordConflict(
+            OfflineConflict{id, "conflit", payload, std::nullopt, kBase.addSecs(at), std::nullopt}));
     };
     record("registration", Json{{"student_id", 4}, {"class_id", 2}}, 1);
     record("boarding", Json{{"student_id", 7}, {"present", true}}, 2);
@@ -463,6 +474,8 @@ void ApiSyncTest::resolveStrategies()
     QCOMPARE(row["sync_status"].get<std::string>(), std::string("synced"));
 }
 
+// A payment that names a pupil is listed with the registrations but cannot be merged through
+// their resolution path; keeping the server's version drops it here without a request.
 void ApiSyncTest::resolveRefusesOtherChanges()
 {
     ClientFixture f;
@@ -481,16 +494,29 @@ void ApiSyncTest::resolveRefusesOtherChanges()
     QCOMPARE(error->code(), QStringLiteral("registration_conflict_not_registration"));
     QCOMPARE(error->message(),
              QStringLiteral("Ce changement ne peut pas être décidé depuis le journal des inscriptions."));
-    QCOMPARE(f.server.requests().size(), 0);
     QCOMPARE(outbox(f).size(), 1);
     QCOMPARE(test::waitFor(f.client->sync().registrationConflicts()).size(), 1);
+
+    test::waitFor(f.client->sync().resolveRegistrationConflict(conflicts[0], RegistrationConflictStrategy::keepServer));
+    QCOMPARE(f.server.requests().size(), 0);
+    QVERIFY(outbox(f).isEmpty());
+    QVERIFY(test::waitFor(f.client->sync().registrationConflicts()).isEmpty());
+}
+
+void ApiSyncTest::resolveWithoutServerVersion_data()
+{
+    QTest::addColumn<Json>("existing");
+    QTest::newRow("no server version") << Json();
+    QTest::newRow("server version without id") << Json{{"status", "actif"}};
+    QTest::newRow("id that is not a number") << Json{{"id", "R-17"}};
 }
 
 void ApiSyncTest::resolveWithoutServerVersion()
 {
+    QFETCH(Json, existing);
     ClientFixture f;
     f.signIn();
-    f.server.answer("/api/registrations", conflictReply(409, Json()));
+    f.server.answer("/api/registrations", conflictReply(409, existing));
     test::waitFor(f.store->writeOutbox({entry("reg", "/api/registrations", 1, Json{{"student_id", 4}})}));
     QCOMPARE(sync(f), (OfflineSyncResult{0, 1, 1}));
     const auto conflicts = test::waitFor(f.client->sync().registrationConflicts());
@@ -506,6 +532,69 @@ void ApiSyncTest::resolveWithoutServerVersion()
     QCOMPARE(error->statusCode(), std::nullopt);
     QCOMPARE(f.server.requests().size(), 0);
     QCOMPARE(outbox(f).size(), 1);
+}
+
+// A broken list kept on this device must not make the server's acceptance look undone: the entry
+// would be sent again and again.
+void ApiSyncTest::acceptedRegistrationLeavesTheOutboxWhateverTheCache()
+{
+    ClientFixture f;
+    f.signIn();
+    f.server.answer("/api/registrations", FakeReply::ok(Json{{"id", 31}}));
+    test::waitFor(f.store->writeCache(QStringLiteral("/api/registrations"), Json{{"data", "not a list"}}));
+    test::waitFor(f.store->writeOutbox({entry("reg", "/api/registrations", 1, Json{{"student_id", 4}})}));
+
+    QCOMPARE(sync(f), (OfflineSyncResult{1, 0, 0}));
+    QVERIFY(outbox(f).isEmpty());
+    QCOMPARE(sync(f), (OfflineSyncResult{0, 0, 0}));
+    QCOMPARE(f.server.countTo("/api/registrations"), 1);
+}
+
+// Automatic runs wait out the backoff; the user's own request does not, conflicts excepted.
+void ApiSyncTest::userSyncIgnoresTheBackoff()
+{
+    ClientFixture f;
+    f.signIn();
+    f.server.answer("/api/payments", FakeReply::ok(Json::object()));
+    const OfflineMutation waiting = entry("late", "/api/payments", 1).failed("down", false).failed("down", false);
+    const OfflineMutation conflict = entry("taken", "/api/payments", 2).failed("taken", true);
+    test::waitFor(f.store->writeOutbox({waiting, conflict}));
+
+    QCOMPARE(sync(f), (OfflineSyncResult{0, 1, 1}));
+    QCOMPARE(f.server.countTo("/api/payments"), 0);
+    QCOMPARE(test::waitFor(f.client->sync().syncPending(true)), (OfflineSyncResult{1, 0, 0}));
+    const QList<RecordedRequest> sent = f.server.requestsTo("/api/payments");
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(sent[0].header("Idempotency-Key"), std::optional<QByteArray>("key-late"));
+    QCOMPARE(outbox(f).size(), 1);
+    QCOMPARE(outbox(f)[0].id, QStringLiteral("taken"));
+}
+
+// The establishment and the account an entry was queued under go out with it, whatever is active
+// now; another account's entries stay where they are, untouched.
+void ApiSyncTest::eachEntryGoesOutWithItsAccountAndSchool()
+{
+    ClientFixture f;
+    f.signIn(QStringLiteral("access-1"), QStringLiteral("refresh-1"), 6);
+    test::waitFor(f.tokens->saveTokenAccount(QStringLiteral("7")));
+    f.server.answer("/api/payments", FakeReply::ok(Json::object()));
+    OfflineMutation inFive = entry("five", "/api/payments", 1);
+    inFive.accountId = QStringLiteral("7");
+    inFive.establishmentId = 5;
+    OfflineMutation inSix = entry("six", "/api/payments", 2);
+    inSix.accountId = QStringLiteral("7");
+    inSix.establishmentId = 6;
+    OfflineMutation otherAccount = entry("other", "/api/payments", 3);
+    otherAccount.accountId = QStringLiteral("8");
+    otherAccount.establishmentId = 5;
+    test::waitFor(f.store->writeOutbox({inFive, inSix, otherAccount}));
+
+    QCOMPARE(sync(f), (OfflineSyncResult{2, 0, 0}));
+    const QList<RecordedRequest> sent = f.server.requestsTo("/api/payments");
+    QCOMPARE(sent.size(), 2);
+    QCOMPARE(sent[0].header("X-Quillmar-Establishment"), std::optional<QByteArray>("5"));
+    QCOMPARE(sent[1].header("X-Quillmar-Establishment"), std::optional<QByteArray>("6"));
+    QCOMPARE(outbox(f), QList<OfflineMutation>{otherAccount});
 }
 
 QTEST_GUILESS_MAIN(ApiSyncTest)

@@ -28,6 +28,8 @@ private slots:
     void payment();
     void bodies();
     void actionKeysTellChangesApart();
+    void doneMessages_data();
+    void doneMessages();
 };
 
 void CanteenBillingRulesTest::staff_data()
@@ -149,6 +151,33 @@ void CanteenBillingRulesTest::actionKeysTellChangesApart()
                            requestActionKey(Json{{"id", "41"}}), invoiceActionKey(Json{{"id", 41}}),
                            actionKey(generateBody(QDate(2026, 3, 1)))};
     QCOMPARE(QSet<QString>(keys.begin(), keys.end()).size(), keys.size());
+}
+
+void CanteenBillingRulesTest::doneMessages_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<QString>("message");
+    const QByteArray generate = R"({"action": "generate", "month": "2026-03-01"})";
+    QTest::newRow("two generated") << generate << QByteArray(R"({"generated": 2})")
+                                   << "2 factures générées pour le mois.";
+    QTest::newRow("one created") << generate << QByteArray(R"({"created": 1})") << "1 facture générée pour le mois.";
+    QTest::newRow("none left") << generate << QByteArray(R"({"generated": 0})")
+                               << "Aucune nouvelle facture : le mois est déjà facturé.";
+    QTest::newRow("no count") << generate << QByteArray(R"({"ok": true})") << "Factures du mois générées.";
+    QTest::newRow("count as text") << generate << QByteArray(R"({"generated": "2"})") << "Factures du mois générées.";
+    QTest::newRow("declaration") << QByteArray(R"({"action": "request_validation", "invoice_id": 3})")
+                                 << QByteArray("{}") << "Demande de validation envoyée à la Cantine.";
+    QTest::newRow("validation") << QByteArray(R"({"action": "validate_request", "request_id": 4})") << QByteArray("{}")
+                                << "";
+}
+
+void CanteenBillingRulesTest::doneMessages()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QByteArray, answer);
+    QFETCH(QString, message);
+    QCOMPARE(canteen_billing::doneMessage(Json::parse(body.toStdString()), Json::parse(answer.toStdString())), message);
 }
 
 QTEST_MAIN(CanteenBillingRulesTest)

@@ -376,7 +376,7 @@ void DashboardLogicTest::syncControls_data()
                                               << "Mode hors ligne" << true << true;
     QTest::newRow("offline, two pending") << true << 2 << false << false << "cloud_off"
                                           << "2 modification(s) à synchroniser" << true << "cloud_off"
-                                          << "Mode hors ligne" << true << true;
+                                          << "Mode hors ligne · 2 opération(s) à synchroniser" << true << true;
     QTest::newRow("busy: only the button waits") << false << 0 << true << false << "refresh"
                                                  << "Actualiser et synchroniser" << false << "sync"
                                                  << "Données synchronisées" << false << true;
@@ -560,6 +560,9 @@ void DashboardLogicTest::homeTexts_data()
     QTest::newRow("offline with a sync message") << true << 0 << "2 modification(s) synchronisee(s)."
                                                  << "2 modification(s) synchronisee(s)."
                                                  << "Mode hors ligne";
+    QTest::newRow("offline, two pending") << true << 2 << "-"
+                                          << "Mode hors ligne — dernières données enregistrées."
+                                          << "Mode hors ligne · 2 opération(s) en attente";
     QTest::newRow("online, three pending") << false << 3 << "-"
                                            << "3 modification(s) en attente."
                                            << "3 opération(s) en attente";
@@ -581,7 +584,10 @@ void DashboardLogicTest::homeTexts()
     const DashboardHome::StatusCard card = DashboardHome::statusCard(offline, pending);
     QCOMPARE(card.text, status);
     QCOMPARE(card.offline, offline);
-    QCOMPARE(card.icon, offline ? QStringLiteral("cloud_off") : QStringLiteral("cloud_done"));
+    // Waiting has an icon of its own, not the check of "Synchronisé".
+    const QString icon = offline ? QStringLiteral("cloud_off")
+                                 : (pending > 0 ? QStringLiteral("cloud_upload") : QStringLiteral("cloud_done"));
+    QCOMPARE(card.icon, icon);
 
     QCOMPARE(DashboardHome::greeting(true, QStringLiteral("Ana Diallo")), QStringLiteral("Bienvenue, Ana Diallo"));
     QCOMPARE(DashboardHome::greeting(false, QStringLiteral("Ana Diallo")), QStringLiteral("Bonjour, Ana Diallo 👋"));

@@ -5,10 +5,14 @@
 #include "services/academic_api.h"
 #include "services/api_client.h"
 #include "services/api_exception.h"
+#include "services/detached_task.h"
 #include "support/session_fixture.h"
 #include "support/wait_for.h"
 
+#include <QtQml/QJSEngine>
 #include <QtTest/QtTest>
+
+#include <stdexcept>
 
 namespace {
 
@@ -23,6 +27,7 @@ public:
     explicit ProbeState(Options options = {}) : LoadableScreenState(nullptr, options) {}
 
     bool allowed = true;
+    bool broken = false; // a fault that is no ApiException escapes the fetch
     QStringList subjects;
     int published = 0;
     int failures = 0;
@@ -30,8 +35,13 @@ public:
 protected:
     QCoro::Task<Apply> fetch(QPointer<SessionController> session, const screens::LoadTracker::Load &) override
     {
+        // Read before the wait: the state may be gone when the answer comes, and only the closure
+        // handed back may touch it.
+        const bool breaks = broken;
         QCoro::Task<QList<Json>> loading = session->api().academic().parentTeacherMeetings();
         const QList<Json> answer = co_await std::move(loading);
+        if (breaks)
+            throw std::runtime_error("probe broke");
         co_return [this, answer] {
             subjects.clear();
             for (const Json &meeting : answer)
@@ -75,6 +85,7 @@ private slots:
     void nothingIsAskedWithoutSessionOrRight_data();
     void nothingIsAskedWithoutSessionOrRight();
     void stateGoneBeforeTheAnswerIsLeftAlone();
+    void unexpectedFailureStillEndsTheQmlLoad();
 };
 
 void LoadableScreenStateTest::newestLoadWins_data()
@@ -196,6 +207,28 @@ void LoadableScreenStateTest::stateGoneBeforeTheAnswerIsLeftAlone()
     // Publishing into the destroyed state would be a use after free (the sanitizer's to see).
     s.fixture.server.release(kList);
     test::waitFor(std::move(loading));
+}
+
+// A pull-to-refresh waits for the QML task of the load: a fault that is no ApiException must still
+// end it (or the indicator spins for ever), and be reported as the bug it is.
+void LoadableScreenStateTest::unexpectedFailureStillEndsTheQmlLoad()
+{
+    QStringList reported;
+    quillmar::setUnhandledFailureHandler([&reported](const QString &what) { reported.append(what); });
+    SessionFixture s;
+    ProbeState state;
+    state.setSession(&s.session);
+    state.broken = true;
+    s.fixture.server.answerNext(kList, answered("Avant"));
+    QJSEngine engine;
+    engine.globalObject().setProperty(QStringLiteral("ended"), false);
+    QCoro::QmlTask task = state.load();
+    task.then(engine.evaluate(QStringLiteral("(function () { ended = true })")));
+    QTRY_VERIFY(engine.globalObject().property(QStringLiteral("ended")).toBool());
+    QCOMPARE(reported, QStringList{QStringLiteral("probe broke")});
+    QVERIFY(!state.loading());
+    quillmar::setUnhandledFailureHandler(
+        [](const QString &what) { qFatal("A detached operation failed: %s", qPrintable(what)); });
 }
 
 QTEST_MAIN(LoadableScreenStateTest)

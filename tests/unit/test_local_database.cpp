@@ -126,21 +126,23 @@ private slots:
     }
     void cleanup() { m_dir.reset(); }
 
-    void newFileHasTheSchemaInOrderAndVersionOne()
+    void newFileHasTheSchemaInOrderAndItsVersion()
     {
         const QStringList expected = {
             QStringLiteral("CREATE TABLE IF NOT EXISTS \"cached_documents\" (\"cache_key\" TEXT NOT NULL, "
                            "\"payload\" TEXT NOT NULL, \"revision\" TEXT NULL, \"fetched_at\" INTEGER NOT NULL, "
                            "PRIMARY KEY (\"cache_key\"))"),
-            QStringLiteral("CREATE TABLE IF NOT EXISTS \"outbox_operations\" (\"id\" TEXT NOT NULL, \"method\" TEXT "
-                           "NOT NULL, \"path\" TEXT NOT NULL, \"body\" TEXT NOT NULL, \"idempotency_key\" TEXT NULL, "
-                           "\"entity_key\" TEXT NULL, \"base_revision\" TEXT NULL, \"status\" TEXT NOT NULL DEFAULT "
-                           "'pending', \"attempts\" INTEGER NOT NULL DEFAULT 0, \"last_error\" TEXT NULL, "
-                           "\"created_at\" INTEGER NOT NULL, \"next_attempt_at\" INTEGER NULL, PRIMARY KEY (\"id\"))"),
+            QStringLiteral(
+                "CREATE TABLE IF NOT EXISTS \"outbox_operations\" (\"id\" TEXT NOT NULL, \"method\" TEXT "
+                "NOT NULL, \"path\" TEXT NOT NULL, \"body\" TEXT NOT NULL, \"idempotency_key\" TEXT NULL, "
+                "\"entity_key\" TEXT NULL, \"base_revision\" TEXT NULL, \"status\" TEXT NOT NULL DEFAULT "
+                "'pending', \"attempts\" INTEGER NOT NULL DEFAULT 0, \"last_error\" TEXT NULL, "
+                "\"created_at\" INTEGER NOT NULL, \"next_attempt_at\" INTEGER NULL, \"account_id\" TEXT NULL, "
+                "\"establishment_id\" INTEGER NULL, PRIMARY KEY (\"id\"))"),
             QStringLiteral("CREATE TABLE IF NOT EXISTS \"sync_conflicts\" (\"operation_id\" TEXT NOT NULL, "
                            "\"message\" TEXT NOT NULL, \"local_payload\" TEXT NOT NULL, \"remote_payload\" TEXT "
                            "NULL, \"detected_at\" INTEGER NOT NULL, \"resolved\" INTEGER NOT NULL DEFAULT 0 CHECK "
-                           "(\"resolved\" IN (0, 1)), PRIMARY KEY (\"operation_id\"))"),
+                           "(\"resolved\" IN (0, 1)), \"account_id\" TEXT NULL, PRIMARY KEY (\"operation_id\"))"),
         };
         QStringList statements;
         for (const local_db::TableSpec *table : QuillmarLocalDatabase::tables())
@@ -152,7 +154,7 @@ private slots:
         test::waitFor(db.opened());
 
         RawFile file(db.filePath());
-        QCOMPARE(file.value(QStringLiteral("PRAGMA user_version")).toInt(), 1);
+        QCOMPARE(file.value(QStringLiteral("PRAGMA user_version")).toInt(), 2);
         QCOMPARE(file.value(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
         const QString master = QStringLiteral("SELECT %1 FROM sqlite_master WHERE type = 'table' ORDER BY rowid");
         QCOMPARE(file.rows(master.arg(QStringLiteral("name"))),
@@ -167,11 +169,54 @@ private slots:
         QCOMPARE(stored, withoutGuard);
     }
 
+    // A file of the first version keeps every row; the columns added since read as empty.
+    void firstVersionFileIsCarriedOver()
+    {
+        const QString path = m_dir->filePath(QStringLiteral("quillmar_offline.sqlite"));
+        {
+            RawFile file(path);
+            QVERIFY(file.exec(QStringLiteral(
+                "CREATE TABLE \"outbox_operations\" (\"id\" TEXT NOT NULL, \"method\" TEXT NOT NULL, \"path\" "
+                "TEXT NOT NULL, \"body\" TEXT NOT NULL, \"idempotency_key\" TEXT NULL, \"entity_key\" TEXT NULL, "
+                "\"base_revision\" TEXT NULL, \"status\" TEXT NOT NULL DEFAULT 'pending', \"attempts\" INTEGER "
+                "NOT NULL DEFAULT 0, \"last_error\" TEXT NULL, \"created_at\" INTEGER NOT NULL, "
+                "\"next_attempt_at\" INTEGER NULL, PRIMARY KEY (\"id\"))")));
+            QVERIFY(file.exec(QStringLiteral(
+                "CREATE TABLE \"sync_conflicts\" (\"operation_id\" TEXT NOT NULL, \"message\" TEXT NOT NULL, "
+                "\"local_payload\" TEXT NOT NULL, \"remote_payload\" TEXT NULL, \"detected_at\" INTEGER NOT "
+                "NULL, \"resolved\" INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (\"operation_id\"))")));
+            QVERIFY(file.exec(QStringLiteral("CREATE TABLE \"cached_documents\" (\"cache_key\" TEXT NOT NULL, "
+                                             "\"payload\" TEXT NOT NULL, \"revision\" TEXT NULL, \"fetched_at\" "
+                                             "INTEGER NOT NULL, PRIMARY KEY (\"cache_key\"))")));
+            QVERIFY(file.exec(QStringLiteral("INSERT INTO outbox_operations (id, method, path, body, created_at) "
+                                             "VALUES ('old', 'POST', '/api/students', '{}', 1700000000)")));
+            QVERIFY(file.exec(QStringLiteral("INSERT INTO sync_conflicts (operation_id, message, local_payload, "
+                                             "detected_at) VALUES ('old', 'Conflit', '{}', 1700000000)")));
+            QVERIFY(file.exec(QStringLiteral("PRAGMA user_version = 1")));
+        }
+
+        QuillmarLocalDatabase db(m_dir->path());
+        const QList<OutboxOperation> outbox = test::waitFor(db.select<Outbox>());
+        QCOMPARE(outbox.size(), 1);
+        QCOMPARE(outbox[0].id, QStringLiteral("old"));
+        QCOMPARE(outbox[0].accountId, std::nullopt);
+        QCOMPARE(outbox[0].establishmentId, std::nullopt);
+        const QList<SyncConflict> conflicts = test::waitFor(db.select<Conflicts>());
+        QCOMPARE(conflicts.size(), 1);
+        QCOMPARE(conflicts[0].accountId, std::nullopt);
+        test::waitFor(db.update<Outbox>(Outbox::id.equals(QStringLiteral("old")),
+                                        {.accountId = std::optional<QString>(QStringLiteral("7")),
+                                         .establishmentId = std::optional<qint64>(5)}));
+        QCOMPARE(test::waitFor(db.select<Outbox>())[0].establishmentId, std::optional<qint64>(5));
+        RawFile file(db.filePath());
+        QCOMPARE(file.value(QStringLiteral("PRAGMA user_version")).toInt(), 2);
+    }
+
     void failedOpeningFailsEveryWaitingStatement_data()
     {
         QTest::addColumn<bool>("missingFolder");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("newer schema version") << false << QStringLiteral("schema version 2");
+        QTest::newRow("newer schema version") << false << QStringLiteral("schema version 3");
         QTest::newRow("folder that cannot be made") << true << QStringLiteral("cannot create the folder");
     }
 
@@ -187,7 +232,7 @@ private slots:
             folder = m_dir->filePath(QStringLiteral("Documents/Quillmar"));
         } else {
             RawFile file(m_dir->filePath(QStringLiteral("quillmar_offline.sqlite")));
-            QVERIFY(file.exec(QStringLiteral("PRAGMA user_version = 2")));
+            QVERIFY(file.exec(QStringLiteral("PRAGMA user_version = 3")));
         }
 
         QuillmarLocalDatabase db(folder);
@@ -201,7 +246,7 @@ private slots:
 
         if (!missingFolder) {
             RawFile file(db.filePath());
-            QCOMPARE(file.value(QStringLiteral("PRAGMA user_version")).toInt(), 2);
+            QCOMPARE(file.value(QStringLiteral("PRAGMA user_version")).toInt(), 3);
             QCOMPARE(file.rows(QStringLiteral("SELECT name FROM sqlite_master")), QVariantList());
         }
     }
@@ -373,7 +418,7 @@ private slots:
                                           .detectedAt = at(10, 0, 0)}));
         const SyncConflict conflict = *test::waitFor(db.selectByKey<Conflicts>(QStringLiteral("op")));
         QCOMPARE(conflict, (SyncConflict{QStringLiteral("op"), QStringLiteral("second"), QStringLiteral("{}"),
-                                         QStringLiteral("{\"id\":9}"), at(10, 0, 0), true}));
+                                         QStringLiteral("{\"id\":9}"), at(10, 0, 0), true, std::nullopt}));
 
         const auto document = [](local_db::ColumnValue<std::optional<QString>> revision) {
             return CachedDocumentsCompanion{.cacheKey = QStringLiteral("/api/x"),

@@ -42,6 +42,8 @@ private slots:
     void settledAndSentMessages_data();
     void settledAndSentMessages();
     void upsertMovesTheRequestToTheTop();
+    void listedRequestMayAnswerASend_data();
+    void listedRequestMayAnswerASend();
     void cards_data();
     void cards();
 };
@@ -262,6 +264,33 @@ void MobileMoneyRulesTest::cards()
     QFETCH(QStringList, expected);
     const Card card = cardOf(transaction(json.constData()));
     QCOMPARE((QStringList{card.kind, card.title, card.studentAndFee, card.status, card.action}), expected);
+}
+
+void MobileMoneyRulesTest::listedRequestMayAnswerASend_data()
+{
+    QTest::addColumn<QByteArray>("listed");
+    QTest::addColumn<bool>("answers");
+    // Sent: pupil 11, fee 3, amount "1.5".
+    QTest::newRow("same request") << QByteArray(R"({"student": {"id": 11}, "fee": {"id": 3}, "amount": "1.50"})")
+                                  << true;
+    QTest::newRow("amount as a number") << QByteArray(R"({"student": {"id": 11}, "fee": {"id": 3}, "amount": 1.5})")
+                                        << true;
+    QTest::newRow("names no pupil or fee") << QByteArray(R"({"amount": "1.5"})") << true;
+    QTest::newRow("another pupil") << QByteArray(R"({"student": {"id": 12}, "fee": {"id": 3}, "amount": "1.5"})")
+                                   << false;
+    QTest::newRow("another fee") << QByteArray(R"({"student": {"id": 11}, "fee": {"id": 4}, "amount": "1.5"})")
+                                 << false;
+    QTest::newRow("another amount") << QByteArray(R"({"student": {"id": 11}, "fee": {"id": 3}, "amount": "15"})")
+                                    << false;
+}
+
+void MobileMoneyRulesTest::listedRequestMayAnswerASend()
+{
+    QFETCH(QByteArray, listed);
+    QFETCH(bool, answers);
+    const mobilemoney::PaymentRequest sent{11, 3, QStringLiteral("1.5"), QStringLiteral("+22901234567")};
+    const MobileMoneyTransaction transaction = MobileMoneyTransaction::fromJson(Json::parse(listed.toStdString()));
+    QCOMPARE(mobilemoney::mayAnswer(transaction, sent), answers);
 }
 
 QTEST_MAIN(MobileMoneyRulesTest)

@@ -63,6 +63,11 @@ public:
     }
     QCoro::Task<QList<OfflineConflict>> readConflicts() override { return m_inner.readConflicts(); }
     QCoro::Task<> markConflictResolved(QString id) override { return m_inner.markConflictResolved(std::move(id)); }
+    QCoro::Task<> adoptUnowned(QString account) override { return m_inner.adoptUnowned(std::move(account)); }
+    QCoro::Task<> forgetAccount(QString account, std::optional<QSet<QString>> entries) override
+    {
+        return m_inner.forgetAccount(std::move(account), std::move(entries));
+    }
 
 private:
     SqliteOfflineStore &m_inner;
@@ -256,7 +261,8 @@ private slots:
         for (const auto &[key, value] : queued.items())
             keys.append(QString::fromStdString(key));
         QCOMPARE(keys, QStringList({"id", "method", "path", "body", "created_at", "idempotency_key", "attempts",
-                                    "last_error", "status", "entity_key", "base_revision", "next_attempt_at"}));
+                                    "last_error", "status", "entity_key", "base_revision", "next_attempt_at",
+                                    "account_id", "establishment_id"}));
         QCOMPARE(QDateTime::fromString(QString::fromStdString(queued["created_at"].get<std::string>()),
                                        Qt::ISODateWithMs),
                  m.createdAt);
@@ -364,8 +370,8 @@ private slots:
     {
         test::waitFor(m_store->writeCache(QStringLiteral("/api/x"), Json::object()));
         test::waitFor(m_store->enqueue(mutation(QStringLiteral("a"))));
-        test::waitFor(
-            m_store->recordConflict({QStringLiteral("a"), QStringLiteral("m"), Json::object(), std::nullopt, kBase}));
+        test::waitFor(m_store->recordConflict(
+            {QStringLiteral("a"), QStringLiteral("m"), Json::object(), std::nullopt, kBase, std::nullopt}));
         test::waitFor(m_store->clearAll());
         auto &db = m_store->database();
         QCOMPARE(test::waitFor(db.select<Cache>()).size(), 0);
@@ -432,12 +438,17 @@ private slots:
 
     void conflictJournal()
     {
-        const OfflineConflict old{QStringLiteral("old"), QStringLiteral("Doublon"), Json{{"student_id", 4}},
-                                  Json{{"id", 9}, {"status", "actif"}}, kBase};
-        const OfflineConflict recent{QStringLiteral("recent"), QStringLiteral("Invalide"), Json{{"a", 1}}, std::nullopt,
-                                     kBase.addSecs(60)};
+        const OfflineConflict old{QStringLiteral("old"),
+                                  QStringLiteral("Doublon"),
+                                  Json{{"student_id", 4}},
+                                  Json{{"id", 9}, {"status", "actif"}},
+                                  kBase,
+                                  std::nullopt};
+        const OfflineConflict recent{QStringLiteral("recent"), QStringLiteral("Invalide"),
+                                     Json{{"a", 1}},           std::nullopt,
+                                     kBase.addSecs(60),        std::nullopt};
         const OfflineConflict decided{QStringLiteral("decided"), QStringLiteral("x"), Json::object(), std::nullopt,
-                                      kBase.addSecs(30)};
+                                      kBase.addSecs(30),         std::nullopt};
         for (const OfflineConflict &c : {old, recent, decided})
             test::waitFor(m_store->recordConflict(c));
         test::waitFor(m_store->markConflictResolved(QStringLiteral("decided")));
@@ -453,7 +464,7 @@ private slots:
         QCOMPARE(test::waitFor(m_store->readConflicts()), QList<OfflineConflict>({recent, old}));
         const auto row = test::waitFor(m_store->database().selectByKey<Conflicts>(QStringLiteral("decided")));
         QCOMPARE(*row, (SyncConflict{QStringLiteral("decided"), QStringLiteral("Encore"), QStringLiteral("{}"),
-                                     QStringLiteral("{\"id\":1}"), kBase.addSecs(120), true}));
+                                     QStringLiteral("{\"id\":1}"), kBase.addSecs(120), true, std::nullopt}));
 
         // A broken stored payload reads as an empty object; the entry is still listed.
         test::waitFor(

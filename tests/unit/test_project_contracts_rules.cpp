@@ -13,8 +13,8 @@ private slots:
     void card();
     void activatesOnlyOnJsonTrue_data();
     void activatesOnlyOnJsonTrue();
-    void signatureUrl_data();
-    void signatureUrl();
+    void links_data();
+    void links();
 };
 
 void ProjectContractsRulesTest::status_data()
@@ -111,20 +111,46 @@ void ProjectContractsRulesTest::activatesOnlyOnJsonTrue()
     QCOMPARE(project_contracts::activatesOnSignature(Json::parse(contract.toStdString())), expected);
 }
 
-void ProjectContractsRulesTest::signatureUrl_data()
+void ProjectContractsRulesTest::links_data()
 {
-    QTest::addColumn<QByteArray>("answer");
-    QTest::addColumn<QString>("expected");
-    QTest::newRow("link") << QByteArray(R"({"signature_url": "https://sign.test/s/1"})") << "https://sign.test/s/1";
-    QTest::newRow("missing") << QByteArray(R"({"id": 4})") << "";
-    QTest::newRow("null") << QByteArray(R"({"signature_url": null})") << "";
+    QTest::addColumn<QByteArray>("link"); // the member's JSON; empty: left out
+    QTest::addColumn<int>("state");
+    QTest::addColumn<QString>("address");
+    using State = project_contracts::ServerLink::State;
+    const auto row = [](const char *name, const char *link, State state, const char *address = "") {
+        QTest::newRow(name) << QByteArray(link) << int(state) << QString::fromUtf8(address);
+    };
+    // Plain strings: moc takes a "//" inside a raw string for the start of a comment.
+    row("https", "\"https://sign.test/s/1\"", State::Usable, "https://sign.test/s/1");
+    row("relative path", "\"/media/contrats/ct-2.pdf\"", State::Usable,
+        "https://api.ecole.test/media/contrats/ct-2.pdf");
+    row("relative without slash", "\"media/ct-3.pdf\"", State::Usable, "https://api.ecole.test/media/ct-3.pdf");
+    row("missing", "", State::Missing);
+    row("null", "null", State::Missing);
+    row("empty", "\"\"", State::Missing);
+    row("file", "\"file:///home/a/c.pdf\"", State::Unusable);
+    row("script", "\"javascript:alert(1)\"", State::Unusable);
+    row("other host without scheme", "\"//autre.test/c.pdf\"", State::Unusable);
+    row("no host", "\"https:\"", State::Unusable);
+    row("not text", "3", State::Unusable);
 }
 
-void ProjectContractsRulesTest::signatureUrl()
+// Both links follow one rule; a bad one is told apart from a missing one.
+void ProjectContractsRulesTest::links()
 {
-    QFETCH(QByteArray, answer);
-    QFETCH(QString, expected);
-    QCOMPARE(project_contracts::signatureUrl(Json::parse(answer.toStdString())), expected);
+    QFETCH(QByteArray, link);
+    QFETCH(int, state);
+    QFETCH(QString, address);
+    const QString base = QStringLiteral("https://api.ecole.test");
+    Json contract = Json::object();
+    Json answer = Json::object();
+    if (!link.isEmpty()) {
+        contract["pdf_url"] = Json::parse(link.toStdString());
+        answer["signature_url"] = contract["pdf_url"];
+    }
+    const project_contracts::ServerLink expected{project_contracts::ServerLink::State(state), address};
+    QCOMPARE(project_contracts::pdfLink(contract, base), expected);
+    QCOMPARE(project_contracts::signatureLink(answer, base), expected);
 }
 
 QTEST_MAIN(ProjectContractsRulesTest)

@@ -108,7 +108,8 @@ private slots:
         test::waitFor(m_store->clearTokens());
         QCOMPARE(m_storage->log, sequence({QStringLiteral("remove quillmar_access_token"),
                                            QStringLiteral("remove quillmar_refresh_token"),
-                                           QStringLiteral("remove quillmar_active_establishment_id")}));
+                                           QStringLiteral("remove quillmar_active_establishment_id"),
+                                           QStringLiteral("remove quillmar_token_account")}));
         QCOMPARE(test::waitFor(m_store->readAccessToken()), std::nullopt);
         QCOMPARE(test::waitFor(m_store->readRefreshToken()), std::nullopt);
         QCOMPARE(test::waitFor(m_store->readActiveEstablishmentId()), std::nullopt);

@@ -3,14 +3,17 @@
 #include "controllers/session_controller.h"
 #include "controllers/session_lifecycle.h"
 #include "services/account_api.h"
+#include "services/api_pipeline.h"
 #include "services/detached_task.h"
 #include "services/offline_store.h"
 #include "services/protected_storage.h"
 #include "services/push_notification_service.h"
+#include "services/sync_api.h"
 #include "support/api_failure.h"
 #include "support/client_fixture.h"
 #include "support/fake_local_notification_service.h"
 #include "support/fake_push_messaging_client.h"
+#include "support/test_waits.h"
 
 #include <QtCore/QUrl>
 #include <QtTest/QtTest>
@@ -108,11 +111,14 @@ private slots:
     void restoreWithoutTokensSendsNothing();
     void restore_data();
     void restore();
+    void offlineStateEndsWithTheFirstSuccess();
     void offlineStartAfterSignIn();
     void signInNotifiesAtStartAndEnd();
     void failedSignInSetsMessageClearedByNextAttempt();
-    void otherAccountEmptiesTheLocalStore_data();
-    void otherAccountEmptiesTheLocalStore();
+    void anotherAccountKeepsItsHandsOff();
+    void refusedRunSendsNothingUnderTheNextSignIn();
+    void switchWaitsForTheReplayAndEntriesKeepTheirSchool();
+    void finalAnswerEndsTheWait();
     void guardedOperationsSkipSilently();
     void selectEstablishmentReloads();
     void switchReplaysFirstAndEmptiesOnlyTheCache();
@@ -128,6 +134,8 @@ private slots:
     void signOutDuringAHeldReplaySendsNothingAfterTheWipe();
     void refusedRefreshEndsTheSessionAndKeepsTheQueue_data();
     void refusedRefreshEndsTheSessionAndKeepsTheQueue();
+    void signOutDeletesOnlyWhatItCounted();
+    void signOutCompletesLocallyWhenTheWindowCloses();
     void workEndingAfterTheControllerIsGone_data();
     void workEndingAfterTheControllerIsGone();
 };
@@ -152,32 +160,39 @@ void SessionControllerTest::restore_data()
     QTest::addColumn<bool>("signedIn");
     QTest::addColumn<bool>("offline");
     QTest::addColumn<bool>("tokensKept");
+    QTest::addColumn<bool>("fresh");    // profile and dashboard came from the server
+    QTest::addColumn<bool>("replayed"); // the queued change went out during the start
 
     const Json refused{{"error", {{"code", "invalid_token"}, {"message", "Non."}}}};
     const FakeReply profile = FakeReply::ok(Json{{"user", userData(7)}});
     const FakeReply renewed = FakeReply::ok(Json{{"access_token", "acc-2"}, {"refresh_token", "ref-2"}});
     const FakeReply html = FakeReply::raw(200, "<html>portail captif</html>", "text/html");
-    QTest::newRow("profile answered") << false << profile << renewed << true << true << true << false << true;
+    QTest::newRow("profile answered") << false << profile << renewed << true << true << true << false << true << true
+                                      << true;
     // The server did not refuse anything: the start goes on from what this device kept.
-    QTest::newRow("expired token, refresh 503")
-        << true << profile << FakeReply::json(503, Json::object()) << true << true << true << true << true;
-    QTest::newRow("expired token, refresh 502")
-        << true << profile << FakeReply::json(502, Json::object()) << true << true << true << true << true;
+    QTest::newRow("expired token, refresh 503") << true << profile << FakeReply::json(503, Json::object()) << true
+                                                << true << true << true << true << false << false;
+    QTest::newRow("expired token, refresh 502") << true << profile << FakeReply::json(502, Json::object()) << true
+                                                << true << true << true << true << false << false;
     QTest::newRow("expired token, refresh unreadable")
-        << true << profile << html << true << true << true << true << true;
-    QTest::newRow("expired token, refresh 429")
-        << true << profile << FakeReply::json(429, Json::object()) << true << true << true << true << true;
-    QTest::newRow("profile 500") << false << FakeReply::json(500, refused) << renewed << true << true << true << true
-                                 << true;
-    QTest::newRow("profile unreadable") << false << html << renewed << true << true << true << true << true;
-    QTest::newRow("server unreachable") << false << profile << renewed << false << true << true << true << true;
-    QTest::newRow("profile 500, nothing kept")
-        << false << FakeReply::json(500, refused) << renewed << true << false << false << false << true;
+        << true << profile << html << true << true << true << true << true << false << false;
+    QTest::newRow("expired token, refresh 429") << true << profile << FakeReply::json(429, Json::object()) << true
+                                                << true << true << true << true << false << false;
+    // The profile failed but the server takes the change: it goes out at once, and that success
+    // ends the offline state.
+    QTest::newRow("profile 500") << false << FakeReply::json(500, refused) << renewed << true << true << true << false
+                                 << true << false << true;
+    QTest::newRow("profile unreadable") << false << html << renewed << true << true << true << false << true << false
+                                        << true;
+    QTest::newRow("server unreachable") << false << profile << renewed << false << true << true << true << true << false
+                                        << false;
+    QTest::newRow("profile 500, nothing kept") << false << FakeReply::json(500, refused) << renewed << true << false
+                                               << false << false << true << false << false;
     // Refusals end the sign-in; the queued change still waits for this account.
     QTest::newRow("refresh refused") << true << profile << FakeReply::json(401, refused) << true << true << false
-                                     << false << false;
+                                     << false << false << false << false;
     QTest::newRow("forbidden") << false << FakeReply::json(403, refused) << renewed << true << true << false << false
-                               << false;
+                               << false << false << false;
 }
 
 void SessionControllerTest::restore()
@@ -190,6 +205,8 @@ void SessionControllerTest::restore()
     QFETCH(bool, signedIn);
     QFETCH(bool, offline);
     QFETCH(bool, tokensKept);
+    QFETCH(bool, fresh);
+    QFETCH(bool, replayed);
 
     Session s;
     s.f.signIn();
@@ -220,7 +237,7 @@ void SessionControllerTest::restore()
     QCOMPARE(s.controller.dashboard().has_value(), signedIn);
     QCOMPARE(s.controller.offline(), offline);
     QCOMPARE(s.hasTokens(), tokensKept);
-    if (signedIn && !offline) {
+    if (fresh) {
         QCOMPARE(s.controller.user()->id, 7);
         QCOMPARE(s.controller.dashboard()->unreadNotifications, 3);
         QCOMPARE(server.countTo("/api/devices"), 1);
@@ -234,10 +251,42 @@ void SessionControllerTest::restore()
         QCOMPARE(s.controller.user()->id, 7);
         QCOMPARE(s.controller.dashboard()->metric(QStringLiteral("students")), std::optional<double>(41));
     }
-    // The change nobody received is still queued, under its key, for this account.
     const QList<OfflineMutation> outbox = test::waitFor(s.f.store->readOutbox());
+    if (replayed) {
+        QVERIFY(outbox.isEmpty());
+        QCOMPARE(s.controller.pendingOperations(), 0);
+        return;
+    }
+    // The change nobody received is still queued, under its key, for this account, and a user
+    // signed in on this device's copy sees that it waits.
     QCOMPARE(outbox.size(), 1);
     QCOMPARE(outbox.first().idempotencyKey, std::optional<QString>(QStringLiteral("op-1")));
+    QCOMPARE(s.controller.pendingOperations(), signedIn ? 1 : 0);
+}
+
+// After a start on this device's copy, the first success of the server ends the offline state on
+// screen, without waiting for the next refresh.
+void SessionControllerTest::offlineStateEndsWithTheFirstSuccess()
+{
+    Session s;
+    s.f.signIn();
+    keepSignInDocuments(s.f);
+    test::waitFor(s.f.store->enqueue(queuedChange(QStringLiteral("/api/students"))));
+    FakeServer &server = s.f.server;
+    server.clearScenarios();
+    server.answer("/api/me", FakeReply::json(500, Json::object()));
+    server.answer("/api/students", FakeReply::json(500, Json::object()));
+    test::waitFor(s.controller.restore());
+    QVERIFY(s.controller.user());
+    QVERIFY(s.controller.offline());
+    QCOMPARE(s.controller.pendingOperations(), 1);
+    QCOMPARE(server.countTo("/api/students"), 1); // tried at start
+
+    server.answer("/api/dashboard", FakeReply::ok(dashboardData()));
+    QSignalSpy indicators(&s.controller, &SessionController::syncStateChanged);
+    test::waitFor(s.f.client->account().dashboard());
+    QVERIFY(!s.controller.offline());
+    QVERIFY(!indicators.isEmpty());
 }
 
 void SessionControllerTest::offlineStartAfterSignIn()
@@ -296,38 +345,210 @@ void SessionControllerTest::failedSignInSetsMessageClearedByNextAttempt()
     QVERIFY(!s.controller.errorMessage());
 }
 
-void SessionControllerTest::otherAccountEmptiesTheLocalStore_data()
+// A school computer shared by two staff: A queues a roll call offline, A's sign-in expires, B signs
+// in, works and signs out, and A signs in again. A's change goes out once, with A's token and in
+// A's school; B never sees, sends or deletes it, nor A's conflict.
+void SessionControllerTest::anotherAccountKeepsItsHandsOff()
 {
-    QTest::addColumn<qint64>("secondUser");
-    QTest::addColumn<int>("replayed");
-    QTest::newRow("same account replays its changes") << qint64(7) << 1;
-    QTest::newRow("other account never sends them") << qint64(8) << 0;
+    Session s;
+    FakeServer &server = s.f.server;
+    QSet<QByteArray> accepted{"acc-a"};
+    const auto guarded = [&accepted](const Json &data) {
+        return [&accepted, data](const RecordedRequest &request) {
+            const QByteArray bearer = request.header("Authorization").value_or(QByteArray());
+            if (accepted.contains(bearer.mid(7)))
+                return FakeReply::ok(data);
+            return FakeReply::json(401, Json{{"error", {{"code", "token_expired"}, {"message", "Jeton expiré."}}}});
+        };
+    };
+    const auto signInAs = [&s](qint64 user, const char *token) {
+        s.f.server.answer("/api/auth/login", FakeReply::ok(Json{{"access_token", token},
+                                                                {"refresh_token", std::string("ref-") + token},
+                                                                {"user", userData(user)}}));
+        return s.signIn();
+    };
+    QVERIFY(signInAs(7, "acc-a"));
+    server.clearScenarios();
+    server.route("GET", "/api/dashboard", guarded(dashboardData()));
+    server.route("POST", "/api/devices", guarded(Json::object()));
+    server.route("POST", "/api/auth/logout", guarded(Json::object()));
+    server.answer("/api/auth/refresh", FakeReply::json(401, Json{{"error", {{"message", "Refusé."}}}}));
+    server.answer("/api/attendance/bulk", FakeReply::close());
+
+    ApiSendOptions rollCall;
+    rollCall.body = Json{{"class_id", 3}, {"records", Json::array()}};
+    const Json queued = test::waitFor(
+        s.f.client->pipeline().send(QStringLiteral("POST"), QStringLiteral("/api/attendance/bulk"), rollCall));
+    QVERIFY(MutationOutcome::of(queued).queued);
+    OfflineConflict conflict{QStringLiteral("op-a"), QStringLiteral("Conflit"),    Json{{"student_id", 3}},
+                             Json{{"id", 4}},        QDateTime::currentDateTime(), QStringLiteral("7")};
+    test::waitFor(s.f.store->recordConflict(conflict));
+    server.clearScenarios();
+    server.clearRequests(); // what the queueing attempt sent
+    server.route("GET", "/api/dashboard", guarded(dashboardData()));
+    server.route("POST", "/api/devices", guarded(Json::object()));
+    server.route("POST", "/api/auth/logout", guarded(Json::object()));
+    server.route("POST", "/api/attendance/bulk", guarded(Json::object()));
+    server.answer("/api/auth/refresh", FakeReply::json(401, Json{{"error", {{"message", "Refusé."}}}}));
+
+    // A's session expires: the replay meets a refused renewal.
+    accepted.clear();
+    test::waitFor(s.controller.refreshDashboard());
+    QVERIFY(!s.controller.user());
+
+    accepted.insert("acc-b");
+    QVERIFY(signInAs(8, "acc-b"));
+    QCOMPARE(s.controller.pendingOperations(), 0);
+    QCOMPARE(s.controller.conflictCount(), 0);
+    QVERIFY(test::waitFor(s.f.client->sync().registrationConflicts()).isEmpty());
+    test::waitFor(s.controller.synchronizeNow());
+    QCOMPARE(s.controller.pendingOperations(), 0);
+    test::waitFor(s.controller.logout());
+    QCOMPARE(test::waitFor(s.f.store->readOutbox()).size(), 1);
+    QCOMPARE(test::waitFor(s.f.store->readConflicts()).size(), 1);
+
+    accepted.insert("acc-a2");
+    QVERIFY(signInAs(7, "acc-a2"));
+    QList<QByteArray> bearers;
+    for (const RecordedRequest &request : server.requestsTo("/api/attendance/bulk"))
+        bearers.append(request.header("Authorization").value_or(QByteArray()));
+    // Tried once under the expired sign-in, then sent under A's new one; never under B's.
+    QCOMPARE(bearers, (QList<QByteArray>{"Bearer acc-a", "Bearer acc-a2"}));
+    QCOMPARE(server.requestsTo("/api/attendance/bulk").last().header("X-Quillmar-Establishment"),
+             std::optional<QByteArray>("5"));
+    QVERIFY(test::waitFor(s.f.store->readOutbox()).isEmpty());
+    QCOMPARE(s.controller.conflictCount(), 1);
 }
 
-void SessionControllerTest::otherAccountEmptiesTheLocalStore()
+// A replay of A is on its way when A's renewal is refused and B signs in: the rest of A's run, and
+// the retry of the request that comes back 401, never go out with B's token.
+void SessionControllerTest::refusedRunSendsNothingUnderTheNextSignIn()
 {
-    QFETCH(qint64, secondUser);
-    QFETCH(int, replayed);
+    Session s;
+    FakeServer &server = s.f.server;
+    server.answer("/api/auth/login",
+                  FakeReply::ok(Json{{"access_token", "acc-a"}, {"refresh_token", "ref-a"}, {"user", userData(7)}}));
+    QVERIFY(s.signIn());
+    server.answer("/api/students", FakeReply::close());
+    for (const char *name : {"Kofi", "Awa"}) {
+        ApiSendOptions create;
+        create.body = Json{{"name", name}};
+        test::waitFor(s.f.client->pipeline().send(QStringLiteral("POST"), QStringLiteral("/api/students"), create));
+    }
+    QCOMPARE(test::waitFor(s.f.store->readOutbox()).size(), 2);
+    server.clearScenarios();
+    server.clearRequests(); // what the queueing attempts sent
+    server.answer("/api/devices", FakeReply::ok(Json::object()));
+    server.answer("/api/dashboard", FakeReply::json(401, Json::object()));
+    server.answer("/api/auth/refresh", FakeReply::json(401, Json::object()));
+    server.answer("/api/students", FakeReply::json(401, Json::object()));
+    server.hold(QStringLiteral("/api/students"));
 
+    auto replay = s.controller.syncOfflineChanges();
+    QTRY_COMPARE_WITH_TIMEOUT(server.countTo("/api/students"), 1, test::kWaitMs);
+    // Another request of A's meets the refusal while the first change waits for its answer.
+    QVERIFY(apiFailureOf(s.f.client->account().dashboard()));
+    QVERIFY(!s.controller.user());
+    server.answer("/api/auth/login",
+                  FakeReply::ok(Json{{"access_token", "acc-b"}, {"refresh_token", "ref-b"}, {"user", userData(8)}}));
+    server.answer("/api/dashboard", FakeReply::ok(dashboardData()));
+    QVERIFY(s.signIn());
+    server.release(QStringLiteral("/api/students"));
+    test::waitFor(std::move(replay));
+
+    for (const RecordedRequest &request : server.requestsTo("/api/students"))
+        QCOMPARE(request.header("Authorization"), std::optional<QByteArray>("Bearer acc-a"));
+    QCOMPARE(server.countTo("/api/students"), 1);
+    const QList<OfflineMutation> kept = test::waitFor(s.f.store->readOutbox());
+    QCOMPARE(kept.size(), 2);
+    for (const OfflineMutation &entry : kept) {
+        QCOMPARE(entry.accountId, std::optional<QString>(QStringLiteral("7")));
+        QCOMPARE(entry.attempts, 0);
+    }
+    QCOMPARE(s.controller.pendingOperations(), 0);
+    QVERIFY(!s.controller.syncMessage());
+}
+
+// A switch asked for while a replay runs waits for it, and changes queued in one school go out
+// with it after a switch, also those that waited out a backoff across it.
+void SessionControllerTest::switchWaitsForTheReplayAndEntriesKeepTheirSchool()
+{
     Session s;
     QVERIFY(s.signIn());
-    // Left behind by the first account, as after a restore that could not reach the server.
-    test::waitFor(s.f.store->enqueue(queuedChange(QStringLiteral("/api/students"))));
-    test::waitFor(
-        s.f.store->writeCache(QStringLiteral("/api/classes"), Json{{"data", Json::array()}, {"meta", Json::object()}}));
-    s.f.server.answer("/api/students", FakeReply::ok(Json{{"id", 1}}));
-    s.f.server.answer("/api/auth/login", FakeReply::ok(signInData(secondUser)));
+    FakeServer &server = s.f.server;
+    server.answer("/api/students", FakeReply::close());
+    ApiSendOptions create;
+    create.body = Json{{"name", "Kofi"}};
+    test::waitFor(s.f.client->pipeline().send(QStringLiteral("POST"), QStringLiteral("/api/students"), create));
+    server.clearScenarios();
+    server.answer("/api/devices", FakeReply::ok(Json::object()));
+    server.answer("/api/me", FakeReply::ok(Json{{"user", userData(7, 6)}}));
+    server.answer("/api/dashboard", FakeReply::ok(dashboardData()));
+    server.answer("/api/establishments/6/select", FakeReply::ok(Json::object()));
+    server.answer("/api/establishments/5/select", FakeReply::ok(Json::object()));
+    server.answer("/api/notes/bulk", FakeReply::json(503, Json::object()));
+    QStringList order;
+    QObject::connect(&server, &FakeServer::requestReceived,
+                     [&order](const RecordedRequest &request) { order.append(request.path); });
 
+    // In backoff, made in school 5.
+    ApiSendOptions grades;
+    grades.body = Json{{"class_id", 3}};
+    server.answer("/api/notes/bulk", FakeReply::close());
+    test::waitFor(s.f.client->pipeline().send(QStringLiteral("POST"), QStringLiteral("/api/notes/bulk"), grades));
+    server.answer("/api/notes/bulk", FakeReply::json(503, Json::object()));
+    server.answer("/api/students", FakeReply::ok(Json{{"id", 1}}));
+    server.clearRequests(); // what the queueing attempts sent
+    order.clear();
+    server.hold(QStringLiteral("/api/students"));
+    auto replay = s.controller.syncOfflineChanges();
+    QTRY_COMPARE_WITH_TIMEOUT(server.countTo("/api/students"), 1, test::kWaitMs);
+    ApiEstablishment annex;
+    annex.id = 6;
+    annex.name = QStringLiteral("Annexe");
+    auto switching = s.controller.selectEstablishment(annex);
+    QTest::qWait(200);
+    QCOMPARE(server.countTo("/api/establishments/6/select"), 0);
+    server.release(QStringLiteral("/api/students"));
+    test::waitFor(std::move(replay));
+    test::waitFor(std::move(switching));
+    QCOMPARE(server.countTo("/api/establishments/6/select"), 1);
+    QVERIFY(order.indexOf(QStringLiteral("/api/students")) <
+            order.indexOf(QStringLiteral("/api/establishments/6/select")));
+    QCOMPARE(server.requestsTo("/api/students").first().header("X-Quillmar-Establishment"),
+             std::optional<QByteArray>("5"));
+
+    // The grades still wait out their backoff; the user's "Synchroniser" sends them now, in their
+    // own school although school 6 is active.
+    QCOMPARE(test::waitFor(s.f.tokens->readActiveEstablishmentId()), std::optional<qint64>(6));
+    server.answer("/api/notes/bulk", FakeReply::ok(Json::object()));
+    const int before = server.countTo("/api/notes/bulk");
+    test::waitFor(s.controller.syncOfflineChanges());
+    QCOMPARE(server.countTo("/api/notes/bulk"), before);
+    test::waitFor(s.controller.synchronizeNow());
+    QCOMPARE(server.countTo("/api/notes/bulk"), before + 1);
+    QCOMPARE(server.requestsTo("/api/notes/bulk").last().header("X-Quillmar-Establishment"),
+             std::optional<QByteArray>("5"));
+    QCOMPARE(s.controller.pendingOperations(), 0);
+}
+
+// A 404 on replay is final: journalled with the server's message, nothing left waiting.
+void SessionControllerTest::finalAnswerEndsTheWait()
+{
+    Session s;
     QVERIFY(s.signIn());
-    QCOMPARE(s.f.server.countTo("/api/students"), replayed);
-    QVERIFY(test::waitFor(s.f.store->readOutbox()).isEmpty());
-    QCOMPARE(test::waitFor(s.f.store->readCache(QStringLiteral("/api/classes"))).has_value(), secondUser == 7);
-    const auto owner = test::waitFor(s.f.storage->read(SessionController::kLocalStoreOwnerKey));
-    QCOMPARE(owner, std::optional<QString>(QString::number(secondUser)));
-    // The new account's own profile is what an offline start finds.
-    const auto cachedMe = test::waitFor(s.f.store->readCache(QStringLiteral("/api/me")));
-    QVERIFY(cachedMe);
-    QCOMPARE((*cachedMe)["data"]["user"]["id"], Json(secondUser));
+    test::waitFor(s.f.store->enqueue(queuedChange(QStringLiteral("/api/sanctions"))));
+    s.f.server.answer("/api/sanctions",
+                      FakeReply::json(404,
+                                      Json{{"error", {{"code", "not_found"}, {"message", "Élève introuvable."}}}}));
+    test::waitFor(s.controller.syncOfflineChanges());
+    QCOMPARE(s.controller.pendingOperations(), 0);
+    QCOMPARE(s.controller.syncMessage(), std::optional<QString>(QStringLiteral("1 modification(s) a verifier.")));
+    const QList<OfflineConflict> journal = test::waitFor(s.f.store->readConflicts());
+    QCOMPARE(journal.size(), 1);
+    QCOMPARE(journal[0].message, QStringLiteral("Élève introuvable."));
+    test::waitFor(s.controller.synchronizeNow());
+    QCOMPARE(s.f.server.countTo("/api/sanctions"), 1);
 }
 
 void SessionControllerTest::guardedOperationsSkipSilently()
@@ -385,8 +606,8 @@ void SessionControllerTest::switchReplaysFirstAndEmptiesOnlyTheCache()
     s.f.server.answer("/api/sanctions", FakeReply::ok(Json{{"id", 1}}));
     test::waitFor(s.f.store->enqueue(queuedChange(QStringLiteral("/api/sanctions"))));
     test::waitFor(s.f.store->writeCache(QStringLiteral("/api/students"), Json{{"data", Json::array()}}));
-    OfflineConflict conflict{QStringLiteral("op-0"), QStringLiteral("Conflit"), Json{{"student_id", 3}}, std::nullopt,
-                             QDateTime::currentDateTime()};
+    OfflineConflict conflict{QStringLiteral("op-0"), QStringLiteral("Conflit"),    Json{{"student_id", 3}},
+                             std::nullopt,           QDateTime::currentDateTime(), std::nullopt};
     test::waitFor(s.f.store->recordConflict(conflict));
     s.f.server.clearRequests();
 
@@ -643,8 +864,8 @@ void SessionControllerTest::refusedRefreshEndsTheSessionAndKeepsTheQueue()
     QVERIFY(s.signIn());
     test::waitFor(s.f.store->enqueue(queuedChange(QStringLiteral("/api/students"))));
     test::waitFor(s.f.store->writeCache(QStringLiteral("/api/classes"), Json{{"data", Json::array()}}));
-    OfflineConflict conflict{QStringLiteral("op-0"), QStringLiteral("Conflit"), Json{{"student_id", 3}}, std::nullopt,
-                             QDateTime::currentDateTime()};
+    OfflineConflict conflict{QStringLiteral("op-0"), QStringLiteral("Conflit"),    Json{{"student_id", 3}},
+                             std::nullopt,           QDateTime::currentDateTime(), std::nullopt};
     test::waitFor(s.f.store->recordConflict(conflict));
 
     // The stored tokens are no longer good anywhere; only a fresh sign-in's are.
@@ -689,8 +910,65 @@ void SessionControllerTest::refusedRefreshEndsTheSessionAndKeepsTheQueue()
     QCOMPARE(sent.size(), replayedAfterSignIn);
     if (replayedAfterSignIn > 0)
         QCOMPARE(sent.first().header("Idempotency-Key"), std::optional<QByteArray>("op-1"));
+    // Another account leaves the change and the conflict where they are, for their own account.
+    QCOMPARE(test::waitFor(s.f.store->readOutbox()).size(), nextUser == 7 ? 0 : 1);
+    QCOMPARE(test::waitFor(s.f.store->readConflicts()).size(), 1);
+    QCOMPARE(s.controller.pendingOperations(), 0);
+    QCOMPARE(s.controller.conflictCount(), nextUser == 7 ? 1 : 0);
+}
+
+// Sign-out deletes only what the user was told about: a change queued while the question was on
+// screen stays, for this account's next sign-in.
+void SessionControllerTest::signOutDeletesOnlyWhatItCounted()
+{
+    Session s;
+    QVERIFY(s.signIn());
+    s.f.server.answer("/api/students", FakeReply::close());
+    ApiSendOptions create;
+    create.body = Json{{"name", "Kofi"}};
+    test::waitFor(s.f.client->pipeline().send(QStringLiteral("POST"), QStringLiteral("/api/students"), create));
+    const QList<OfflineMutation> shown = test::waitFor(s.controller.unsentChanges());
+    QCOMPARE(shown.size(), 1);
+    create.body = Json{{"name", "Awa"}};
+    test::waitFor(s.f.client->pipeline().send(QStringLiteral("POST"), QStringLiteral("/api/students"), create));
+
+    test::waitFor(s.controller.logout(QSet<QString>{shown[0].id}));
+    QVERIFY(!s.hasTokens());
+    const QList<OfflineMutation> kept = test::waitFor(s.f.store->readOutbox());
+    QCOMPARE(kept.size(), 1);
+    QVERIFY(kept[0].id != shown[0].id);
+
+    s.f.server.answer("/api/students", FakeReply::ok(Json{{"id", 2}}));
+    QVERIFY(s.signIn());
+    const QList<RecordedRequest> sent = s.f.server.requestsTo("/api/students");
+    QCOMPARE(sent.last().json()["name"], Json("Awa"));
     QVERIFY(test::waitFor(s.f.store->readOutbox()).isEmpty());
-    QCOMPARE(test::waitFor(s.f.store->readConflicts()).size(), nextUser == 7 ? 1 : 0);
+}
+
+// The window closes (the client goes) while the sign-out waits for the server: the tokens and
+// the queue it counted are gone all the same.
+void SessionControllerTest::signOutCompletesLocallyWhenTheWindowCloses()
+{
+    ClientFixture f;
+    f.server.answer("/api/auth/login", FakeReply::ok(signInData(7)));
+    f.server.answer("/api/dashboard", FakeReply::ok(dashboardData()));
+    f.server.answer("/api/devices", FakeReply::ok(Json::object()));
+    PushNotificationService push{PushPlatform::Linux, std::nullopt, std::make_shared<FakePushMessagingClient>(),
+                                 std::make_shared<FakeLocalNotificationService>()};
+    auto controller = std::make_unique<SessionController>(*f.client, &push);
+    QVERIFY(test::waitFor(controller->login(QStringLiteral("ana@ecole.test"), QStringLiteral("pw"))));
+    test::waitFor(f.store->enqueue(queuedChange(QStringLiteral("/api/students"))));
+    f.server.hold(QStringLiteral("/api/auth/logout"));
+
+    quillmar::startDetached(controller->logout());
+    QTRY_COMPARE_WITH_TIMEOUT(f.server.countTo("/api/auth/logout"), 1, test::kWaitMs);
+    controller.reset();
+    f.client.reset();
+    f.server.release(QStringLiteral("/api/auth/logout"));
+
+    QTRY_VERIFY_WITH_TIMEOUT(!test::waitFor(f.tokens->readAccessToken()), test::kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(test::waitFor(f.store->readOutbox()).isEmpty(), test::kWaitMs);
+    QVERIFY(!test::waitFor(f.tokens->readRefreshToken()));
 }
 
 void SessionControllerTest::workEndingAfterTheControllerIsGone_data()

@@ -13,7 +13,6 @@ ColumnLayout {
     property AdmissionFollowUpDraft draft: null
 
     spacing: Theme.spacing2XL
-    implicitWidth: 420
 
     AppText {
         Layout.fillWidth: true

@@ -10,7 +10,6 @@ ColumnLayout {
 
     property string announcementTitle
 
-    implicitWidth: 420
     spacing: Theme.spacing2XL
 
     AppText {

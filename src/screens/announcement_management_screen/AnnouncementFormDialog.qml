@@ -16,7 +16,6 @@ ColumnLayout {
     // The form ends with the dialog and may be gone while the closing popup still shows.
     readonly property bool saving: form ? form.saving : false
 
-    implicitWidth: 520
     spacing: Theme.spacing2XL
 
     AppText {
@@ -104,7 +103,7 @@ ColumnLayout {
         LookupSuggestionPanel {
             objectName: "announcementTargetSuggestions"
             anchorItem: audienceField.input
-            width: 280
+            preferredWidth: 280
             iconName: "groups"
             labels: dialog.form ? dialog.form.audienceLabels : []
             // Guarded by a statement, not a conditional expression: see the panel's indices. The lint

@@ -14,7 +14,6 @@ ColumnLayout {
     // close whatever lies under it.
     property bool sent: false
 
-    implicitWidth: 460
     spacing: Theme.spacing2XL
 
     AppText {

@@ -102,6 +102,30 @@ Json requestValidationBody(const Json &invoice, const QString &reference, const 
                 {"note", json::toStd(note)}};
 }
 
+QString doneMessage(const Json &body, const Json &answer)
+{
+    const QString action = json::stringMember(body, "action").value_or(QString());
+    if (action == QLatin1String("request_validation"))
+        return QStringLiteral("Demande de validation envoyée à la Cantine.");
+    if (action != QLatin1String("generate"))
+        return QString();
+    std::optional<qint64> count;
+    for (const char *key : {"generated", "created"}) {
+        const Json value = member(answer, key);
+        if (value.is_number_integer() && value.get<qint64>() >= 0) {
+            count = value.get<qint64>();
+            break;
+        }
+    }
+    if (!count)
+        return QStringLiteral("Factures du mois générées.");
+    if (*count == 0)
+        return QStringLiteral("Aucune nouvelle facture : le mois est déjà facturé.");
+    if (*count == 1)
+        return QStringLiteral("1 facture générée pour le mois.");
+    return QStringLiteral("%1 factures générées pour le mois.").arg(*count);
+}
+
 QString actionKey(const Json &body)
 {
     QString key = json::stringMember(body, "action").value_or(QString());

@@ -88,6 +88,11 @@ QUILLMAR_EXPORT Json generateBody(QDate today);
 QUILLMAR_EXPORT Json validateBody(const Json &request);
 QUILLMAR_EXPORT Json requestValidationBody(const Json &invoice, const QString &reference, const QString &note);
 
+// What an action that the server took tells the user once the list shows it; empty when the list
+// says it well enough (a validated request changes its row). The month's generation counts the
+// invoices the answer says it made ("generated", or "created"), when it says so.
+QUILLMAR_EXPORT QString doneMessage(const Json &body, const Json &answer);
+
 // What an action body changes: its action and the invoice or request it is about ("generate",
 // "validate_request:41", "request_validation:31"). While one is on its way another press for the
 // same change sends nothing, so a double press cannot record it twice.

@@ -115,15 +115,17 @@ QCoro::Task<> CanteenBillingScreenState::action(Json body)
     const QString key = canteen_billing::actionKey(body);
     if (!session || pending(key))
         co_return;
+    const Json sent = body;
     // Until the reload that shows its outcome: the old list would still offer the same press.
     setPending(key, true);
     const screens::ScopeEnd scope([self, key] {
         if (self)
             self->setPending(key, false);
     });
+    Json answer;
     try {
         QCoro::Task<Json> request = session->api().schoolServices().manageCanteenBilling(std::move(body));
-        co_await std::move(request);
+        answer = co_await std::move(request);
     } catch (const ApiException &failure) {
         if (self)
             SnackBars::showFor(this, failure.message(), canteen_billing::kSnackBarMs);
@@ -133,6 +135,10 @@ QCoro::Task<> CanteenBillingScreenState::action(Json body)
         co_return;
     QCoro::Task<> reloading = reload();
     co_await std::move(reloading);
+    // A press that says nothing reads as one that did nothing.
+    const QString done = canteen_billing::doneMessage(sent, answer);
+    if (self && !done.isEmpty())
+        SnackBars::showFor(this, done, canteen_billing::kSnackBarMs);
 }
 
 QCoro::Task<> CanteenBillingScreenState::payFlow(Json invoice)

@@ -16,7 +16,6 @@ ColumnLayout {
     // The form ends with the dialog and may be gone while the closing popup still shows.
     readonly property bool submitting: form ? form.submitting : false
 
-    implicitWidth: 480
     spacing: Theme.spacing2XL
 
     AppText {

@@ -12,6 +12,8 @@ Page {
 
     required property SessionController session
     readonly property bool wide: Breakpoints.reached(Window.width, 900)
+    // Below the last row, room for the floating button and its margin, so that it covers no row.
+    readonly property real fabRoom: 56 + 2 * Theme.spacing3XL
 
     CanteenManagementScreenState {
         id: canteenState
@@ -149,6 +151,7 @@ Page {
 
                 CanteenRecordList {
                     objectName: "canteenMenusList"
+                    bottomMargin: addFab.visible ? screen.fabRoom : 0
                     rows: canteenState.menus
                     loading: canteenState.loading
                     emptyText: "Aucun menu enregistré."
@@ -157,6 +160,7 @@ Page {
 
                 CanteenRecordList {
                     objectName: "canteenSubscriptionsList"
+                    bottomMargin: addFab.visible ? screen.fabRoom : 0
                     rows: canteenState.subscriptions
                     loading: canteenState.loading
                     emptyText: "Aucun abonnement enregistré."
@@ -165,6 +169,7 @@ Page {
 
                 CanteenRecordList {
                     objectName: "canteenAttendancesList"
+                    bottomMargin: addFab.visible ? screen.fabRoom : 0
                     rows: canteenState.attendances
                     loading: canteenState.loading
                     emptyText: "Aucun repas pointé."
@@ -175,6 +180,7 @@ Page {
     }
 
     RoundButton {
+        id: addFab
         objectName: "canteenAddFab"
         visible: !screen.wide
         enabled: !canteenState.submitting

@@ -32,7 +32,9 @@ void LoadableScreenState::componentComplete()
 
 QCoro::QmlTask LoadableScreenState::load()
 {
-    return reload();
+    // A QML task whose coroutine throws never calls its continuation: the pull-to-refresh waiting
+    // on it would spin for ever and ignore every later pull.
+    return quillmar::settled(reload());
 }
 
 QCoro::Task<> LoadableScreenState::reload()

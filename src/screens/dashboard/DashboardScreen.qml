@@ -9,6 +9,9 @@ import Quillmar
 Page {
     id: screen
     objectName: "dashboardScreen"
+    // A screen of the window's page stack, named; not by the title of its tab, which the app bar
+    // shows and a reader reads there.
+    Accessible.name: "Espace de travail"
 
     required property SessionController session
     readonly property bool wide: Breakpoints.reached(Window.width, 840)
@@ -256,6 +259,18 @@ Page {
                 anchors.horizontalCenter: parent.horizontalCenter
                 clip: true
                 onCurrentIndexChanged: dashboardState.tab = currentIndex
+                // The tabs' pages, named after the tab shown; not by its bare title, which the
+                // app bar and often the page's own heading show and a reader reads there.
+                Accessible.name: "Onglet " + dashboardState.title
+
+                // The pages lie side by side, the one shown in view and the others beside it, out
+                // of sight. Only those in view, the shown one and the ones sliding past while the
+                // tab changes, are visible: the keyboard and a screen reader never reach into the
+                // others.
+                readonly property real shownX: (pages.contentItem as ListView)?.contentX ?? 0
+                function inView(pageX: real): bool {
+                    return Math.abs(pageX - pages.shownX) < pages.width
+                }
 
                 Binding {
                     target: pages.contentItem
@@ -265,6 +280,7 @@ Page {
 
                 DashboardHome {
                     objectName: "dashboardHomePage"
+                    visible: pages.inView(x)
                     session: screen.session
                     desktop: screen.wide
                     onSelectTab: index => screen.selectTab(index)
@@ -277,6 +293,7 @@ Page {
                     RoutePage {
                         required property int index
                         objectName: "dashboardTabPage" + (index + 1)
+                        visible: pages.inView(x)
                         session: screen.session
                         route: dashboardState.tabPages[index + 1]
                         generation: dashboardState.pageGeneration

@@ -33,6 +33,9 @@ Rectangle {
             color: card.look.offline ? Theme.warningText : Theme.titleText
             textStyle: Theme.caption
             font.weight: Font.DemiBold
+            // Offline with changes waiting says both, which may take a second line.
+            wrapMode: Text.WordWrap
+            maximumLineCount: 2
             elide: Text.ElideRight
         }
     }

@@ -14,7 +14,6 @@ ColumnLayout {
     property string text
     property bool canSynchronize: false
 
-    implicitWidth: 480
     spacing: Theme.spacing2XL
     Accessible.role: Accessible.Dialog
     Accessible.name: title.text

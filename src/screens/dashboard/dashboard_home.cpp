@@ -155,11 +155,16 @@ QString DashboardHome::establishmentLine(const std::optional<DashboardData> &dat
 
 DashboardHome::StatusCard DashboardHome::statusCard(bool offline, int pendingOperations)
 {
+    const QString waiting = QStringLiteral("%1 opération(s) en attente").arg(pendingOperations);
+    // Offline, what waits is still said: the user must know it has not reached the server.
+    if (offline && pendingOperations > 0)
+        return {QStringLiteral("Mode hors ligne · ") + waiting, QStringLiteral("cloud_off"), true};
     if (offline)
         return {QStringLiteral("Mode hors ligne"), QStringLiteral("cloud_off"), true};
     if (pendingOperations < 1)
         return {QStringLiteral("Synchronisé"), QStringLiteral("cloud_done"), false};
-    return {QStringLiteral("%1 opération(s) en attente").arg(pendingOperations), QStringLiteral("cloud_done"), false};
+    // Not the check of "Synchronisé": nothing of this is on the server yet.
+    return {waiting, QStringLiteral("cloud_upload"), false};
 }
 
 QString DashboardHome::syncBannerText(bool offline, int pendingOperations, const std::optional<QString> &syncMessage)

@@ -118,5 +118,5 @@ QCoro::QmlTask DashboardHomeState::refresh()
 void DashboardHomeState::synchronize()
 {
     if (m_session)
-        quillmar::startDetached(m_session->syncOfflineChanges());
+        quillmar::startDetached(m_session->synchronizeNow());
 }

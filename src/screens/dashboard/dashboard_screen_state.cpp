@@ -223,7 +223,7 @@ void DashboardScreenState::refresh()
 void DashboardScreenState::synchronize()
 {
     if (m_session)
-        quillmar::startDetached(m_session->syncOfflineChanges());
+        quillmar::startDetached(m_session->synchronizeNow());
 }
 
 void DashboardScreenState::logout()
@@ -249,10 +249,15 @@ QCoro::Task<> DashboardScreenState::doLogout()
     // Signing out empties the outbox: whatever it holds (waiting, in backoff or in conflict) has
     // never reached the server and would be lost, so the user decides first. Asked again after a
     // synchronisation that left something behind.
+    // Only what the dialog counted goes: a change queued while it is open stays for this account.
+    QSet<QString> counted;
     for (;;) {
-        const QList<OfflineMutation> unsent = co_await session->api().offlineStore().readOutbox();
+        const QList<OfflineMutation> unsent = co_await session->unsentChanges();
         if (!self || !session)
             co_return;
+        counted.clear();
+        for (const OfflineMutation &entry : unsent)
+            counted.insert(entry.id);
         if (unsent.isEmpty())
             break;
         QVariantMap properties{{QStringLiteral("text"), signOutWarning(static_cast<int>(unsent.size()))},
@@ -268,11 +273,11 @@ QCoro::Task<> DashboardScreenState::doLogout()
             break;
         if (answer != QLatin1String("sync"))
             co_return; // cancelled or dismissed: everything stays
-        co_await session->syncOfflineChanges();
+        co_await session->synchronizeNow();
         if (!self || !session)
             co_return;
     }
-    co_await session->logout();
+    co_await session->logout(counted);
 }
 
 void DashboardScreenState::openWebPortal()

@@ -21,7 +21,9 @@ SyncIndicators::Look SyncIndicators::sidebarAction(bool offline, int pendingOper
     look.enabled = !syncing;
     if (offline) {
         look.icon = QStringLiteral("cloud_off");
-        look.text = QStringLiteral("Mode hors ligne");
+        look.text = pendingOperations < 1
+                        ? QStringLiteral("Mode hors ligne")
+                        : QStringLiteral("Mode hors ligne · %1 opération(s) à synchroniser").arg(pendingOperations);
         look.highlighted = true;
     } else if (pendingOperations < 1) {
         look.icon = QStringLiteral("sync");

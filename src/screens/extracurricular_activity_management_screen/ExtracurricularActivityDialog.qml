@@ -15,7 +15,8 @@ ColumnLayout {
     // The form ends with the dialog and may be gone while the closing popup still shows.
     readonly property bool saving: form ? form.saving : false
 
-    implicitWidth: 540
+    // Read by the dialog host: closed while it saves, the dialog's answer still reaches the screen.
+    readonly property bool busy: saving
     spacing: Theme.spacingXL
 
     AppText {
@@ -30,6 +31,9 @@ ColumnLayout {
         Layout.fillWidth: true
         Layout.fillHeight: true
         Layout.preferredHeight: fields.implicitHeight
+        // What the fields need, which the dialog's width is made from; the scroll area itself
+        // only ever scrolls up and down.
+        implicitWidth: fields.implicitWidth + leftPadding + rightPadding
         contentWidth: availableWidth
         clip: true
 

@@ -10,6 +10,7 @@ import Quillmar
 Page {
     id: screen
     objectName: "extracurricularScreen"
+    Accessible.name: "Écran des activités extrascolaires"
 
     required property SessionController session
 

@@ -5,7 +5,8 @@ import QtQuick.Layouts
 import Quillmar
 
 // Records a pupil's health protocol: the conduct to follow and its review date, both sent as
-// typed. Closes with true once the server has it; without a pupil to choose, a press does nothing.
+// typed. Closes with true once the server has it; without a pupil to choose, a press sends nothing
+// and says so. Pupils read as in every other picker, with class and matricule: names repeat.
 ColumnLayout {
     id: dialog
     objectName: "infirmaryProtocolDialog"
@@ -13,7 +14,8 @@ ColumnLayout {
     required property InfirmaryFormState form
     readonly property var students: form ? form.students : []
 
-    implicitWidth: 520
+    // Read by the dialog host: closed while it saves, the dialog's answer still reaches the screen.
+    readonly property bool busy: form ? form.saving : false
     spacing: Theme.spacing2XL
 
     AppText {
@@ -28,9 +30,20 @@ ColumnLayout {
         objectName: "infirmaryProtocolStudent"
         Layout.fillWidth: true
         model: dialog.students
-        textRole: "fullName"
+        textRole: "label"
         currentIndex: dialog.form ? dialog.form.studentIndex : -1
+        Accessible.name: "Élève"
         onActivated: function (index) { if (dialog.form) dialog.form.studentIndex = index }
+    }
+
+    AppText {
+        objectName: "infirmaryProtocolStudentError"
+        Layout.fillWidth: true
+        visible: text !== ""
+        text: dialog.form ? dialog.form.studentError : ""
+        wrapMode: Text.Wrap
+        textStyle: Theme.footnote
+        color: Theme.scheme.error
     }
 
     InfirmaryTextArea {

@@ -5,7 +5,8 @@ import QtQuick.Layouts
 import Quillmar
 
 // Records one visit. Opened by the infirmary screen with the form it made for this dialog; closes
-// with true once the server has the visit. A press without pupil or reason does nothing.
+// with true once the server has the visit. A press without pupil or reason sends nothing and says,
+// by the field, what is missing.
 ColumnLayout {
     id: dialog
     objectName: "infirmaryVisitDialog"
@@ -14,7 +15,8 @@ ColumnLayout {
     // The form ends with the dialog and may be gone while the closing popup still shows.
     readonly property var students: form ? form.students : []
 
-    implicitWidth: 520
+    // Read by the dialog host: closed while it saves, the dialog's answer still reaches the screen.
+    readonly property bool busy: form ? form.saving : false
     spacing: Theme.spacing2XL
 
     AppText {
@@ -29,6 +31,9 @@ ColumnLayout {
         Layout.fillWidth: true
         Layout.fillHeight: true
         Layout.preferredHeight: fields.implicitHeight
+        // What the fields need, which the dialog's width is made from; the scroll area itself
+        // only ever scrolls up and down.
+        implicitWidth: fields.implicitWidth + leftPadding + rightPadding
         contentWidth: availableWidth
         clip: true
 
@@ -57,10 +62,21 @@ ColumnLayout {
                 }
             }
 
+            AppText {
+                objectName: "infirmaryVisitStudentError"
+                Layout.fillWidth: true
+                visible: text !== ""
+                text: dialog.form ? dialog.form.studentError : ""
+                wrapMode: Text.Wrap
+                textStyle: Theme.footnote
+                color: Theme.scheme.error
+            }
+
             LabeledTextField {
                 objectName: "infirmaryVisitReason"
                 Layout.fillWidth: true
                 label: "Motif"
+                errorText: dialog.form ? dialog.form.reasonError : ""
                 onTextChanged: if (dialog.form) dialog.form.reason = text
             }
 

@@ -33,6 +33,8 @@ QVariantList InfirmaryFormState::students() const
 void InfirmaryFormState::setStudentIndex(int index)
 {
     assign(m_studentIndex, index >= 0 && index < m_students.size() ? index : -1);
+    if (m_studentIndex >= 0)
+        setChecks(QString(), m_reasonError);
 }
 
 std::optional<qint64> InfirmaryFormState::studentId() const
@@ -45,6 +47,8 @@ std::optional<qint64> InfirmaryFormState::studentId() const
 void InfirmaryFormState::setReason(const QString &text)
 {
     assign(m_reason, text);
+    if (!m_reason.trimmed().isEmpty())
+        setChecks(m_studentError, QString());
 }
 void InfirmaryFormState::setCare(const QString &text)
 {
@@ -77,10 +81,13 @@ QCoro::Task<> InfirmaryFormState::saveFlow()
     const QPointer<InfirmaryFormState> self(this);
     const QPointer<SessionController> session = m_session;
     const std::optional<qint64> student = studentId();
-    if (!session || m_ended || m_saving || !student)
+    if (!session || m_ended || m_saving)
         co_return;
     const bool visit = m_kind == Kind::Visit;
-    if (visit && !infirmary::visitReady(student, m_reason))
+    // A press that sends nothing says what is missing, by the field that lacks it.
+    setChecks(student ? QString() : QStringLiteral("Choisissez un élève."),
+              !visit || !m_reason.trimmed().isEmpty() ? QString() : QStringLiteral("Saisissez le motif du passage."));
+    if (!student || (visit && !infirmary::visitReady(student, m_reason)))
         co_return;
     setSaving(true);
     const screens::ScopeEnd scope([self, this] {
@@ -108,6 +115,15 @@ QCoro::Task<> InfirmaryFormState::saveFlow()
     }
     if (self && !m_ended)
         emit saved();
+}
+
+void InfirmaryFormState::setChecks(QString studentError, QString reasonError)
+{
+    if (studentError == m_studentError && reasonError == m_reasonError)
+        return;
+    m_studentError = std::move(studentError);
+    m_reasonError = std::move(reasonError);
+    emit checksChanged();
 }
 
 void InfirmaryFormState::setSaving(bool saving)

@@ -35,6 +35,9 @@ class QUILLMAR_EXPORT InfirmaryFormState : public QObject {
     Q_PROPERTY(QString reviewDueAt READ reviewDueAt WRITE setReviewDueAt NOTIFY valuesChanged)
     // A save is out: "Enregistrer" waits for its answer or failure.
     Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
+    // What a press of "Enregistrer" found missing, shown by its field; empty once it is given.
+    Q_PROPERTY(QString studentError READ studentError NOTIFY checksChanged)
+    Q_PROPERTY(QString reasonError READ reasonError NOTIFY checksChanged)
     QML_ELEMENT
     QML_UNCREATABLE("Opened by the infirmary screen")
 
@@ -61,8 +64,11 @@ public:
     QString reviewDueAt() const { return m_reviewDueAt; }
     void setReviewDueAt(const QString &text);
     bool saving() const { return m_saving; }
+    QString studentError() const { return m_studentError; }
+    QString reasonError() const { return m_reasonError; }
 
-    // Nothing is sent while a pupil or the reason is missing, or while an earlier save is out.
+    // Nothing is sent while a pupil or the reason is missing (the missing field says so), or while
+    // an earlier save is out.
     Q_INVOKABLE void save();
     QCoro::Task<> saveFlow();
 
@@ -72,11 +78,13 @@ public:
 signals:
     void valuesChanged();
     void savingChanged();
+    void checksChanged();
     void saved();
 
 private:
     template <typename T> void assign(T &field, const T &value);
     void setSaving(bool saving);
+    void setChecks(QString studentError, QString reasonError);
 
     QPointer<SessionController> m_session;
     Kind m_kind;
@@ -90,4 +98,6 @@ private:
     QString m_reviewDueAt;
     bool m_saving = false;
     bool m_ended = false;
+    QString m_studentError;
+    QString m_reasonError;
 };

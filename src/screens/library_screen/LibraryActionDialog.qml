@@ -33,7 +33,9 @@ ColumnLayout {
         return -1
     }
 
-    implicitWidth: 480
+    // Read by the dialog host: closed while it saves, the dialog's answer still reaches the screen.
+    readonly property bool busy: dialogState.saving
+    readonly property string error: dialogState.error
     spacing: Theme.spacingXL
 
     LibraryActionDialogState {

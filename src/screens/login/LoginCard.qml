@@ -221,8 +221,11 @@ Rectangle {
                 function onCodeModeChanged() {
                     modeSwitch.switchGroups(card.codeMode ? codeGroup : credentialGroup,
                                             card.codeMode ? credentialGroup : codeGroup)
+                    // The new mode's first field takes the focus, wherever the switch came from.
                     if (card.codeMode)
                         codeField.forceActiveFocus()
+                    else
+                        emailField.forceActiveFocus()
                 }
             }
 

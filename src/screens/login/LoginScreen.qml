@@ -7,6 +7,8 @@ import Quillmar
 Page {
     id: screen
     objectName: "loginScreen"
+    // A screen of the window's page stack, named.
+    Accessible.name: "Connexion"
 
     required property SessionController session
     // Why the sign-in came back by itself (the server ended the session); empty when the user

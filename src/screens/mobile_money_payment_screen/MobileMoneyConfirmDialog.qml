@@ -11,7 +11,6 @@ ColumnLayout {
 
     property string text
 
-    implicitWidth: 440
     spacing: Theme.spacing2XL
 
     AppText {

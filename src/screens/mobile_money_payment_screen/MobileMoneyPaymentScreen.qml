@@ -9,6 +9,7 @@ import Quillmar
 Page {
     id: screen
     objectName: "mobileMoneyPaymentScreen"
+    Accessible.name: "Écran de paiement MTN MoMo"
 
     required property SessionController session
     property var initialStudentId: null

@@ -186,6 +186,7 @@ QCoro::Task<LoadableScreenState::Apply> MobileMoneyPaymentScreenState::fetch(QPo
         emit formStateChanged();
         emit formApplied(initialAmount());
         watchFirstWaiting();
+        settleUnknownSend();
     };
 }
 
@@ -251,6 +252,9 @@ QCoro::Task<> MobileMoneyPaymentScreenState::submitFlow(QString amount, QString 
 
     setSubmitting(true);
     setError(std::nullopt);
+    QSet<QString> listedBefore;
+    for (const MobileMoneyTransaction &transaction : std::as_const(m_transactions))
+        listedBefore.insert(transaction.referenceId);
     QString key;
     try {
         if (m_unsettledSend && m_unsettledSend->request == request) {
@@ -268,9 +272,14 @@ QCoro::Task<> MobileMoneyPaymentScreenState::submitFlow(QString amount, QString 
         if (!self)
             co_return;
         m_unsettledSend.reset();
+        // A server that hands back a request the page already shows has asked for no new debit.
+        const bool known = std::any_of(m_transactions.cbegin(), m_transactions.cend(),
+                                       [&answer](const MobileMoneyTransaction &listed) {
+            return listed.referenceId == answer.referenceId;
+        });
         upsert(answer);
         startPolling(answer.referenceId);
-        showSnackBar(mobilemoney::sentMessage(answer));
+        showSnackBar(known ? mobilemoney::alreadySentMessage(answer) : mobilemoney::sentMessage(answer));
     } catch (const ApiException &failure) {
         if (!self)
             co_return;
@@ -278,7 +287,8 @@ QCoro::Task<> MobileMoneyPaymentScreenState::submitFlow(QString amount, QString 
         // The operator may already be asking the payer: a second press must not become a second
         // debit, and the request the server may hold has to show up.
         if (mobilemoney::outcomeUnknown(failure) && !key.isEmpty()) {
-            m_unsettledSend = UnsettledSend{request, key};
+            if (!m_unsettledSend || m_unsettledSend->idempotencyKey != key)
+                m_unsettledSend = UnsettledSend{request, key, std::move(listedBefore)};
             quillmar::startDetached(reloadRequests());
         } else {
             m_unsettledSend.reset();
@@ -371,8 +381,27 @@ QCoro::Task<> MobileMoneyPaymentScreenState::reloadRequests()
         m_transactions = std::move(transactions);
         showTransactions();
         watchFirstWaiting();
+        settleUnknownSend();
     } catch (const ApiException &) {
         // The failed send's own message stays in the error card; the next load tries again.
+    }
+}
+
+void MobileMoneyPaymentScreenState::settleUnknownSend()
+{
+    if (!m_unsettledSend)
+        return;
+    for (const MobileMoneyTransaction &transaction : std::as_const(m_transactions)) {
+        if (m_unsettledSend->listedBefore.contains(transaction.referenceId) ||
+            !mobilemoney::mayAnswer(transaction, m_unsettledSend->request))
+            continue;
+        m_unsettledSend.reset();
+        setError(std::nullopt);
+        if (transaction.isPending())
+            startPolling(transaction.referenceId);
+        showSnackBar(transaction.isPending() ? mobilemoney::sentMessage(transaction)
+                                             : mobilemoney::settledMessage(transaction));
+        return;
     }
 }
 

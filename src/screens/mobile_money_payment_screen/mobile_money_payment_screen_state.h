@@ -8,6 +8,7 @@
 #include "services/json.h"
 
 #include <QtCore/QList>
+#include <QtCore/QSet>
 #include <QtCore/QString>
 #include <QtCore/QTimer>
 #include <QtCore/QVariant>
@@ -130,6 +131,10 @@ protected:
 private:
     // After a send whose outcome is unknown: a request the server did create shows up and is watched.
     QCoro::Task<> reloadRequests();
+    // Looks for the request of a send whose outcome was unknown among the listed ones. Found, the
+    // outcome is known: the send's error goes, the request is watched, and the next payment is a
+    // new one with a new key.
+    void settleUnknownSend();
     void watchFirstWaiting();
     void startPolling(const QString &reference);
     void stopPolling();
@@ -157,10 +162,13 @@ private:
     std::optional<qint64> m_selectedStudentId;
     std::optional<qint64> m_selectedFeeId;
     // The last send that failed without a known outcome, with its key: resending the same request
-    // reuses the key, so the server counts it once. Cleared by any answer or refusal.
+    // reuses the key, so the server counts it once. Cleared by any answer or refusal, and once a
+    // listed request turns out to be the one it created.
     struct UnsettledSend {
         mobilemoney::PaymentRequest request;
         QString idempotencyKey;
+        // The requests listed before it was sent: none of them is its.
+        QSet<QString> listedBefore;
     };
     std::optional<UnsettledSend> m_unsettledSend;
     QString m_amountError;

@@ -103,6 +103,27 @@ QString confirmationText(const QString &phone, const QString &amount)
            QStringLiteral(" de valider un paiement de ") + amount.trimmed() + QStringLiteral(" FCFA. Continuer ?");
 }
 
+bool mayAnswer(const MobileMoneyTransaction &transaction, const PaymentRequest &request)
+{
+    const std::optional<qint64> student = record_fields::wholeNumber(transaction.student, "id");
+    const std::optional<qint64> fee = record_fields::wholeNumber(transaction.fee, "id");
+    if ((student && *student != request.studentId) || (fee && *fee != request.feeId))
+        return false;
+    bool listedIsNumber = false;
+    bool sentIsNumber = false;
+    const double listed = transaction.amount.toDouble(&listedIsNumber);
+    const double sent = request.amount.toDouble(&sentIsNumber);
+    return !listedIsNumber || !sentIsNumber || qFuzzyCompare(listed, sent);
+}
+
+QString alreadySentMessage(const MobileMoneyTransaction &transaction)
+{
+    if (transaction.isPending())
+        return QStringLiteral("Cette demande était déjà transmise à MTN : validez-la sur le téléphone MTN.");
+    return QStringLiteral("Cette demande était déjà transmise à MTN (") + transaction.statusLabel() +
+           QStringLiteral(").");
+}
+
 bool outcomeUnknown(const ApiException &failure)
 {
     const std::optional<int> status = failure.statusCode();

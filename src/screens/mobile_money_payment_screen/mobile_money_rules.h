@@ -63,6 +63,13 @@ struct PaymentRequest {
     bool operator==(const PaymentRequest &other) const = default;
 };
 
+// Whether `transaction` may be the request that `request` created: every pupil, fee and amount the
+// listed request names is the one sent. What it leaves out does not count against it.
+QUILLMAR_EXPORT bool mayAnswer(const MobileMoneyTransaction &transaction, const PaymentRequest &request);
+// The snack bar after a send that the server answered with a request the page already lists: no
+// second debit was asked.
+QUILLMAR_EXPORT QString alreadySentMessage(const MobileMoneyTransaction &transaction);
+
 // True when a failed send may still have reached the operator: no answer at all (network error,
 // time-out), a server error (5xx) or an answer that could not be read. Only a refusal (4xx) says
 // that no request was created.

@@ -17,6 +17,8 @@ ColumnLayout {
 
     AppText {
         text: choice.label
+        // Read out as the name of the choice below.
+        Accessible.ignored: true
         textStyle: Theme.label
         color: Theme.titleText
     }
@@ -28,6 +30,8 @@ ColumnLayout {
         Layout.fillWidth: true
         model: choice.options
         textRole: "label"
+        // Named by the label above it; the toolkit would name it by the value it shows.
+        Accessible.name: choice.label
         onActivated: index => choice.activated(index)
     }
 }

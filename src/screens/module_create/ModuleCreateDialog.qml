@@ -13,9 +13,10 @@ ColumnLayout {
 
     required property SessionController session
     property string moduleKey
+    // The name of the dialog frame that shows this form.
+    readonly property string title: createState.title
 
     spacing: Theme.spacing2XL
-    implicitWidth: 460
 
     ModuleCreateDialogState {
         id: createState

@@ -31,10 +31,17 @@ ColumnLayout {
     }
 
     Component.onCompleted: m_initialText = area.text
+    // Focusing the field focuses what is typed into, not the column around it.
+    onActiveFocusChanged: {
+        if (activeFocus)
+            area.forceActiveFocus()
+    }
 
     AppText {
         visible: field.label !== ""
         text: field.label
+        // Read out as the name of the field below.
+        Accessible.ignored: true
         textStyle: Theme.label
         color: Theme.titleText
     }
@@ -53,6 +60,10 @@ ColumnLayout {
         topPadding: Theme.spacingXL
         bottomPadding: Theme.spacingXL
         color: Theme.titleText
+        // The label above is a separate item; the message below goes with the field.
+        Accessible.name: field.label !== "" ? field.label : field.hint
+        Accessible.description: field.errorText
+        Accessible.multiLine: true
 
         FontMetrics {
             id: fontMetrics

@@ -9,6 +9,9 @@ import Quillmar
 Page {
     id: screen
     objectName: "moduleListScreen"
+    // Named after its module, as a screen of the stack or as a dashboard tab; not by the bare
+    // title, which its heading shows and a reader reads there.
+    Accessible.name: "Module " + listState.moduleTitle
 
     required property SessionController session
     property string moduleKey

@@ -12,8 +12,9 @@ ColumnLayout {
 
     // Recipient maps of the reference data.
     property var recipients: []
+    // Shown at the top, and the name of the dialog frame that shows this form.
+    readonly property string title: "Diffusion multicanale"
 
-    implicitWidth: 460
     spacing: Theme.spacing2XL
 
     NotificationDialogState {
@@ -22,7 +23,7 @@ ColumnLayout {
     }
 
     AppText {
-        text: "Diffusion multicanale"
+        text: dialog.title
         color: Theme.titleText
         textStyle: Theme.headline
     }

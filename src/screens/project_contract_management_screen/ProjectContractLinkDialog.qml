@@ -13,7 +13,6 @@ ColumnLayout {
     property string url
     required property ProjectContractManagementScreenState contracts
 
-    implicitWidth: 520
     spacing: Theme.spacing2XL
 
     AppText {

@@ -13,7 +13,6 @@ ColumnLayout {
     property string text
     property bool activate: false
 
-    implicitWidth: 460
     spacing: Theme.spacing2XL
 
     AppText {

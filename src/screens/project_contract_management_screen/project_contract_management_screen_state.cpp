@@ -75,12 +75,17 @@ void ProjectContractManagementScreenState::openPdf(int row)
 {
     if (row < 0 || row >= m_contracts.size())
         return;
-    const QString url = project_contracts::pdfUrl(m_contracts.at(row));
+    const project_contracts::ServerLink link = project_contracts::pdfLink(m_contracts.at(row));
     // Every contract should carry its document; one without would open nothing, silently.
-    if (url.isEmpty()) {
+    if (link.state == project_contracts::ServerLink::State::Missing) {
         showSnackBar(this, QStringLiteral("Aucun document n’est disponible pour ce contrat."));
         return;
     }
+    if (link.state == project_contracts::ServerLink::State::Unusable) {
+        showSnackBar(this, QStringLiteral("Le lien du document de ce contrat est invalide."));
+        return;
+    }
+    const QString url = link.address;
     urlOpener()(url);
 }
 
@@ -157,7 +162,12 @@ QCoro::Task<> ProjectContractManagementScreenState::requestSignatureFlow(Json co
         release();
         if (!self)
             co_return;
-        QCoro::Task<> showing = showSignatureLink(project_contracts::signatureUrl(answer));
+        const project_contracts::ServerLink link = project_contracts::signatureLink(answer);
+        // The server has already replaced the old link: the list must show that even when the new
+        // one cannot be handed to the administrator.
+        if (link.state == project_contracts::ServerLink::State::Unusable)
+            showSnackBar(this, QStringLiteral("Le lien de signature fourni par le serveur est invalide."));
+        QCoro::Task<> showing = showSignatureLink(link.address);
         co_await std::move(showing);
         if (!self)
             co_return;

@@ -1,5 +1,6 @@
 #include "screens/project_contract_management_screen/project_contracts_rules.h"
 
+#include "models/server_address.h"
 #include "screens/common/member_text.h"
 
 namespace project_contracts {
@@ -17,6 +18,19 @@ Json member(const Json &object, const char *key)
         return Json();
     const auto found = object.find(key);
     return found == object.end() ? Json() : *found;
+}
+
+ServerLink linkOf(const Json &object, const char *key, const QString &apiBaseUrl)
+{
+    const Json value = member(object, key);
+    if (value.is_null() || (value.is_string() && value.get<std::string>().empty()))
+        return {};
+    if (!value.is_string())
+        return {ServerLink::State::Unusable, {}};
+    const std::optional<QString> address = resolvedServerAddress(json::toQString(value.get<std::string>()), apiBaseUrl);
+    if (!address)
+        return {ServerLink::State::Unusable, {}};
+    return {ServerLink::State::Usable, *address};
 }
 
 } // namespace
@@ -71,9 +85,14 @@ std::optional<QString> signedByLine(const Json &contract)
     return QStringLiteral("Signé par ") + *signer;
 }
 
-QString pdfUrl(const Json &contract)
+ServerLink pdfLink(const Json &contract, const QString &apiBaseUrl)
 {
-    return screens::memberText(contract, "pdf_url").value_or(QString());
+    return linkOf(contract, "pdf_url", apiBaseUrl);
+}
+
+ServerLink pdfLink(const Json &contract)
+{
+    return pdfLink(contract, QStringLiteral(QUILLMAR_API_BASE_URL));
 }
 
 bool activatesOnSignature(const Json &contract)
@@ -88,9 +107,14 @@ QString signatureDialogText(const Json &contract)
            QStringLiteral(". Le précédent lien éventuel deviendra inutilisable.");
 }
 
-QString signatureUrl(const Json &answer)
+ServerLink signatureLink(const Json &answer, const QString &apiBaseUrl)
 {
-    return screens::memberText(answer, "signature_url").value_or(QString());
+    return linkOf(answer, "signature_url", apiBaseUrl);
+}
+
+ServerLink signatureLink(const Json &answer)
+{
+    return signatureLink(answer, QStringLiteral(QUILLMAR_API_BASE_URL));
 }
 
 } // namespace project_contracts

@@ -25,14 +25,25 @@ QUILLMAR_EXPORT QString clientName(const Json &contract);
 QUILLMAR_EXPORT QString detailLine(const Json &contract);
 // "Signé par …" for a signed contract that names its signer; none otherwise.
 QUILLMAR_EXPORT std::optional<QString> signedByLine(const Json &contract);
-// The address of the contract's document in its text form; empty when it has none.
-QUILLMAR_EXPORT QString pdfUrl(const Json &contract);
+// A link the server gave: none, one the client can open (a relative one already resolved against
+// the server's address), or one it must not open. One bad link spoils only itself.
+struct ServerLink {
+    enum class State { Missing, Usable, Unusable };
+    State state = State::Missing;
+    QString address; // only when usable
+
+    bool operator==(const ServerLink &other) const = default;
+};
+// The contract's document ("pdf_url").
+QUILLMAR_EXPORT ServerLink pdfLink(const Json &contract, const QString &apiBaseUrl);
+QUILLMAR_EXPORT ServerLink pdfLink(const Json &contract);
 // Only JSON true counts as yes.
 QUILLMAR_EXPORT bool activatesOnSignature(const Json &contract);
 
 // The signature dialog's explanation for that client.
 QUILLMAR_EXPORT QString signatureDialogText(const Json &contract);
-// The new link of a signature answer in its text form; empty when the answer carries none.
-QUILLMAR_EXPORT QString signatureUrl(const Json &answer);
+// The new link of a signature answer ("signature_url").
+QUILLMAR_EXPORT ServerLink signatureLink(const Json &answer, const QString &apiBaseUrl);
+QUILLMAR_EXPORT ServerLink signatureLink(const Json &answer);
 
 } // namespace project_contracts

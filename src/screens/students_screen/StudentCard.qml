@@ -74,7 +74,8 @@ Rectangle {
             visible: card.canWrite
             ToolTip.visible: hovered
             ToolTip.text: "Inscrire"
-            Accessible.name: ToolTip.text
+            // One such button per pupil: each says whom it registers.
+            Accessible.name: ToolTip.text + " " + card.fullName
             contentItem: MaterialIcon { name: "how_to_reg"; iconStyle: "outlined"; color: card.primary }
             onClicked: card.register()
         }

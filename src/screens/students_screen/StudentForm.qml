@@ -13,6 +13,8 @@ Flickable {
 
     required property SessionController session
     property var classes: [] // [{label, id}]
+    // Shown at the top, and the name of the sheet that shows the form.
+    readonly property string title: "Nouvel élève"
 
     implicitWidth: 560
     implicitHeight: column.implicitHeight
@@ -44,7 +46,7 @@ Flickable {
         AppText {
             objectName: "studentFormTitle"
             Layout.fillWidth: true
-            text: "Nouvel élève"
+            text: form.title
             textStyle: Theme.headline
             color: Theme.titleText
         }

@@ -17,7 +17,6 @@ ColumnLayout {
     property string type: "inscription"
 
     spacing: Theme.spacing2XL
-    implicitWidth: 420
 
     function indexOfClass(id) {
         for (var i = 0; i < classes.length; ++i) {

@@ -54,7 +54,8 @@ Rectangle {
             objectName: "studentRegisterButton"
             ToolTip.visible: hovered
             ToolTip.text: "Inscrire"
-            Accessible.name: ToolTip.text
+            // One such button per pupil: each says whom it registers.
+            Accessible.name: ToolTip.text + " " + tableRow.fullName
             contentItem: MaterialIcon { name: "how_to_reg"; iconStyle: "outlined"; color: Theme.palette.primary }
             onClicked: tableRow.register()
         }

@@ -101,14 +101,19 @@ Item {
             spacing: Theme.spacingXS
 
             AppText {
+                id: classFilterLabel
                 text: "Filtrer par classe"
                 textStyle: Theme.label
                 color: Theme.titleText
+                // Read out as the name of the choice below.
+                Accessible.ignored: true
             }
 
             ComboBox {
                 objectName: "studentsClassFilter"
                 Layout.fillWidth: true
+                // Named by its label; the class it shows is its value.
+                Accessible.name: classFilterLabel.text
                 model: header.listState.classOptions
                 textRole: "label"
                 currentIndex: header.listState.classFilterIndex

@@ -10,6 +10,7 @@ import Quillmar
 Page {
     id: screen
     objectName: "studentsScreen"
+    Accessible.name: "Élèves"
 
     required property SessionController session
 
@@ -57,6 +58,27 @@ Page {
             spacing: screen.content === "cards" ? 10 : 0
 
             model: screen.rowsShown ? studentsState.students : null
+
+            // Tab follows the order of the list's items, and the list makes its footer before
+            // the rows it shows: the pager is moved after the last of them, where it is read. An
+            // item put back into its parent goes after its siblings; the list places it where it
+            // was, as it goes by the item's size, not by its rank.
+            property bool movingPager: false
+            function keepPagerLast() {
+                const items = list.contentItem.children
+                const footer = list.footerItem
+                if (list.movingPager || !footer || items.length === 0 || items[items.length - 1] === footer)
+                    return
+                list.movingPager = true
+                footer.parent = list
+                footer.parent = list.contentItem
+                list.movingPager = false
+            }
+
+            Connections {
+                target: list.contentItem
+                function onChildrenChanged() { list.keepPagerLast() }
+            }
 
             header: StudentsListHeader {
                 width: list.contentWidth

@@ -138,6 +138,11 @@ QCoro::Task<> RegistrationJournalSheetState::decide(OfflineConflict conflict, Re
             showSnackBar(this, error.message());
         }
         co_return;
+    } catch (...) {
+        // Whatever stopped it, the decision was not taken: the card can be decided again.
+        if (self)
+            self->setDeciding(operationId, false);
+        throw;
     }
 
     // The server has the decision: the replay still runs when the sheet closed meanwhile, and a
@@ -148,6 +153,10 @@ QCoro::Task<> RegistrationJournalSheetState::decide(OfflineConflict conflict, Re
             co_await session->syncOfflineChanges();
         } catch (const ApiException &error) {
             syncFailure = error.message();
+        } catch (...) {
+            if (self)
+                self->setDeciding(operationId, false);
+            throw;
         }
     }
     if (!self)

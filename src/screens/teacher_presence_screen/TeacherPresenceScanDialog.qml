@@ -12,7 +12,6 @@ ColumnLayout {
     objectName: "teacherPresenceScanDialog"
 
     spacing: Theme.spacingXL
-    implicitWidth: 420
 
     // The popup takes the focus when it opens, after the content is built.
     Component.onCompleted: Qt.callLater(function () { codeField.input.forceActiveFocus() }) // qmllint disable type

@@ -13,7 +13,6 @@ ColumnLayout {
     property bool autoClose: false
 
     spacing: Theme.spacingXL
-    implicitWidth: 460
 
     AppText {
         Layout.fillWidth: true

@@ -14,7 +14,6 @@ ColumnLayout {
     property var accounts: []
 
     spacing: Theme.spacing2XL
-    implicitWidth: 420
 
     TransportDialogTitle { text: "Nouveau chauffeur" }
 

@@ -15,8 +15,8 @@ ColumnLayout {
     property var stops: []
 
     spacing: Theme.spacing2XL
-    // As wide as the window lets it be.
-    implicitWidth: 100000
+    // Read by the dialog host: as wide as the window lets it be.
+    readonly property bool fullWidth: true
 
     TransportDialogTitle { text: "Nouvelle ligne" }
 

@@ -10,7 +10,6 @@ ColumnLayout {
     property TransportDialogDraft draft: null
 
     spacing: Theme.spacing2XL
-    implicitWidth: 420
 
     TransportDialogTitle { text: "Nouvel arrêt" }
 

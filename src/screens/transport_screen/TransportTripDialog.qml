@@ -25,7 +25,6 @@ ColumnLayout {
     }
 
     spacing: Theme.spacing2XL
-    implicitWidth: 460
 
     TransportDialogTitle { text: "Planifier un trajet" }
 

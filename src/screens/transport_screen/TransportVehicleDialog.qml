@@ -11,7 +11,6 @@ ColumnLayout {
     property TransportDialogDraft draft: null
 
     spacing: Theme.spacing2XL
-    implicitWidth: 420
 
     TransportDialogTitle { text: "Nouveau bus" }
 

@@ -7,6 +7,8 @@ import Quillmar
 Page {
     id: screen
     objectName: "welcomeScreen"
+    // A screen of the window's page stack, named.
+    Accessible.name: "Bienvenue"
 
     required property SessionController session
 

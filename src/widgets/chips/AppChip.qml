@@ -4,14 +4,13 @@ import QtQuick.Controls.Material
 import Quillmar
 
 // A filter or choice chip: a pill with a label, an optional leading icon, and a check mark when
-// selected.
-Control {
+// selected. A button that reads out as one that is on or off, pressed with the pointer, Space or
+// Enter.
+AbstractButton {
     id: chip
 
-    property string text
     property bool selected: false
-    property string icon
-    signal clicked()
+    property string iconName
 
     implicitHeight: 32
     implicitWidth: row.implicitWidth + 24
@@ -19,11 +18,16 @@ Control {
     focusPolicy: Qt.StrongFocus
     Accessible.role: Accessible.Button
     Accessible.name: text
+    Accessible.checkable: true
     Accessible.checked: selected
+
+    HoverHandler {
+        cursorShape: Qt.PointingHandCursor
+    }
 
     background: Rectangle {
         radius: 8
-        color: chip.selected ? Theme.palette.container : (mouse.containsMouse ? Theme.hoverFill : "white")
+        color: chip.selected ? Theme.palette.container : (chip.hovered ? Theme.hoverFill : "white")
         border.width: chip.selected ? 0 : 1
         border.color: Theme.fieldBorder
     }
@@ -37,8 +41,8 @@ Control {
 
             MaterialIcon {
                 anchors.verticalCenter: parent.verticalCenter
-                visible: chip.selected || chip.icon !== ""
-                name: chip.selected ? "check" : chip.icon
+                visible: chip.selected || chip.iconName !== ""
+                name: chip.selected ? "check" : chip.iconName
                 size: 18
                 color: chip.selected ? Theme.palette.onContainer : Theme.mutedText
             }
@@ -53,15 +57,4 @@ Control {
             }
         }
     }
-
-    MouseArea {
-        id: mouse
-
-        anchors.fill: parent
-        hoverEnabled: true
-        cursorShape: Qt.PointingHandCursor
-        onClicked: chip.clicked()
-    }
-
-    Keys.onSpacePressed: chip.clicked()
 }

@@ -16,6 +16,8 @@ ColumnLayout {
 
     spacing: Theme.spacingL
     implicitWidth: 328
+    // Read by the dialog host: a calendar keeps its own width instead of a form's.
+    readonly property bool fixedWidth: true
 
     DatePickerModel {
         id: calendar

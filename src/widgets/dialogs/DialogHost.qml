@@ -4,9 +4,16 @@ import QtQuick.Controls.Material
 import Quillmar
 
 // Builds the popups that Dialogs opens: centred modal dialogs and modal bottom sheets, both
-// dismissed by Escape, the back key or a press outside.
+// dismissed by Escape, the back key or a press outside. Dialogs lets a closed popup and its
+// content go (a content still at work outlives its popup).
 Item {
     id: host
+
+    // Outer widths of a centred dialog, its frame's padding included, and the room it leaves
+    // around itself in a window too small for it.
+    readonly property int formWidth: 560
+    readonly property int widestForm: 720
+    readonly property int windowMargin: 24
 
     Component.onCompleted: Dialogs.attach(host)
 
@@ -28,7 +35,15 @@ Item {
         var content = source.createObject(host, properties ? properties : {})
         if (!content)
             return null
-        var frame = (sheet ? sheetFrame : dialogFrame).createObject(host, { content: content })
+        var settings = { content: content }
+        // What the content needs, read once: the implicit width of a form follows what its fields
+        // hold, so a dialog that kept reading it would widen with every keystroke.
+        if (!sheet) {
+            settings.neededWidth = content.implicitWidth
+            settings.fixedWidth = content.fixedWidth === true
+            settings.fullWidth = content.fullWidth === true
+        }
+        var frame = (sheet ? sheetFrame : dialogFrame).createObject(host, settings)
         content.parent = frame.contentItem
         content.width = Qt.binding(function () { return frame.availableWidth })
         content.height = Qt.binding(function () { return frame.availableHeight })
@@ -41,22 +56,28 @@ Item {
 
         Popup {
             property Item content: null
+            property real neededWidth: 0
+            // A content laid out at a size of its own (a calendar) is shown at that size; a form is
+            // as wide as its widest field needs, at least a form's standard width and at most the
+            // widest a form gets, so that long texts wrap rather than stretch it across the window.
+            property bool fixedWidth: false
+            // A content may instead ask for the whole width the window gives.
+            property bool fullWidth: false
+            readonly property real chosenWidth: fullWidth ? host.width
+                                                : fixedWidth ? neededWidth + leftPadding + rightPadding
+                                                : Math.min(Math.max(neededWidth + leftPadding + rightPadding, host.formWidth),
+                                                           host.widestForm)
 
             parent: Overlay.overlay
-            contentWidth: content ? content.implicitWidth : 0
             contentHeight: content ? content.implicitHeight : 0
             anchors.centerIn: parent
             modal: true
             focus: true
             closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
             padding: Theme.spacing4XL
-            width: Math.min(implicitWidth, host.width - 48)
-            height: Math.min(implicitHeight, host.height - 48)
+            width: Math.min(chosenWidth, host.width - 2 * host.windowMargin)
+            height: Math.min(implicitHeight, host.height - 2 * host.windowMargin)
             Material.elevation: 6
-            onClosed: {
-                content.destroy()
-                destroy()
-            }
         }
     }
 
@@ -81,10 +102,6 @@ Item {
             leftPadding: Theme.spacing2XL
             rightPadding: Theme.spacing2XL
             bottomPadding: Theme.spacing2XL
-            onClosed: {
-                content.destroy()
-                destroy()
-            }
 
             background: Item {
                 clip: true

@@ -15,6 +15,8 @@ ColumnLayout {
 
     spacing: Theme.spacingL
     implicitWidth: 328
+    // Read by the dialog host: a calendar keeps its own width instead of a form's.
+    readonly property bool fixedWidth: true
 
     Component.onCompleted: {
         var h = 0

@@ -22,9 +22,14 @@ class DialogsAttached;
 using DialogResult = std::optional<QVariant>;
 
 // Modal dialogs and bottom sheets of a window that complete with a result. The content item calls
-// Dialogs.close(result), or Dialogs.close() to dismiss it. The window's DialogHost builds the
-// popups; each window has its own stack (WindowServices), and QML reaches it as the attached
-// Dialogs.
+// Dialogs.close(result), or Dialogs.close() to dismiss it: that closes the dialog the caller sits
+// in, never another one. The window's DialogHost builds the popups; each window has its own stack
+// (WindowServices), and QML reaches it as the attached Dialogs.
+//
+// A content item may declare `busy` (a save under way) and `error` (why the last one failed).
+// Dismissed while busy, the dialog goes from the screen but its content lives on until the work
+// ends: a close(result) from it still completes the dialog with that result, so the opener's
+// reload and message follow the answer; a failure it would have shown is shown as a snack bar.
 class QUILLMAR_EXPORT Dialogs : public QObject {
     Q_OBJECT
     Q_PROPERTY(int openCount READ openCount NOTIFY openCountChanged)
@@ -47,6 +52,10 @@ public:
     void close(const QVariant &result);
     // Closes the topmost dialog or sheet without a result.
     void dismiss();
+    // Closes the dialog or sheet that holds `caller` (with `result`, or dismissed without one).
+    // A caller outside every dialog closes the topmost one; a caller whose dialog has already
+    // ended closes nothing.
+    void closeFor(const QObject *caller, const std::optional<QVariant> &result);
 
     void attach(QObject *host);
     int openCount() const { return static_cast<int>(m_entries.size()); }
@@ -59,17 +68,27 @@ signals:
 private:
     struct Entry {
         QPointer<QObject> popup;
+        // The popup's frame item, which holds what the dialog shows; for a lingering dialog (its
+        // popup gone), what it showed.
         QPointer<QObject> content;
         PendingResult result;
     };
 
     QCoro::Task<DialogResult> openPopup(QVariant component, QVariantMap properties, bool sheet);
     void closeTop(const std::optional<QVariant> &result);
+    // Completes `entry` (taken out of its list) and lets its popup and content go.
+    void complete(const Entry &entry, const std::optional<QVariant> &result);
     Q_SLOT void onPopupClosed();
+    Q_SLOT void onLingeringChanged();
     void finish(QObject *popup);
+    // Keeps `content`, what a dialog dismissed while busy showed; false when it is not busy.
+    bool linger(const Entry &entry, QObject *content);
+    void settleLingering();
 
     QPointer<QObject> m_host;
     QList<Entry> m_entries;
+    // Dialogs dismissed while their content was busy: off the screen, awaiting the work's end.
+    QList<Entry> m_lingering;
 };
 
 // `Dialogs` in QML: the dialogs of the window the object is shown in.

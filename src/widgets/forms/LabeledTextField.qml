@@ -5,7 +5,7 @@ import QtQuick.Layouts
 import Quillmar
 
 // A labelled text field. `validator(text)` returns a message or ""; `formatter(text)` rewrites
-// every edit (caret at the end). validate() shows the message; reset() clears it and restores the
+// every edit, and the caret stays where the user types. validate() shows the message; reset() clears it and restores the
 // text the field started with.
 ColumnLayout {
     id: field
@@ -22,6 +22,9 @@ ColumnLayout {
     property var validator: null
     property var formatter: null
     property string errorText: ""
+    // Texts the field has room for at its preferred width (a picker's options): a dialog, made as
+    // wide as its fields need, then shows whichever is chosen in full.
+    property var roomFor: []
     signal submitted()
 
     property string m_initialText
@@ -40,6 +43,11 @@ ColumnLayout {
     }
 
     Component.onCompleted: m_initialText = input.text
+    // Focusing the field focuses what is typed into, not the column around it.
+    onActiveFocusChanged: {
+        if (activeFocus)
+            input.forceActiveFocus()
+    }
 
     AppText {
         objectName: "fieldLabel"
@@ -49,11 +57,26 @@ ColumnLayout {
         color: Theme.titleText
     }
 
+    FontMetrics {
+        id: roomMetrics
+        font: input.font
+    }
+
+    readonly property real m_roomWidth: {
+        var texts = roomFor ? roomFor : []
+        var widest = 0
+        for (var i = 0; i < texts.length; ++i)
+            widest = Math.max(widest, roomMetrics.advanceWidth(String(texts[i])))
+        // and the caret after the last character
+        return widest > 0 ? Math.ceil(widest) + 4 : 0
+    }
+
     TextField {
         id: input
 
         objectName: "fieldInput"
         Layout.fillWidth: true
+        Layout.preferredWidth: field.m_roomWidth > 0 ? Math.max(implicitWidth, field.m_roomWidth + leftPadding + rightPadding) : -1
         implicitHeight: 56
         placeholderText: field.hint
         leftPadding: field.leadingIcon !== "" ? 48 : 16
@@ -77,9 +100,13 @@ ColumnLayout {
             if (typeof field.formatter !== "function")
                 return
             var formatted = field.formatter(text) // qmllint disable type
-            if (formatted !== text)
-                text = formatted
-            cursorPosition = text.length
+            if (formatted === text)
+                return
+            // After the characters before the caret that the formatter kept: typing in the middle
+            // of an amount goes on there, not at its end.
+            var kept = field.formatter(text.substring(0, cursorPosition)) // qmllint disable type
+            text = formatted
+            cursorPosition = Math.min(String(kept).length, text.length)
         }
         onAccepted: field.submitted()
 

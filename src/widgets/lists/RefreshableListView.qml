@@ -4,7 +4,7 @@ import Quillmar
 
 // A list that reloads when pulled down past its top, even when its content is shorter than the
 // view. `onRefresh` returns what the reload is (a QmlTask or a Promise); the indicator stays until
-// it ends, and a pull during a reload starts nothing.
+// it ends, however it ends, and a pull during a reload starts nothing.
 ListView {
     id: list
 
@@ -21,6 +21,16 @@ ListView {
     clip: true
 
     readonly property real m_pull: Math.max(0, originY - contentY)
+    // A header that grows (the form that replaces a spinner once loaded) moves the list's origin
+    // up while its position stays: a list that was at its top would open scrolled, its first
+    // field under the app bar. At the top it stays at the top.
+    property bool m_atTop: true
+
+    onContentYChanged: m_atTop = contentY <= originY + 1
+    onOriginYChanged: {
+        if (m_atTop && !moving && !dragging)
+            contentY = originY
+    }
 
     onDraggingChanged: {
         if (!dragging && m_pull >= pullThreshold)
@@ -39,15 +49,29 @@ ListView {
             if (alive.value)
                 list.m_refreshing = false
         }
-        var pending = typeof handler === "function" ? handler() : null
-        if (pending && typeof pending.then === "function") {
-            if (typeof pending.catch === "function")
-                pending.then(done, done)
-            else
-                pending.then(done)
-        } else {
-            done()
+        // A handler that throws, or a reload that fails, must not leave the indicator spinning
+        // and every later pull ignored.
+        var pending = null
+        try {
+            pending = typeof handler === "function" ? handler() : null
+            if (pending && typeof pending.then === "function") {
+                if (typeof pending.catch === "function")
+                    pending.then(done, done)
+                else
+                    pending.then(done)
+                return
+            }
+        } catch (error) {
+            console.warn(refreshLog, error)
         }
+        done()
+    }
+
+    // Silent unless a developer turns it on (QT_LOGGING_RULES="quillmar.lists.warning=true").
+    LoggingCategory {
+        id: refreshLog
+        name: "quillmar.lists"
+        defaultLogLevel: LoggingCategory.Critical
     }
 
     CircularProgress {

@@ -38,6 +38,7 @@ LabeledTextField {
 
     property bool m_dismissed: false
 
+    roomFor: optionLabels
     trailingItem: Component {
         MaterialIcon {
             name: "search"
@@ -70,7 +71,7 @@ LabeledTextField {
 
     LookupSuggestionPanel {
         anchorItem: field.input
-        width: 340
+        preferredWidth: 340
         iconName: "school"
         labels: field.optionLabels
         indices: LookupMatching.matchingIndices(field.optionLabels, field.text) // qmllint disable type

@@ -24,6 +24,7 @@ LabeledTextField {
     property bool m_dismissed: false
 
     hint: "Rechercher un nom ou un profil"
+    roomFor: recipientLabels
     trailingItem: Component {
         MaterialIcon {
             name: "search"
@@ -52,7 +53,7 @@ LabeledTextField {
 
     LookupSuggestionPanel {
         anchorItem: field.input
-        width: 320
+        preferredWidth: 320
         iconName: "person"
         labels: field.recipientLabels
         indices: LookupMatching.matchingIndices(field.recipientLabels, field.text) // qmllint disable type

@@ -3,8 +3,8 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import Quillmar
 
-// The raised list of suggestions under a picker's text field. It never takes the focus, so the
-// field keeps it (and the caret) while the user picks with the pointer.
+// The raised list of suggestions under, or over, a picker's text field. It never takes the focus,
+// so the field keeps it (and the caret) while the user picks with the pointer.
 Popup {
     id: panel
 
@@ -29,9 +29,10 @@ Popup {
         indices: panel.indices
     }
 
+    // The width the panel takes when the window has room for it.
+    property real preferredWidth: 340
+
     parent: anchorItem
-    x: 0
-    y: anchorItem ? anchorItem.height + 4 : 0
     padding: 0
     topPadding: Theme.spacingXS
     bottomPadding: Theme.spacingXS
@@ -42,18 +43,52 @@ Popup {
     Material.elevation: 5
     Material.background: "white"
 
-    // Below the field down to the window's bottom edge, less a margin.
+    // Where the field lies in its window, measured as the panel opens and whenever its rows or the
+    // window change. The panel hangs below the field, or above it when the rows do not fit below
+    // and there is more room above, and shrinks to the room it has: it never runs past the window.
+    readonly property int windowMargin: 12
+    readonly property int gap: 4
+    property real anchorLeft: 0
+    property real windowWidth: preferredWidth + 2 * windowMargin
     property real spaceBelow: 480
+    property real spaceAbove: 0
     function measure() {
-        if (!anchorItem || !anchorItem.Window.window)
+        var window = anchorItem ? anchorItem.Window.window : null
+        if (!window)
             return
-        var bottom = anchorItem.mapToItem(null, 0, anchorItem.height + 4).y
-        spaceBelow = Math.max(rowHeight + topPadding + bottomPadding,
-                              anchorItem.Window.window.height - bottom - 12)
+        // Positions added up rather than mapped: a dialog still growing in from its centre would
+        // give the place the field passes through, not the one it settles at.
+        var left = 0
+        var top = 0
+        // Compared with null, not taken as a truth value: the compiled bindings of this Qt read
+        // the window's root item's parent (null) as an item and crash.
+        for (var item = anchorItem; item !== null; item = item.parent) {
+            left += item.x
+            top += item.y
+        }
+        anchorLeft = left
+        windowWidth = window.width
+        spaceBelow = window.height - top - anchorItem.height - gap - windowMargin
+        spaceAbove = top - gap - windowMargin
     }
     onAboutToShow: measure()
+    onCountChanged: if (visible) measure()
 
-    height: Math.min(count * rowHeight + topPadding + bottomPadding, spaceBelow)
+    Connections {
+        target: panel.anchorItem ? panel.anchorItem.Window.window : null
+        function onWidthChanged() { panel.measure() }
+        function onHeightChanged() { panel.measure() }
+    }
+
+    readonly property real rowsHeight: count * rowHeight + topPadding + bottomPadding
+    readonly property bool above: rowsHeight > spaceBelow && spaceAbove > spaceBelow
+    // At least one row, even in a window too short for it.
+    height: Math.max(Math.min(rowsHeight, above ? spaceAbove : spaceBelow),
+                     Math.min(rowsHeight, rowHeight + topPadding + bottomPadding))
+    width: Math.max(0, Math.min(preferredWidth, windowWidth - 2 * windowMargin))
+    // Aligned with the field's left edge, moved left only as far as the window's right edge asks.
+    x: Math.max(Math.min(0, windowWidth - windowMargin - anchorLeft - width), Math.min(0, windowMargin - anchorLeft))
+    y: above ? -height - gap : (anchorItem ? anchorItem.height + gap : 0)
 
     contentItem: ListView { // qmllint disable deferred-property-id
         objectName: "lookupSuggestions"

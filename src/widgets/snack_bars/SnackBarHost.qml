@@ -1,8 +1,9 @@
 import QtQuick
+import QtQuick.Controls
 import Quillmar
 
-// Draws the window's snack bar at the bottom centre, above the pages, and lets clicks through
-// everywhere else.
+// Draws the window's snack bar at the bottom centre, above the pages and above any dialog or
+// sheet, and lets clicks through everywhere else.
 Item {
     id: host
 
@@ -10,40 +11,54 @@ Item {
 
     z: 1000
 
-    Rectangle {
-        id: bar
-        objectName: "snackBar"
+    // Dialogs and sheets live in the window's overlay, over the pages and under their modal
+    // shade: a message raised while one is open (a refused save, "Lien copié.") has to sit in the
+    // overlay too, above them, or it is dimmed and hidden behind the very dialog it speaks of.
+    Item {
+        id: layer
+        objectName: "snackBarLayer"
 
-        anchors.horizontalCenter: parent.horizontalCenter
-        anchors.bottom: parent.bottom
-        anchors.bottomMargin: Theme.spacing2XL
-        width: Math.min(host.width - 32, Math.max(344, label.implicitWidth + 32))
-        height: label.implicitHeight + 28
-        radius: 4
-        color: "#323232"
-        visible: opacity > 0
-        opacity: host.text !== "" ? 1 : 0
+        // Follows the host's window: none until the host is shown in one.
+        parent: host.Overlay.overlay
+        width: parent ? parent.width : 0
+        height: parent ? parent.height : 0
+        z: 1000
 
-        Behavior on opacity {
-            NumberAnimation { duration: 150 }
-        }
+        Rectangle {
+            id: bar
+            objectName: "snackBar"
 
-        AppText {
-            id: label
-            objectName: "snackBarText"
-            anchors.fill: parent
-            anchors.margins: Theme.spacingXL
-            anchors.leftMargin: Theme.spacing2XL
-            anchors.rightMargin: Theme.spacing2XL
-            verticalAlignment: Text.AlignVCenter
-            wrapMode: Text.Wrap
-            color: "white"
-            text: host.text
-        }
+            anchors.horizontalCenter: parent.horizontalCenter
+            anchors.bottom: parent.bottom
+            anchors.bottomMargin: Theme.spacing2XL
+            width: Math.min(layer.width - 32, Math.max(344, label.implicitWidth + 32))
+            height: label.implicitHeight + 28
+            radius: 4
+            color: "#323232"
+            visible: opacity > 0
+            opacity: host.text !== "" ? 1 : 0
 
-        MouseArea {
-            anchors.fill: parent
-            onClicked: SnackBars.dismiss()
+            Behavior on opacity {
+                NumberAnimation { duration: 150 }
+            }
+
+            AppText {
+                id: label
+                objectName: "snackBarText"
+                anchors.fill: parent
+                anchors.margins: Theme.spacingXL
+                anchors.leftMargin: Theme.spacing2XL
+                anchors.rightMargin: Theme.spacing2XL
+                verticalAlignment: Text.AlignVCenter
+                wrapMode: Text.Wrap
+                color: "white"
+                text: host.text
+            }
+
+            MouseArea {
+                anchors.fill: parent
+                onClicked: SnackBars.dismiss()
+            }
         }
     }
 }

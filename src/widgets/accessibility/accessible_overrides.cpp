@@ -1,0 +1,153 @@
+#include "widgets/accessibility/accessible_overrides.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QLatin1StringView>
+#include <QtGui/QAccessible>
+#include <QtQuick/private/qaccessiblequickitem_p.h>
+#include <QtQuick/private/qaccessiblequickview_p.h>
+#include <QtQuick/private/qquickaccessibleattached_p.h>
+#include <QtQuick/private/qquickitem_p.h>
+#include <QtQuick/QQuickItem>
+#include <QtQuick/QQuickWindow>
+
+namespace {
+
+// A one-line field. The toolkit answers a reader's questions about the field's content from its
+// `text`, which in a password field is the password in the clear, readable by any program of the
+// desktop. A reader gets what the screen shows instead: the bullets, one per character, so that
+// offsets, the caret and the selection still line up.
+class ShownTextInput final : public QAccessibleQuickItem {
+public:
+    using QAccessibleQuickItem::QAccessibleQuickItem;
+
+    QString text(QAccessible::Text type) const override
+    {
+        if (type == QAccessible::Value)
+            return shownText();
+        return QAccessibleQuickItem::text(type);
+    }
+
+    QString text(int startOffset, int endOffset) const override
+    {
+        return shownText().mid(startOffset, endOffset - startOffset);
+    }
+
+    int characterCount() const override { return int(shownText().size()); }
+
+private:
+    QString shownText() const { return item()->property("displayText").toString(); }
+};
+
+// The frame of a popup. The toolkit reports no modal state, so a reader would take the page behind
+// a dialog for something it can still reach; and the frames that the dialog host builds have no
+// title of their own, only the content they show, which carries it (as its title, or its name).
+class PopupFrame final : public QAccessibleQuickItem {
+public:
+    using QAccessibleQuickItem::QAccessibleQuickItem;
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleQuickItem::state();
+        if (const QObject *popup = item()->parent(); popup && popup->property("modal").toBool())
+            state.modal = true;
+        return state;
+    }
+
+    QString text(QAccessible::Text type) const override
+    {
+        QString text = QAccessibleQuickItem::text(type);
+        if (type != QAccessible::Name || !text.isEmpty())
+            return text;
+        const QObject *popup = item()->parent();
+        if (!popup)
+            return text;
+        text = popup->property("title").toString();
+        const auto *content = popup->property("content").value<QObject *>();
+        if (text.isEmpty() && content)
+            text = content->property("title").toString();
+        if (text.isEmpty() && content) {
+            if (const auto *attached = QQuickAccessibleAttached::attachedProperties(content))
+                text = attached->name();
+        }
+        return text;
+    }
+};
+
+// A choice that is not typed into. The style draws its value in a read-only text field, which
+// the toolkit hands a reader as a nameless text field inside the choice; the value is the
+// choice's own, read as such, and the choice has no parts to visit.
+class ChoiceBox final : public QAccessibleQuickItem {
+public:
+    using QAccessibleQuickItem::QAccessibleQuickItem;
+
+    QString text(QAccessible::Text type) const override
+    {
+        if (type == QAccessible::Value)
+            return item()->property("displayText").toString();
+        return QAccessibleQuickItem::text(type);
+    }
+
+    int childCount() const override { return typed() ? QAccessibleQuickItem::childCount() : 0; }
+    QAccessibleInterface *child(int index) const override
+    {
+        return typed() ? QAccessibleQuickItem::child(index) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        return typed() ? QAccessibleQuickItem::indexOfChild(child) : -1;
+    }
+    QAccessibleInterface *childAt(int x, int y) const override
+    {
+        return typed() ? QAccessibleQuickItem::childAt(x, y) : nullptr;
+    }
+
+private:
+    bool typed() const { return item()->property("editable").toBool(); }
+};
+
+// A view's window. The toolkit places it by its position in its parent window, which for a view
+// held inside a host's window is that window's corner, not the screen's: a reader would draw and
+// hit-test everything off by where the host window lies. Placed on the screen instead.
+class PlacedWindow final : public QAccessibleQuickWindow {
+public:
+    using QAccessibleQuickWindow::QAccessibleQuickWindow;
+
+    QRect rect() const override
+    {
+        const auto *shown = qobject_cast<const QWindow *>(object());
+        return shown ? QRect(shown->mapToGlobal(QPoint(0, 0)), shown->size()) : QRect();
+    }
+};
+
+QAccessibleInterface *overridingFactory(const QString &className, QObject *object)
+{
+    if (className == QLatin1StringView("QQuickWindow")) {
+        auto *window = qobject_cast<QQuickWindow *>(object);
+        return window ? new PlacedWindow(window) : nullptr;
+    }
+    auto *item = qobject_cast<QQuickItem *>(object);
+    // As the toolkit's own factory does: an item that is not accessible has no interface.
+    if (!item || !QQuickItemPrivate::get(item)->isAccessible)
+        return nullptr;
+    if (className == QLatin1StringView("QQuickTextInput"))
+        return new ShownTextInput(item);
+    if (className == QLatin1StringView("QQuickPopupItem"))
+        return new PopupFrame(item);
+    if (className == QLatin1StringView("QQuickComboBox"))
+        return new ChoiceBox(item);
+    return nullptr;
+}
+
+} // namespace
+
+void installAccessibleOverrides()
+{
+    // The factories are asked by class from the most derived up, and for one class from the last
+    // installed back: the items' classes reach this one before the toolkit's, which answers for
+    // every item only at the item base class, and the window's class reaches this one first as
+    // long as it was installed after the toolkit's, which Qt Quick installs as it is loaded.
+    QAccessible::removeFactory(&overridingFactory);
+    QAccessible::installFactory(&overridingFactory);
+}
+
+Q_COREAPP_STARTUP_FUNCTION(installAccessibleOverrides)
