@@ -216,16 +216,12 @@ if [ -n "$server_program" ]; then
   start_client signin
   probe wait-shown 120 >/dev/null
   wait_until 120 grep -qs '^first-frame [0-9]' "$work/frame-signin" || note "no first frame reported"
-  # Keyboard only: the welcome screen's one button, then past the sign-in card's back button and
-  # its two modes to the access-code field.
+  # Keyboard only: the welcome screen's one button; the sign-in card opens in its access-code mode
+  # with the focus in the code field.
   before=$(size_of "$requests")
-  # Each key waits for the screen's answer to the one before: the sign-in card slides in first.
   probe keys "{TAB}{SPACE}" >/dev/null
+  # The sign-in card slides in before its field takes the keys.
   sleep 3
-  for _ in 1 2 3 4; do
-    probe keys "{TAB}" >/dev/null
-    sleep 1
-  done
   probe keys "${code//-/}" >/dev/null
   sleep 1
   capture_view "${client_size:-0 0}" code >/dev/null
