@@ -231,6 +231,7 @@ struct WeekRound {
     double replayMs = 0;
     double bareMs = 0;
     double worstWaitMs = 0; // the longest wait of a posted event during the replay
+    double p99WaitMs = 0;   // the wait that 99 in 100 of them stayed under
 };
 
 constexpr int kWeekChanges = 2000;
@@ -281,6 +282,7 @@ bool replayWeek(SessionFixture &s, InputProbe &probe, WeekRound &round)
     round.replayMs = millis(clock);
     const QList<double> waits = probe.stop();
     round.worstWaitMs = waits.isEmpty() ? 0 : *std::max_element(waits.begin(), waits.end());
+    round.p99WaitMs = bench::quantile(waits, 0.99);
     if (s.session.pendingOperations() != 0 || server.countTo(kPath) != kWeekChanges) {
         std::fprintf(stderr, "week replay incomplete: %d still counted, %d received\n", s.session.pendingOperations(),
                      server.countTo(kPath));
@@ -332,9 +334,9 @@ int benchWeek(const QString &base)
         }
         rounds.append(round);
         std::printf("week round %d: queueing %.2f ms per change (first %d) and %.2f (last %d); replay %.0f ms, bare "
-                    "%.0f ms; longest wait of a posted event %.1f ms\n",
+                    "%.0f ms; posted events waited at most %.1f ms, 99%% of them under %.1f ms\n",
                     r + 1, round.firstMsPerChange, kSample, round.lastMsPerChange, kSample, round.replayMs,
-                    round.bareMs, round.worstWaitMs);
+                    round.bareMs, round.worstWaitMs, round.p99WaitMs);
     }
 
     const bench::Comparison queueing = ofRounds(rounds, &WeekRound::lastMsPerChange, &WeekRound::firstMsPerChange);
