@@ -132,8 +132,8 @@ int main(int argc, char **argv)
     std::printf("signed-in GET, %d rounds of %d (medians): bare QNetworkAccessManager %.1f us, ApiClient %.1f us, "
                 "ratio %.2fx, per-round ratios %.2f-%.2f (quartiles)\n",
                 kRounds, kPerRound, c.reference, c.ours, c.ratio, c.spreadLow, c.spreadHigh);
-    bench::reportGoal("signed-in GET <= 1.25x a bare GET",
+    bench::reportGoal("signed-in GET <= 1.10x a bare GET",
                       QByteArray::number(c.ours, 'f', 0) + " vs " + QByteArray::number(c.reference, 'f', 0) + " us", c,
-                      1.25);
+                      1.10);
     return 0;
 }

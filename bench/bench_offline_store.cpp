@@ -1,8 +1,10 @@
 // Figures for the offline store: the cost of the worker, Qt SQL and the coroutine hop over bare
-// SQLite for one cache write and read, and whether queueing changes stays linear.
+// SQLite for one cache write and read, whether queueing changes stays linear, and whether reading
+// an answer stays as fast once a school year of answers and conflicts fills the database.
 
 #include "child_runs.h"
 #include "services/local_database.h"
+#include "services/local_database_tables.h"
 #include "services/offline_store.h"
 
 #include <QtCore/QCoreApplication>
@@ -168,9 +170,9 @@ void benchCache(const QString &folder)
     std::printf("    store %.1f us, bare sqlite3 %.1f us, ratio %.2fx (per-round quartiles %.2f-%.2f); "
                 "an empty job's round trip to the worker %.1f us\n",
                 c.ours, c.reference, c.ratio, c.spreadLow, c.spreadHigh, bench::median(hops));
-    bench::reportGoal("cache write + read of 20 KB <= 2x bare sqlite3",
+    bench::reportGoal("cache write + read of 20 KB <= 1.3x bare sqlite3",
                       QByteArray::number(c.ours, 'f', 0) + " vs " + QByteArray::number(c.reference, 'f', 0) + " us", c,
-                      2.0);
+                      1.3);
 }
 
 // Queues 1,000 changes one after another and compares the time of the second 500 with the
@@ -212,6 +214,102 @@ void benchQueue(const QString &folder)
                       QByteArray::number(totalMs, 'f', 0) + " ms in all", c, 1.25);
 }
 
+// What a school year of use leaves in the database when nothing is ever deleted: answers cached
+// under `answers` paths (one in five a list page of about 20 KB, the others a record of about
+// 2 KB) and `conflicts` journalled conflicts, one in ten still to decide. Written in a few
+// transactions through the store's own database: the filling is not what is measured.
+void fillYear(SqliteOfflineStore &store, int answers, int conflicts)
+{
+    const QByteArray list = json::dump(documentOfAbout(20 * 1024));
+    const QByteArray record = json::dump(documentOfAbout(2 * 1024));
+    const QDateTime fetched = QDateTime::currentDateTime();
+    constexpr int kRowsPerTransaction = 2000;
+    for (int from = 0; from < answers; from += kRowsPerTransaction) {
+        const int to = std::min(answers, from + kRowsPerTransaction);
+        QCoro::waitFor(store.database().transaction([&, from, to](LocalDatabaseExecutor &db) {
+            for (int i = from; i < to; ++i)
+                db.insertOrUpdate<CachedDocumentsTable>(
+                    {.cacheKey = QStringLiteral("/api/students?page=%1&itemsPerPage=25").arg(i + 1),
+                     .payload = i % 5 == 0 ? list : record,
+                     .revision = std::optional<QString>(QString::number(i)),
+                     .fetchedAt = fetched.addSecs(-i * 30)});
+        }));
+    }
+    const QString body = QString::fromUtf8(json::dump(
+        Json{{"student_id", 42}, {"class_id", 4}, {"registration_date", "2026-09-14"}, {"type", "inscription"}}));
+    const QString existing = QString::fromUtf8(json::dump(Json{{"id", 900}, {"status", "actif"}}));
+    QCoro::waitFor(store.database().transaction([&](LocalDatabaseExecutor &db) {
+        for (int i = 0; i < conflicts; ++i)
+            db.insertOrUpdate<SyncConflictsTable>({.operationId = QStringLiteral("year-conflict-%1").arg(i),
+                                                   .message = QStringLiteral("Cet élève est déjà inscrit."),
+                                                   .localPayload = body,
+                                                   .remotePayload = std::optional<QString>(existing),
+                                                   .detectedAt = fetched.addSecs(-i * 600),
+                                                   .resolved = i % 10 != 0,
+                                                   .accountId = std::optional<QString>(QStringLiteral("7"))});
+    }));
+}
+
+double mebibytes(const QString &path)
+{
+    return double(QFileInfo(path).size()) / (1024.0 * 1024.0);
+}
+
+// Reading one answer from a store of 100 answers and from one holding a school year of them: the
+// same 100 paths and documents are read on both sides, in alternating rounds.
+void benchYear(const QString &smallFolder, const QString &yearFolder)
+{
+    constexpr int kAnswers = 20000;
+    constexpr int kConflicts = 500;
+    SqliteOfflineStore small(smallFolder);
+    SqliteOfflineStore year(yearFolder);
+    QCoro::waitFor(small.database().opened());
+    QCoro::waitFor(year.database().opened());
+    QElapsedTimer filling;
+    filling.start();
+    fillYear(small, kIterationsPerRound, 0);
+    fillYear(year, kAnswers, kConflicts);
+    const double fillSeconds = double(filling.nsecsElapsed()) / 1e9;
+
+    // The first 100 paths, the same on both sides; a list page among every five of them.
+    const auto reader = [](SqliteOfflineStore &store) {
+        return [&store](int i) {
+            const QString key = QStringLiteral("/api/students?page=%1&itemsPerPage=25").arg(i + 1);
+            if (!QCoro::waitFor(store.readCache(key)))
+                qFatal("the store lost %s", qPrintable(key));
+        };
+    };
+    const auto readSmall = reader(small);
+    const auto readYear = reader(year);
+    timed(readSmall); // warm-up
+    timed(readYear);
+    QList<double> ours, reference;
+    for (int round = 0; round < kRounds; ++round) {
+        if (round % 2 == 0) {
+            ours.append(timed(readYear));
+            reference.append(timed(readSmall));
+        } else {
+            reference.append(timed(readSmall));
+            ours.append(timed(readYear));
+        }
+    }
+    if (QCoro::waitFor(year.readConflicts()).size() != kConflicts / 10)
+        qFatal("the journal lost conflicts");
+    const QString file = year.database().filePath();
+    const double main = mebibytes(file);
+    const double wal = mebibytes(file + QStringLiteral("-wal"));
+    const bench::Comparison c = bench::compare(ours, reference);
+    std::printf("a year of data: %d answers and %d conflicts written in %.1f s; database %.1f MiB, its WAL %.1f MiB\n",
+                kAnswers, kConflicts, fillSeconds, main, wal);
+    std::printf("    readCache among them %.1f us, among %d answers %.1f us, ratio %.2fx (per-round quartiles "
+                "%.2f-%.2f)\n",
+                c.ours, kIterationsPerRound, c.reference, c.ratio, c.spreadLow, c.spreadHigh);
+    bench::reportGoal("a year of data: reading one answer <= 1.2x among 100",
+                      QByteArray::number(c.ours, 'f', 0) + " vs " + QByteArray::number(c.reference, 'f', 0) +
+                          " us; file " + QByteArray::number(main + wal, 'f', 0) + " MiB",
+                      c, 1.2);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -220,11 +318,12 @@ int main(int argc, char **argv)
     // The databases go in the folder given as first argument (a real disk, so that syncs cost what
     // they cost), or in the system's temporary folder.
     const QString base = argc > 1 ? QString::fromLocal8Bit(argv[1]) + QStringLiteral("/bench-XXXXXX") : QString();
-    QTemporaryDir cacheFolder(base), queueFolder(base);
-    if (!cacheFolder.isValid() || !queueFolder.isValid())
+    QTemporaryDir cacheFolder(base), queueFolder(base), smallFolder(base), yearFolder(base);
+    if (!cacheFolder.isValid() || !queueFolder.isValid() || !smallFolder.isValid() || !yearFolder.isValid())
         qFatal("no temporary folder");
     std::printf("database files under %s\n", qPrintable(QFileInfo(cacheFolder.path()).absolutePath()));
     benchCache(cacheFolder.path());
     benchQueue(queueFolder.path());
+    benchYear(smallFolder.path(), yearFolder.path());
     return 0;
 }

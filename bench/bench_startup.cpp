@@ -150,13 +150,13 @@ int main(int argc, char **argv)
         std::printf("%-24s: %.1f ms to first frame (%.1f-%.1f), peak %.1f MiB\n", names[i], bench::median(times[i]),
                     bench::quantile(times[i], 0.25), bench::quantile(times[i], 0.75), bench::median(memory[i]) / 1024);
     }
-    bench::reportGoal("start to first frame <= 1.5x a minimal Qt Quick window",
+    bench::reportGoal("start to first frame <= 1.25x a minimal Qt Quick window",
                       QByteArray::number(time.ours, 'f', 0) + " vs " + QByteArray::number(time.reference, 'f', 0) +
                           " ms",
-                      time, 1.5);
-    bench::reportGoal("start peak memory <= 1.4x a minimal Qt Quick window",
+                      time, 1.25);
+    bench::reportGoal("start peak memory <= 1.15x a minimal Qt Quick window",
                       QByteArray::number(peak.ours / 1024, 'f', 0) + " vs " +
                           QByteArray::number(peak.reference / 1024, 'f', 0) + " MiB",
-                      peak, 1.4);
+                      peak, 1.15);
     return 0;
 }

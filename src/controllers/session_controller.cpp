@@ -669,7 +669,7 @@ QCoro::Task<> SessionController::recountQueue()
     // Counts read by an earlier call may come back after those of a later one: only the latest
     // are published.
     const int generation = ++m_recountGeneration;
-    const QList<OfflineMutation> outbox = co_await api->offlineStore().readOutbox();
+    const QList<OutboxEntryState> outbox = co_await api->offlineStore().readOutboxStates();
     if (!self || !api)
         co_return;
     const QList<OfflineConflict> conflicts = co_await api->sync().registrationConflicts();
@@ -677,7 +677,7 @@ QCoro::Task<> SessionController::recountQueue()
         co_return;
     const std::optional<QString> account = m_user ? std::optional<QString>(QString::number(m_user->id)) : std::nullopt;
     int waiting = 0;
-    for (const OfflineMutation &entry : outbox) {
+    for (const OutboxEntryState &entry : outbox) {
         // Another account's changes are neither shown to this one nor sent by it.
         if (entry.accountId && entry.accountId != account)
             continue;

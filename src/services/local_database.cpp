@@ -91,7 +91,7 @@ void prepareFile(const QString &path)
 #endif
 }
 
-enum class Statement : quint32 { Select, Insert, Upsert, Update, Delete };
+enum class Statement : quint32 { Select, Insert, Upsert, Update, Delete, SelectColumns };
 
 // Column sets are bit masks in the shape's code.
 constexpr int kMaxColumns = 16;
@@ -407,6 +407,34 @@ QList<RawRow> LocalDatabaseExecutor::selectRows(const TableSpec &table, const st
         row.reserve(table.columnCount);
         for (int i = 0; i < table.columnCount; ++i)
             row.append(query.value(i));
+        rows.append(std::move(row));
+    }
+    query.finish();
+    return rows;
+}
+
+QList<RawRow> LocalDatabaseExecutor::selectColumnRows(const TableSpec &table, quint32 mask)
+{
+    QList<int> chosen;
+    for (int i = 0; i < table.columnCount; ++i) {
+        if (mask & bit(i))
+            chosen.append(i);
+    }
+    if (chosen.isEmpty())
+        throw LocalDatabaseError(QStringLiteral("a selection of no column of \"%1\"").arg(QLatin1String(table.name)));
+    QSqlQuery &query = m_connection.prepared(shapeOf(table, Statement::SelectColumns, mask), [&] {
+        QStringList columns;
+        for (const int i : std::as_const(chosen))
+            columns.append(selected(table.column(i)));
+        return QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QStringLiteral(", ")), quoted(table.name));
+    });
+    Connection::execute(query);
+    QList<RawRow> rows;
+    while (query.next()) {
+        RawRow row;
+        row.reserve(chosen.size());
+        for (qsizetype i = 0; i < chosen.size(); ++i)
+            row.append(query.value(int(i)));
         rows.append(std::move(row));
     }
     query.finish();

@@ -435,6 +435,16 @@ QCoro::Task<> OfflineStore::enqueue(OfflineMutation mutation)
     return insertIfAbsent(std::move(mutation));
 }
 
+QCoro::Task<QList<OutboxEntryState>> OfflineStore::readOutboxStates()
+{
+    const QList<OfflineMutation> outbox = co_await readOutbox();
+    QList<OutboxEntryState> states;
+    states.reserve(outbox.size());
+    for (const OfflineMutation &entry : outbox)
+        states.append({entry.accountId, entry.status});
+    co_return states;
+}
+
 QCoro::Task<> OfflineStore::insertIfAbsent(OfflineMutation mutation)
 {
     return updateOutbox([mutation = std::move(mutation)](QList<OfflineMutation> current) {
@@ -469,6 +479,23 @@ QCoro::Task<QList<OfflineMutation>> SqliteOfflineStore::readOutbox()
     for (const OutboxOperation &row : rows)
         mutations.append(toMutation(row));
     co_return mutations;
+}
+
+QCoro::Task<QList<OutboxEntryState>> SqliteOfflineStore::readOutboxStates()
+{
+    const quint32 mask = quint32(1) << Outbox::accountId.index | quint32(1) << Outbox::status.index;
+    // The account column comes after the status column in the table.
+    static_assert(Outbox::status.index < Outbox::accountId.index);
+    const QList<local_db::RawRow> rows =
+        co_await m_database->transaction([mask](LocalDatabaseExecutor &db) { return db.selectColumns<Outbox>(mask); });
+    QList<OutboxEntryState> states;
+    states.reserve(rows.size());
+    for (const local_db::RawRow &row : rows) {
+        const QVariant &account = row.at(1);
+        states.append(
+            {account.isNull() ? std::nullopt : std::optional<QString>(account.toString()), row.at(0).toString()});
+    }
+    co_return states;
 }
 
 QCoro::Task<> SqliteOfflineStore::writeOutbox(QList<OfflineMutation> mutations)

@@ -82,6 +82,14 @@ signals:
     void queueChanged();
 };
 
+// Whose an outbox entry is and where it stands: what counting the changes still to send needs.
+struct QUILLMAR_EXPORT OutboxEntryState {
+    std::optional<QString> accountId;
+    QString status;
+
+    bool operator==(const OutboxEntryState &other) const = default;
+};
+
 // A read-modify-write of the whole outbox. It runs on the database worker, inside the transaction
 // that rewrites the outbox, so it must only compute a new list from the one it is given.
 using OutboxEdit = std::function<QList<OfflineMutation>(QList<OfflineMutation> current)>;
@@ -99,6 +107,9 @@ public:
     QCoro::Task<> enqueue(OfflineMutation mutation);
 
     virtual QCoro::Task<QList<OfflineMutation>> readOutbox() = 0;
+    // The account and status of every outbox entry, in no particular order. The default reads the
+    // whole outbox; a store may read the two columns alone.
+    virtual QCoro::Task<QList<OutboxEntryState>> readOutboxStates();
     // Replaces the whole outbox in one transaction; a list holding one id twice changes nothing.
     virtual QCoro::Task<> writeOutbox(QList<OfflineMutation> mutations) = 0;
     // Applies `edit` to the current outbox and stores its result, as one step that no other
@@ -146,6 +157,9 @@ public:
     ~SqliteOfflineStore() override;
 
     QCoro::Task<QList<OfflineMutation>> readOutbox() override;
+    // Without the bodies: the count follows every queued change, and decoding the whole outbox
+    // each time made queueing slower the longer the outbox grew.
+    QCoro::Task<QList<OutboxEntryState>> readOutboxStates() override;
     QCoro::Task<> writeOutbox(QList<OfflineMutation> mutations) override;
     QCoro::Task<> updateOutbox(OutboxEdit edit) override;
     QCoro::Task<std::optional<Json>> readCache(QString key) override;

@@ -185,6 +185,33 @@ private slots:
         QCOMPARE(idsOf(test::waitFor(m_store->readOutbox())), QStringList({"b", "c"}));
     }
 
+    // The pending count reads two columns alone; they must tell what the whole outbox tells: whose
+    // each entry is (nobody's for a row not yet attributed) and where it stands.
+    void outboxStatesAreThoseOfTheOutbox()
+    {
+        OfflineMutation mine = mutation(QStringLiteral("mine"));
+        mine.accountId = QStringLiteral("7");
+        OfflineMutation theirs = mutation(QStringLiteral("theirs"), 1).failed(QStringLiteral("Conflit"), true, kBase);
+        theirs.accountId = QStringLiteral("9");
+        const OfflineMutation unowned =
+            mutation(QStringLiteral("unowned"), 2).failed(QStringLiteral("Erreur"), false, kBase);
+        test::waitFor(m_store->writeOutbox({mine, theirs, unowned}));
+
+        // In no particular order: compared as sorted texts.
+        const auto texts = [](const QList<OutboxEntryState> &states) {
+            QStringList found;
+            for (const OutboxEntryState &state : states)
+                found.append(state.accountId.value_or(QStringLiteral("(none)")) + u' ' + state.status);
+            found.sort();
+            return found;
+        };
+        const QStringList expected{QStringLiteral("(none) retry"), QStringLiteral("7 pending"),
+                                   QStringLiteral("9 conflict")};
+        GenericStore whole(*m_store);
+        QCOMPARE(texts(test::waitFor(whole.readOutboxStates())), expected);
+        QCOMPARE(texts(test::waitFor(m_store->readOutboxStates())), expected);
+    }
+
     void failedBacksOffExponentially_data()
     {
         QTest::addColumn<int>("attempts");
