@@ -46,6 +46,7 @@ ColumnLayout {
             TextArea {
                 id: comment
                 objectName: "authorizationComment"
+                Accessible.name: "Commentaire facultatif"
                 wrapMode: TextEdit.Wrap
                 leftPadding: Theme.spacing2XL
                 rightPadding: Theme.spacing2XL

@@ -57,6 +57,7 @@ ColumnLayout {
             TextArea {
                 id: contentInput
                 objectName: "announcementContentField"
+                Accessible.name: "Contenu *"
                 wrapMode: TextEdit.Wrap
                 font.family: Theme.fontFamily
                 font.pixelSize: 15

@@ -47,6 +47,7 @@ CanteenFormDialog {
             TextArea {
                 id: description
                 objectName: "canteenMenuDescription"
+                Accessible.name: "Composition (facultative)"
                 wrapMode: TextEdit.Wrap
                 font.family: Theme.fontFamily
                 font.pixelSize: 15

@@ -15,13 +15,15 @@ ColumnLayout {
     // The form ends with the dialog and may be gone while the closing popup still shows.
     readonly property bool saving: form ? form.saving : false
 
+    // The dialog's name, to a reader as on screen.
+    readonly property string title: "Nouvelle activité"
     // Read by the dialog host: closed while it saves, the dialog's answer still reaches the screen.
     readonly property bool busy: saving
     spacing: Theme.spacingXL
 
     AppText {
         Layout.fillWidth: true
-        text: "Nouvelle activité"
+        text: dialog.title
         color: Theme.titleText
         textStyle: Theme.headline
         wrapMode: Text.Wrap
@@ -74,6 +76,9 @@ ColumnLayout {
 
             ItemDelegate {
                 objectName: "extracurricularStart"
+                // A row of a list takes no focus of its own; this one is a field of the form, and
+                // the keyboard reaches it between "Titre" and "Lieu".
+                focusPolicy: Qt.StrongFocus
                 Accessible.name: "Début"
                 Accessible.description: dialog.form ? dialog.form.startLabel : ""
                 Layout.fillWidth: true
@@ -147,6 +152,7 @@ ColumnLayout {
                     TextArea {
                         id: descriptionInput
                         objectName: "extracurricularDescriptionField"
+                        Accessible.name: "Description (facultative)"
                         wrapMode: TextEdit.Wrap
                         leftPadding: Theme.spacing2XL
                         rightPadding: Theme.spacing2XL

@@ -28,6 +28,8 @@ ColumnLayout {
         TextArea {
             id: area
             objectName: "areaInput"
+            // The label above is a separate item: the field carries it as its name.
+            Accessible.name: field.label
             wrapMode: TextEdit.Wrap
             leftPadding: Theme.spacing2XL
             rightPadding: Theme.spacing2XL

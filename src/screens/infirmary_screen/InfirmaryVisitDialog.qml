@@ -15,13 +15,15 @@ ColumnLayout {
     // The form ends with the dialog and may be gone while the closing popup still shows.
     readonly property var students: form ? form.students : []
 
+    // The dialog's name, to a reader as on screen.
+    readonly property string title: "Nouveau passage"
     // Read by the dialog host: closed while it saves, the dialog's answer still reaches the screen.
     readonly property bool busy: form ? form.saving : false
     spacing: Theme.spacing2XL
 
     AppText {
         Layout.fillWidth: true
-        text: "Nouveau passage"
+        text: dialog.title
         color: Theme.titleText
         textStyle: Theme.headline
         wrapMode: Text.Wrap

@@ -11,11 +11,13 @@ ColumnLayout {
 
     property string text
 
+    // The dialog's name, to a reader as on screen.
+    readonly property string title: "Confirmer la demande MTN"
     spacing: Theme.spacing2XL
 
     AppText {
         Layout.fillWidth: true
-        text: "Confirmer la demande MTN"
+        text: dialog.title
         color: Theme.titleText
         textStyle: Theme.headline
         wrapMode: Text.Wrap

@@ -31,6 +31,7 @@ ColumnLayout {
         TextArea {
             id: input
             objectName: "composeMessageInput"
+            Accessible.name: area.label
             wrapMode: TextEdit.Wrap
             font.family: Theme.fontFamily
             font.pixelSize: 15
