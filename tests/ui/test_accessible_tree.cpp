@@ -302,8 +302,9 @@ void readDialog(RootFixture &r, const QString &content, const QString &title)
 {
     QTRY_VERIFY_WITH_TIMEOUT(settled(r.harness.find(content)), test::kWaitMs);
     // The popup reaches the accessible tree a little after its content settles, later still on a
-    // busy machine.
-    QTRY_COMPARE_WITH_TIMEOUT(audit(r.harness.window()).dialogs.size(), 1, test::kWaitMs);
+    // busy machine; it is read once it holds its controls, not while it is still opening.
+    QTRY_VERIFY_WITH_TIMEOUT(audit(r.harness.window()).dialogs.size() == 1 && audit(r.harness.window()).interactive > 0,
+                             test::kWaitMs);
     CHECK_SCREEN(r.harness.window(), QStringLiteral("\"%1\" dialog").arg(title));
     const Audit shown = audit(r.harness.window());
     QCOMPARE(shown.dialogs.size(), 1);
@@ -314,6 +315,15 @@ void readDialog(RootFixture &r, const QString &content, const QString &title)
     QCOMPARE(shown.interactive, inside.interactive);
     QTest::keyClick(r.harness.window(), Qt::Key_Escape);
     QTRY_VERIFY_WITH_TIMEOUT(!r.harness.find(content), test::kWaitMs);
+}
+
+// The messages of the notices a reader finds. The fixture's window holds the harness's own snack
+// bar host beside the root's, and both draw the window's one snack bar: each message counts once.
+QStringList shownNotices(QQuickWindow *window)
+{
+    QStringList notices = audit(window).notices;
+    notices.removeDuplicates();
+    return notices;
 }
 
 // Empties the focused field with the keyboard, as a user who starts the query again.
@@ -444,7 +454,7 @@ void AccessibleTreeTest::staffScreensAreNamed()
     CHECK_SCREEN(window, QStringLiteral("payments list"));
     // The rows' boxes: check boxes that a reader hears are empty, each named after its row.
     QStringList titles;
-    for (QObject *title : topPage(r.harness)->findChildren<QObject *>(QStringLiteral("tableTitle")))
+    for (QObject *title : r.harness.findAll(QStringLiteral("tableTitle")))
         titles.append(title->property("text").toString());
     int rowBoxes = 0;
     for (QAccessibleInterface *box : audit(window).checkBoxes) {
@@ -607,7 +617,7 @@ void AccessibleTreeTest::messagesAreAnnounced()
     r.harness.snackBars().show(sent);
     QTRY_VERIFY_WITH_TIMEOUT(told(sent) > 0, test::kWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(bar->opacity(), 1.0, test::kWaitMs);
-    QCOMPARE(audit(window).notices, QStringList{sent});
+    QCOMPARE(shownNotices(window), QStringList{sent});
 
     // One that replaces it while it shows is told too, and so is the same one raised again.
     const QString paid = QStringLiteral("Paiement confirmé. Reçu R-2024-0042.");
@@ -617,7 +627,7 @@ void AccessibleTreeTest::messagesAreAnnounced()
     const int paidTold = told(paid);
     r.harness.snackBars().show(paid);
     QTRY_VERIFY_WITH_TIMEOUT(told(paid) > paidTold, test::kWaitMs);
-    QCOMPARE(audit(window).notices, QStringList{paid});
+    QCOMPARE(shownNotices(window), QStringList{paid});
     QCOMPARE(told(sent), sentTold);
 
     // Gone, it leaves the tree; nothing is told of an empty bar.
@@ -676,7 +686,7 @@ void AccessibleTreeTest::serviceDialogsAreNamedAndWorkedByKeyboard()
         QVERIFY2(findNode(root, QAccessible::EditableText, label), qPrintable(label));
     const QString refused = QStringLiteral("Choisissez un élève.");
     r.harness.snackBars().show(refused);
-    QTRY_COMPARE_WITH_TIMEOUT(audit(window).notices, QStringList{refused}, test::kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(shownNotices(window), QStringList{refused}, test::kWaitMs);
     r.harness.snackBars().dismiss();
 
     QVERIFY(tabTo(r.harness, within(QStringLiteral("infirmaryVisitStudent")), 20));
