@@ -366,6 +366,7 @@ private slots:
     void dashboardTabsStayOnScreen();
     void keyboardAloneSignsInAndCreatesARecord();
     void messagesAreAnnounced();
+    void dialogIsNamedByItsHeading();
     void serviceDialogsAreNamedAndWorkedByKeyboard();
 };
 
@@ -636,6 +637,41 @@ void AccessibleTreeTest::messagesAreAnnounced()
     QCOMPARE(told(QString()), 0);
 }
 
+// A dialog with no title of its own is named by the heading it shows (a hidden one is not what
+// the user reads), labelled by it, and renamed when the heading changes.
+void AccessibleTreeTest::dialogIsNamedByItsHeading()
+{
+    QmlHarness harness;
+    QQuickItem *opener = harness.createItem("Item {\n"
+                                            "    function open() { Dialogs.open(content, {}) }\n"
+                                            "    Component {\n"
+                                            "        id: content\n"
+                                            "        Column {\n"
+                                            "            objectName: \"headedDialog\"\n"
+                                            "            property string heading: \"Supprimer l’annonce ?\"\n"
+                                            "            DialogHeading { visible: false; text: \"Brouillon\" }\n"
+                                            "            DialogHeading { text: parent.heading }\n"
+                                            "            Button { text: \"Supprimer\" }\n"
+                                            "        }\n"
+                                            "    }\n"
+                                            "}\n");
+    QVERIFY(opener);
+    QVERIFY(QMetaObject::invokeMethod(opener, "open"));
+    QTRY_VERIFY_WITH_TIMEOUT(settled(harness.find(QStringLiteral("headedDialog"))), test::kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(audit(harness.window()).dialogs.size() == 1, test::kWaitMs);
+    QAccessibleInterface *dialog = audit(harness.window()).dialogs.first();
+    QCOMPARE(dialog->text(QAccessible::Name), QStringLiteral("Supprimer l’annonce ?"));
+    const auto labels = dialog->relations(QAccessible::Label);
+    QCOMPARE(labels.size(), 1);
+    QCOMPARE(labels.first().first->role(), QAccessible::Heading);
+    QCOMPARE(labels.first().first->text(QAccessible::Name), QStringLiteral("Supprimer l’annonce ?"));
+
+    harness.find(QStringLiteral("headedDialog"))->setProperty("heading", QStringLiteral("Modifier l’annonce"));
+    QCOMPARE(dialog->text(QAccessible::Name), QStringLiteral("Modifier l’annonce"));
+    harness.pressKey(Qt::Key_Escape);
+    QTRY_VERIFY_WITH_TIMEOUT(!harness.find(QStringLiteral("headedDialog")), test::kWaitMs);
+}
+
 void AccessibleTreeTest::serviceDialogsAreNamedAndWorkedByKeyboard()
 {
     RootFixture r;
@@ -659,6 +695,13 @@ void AccessibleTreeTest::serviceDialogsAreNamedAndWorkedByKeyboard()
         return;
     QVERIFY(r.harness.click(topPage(r.harness)->findChild<QQuickItem *>(QStringLiteral("extracurricularCreate"))));
     QTRY_VERIFY_WITH_TIMEOUT(r.harness.find(QStringLiteral("extracurricularDialog")), test::kWaitMs);
+    // Its scroll bars: a reader finds the ones that move, named for what they scroll, and not
+    // the ones across, which never do.
+    QTRY_VERIFY_WITH_TIMEOUT(findNode(QAccessible::queryAccessibleInterface(window), QAccessible::ScrollBar,
+                                      QStringLiteral("Défilement de la description")),
+                             test::kWaitMs);
+    QVERIFY(findNode(QAccessible::queryAccessibleInterface(window), QAccessible::ScrollBar,
+                     QStringLiteral("Défilement du formulaire")));
     QVERIFY(tabTo(r.harness, within(QStringLiteral("extracurricularStart")), 30));
     QAccessibleInterface *start = QAccessible::queryAccessibleInterface(window->activeFocusItem());
     QVERIFY(start);
@@ -682,8 +725,9 @@ void AccessibleTreeTest::serviceDialogsAreNamedAndWorkedByKeyboard()
     QTRY_VERIFY_WITH_TIMEOUT(r.harness.find(QStringLiteral("infirmaryVisitDialog")), test::kWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(settled(r.harness.find(QStringLiteral("infirmaryVisitDialog"))), test::kWaitMs);
     QAccessibleInterface *root = QAccessible::queryAccessibleInterface(window);
+    // Once the popup has reached the tree, a little after its content settles.
     for (const QString &label : {QStringLiteral("Soins"), QStringLiteral("Incident")})
-        QVERIFY2(findNode(root, QAccessible::EditableText, label), qPrintable(label));
+        QTRY_VERIFY2_WITH_TIMEOUT(findNode(root, QAccessible::EditableText, label), qPrintable(label), test::kWaitMs);
     const QString refused = QStringLiteral("Choisissez un élève.");
     r.harness.snackBars().show(refused);
     QTRY_COMPARE_WITH_TIMEOUT(shownNotices(window), QStringList{refused}, test::kWaitMs);
@@ -707,7 +751,8 @@ void AccessibleTreeTest::serviceDialogsAreNamedAndWorkedByKeyboard()
         }
         return names;
     };
-    QVERIFY2(rows(false).size() > 1, qPrintable(rows(false).join(',')));
+    // Every pupil once the emptied query reaches the list, which still shows the last one's first.
+    QTRY_VERIFY2_WITH_TIMEOUT(rows(false).size() > 1, qPrintable(rows(false).join(',')), test::kWaitMs);
     QVERIFY(!rows(false).contains(QString()));
     QVERIFY(rows(true).isEmpty());
     QTest::keyClick(window, Qt::Key_Down);

@@ -37,6 +37,10 @@ CanteenFormDialog {
         }
 
         ScrollView {
+            // Only ever scrolled up and down: a reader is offered the one bar that moves, named
+            // for what it scrolls.
+            ScrollBar.vertical.Accessible.name: "Défilement de la composition"
+            ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
             Layout.fillWidth: true
             // Two lines at most, then scrolling.
             Layout.preferredHeight: Math.min(Math.max(description.contentHeight, description.font.pixelSize * 1.35),

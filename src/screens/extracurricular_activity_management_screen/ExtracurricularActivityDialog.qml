@@ -15,21 +15,19 @@ ColumnLayout {
     // The form ends with the dialog and may be gone while the closing popup still shows.
     readonly property bool saving: form ? form.saving : false
 
-    // The dialog's name, to a reader as on screen.
-    readonly property string title: "Nouvelle activité"
     // Read by the dialog host: closed while it saves, the dialog's answer still reaches the screen.
     readonly property bool busy: saving
     spacing: Theme.spacingXL
 
-    AppText {
-        Layout.fillWidth: true
-        text: dialog.title
-        color: Theme.titleText
-        textStyle: Theme.headline
-        wrapMode: Text.Wrap
+    DialogHeading {
+        text: "Nouvelle activité"
     }
 
     ScrollView {
+        // Only ever scrolled up and down: a reader is offered the one bar that moves, named
+        // for what it scrolls.
+        ScrollBar.vertical.Accessible.name: "Défilement du formulaire"
+        ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
         Layout.fillWidth: true
         Layout.fillHeight: true
         Layout.preferredHeight: fields.implicitHeight
@@ -145,6 +143,10 @@ ColumnLayout {
 
                 // Grows with the text up to two lines, then scrolls.
                 ScrollView {
+                    // Only ever scrolled up and down: a reader is offered the one bar that moves, named
+                    // for what it scrolls.
+                    ScrollBar.vertical.Accessible.name: "Défilement de la description"
+                    ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
                     Layout.fillWidth: true
                     Layout.preferredHeight: Math.min(descriptionInput.implicitHeight,
                                                      2 * Math.ceil(metrics.lineSpacing) + descriptionInput.topPadding + descriptionInput.bottomPadding)

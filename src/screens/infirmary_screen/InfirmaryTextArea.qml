@@ -21,6 +21,10 @@ ColumnLayout {
     }
 
     ScrollView {
+        // Only ever scrolled up and down: a reader is offered the one bar that moves, named
+        // for what it scrolls.
+        ScrollBar.vertical.Accessible.name: "Défilement du champ « " + field.label + " »"
+        ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
         Layout.fillWidth: true
         Layout.preferredHeight: Math.min(area.implicitHeight,
                                          field.maxLines * Math.ceil(metrics.lineSpacing) + area.topPadding + area.bottomPadding)

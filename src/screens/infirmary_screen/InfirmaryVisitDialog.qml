@@ -15,21 +15,19 @@ ColumnLayout {
     // The form ends with the dialog and may be gone while the closing popup still shows.
     readonly property var students: form ? form.students : []
 
-    // The dialog's name, to a reader as on screen.
-    readonly property string title: "Nouveau passage"
     // Read by the dialog host: closed while it saves, the dialog's answer still reaches the screen.
     readonly property bool busy: form ? form.saving : false
     spacing: Theme.spacing2XL
 
-    AppText {
-        Layout.fillWidth: true
-        text: dialog.title
-        color: Theme.titleText
-        textStyle: Theme.headline
-        wrapMode: Text.Wrap
+    DialogHeading {
+        text: "Nouveau passage"
     }
 
     ScrollView {
+        // Only ever scrolled up and down: a reader is offered the one bar that moves, named
+        // for what it scrolls.
+        ScrollBar.vertical.Accessible.name: "Défilement du formulaire"
+        ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
         Layout.fillWidth: true
         Layout.fillHeight: true
         Layout.preferredHeight: fields.implicitHeight

@@ -11,16 +11,10 @@ ColumnLayout {
 
     property string text
 
-    // The dialog's name, to a reader as on screen.
-    readonly property string title: "Confirmer la demande MTN"
     spacing: Theme.spacing2XL
 
-    AppText {
-        Layout.fillWidth: true
-        text: dialog.title
-        color: Theme.titleText
-        textStyle: Theme.headline
-        wrapMode: Text.Wrap
+    DialogHeading {
+        text: "Confirmer la demande MTN"
     }
 
     AppText {

@@ -2,6 +2,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QLatin1StringView>
+#include <QtCore/QVariant>
 #include <QtGui/QAccessible>
 #include <QtQuick/private/qaccessiblequickitem_p.h>
 #include <QtQuick/private/qaccessiblequickview_p.h>
@@ -9,6 +10,8 @@
 #include <QtQuick/private/qquickitem_p.h>
 #include <QtQuick/QQuickItem>
 #include <QtQuick/QQuickWindow>
+
+#include <utility>
 
 namespace {
 
@@ -38,9 +41,45 @@ private:
     QString shownText() const { return item()->property("displayText").toString(); }
 };
 
+// A text that declares itself a heading (`readAsHeading`). The toolkit hands a reader every text
+// as plain static text, and a label resets whatever role it was given each time a reader starts:
+// a dialog's heading would not be heard as one, nor could the dialog find it.
+class HeadingText final : public QAccessibleQuickItem {
+public:
+    using QAccessibleQuickItem::QAccessibleQuickItem;
+
+    QAccessible::Role role() const override
+    {
+        const QVariant declared = item()->property("readAsHeading");
+        if (declared.typeId() == QMetaType::Bool && declared.toBool())
+            return QAccessible::Heading;
+        return QAccessibleQuickItem::role();
+    }
+};
+
+// The first heading shown under `node`, in reading order; null when there is none.
+QAccessibleInterface *firstHeadingUnder(const QAccessibleInterface *node, int depth = 0)
+{
+    // Deep enough for any dialog's layouts; a bound all the same, as the tree is walked on demand.
+    constexpr int kDeepest = 40;
+    if (depth > kDeepest)
+        return nullptr;
+    for (int i = 0, count = node->childCount(); i < count; ++i) {
+        QAccessibleInterface *child = node->child(i);
+        if (!child || child->state().invisible)
+            continue;
+        if (child->role() == QAccessible::Heading)
+            return child;
+        if (QAccessibleInterface *found = firstHeadingUnder(child, depth + 1))
+            return found;
+    }
+    return nullptr;
+}
+
 // The frame of a popup. The toolkit reports no modal state, so a reader would take the page behind
 // a dialog for something it can still reach; and the frames that the dialog host builds have no
-// title of their own, only the content they show, which carries it (as its title, or its name).
+// title of their own, only the content they show, which carries it (as its title, or its name) or
+// else opens with a heading: the dialog is named by that heading, which also labels it.
 // The toolkit also makes every frame a dialog, even one that only hangs a list under the control
 // that keeps the focus (suggestions): that is no dialog to a reader, only the pane of what it shows.
 class PopupFrame final : public QAccessibleQuickItem {
@@ -81,7 +120,22 @@ public:
             if (const auto *attached = QQuickAccessibleAttached::attachedProperties(content))
                 text = attached->name();
         }
+        if (text.isEmpty()) {
+            if (QAccessibleInterface *heading = firstHeadingUnder(this))
+                text = heading->text(QAccessible::Name);
+        }
         return text;
+    }
+
+    QList<std::pair<QAccessibleInterface *, QAccessible::Relation>>
+    relations(QAccessible::Relation match) const override
+    {
+        auto related = QAccessibleQuickItem::relations(match);
+        if (match & QAccessible::Label) {
+            if (QAccessibleInterface *heading = firstHeadingUnder(this))
+                related.append({heading, QAccessible::Label});
+        }
+        return related;
     }
 };
 
@@ -224,6 +278,8 @@ QAccessibleInterface *overridingFactory(const QString &className, QObject *objec
         return nullptr;
     if (className == QLatin1StringView("QQuickTextInput"))
         return new ShownTextInput(item);
+    if (className == QLatin1StringView("QQuickText"))
+        return new HeadingText(item);
     if (className == QLatin1StringView("QQuickPopupItem"))
         return new PopupFrame(item);
     if (className == QLatin1StringView("QQuickComboBox"))
