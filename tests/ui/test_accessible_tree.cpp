@@ -10,6 +10,7 @@
 #include "support/root_fixture.h"
 #include "support/test_waits.h"
 #include "support/wait_for.h"
+#include "widgets/snack_bars/snack_bars.h"
 
 #include <QtGui/QAccessible>
 #include <QtQuick/QQuickItem>
@@ -23,8 +24,20 @@ namespace {
 // Everything a reader was told since the test began, as the platform's bridge would pass it on.
 QStringList g_announced;
 
+// A node that a reader was told has come into view, with its role and name at that moment.
+struct Shown {
+    QAccessible::Role role;
+    QString name;
+    bool operator==(const Shown &) const = default;
+};
+QList<Shown> g_shown;
+
 void recordAnnouncement(QAccessibleEvent *event)
 {
+    if (event->type() == QAccessible::ObjectShow) {
+        if (QAccessibleInterface *node = event->accessibleInterface())
+            g_shown.append({node->role(), node->text(QAccessible::Name)});
+    }
     QString text;
     switch (event->type()) {
     case QAccessible::TextInserted:
@@ -89,6 +102,8 @@ struct Audit {
     QStringList fieldValues; // every text field's content as a reader gets it
     QList<QAccessibleInterface *> focusable;
     QList<QAccessibleInterface *> dialogs;
+    QList<QAccessibleInterface *> checkBoxes;
+    QStringList notices; // the names of the notification nodes shown
 
     QString row(const QString &screen) const
     {
@@ -123,6 +138,10 @@ void visit(QAccessibleInterface *node, const QString &path, int depth, Audit &au
     }
     if (node->role() == QAccessible::Dialog)
         audit.dialogs.append(node);
+    if (node->role() == QAccessible::CheckBox)
+        audit.checkBoxes.append(node);
+    if (node->role() == QAccessible::Notification)
+        audit.notices.append(name);
     if (node->role() == QAccessible::EditableText) {
         ++audit.fields;
         if (name.isEmpty())
@@ -137,13 +156,31 @@ void visit(QAccessibleInterface *node, const QString &path, int depth, Audit &au
     }
 }
 
-Audit audit(QQuickWindow *window)
+Audit audit(QAccessibleInterface *root)
 {
     Audit result;
-    QAccessibleInterface *root = QAccessible::queryAccessibleInterface(window);
     if (root)
         visit(root, QString(), 0, result);
     return result;
+}
+
+Audit audit(QQuickWindow *window)
+{
+    return audit(QAccessible::queryAccessibleInterface(window));
+}
+
+// The first node under `root` (itself included) that has that role and name.
+QAccessibleInterface *findNode(QAccessibleInterface *root, QAccessible::Role role, const QString &name, int depth = 0)
+{
+    if (!root || depth > 60 || root->state().invisible)
+        return nullptr;
+    if (root->role() == role && root->text(QAccessible::Name) == name)
+        return root;
+    for (int i = 0; i < root->childCount(); ++i) {
+        if (QAccessibleInterface *found = findNode(root->child(i), role, name, depth + 1))
+            return found;
+    }
+    return nullptr;
 }
 
 // The table of the screens read in this run, printed once at the end.
@@ -265,14 +302,35 @@ void readDialog(RootFixture &r, const QString &content, const QString &title)
 {
     QTRY_VERIFY_WITH_TIMEOUT(settled(r.harness.find(content)), test::kWaitMs);
     // The popup reaches the accessible tree a little after its content settles, later still on a
-    // busy machine.
-    QTRY_COMPARE_WITH_TIMEOUT(audit(r.harness.window()).dialogs.size(), 1, test::kWaitMs);
+    // busy machine; it is read once it holds its controls, not while it is still opening.
+    QTRY_VERIFY_WITH_TIMEOUT(audit(r.harness.window()).dialogs.size() == 1 && audit(r.harness.window()).interactive > 0,
+                             test::kWaitMs);
     CHECK_SCREEN(r.harness.window(), QStringLiteral("\"%1\" dialog").arg(title));
     const Audit shown = audit(r.harness.window());
     QCOMPARE(shown.dialogs.size(), 1);
     QCOMPARE(shown.dialogs.first()->text(QAccessible::Name), title);
+    // The page behind is out of a reader's reach: all it finds is in the dialog.
+    const Audit inside = audit(shown.dialogs.first());
+    QVERIFY(inside.interactive > 0);
+    QCOMPARE(shown.interactive, inside.interactive);
     QTest::keyClick(r.harness.window(), Qt::Key_Escape);
     QTRY_VERIFY_WITH_TIMEOUT(!r.harness.find(content), test::kWaitMs);
+}
+
+// The messages of the notices a reader finds. The fixture's window holds the harness's own snack
+// bar host beside the root's, and both draw the window's one snack bar: each message counts once.
+QStringList shownNotices(QQuickWindow *window)
+{
+    QStringList notices = audit(window).notices;
+    notices.removeDuplicates();
+    return notices;
+}
+
+// Empties the focused field with the keyboard, as a user who starts the query again.
+void emptyField(QQuickWindow *window)
+{
+    QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(window, Qt::Key_Backspace);
 }
 
 // Types `text` key by key into whatever has the focus.
@@ -307,6 +365,9 @@ private slots:
     void parentPortalIsNamed();
     void dashboardTabsStayOnScreen();
     void keyboardAloneSignsInAndCreatesARecord();
+    void messagesAreAnnounced();
+    void dialogIsNamedByItsHeading();
+    void serviceDialogsAreNamedAndWorkedByKeyboard();
 };
 
 void AccessibleTreeTest::initTestCase()
@@ -392,6 +453,20 @@ void AccessibleTreeTest::staffScreensAreNamed()
                                  settled(topPage(r.harness)),
                              test::kWaitMs);
     CHECK_SCREEN(window, QStringLiteral("payments list"));
+    // The rows' boxes: check boxes that a reader hears are empty, each named after its row.
+    QStringList titles;
+    for (QObject *title : r.harness.findAll(QStringLiteral("tableTitle")))
+        titles.append(title->property("text").toString());
+    int rowBoxes = 0;
+    for (QAccessibleInterface *box : audit(window).checkBoxes) {
+        const QString name = box->text(QAccessible::Name);
+        if (name == QStringLiteral("Tout sélectionner"))
+            continue;
+        QVERIFY2(titles.contains(name), qPrintable(name));
+        QVERIFY2(box->state().checkable && !box->state().checked, qPrintable(name));
+        ++rowBoxes;
+    }
+    QVERIFY(rowBoxes > 0);
     // The list's own button: the attendance tab holds another list of the same make.
     QVERIFY(r.harness.click(topPage(r.harness)->findChild<QQuickItem *>(QStringLiteral("moduleCreateWide"))));
     readDialog(r, QStringLiteral("moduleCreateDialog"), QStringLiteral("Enregistrer un paiement"));
@@ -523,6 +598,182 @@ void AccessibleTreeTest::keyboardAloneSignsInAndCreatesARecord()
     QTRY_COMPARE_WITH_TIMEOUT(api.records(QStringLiteral("/api/cash/transactions")).size(), before + 1, test::kWaitMs);
     // Back on the control that opened the form.
     QTRY_VERIFY_WITH_TIMEOUT(named(window->activeFocusItem(), QStringLiteral("moduleCreateWide")), test::kWaitMs);
+}
+
+void AccessibleTreeTest::messagesAreAnnounced()
+{
+    RootFixture r;
+    r.server.answer("/api/me", FakeReply::json(401, Json::object()));
+    QVERIFY(r.create());
+    QQuickWindow *window = r.harness.window();
+    QTRY_VERIFY_WITH_TIMEOUT(r.harness.find(QStringLiteral("welcomeScreen")), test::kWaitMs);
+    QVERIFY(r.harness.waitForFrame());
+    const auto told = [](const QString &text) { return int(g_shown.count(Shown{QAccessible::Notification, text})); };
+    QQuickItem *bar = r.harness.find(QStringLiteral("snackBar"));
+    QVERIFY(bar);
+    g_shown.clear();
+
+    // A message that appears is told as a notification named by it, and the tree holds it.
+    const QString sent = QStringLiteral("Demande envoyée. Validez-la sur le téléphone MTN.");
+    r.harness.snackBars().show(sent);
+    QTRY_VERIFY_WITH_TIMEOUT(told(sent) > 0, test::kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(bar->opacity(), 1.0, test::kWaitMs);
+    QCOMPARE(shownNotices(window), QStringList{sent});
+
+    // One that replaces it while it shows is told too, and so is the same one raised again.
+    const QString paid = QStringLiteral("Paiement confirmé. Reçu R-2024-0042.");
+    const int sentTold = told(sent);
+    r.harness.snackBars().show(paid);
+    QTRY_VERIFY_WITH_TIMEOUT(told(paid) > 0, test::kWaitMs);
+    const int paidTold = told(paid);
+    r.harness.snackBars().show(paid);
+    QTRY_VERIFY_WITH_TIMEOUT(told(paid) > paidTold, test::kWaitMs);
+    QCOMPARE(shownNotices(window), QStringList{paid});
+    QCOMPARE(told(sent), sentTold);
+
+    // Gone, it leaves the tree; nothing is told of an empty bar.
+    r.harness.snackBars().dismiss();
+    QTRY_VERIFY_WITH_TIMEOUT(audit(window).notices.isEmpty(), test::kWaitMs);
+    QCOMPARE(told(QString()), 0);
+}
+
+// A dialog with no title of its own is named by the heading it shows (a hidden one is not what
+// the user reads), labelled by it, and renamed when the heading changes.
+void AccessibleTreeTest::dialogIsNamedByItsHeading()
+{
+    QmlHarness harness;
+    QQuickItem *opener = harness.createItem("Item {\n"
+                                            "    function open() { Dialogs.open(content, {}) }\n"
+                                            "    Component {\n"
+                                            "        id: content\n"
+                                            "        Column {\n"
+                                            "            objectName: \"headedDialog\"\n"
+                                            "            property string heading: \"Supprimer l’annonce ?\"\n"
+                                            "            DialogHeading { visible: false; text: \"Brouillon\" }\n"
+                                            "            DialogHeading { text: parent.heading }\n"
+                                            "            Button { text: \"Supprimer\" }\n"
+                                            "        }\n"
+                                            "    }\n"
+                                            "}\n");
+    QVERIFY(opener);
+    QVERIFY(QMetaObject::invokeMethod(opener, "open"));
+    QTRY_VERIFY_WITH_TIMEOUT(settled(harness.find(QStringLiteral("headedDialog"))), test::kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(audit(harness.window()).dialogs.size() == 1, test::kWaitMs);
+    QAccessibleInterface *dialog = audit(harness.window()).dialogs.first();
+    QCOMPARE(dialog->text(QAccessible::Name), QStringLiteral("Supprimer l’annonce ?"));
+    const auto labels = dialog->relations(QAccessible::Label);
+    QCOMPARE(labels.size(), 1);
+    QCOMPARE(labels.first().first->role(), QAccessible::Heading);
+    QCOMPARE(labels.first().first->text(QAccessible::Name), QStringLiteral("Supprimer l’annonce ?"));
+
+    harness.find(QStringLiteral("headedDialog"))->setProperty("heading", QStringLiteral("Modifier l’annonce"));
+    QCOMPARE(dialog->text(QAccessible::Name), QStringLiteral("Modifier l’annonce"));
+    harness.pressKey(Qt::Key_Escape);
+    QTRY_VERIFY_WITH_TIMEOUT(!harness.find(QStringLiteral("headedDialog")), test::kWaitMs);
+}
+
+void AccessibleTreeTest::serviceDialogsAreNamedAndWorkedByKeyboard()
+{
+    RootFixture r;
+    FakeApi api(r.server);
+    openDashboard(r, api, QStringLiteral("ROLE_ADMIN"));
+    if (QTest::currentTestFailed())
+        return;
+    QQuickWindow *window = r.harness.window();
+    const auto open = [&](const QString &module, const QString &screen) {
+        QVERIFY(QMetaObject::invokeMethod(r.harness.find(QStringLiteral("dashboardScreen")), "openModule",
+                                          Q_ARG(QVariant, module)));
+        QTRY_VERIFY_WITH_TIMEOUT(idle(r.harness) && topPage(r.harness)->objectName() == screen &&
+                                     settled(topPage(r.harness)),
+                                 test::kWaitMs);
+    };
+
+    // A new activity: its "Début" is a stop of the keyboard, named, and Enter opens its calendar;
+    // closing the calendar gives the focus back to it.
+    open(QStringLiteral("extracurricular_activities"), QStringLiteral("extracurricularScreen"));
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(r.harness.click(topPage(r.harness)->findChild<QQuickItem *>(QStringLiteral("extracurricularCreate"))));
+    QTRY_VERIFY_WITH_TIMEOUT(r.harness.find(QStringLiteral("extracurricularDialog")), test::kWaitMs);
+    // Its scroll bars: a reader finds the ones that move, named for what they scroll, and not
+    // the ones across, which never do.
+    QTRY_VERIFY_WITH_TIMEOUT(findNode(QAccessible::queryAccessibleInterface(window), QAccessible::ScrollBar,
+                                      QStringLiteral("Défilement de la description")),
+                             test::kWaitMs);
+    QVERIFY(findNode(QAccessible::queryAccessibleInterface(window), QAccessible::ScrollBar,
+                     QStringLiteral("Défilement du formulaire")));
+    QVERIFY(tabTo(r.harness, within(QStringLiteral("extracurricularStart")), 30));
+    QAccessibleInterface *start = QAccessible::queryAccessibleInterface(window->activeFocusItem());
+    QVERIFY(start);
+    QCOMPARE(start->text(QAccessible::Name), QStringLiteral("Début"));
+    QVERIFY(start->state().focused);
+    QTest::keyClick(window, Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(r.harness.find(QStringLiteral("dateHeadline")), test::kWaitMs);
+    QTest::keyClick(window, Qt::Key_Escape);
+    QTRY_VERIFY_WITH_TIMEOUT(!r.harness.find(QStringLiteral("dateHeadline")), test::kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(named(window->activeFocusItem(), QStringLiteral("extracurricularStart")), test::kWaitMs);
+    readDialog(r, QStringLiteral("extracurricularDialog"), QStringLiteral("Nouvelle activité"));
+    if (QTest::currentTestFailed())
+        return;
+
+    // A new infirmary visit: its multi-line fields are named, a message raised over it still
+    // reaches a reader, and its pupil is picked from the suggestions by keyboard.
+    open(QStringLiteral("infirmary"), QStringLiteral("infirmaryScreen"));
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(r.harness.click(topPage(r.harness)->findChild<QQuickItem *>(QStringLiteral("infirmaryVisitButton"))));
+    QTRY_VERIFY_WITH_TIMEOUT(r.harness.find(QStringLiteral("infirmaryVisitDialog")), test::kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(settled(r.harness.find(QStringLiteral("infirmaryVisitDialog"))), test::kWaitMs);
+    QAccessibleInterface *root = QAccessible::queryAccessibleInterface(window);
+    // Once the popup has reached the tree, a little after its content settles.
+    for (const QString &label : {QStringLiteral("Soins"), QStringLiteral("Incident")})
+        QTRY_VERIFY2_WITH_TIMEOUT(findNode(root, QAccessible::EditableText, label), qPrintable(label), test::kWaitMs);
+    const QString refused = QStringLiteral("Choisissez un élève.");
+    r.harness.snackBars().show(refused);
+    QTRY_COMPARE_WITH_TIMEOUT(shownNotices(window), QStringList{refused}, test::kWaitMs);
+    r.harness.snackBars().dismiss();
+
+    QVERIFY(tabTo(r.harness, within(QStringLiteral("infirmaryVisitStudent")), 20));
+    QQuickItem *pupil = window->activeFocusItem();
+    emptyField(window);
+    QTRY_VERIFY_WITH_TIMEOUT(r.harness.find(QStringLiteral("lookupSuggestions")) &&
+                                 r.harness.find(QStringLiteral("lookupSuggestions"))->isVisible(),
+                             test::kWaitMs);
+    QAccessibleInterface *list = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((list = findNode(root, QAccessible::List, QStringLiteral("Suggestions"))), test::kWaitMs);
+    // The names of the suggestions, and of those a reader hears are selected.
+    const auto rows = [&list](bool selectedOnly) {
+        QStringList names;
+        for (int i = 0; i < list->childCount(); ++i) {
+            QAccessibleInterface *row = list->child(i);
+            if (row && row->role() == QAccessible::ListItem && (!selectedOnly || row->state().selected))
+                names.append(row->text(QAccessible::Name));
+        }
+        return names;
+    };
+    // Every pupil once the emptied query reaches the list, which still shows the last one's first.
+    QTRY_VERIFY2_WITH_TIMEOUT(rows(false).size() > 1, qPrintable(rows(false).join(',')), test::kWaitMs);
+    QVERIFY(!rows(false).contains(QString()));
+    QVERIFY(rows(true).isEmpty());
+    QTest::keyClick(window, Qt::Key_Down);
+    QTRY_COMPARE_WITH_TIMEOUT(int(rows(true).size()), 1, test::kWaitMs);
+    const QString first = rows(true).first();
+    QTest::keyClick(window, Qt::Key_Down);
+    QTRY_VERIFY_WITH_TIMEOUT(rows(true).size() == 1 && rows(true).first() != first, test::kWaitMs);
+    const QString second = rows(true).first();
+    QTest::keyClick(window, Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(pupil->property("text").toString(), second, test::kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!r.harness.find(QStringLiteral("lookupSuggestions"))->isVisible(), test::kWaitMs);
+    QVERIFY(r.harness.find(QStringLiteral("infirmaryVisitDialog")));
+    QCOMPARE(window->activeFocusItem(), pupil);
+
+    // Escape closes the suggestions first, and the dialog only at the next press.
+    emptyField(window);
+    QTRY_VERIFY_WITH_TIMEOUT(r.harness.find(QStringLiteral("lookupSuggestions"))->isVisible(), test::kWaitMs);
+    QTest::keyClick(window, Qt::Key_Escape);
+    QTRY_VERIFY_WITH_TIMEOUT(!r.harness.find(QStringLiteral("lookupSuggestions"))->isVisible(), test::kWaitMs);
+    QVERIFY(r.harness.find(QStringLiteral("infirmaryVisitDialog")));
+    readDialog(r, QStringLiteral("infirmaryVisitDialog"), QStringLiteral("Nouveau passage"));
 }
 
 QTEST_MAIN(AccessibleTreeTest)

@@ -1,6 +1,6 @@
 // The type-ahead pickers in a real window: the suggestion panel on focus and as the user types,
-// a pick, emptying the field, editing after a pick, and the panel inside the window wherever
-// the field lies.
+// a pick, emptying the field, editing after a pick, the panel inside the window wherever the
+// field lies, and the panel worked from the field by keyboard alone.
 #include "support/qml_harness.h"
 
 #include <QtQuick/QQuickWindow>
@@ -59,11 +59,16 @@ private slots:
     void recipientPickPassesItsId();
     void panelStaysInsideTheWindow_data();
     void panelStaysInsideTheWindow();
+    void keyboardWorksTheSuggestions_data();
+    void keyboardWorksTheSuggestions();
+    void keyboardReachesRowsBelowTheEdge();
 
 private:
     // The texts of the suggestion rows on screen, top to bottom; empty when the panel is closed.
     QStringList shownRows() const;
     QQuickItem *rowWithText(const QString &text) const;
+    // The texts of the highlighted rows shown.
+    QStringList highlightedRows() const;
     QStringList log(QQuickItem *item) const { return item->property("log").toStringList(); }
 
     std::unique_ptr<QmlHarness> m_harness;
@@ -109,6 +114,16 @@ QQuickItem *LookupFieldsTest::rowWithText(const QString &text) const
             return row;
     }
     return nullptr;
+}
+
+QStringList LookupFieldsTest::highlightedRows() const
+{
+    QStringList texts;
+    for (const QString &text : shownRows()) {
+        if (rowWithText(text)->property("highlighted").toBool())
+            texts.append(text);
+    }
+    return texts;
 }
 
 void LookupFieldsTest::focusFilterPickAndEmpty()
@@ -280,6 +295,111 @@ void LookupFieldsTest::panelStaysInsideTheWindow()
     QTRY_VERIFY(above ? std::abs(placed().bottom() - typed.top()) <= 12
                       : std::abs(placed().top() - typed.bottom()) <= 12);
     QVERIFY(QRectF(QPointF(), QSizeF(window)).contains(placed()));
+}
+
+void LookupFieldsTest::keyboardWorksTheSuggestions_data()
+{
+    QTest::addColumn<QByteArray>("picker");
+    QTest::addColumn<QStringList>("rows");
+    // What the screen hears when the first suggestion is picked.
+    QTest::addColumn<QString>("firstPicked");
+    QTest::newRow("pupils") << kPupilPicker << QStringList{QStringLiteral("Awa DIALLO"), QStringLiteral("Moussa Diop")}
+                            << QStringLiteral("1");
+    QTest::newRow("recipients") << kRecipientPicker
+                                << QStringList{QStringLiteral("Kone — Parent"), QStringLiteral("awa@ecole.test")}
+                                << QStringLiteral("12");
+}
+
+void LookupFieldsTest::keyboardWorksTheSuggestions()
+{
+    QFETCH(QByteArray, picker);
+    QFETCH(QStringList, rows);
+    QFETCH(QString, firstPicked);
+    QQuickItem *root = m_harness->createItem(picker);
+    QVERIFY(root);
+    auto *input = m_harness->find(QStringLiteral("lookupInput"));
+    QVERIFY(input);
+    input->forceActiveFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(shownRows(), rows);
+
+    // Nothing is highlighted until the user moves: Enter is then the field's own, and picks nothing.
+    QVERIFY(highlightedRows().isEmpty());
+    m_harness->pressKey(Qt::Key_Return);
+    QVERIFY(log(root).isEmpty());
+    QCOMPARE(shownRows(), rows);
+
+    // Down and Up move through the list and stop at its ends; the field keeps the focus.
+    m_harness->pressKey(Qt::Key_Down);
+    QTRY_COMPARE(highlightedRows(), QStringList{rows.at(0)});
+    m_harness->pressKey(Qt::Key_Down);
+    m_harness->pressKey(Qt::Key_Down);
+    QTRY_COMPARE(highlightedRows(), QStringList{rows.at(1)});
+    m_harness->pressKey(Qt::Key_Up);
+    QTRY_COMPARE(highlightedRows(), QStringList{rows.at(0)});
+    QVERIFY(input->hasActiveFocus());
+    QCOMPARE(input->property("text").toString(), QString());
+
+    m_harness->pressKey(Qt::Key_Enter);
+    QTRY_COMPARE(log(root), QStringList{firstPicked});
+    QCOMPARE(input->property("text").toString(), rows.at(0));
+    QTRY_VERIFY(shownRows().isEmpty());
+    QVERIFY(input->hasActiveFocus());
+
+    // Typed again, the panel comes back with nothing highlighted; Escape closes it and leaves the
+    // text and the pick alone.
+    m_harness->pressKey(Qt::Key_A, Qt::ControlModifier);
+    m_harness->pressKey(Qt::Key_Backspace);
+    QTRY_COMPARE(shownRows(), rows);
+    QVERIFY(highlightedRows().isEmpty());
+    m_harness->pressKey(Qt::Key_Down);
+    QTRY_COMPARE(highlightedRows(), QStringList{rows.at(0)});
+    m_harness->pressKey(Qt::Key_Escape);
+    QTRY_VERIFY(shownRows().isEmpty());
+    QCOMPARE(log(root), (QStringList{firstPicked, QStringLiteral("null")}));
+    QCOMPARE(input->property("text").toString(), QString());
+    // Closed, the panel has nothing to pick: Down does not reopen it and Enter picks nothing.
+    m_harness->pressKey(Qt::Key_Down);
+    m_harness->pressKey(Qt::Key_Return);
+    QVERIFY(shownRows().isEmpty());
+    QCOMPARE(log(root), (QStringList{firstPicked, QStringLiteral("null")}));
+}
+
+void LookupFieldsTest::keyboardReachesRowsBelowTheEdge()
+{
+    m_harness->resize(QSize(600, 360));
+    QQuickItem *root = m_harness->createItem(
+        "Column {\n"
+        "    width: 400\n"
+        "    property var log: []\n"
+        "    AssistedLookupField {\n"
+        "        width: 400\n"
+        "        label: \"Élève\"\n"
+        "        options: { var list = []; for (var i = 0; i < 40; ++i) list.push(\"Élève \" + i); return list }\n"
+        "        onOptionSelected: function (option) { parent.log = parent.log.concat([String(option)]) }\n"
+        "    }\n"
+        "}\n");
+    QVERIFY(root);
+    auto *input = m_harness->find(QStringLiteral("lookupInput"));
+    QVERIFY(input);
+    input->forceActiveFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(!shownRows().isEmpty());
+    auto *list = m_harness->find(QStringLiteral("lookupSuggestions"));
+    const auto inView = [&](const QString &text) {
+        QQuickItem *row = rowWithText(text);
+        if (!row)
+            return false;
+        const QRectF shown = row->mapRectToItem(list, QRectF(0, 0, row->width(), row->height()));
+        return shown.top() >= -0.5 && shown.bottom() <= list->height() + 0.5;
+    };
+    QVERIFY(!inView(QStringLiteral("Élève 20")));
+
+    // Far below the panel's edge: the list scrolls to keep the highlighted row in view.
+    for (int press = 0; press <= 20; ++press)
+        m_harness->pressKey(Qt::Key_Down);
+    QTRY_COMPARE(highlightedRows(), QStringList{QStringLiteral("Élève 20")});
+    QTRY_VERIFY(inView(QStringLiteral("Élève 20")));
+    m_harness->pressKey(Qt::Key_Return);
+    QTRY_COMPARE(log(root), QStringList{QStringLiteral("Élève 20")});
 }
 
 QTEST_MAIN(LookupFieldsTest)

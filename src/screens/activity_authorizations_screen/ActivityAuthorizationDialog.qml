@@ -16,14 +16,10 @@ ColumnLayout {
     spacing: Theme.spacing2XL
     implicitWidth: 420
 
-    AppText {
+    DialogHeading {
         objectName: "authorizationDialogTitle"
-        Layout.fillWidth: true
         text: dialog.authorize ? "Autoriser la sortie ?" : "Refuser la sortie ?"
-        wrapMode: Text.Wrap
-        textStyle: Theme.headline
         font.weight: Font.Normal
-        color: Theme.titleText
     }
 
     ColumnLayout {
@@ -39,6 +35,10 @@ ColumnLayout {
         // Grows with the comment up to three lines, then scrolls.
         ScrollView {
             id: commentScroll
+            // Only ever scrolled up and down: a reader is offered the one bar that moves, named
+            // for what it scrolls.
+            ScrollBar.vertical.Accessible.name: "Défilement du commentaire"
+            ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
             Layout.fillWidth: true
             Layout.preferredHeight: Math.min(comment.implicitHeight,
                                              3 * Math.ceil(metrics.lineSpacing) + comment.topPadding + comment.bottomPadding)
@@ -46,6 +46,7 @@ ColumnLayout {
             TextArea {
                 id: comment
                 objectName: "authorizationComment"
+                Accessible.name: "Commentaire facultatif"
                 wrapMode: TextEdit.Wrap
                 leftPadding: Theme.spacing2XL
                 rightPadding: Theme.spacing2XL

@@ -12,12 +12,8 @@ ColumnLayout {
 
     spacing: Theme.spacing2XL
 
-    AppText {
-        Layout.fillWidth: true
+    DialogHeading {
         text: "Supprimer l’annonce ?"
-        color: Theme.titleText
-        textStyle: Theme.headline
-        wrapMode: Text.Wrap
     }
 
     AppText {

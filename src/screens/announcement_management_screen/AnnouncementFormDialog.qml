@@ -18,13 +18,9 @@ ColumnLayout {
 
     spacing: Theme.spacing2XL
 
-    AppText {
+    DialogHeading {
         objectName: "announcementFormTitle"
-        Layout.fillWidth: true
         text: dialog.editing ? "Modifier l’annonce" : "Publier une annonce"
-        color: Theme.titleText
-        textStyle: Theme.headline
-        wrapMode: Text.Wrap
     }
 
     LabeledTextField {
@@ -47,6 +43,10 @@ ColumnLayout {
         }
 
         ScrollView {
+            // Only ever scrolled up and down: a reader is offered the one bar that moves, named
+            // for what it scrolls.
+            ScrollBar.vertical.Accessible.name: "Défilement du contenu"
+            ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
             Layout.fillWidth: true
             readonly property real lineHeight: contentInput.font.pixelSize * 1.35
             readonly property real chrome: contentInput.topPadding + contentInput.bottomPadding
@@ -57,6 +57,7 @@ ColumnLayout {
             TextArea {
                 id: contentInput
                 objectName: "announcementContentField"
+                Accessible.name: "Contenu *"
                 wrapMode: TextEdit.Wrap
                 font.family: Theme.fontFamily
                 font.pixelSize: 15

@@ -16,13 +16,9 @@ ColumnLayout {
 
     spacing: Theme.spacing2XL
 
-    AppText {
+    DialogHeading {
         objectName: "validationRequestTitle"
-        Layout.fillWidth: true
         text: "Demander une validation"
-        color: Theme.titleText
-        textStyle: Theme.headline
-        wrapMode: Text.Wrap
     }
 
     LabeledTextField {

@@ -18,13 +18,9 @@ ColumnLayout {
 
     spacing: Theme.spacing2XL
 
-    AppText {
+    DialogHeading {
         objectName: "canteenFormTitle"
-        Layout.fillWidth: true
         text: dialog.title
-        color: Theme.titleText
-        textStyle: Theme.headline
-        wrapMode: Text.Wrap
     }
 
     ColumnLayout {

@@ -37,6 +37,10 @@ CanteenFormDialog {
         }
 
         ScrollView {
+            // Only ever scrolled up and down: a reader is offered the one bar that moves, named
+            // for what it scrolls.
+            ScrollBar.vertical.Accessible.name: "Défilement de la composition"
+            ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
             Layout.fillWidth: true
             // Two lines at most, then scrolling.
             Layout.preferredHeight: Math.min(Math.max(description.contentHeight, description.font.pixelSize * 1.35),
@@ -47,6 +51,7 @@ CanteenFormDialog {
             TextArea {
                 id: description
                 objectName: "canteenMenuDescription"
+                Accessible.name: "Composition (facultative)"
                 wrapMode: TextEdit.Wrap
                 font.family: Theme.fontFamily
                 font.pixelSize: 15

@@ -19,13 +19,9 @@ ColumnLayout {
     Accessible.name: title.text
     Accessible.description: dialog.text
 
-    AppText {
+    DialogHeading {
         id: title
-        Layout.fillWidth: true
         text: "Se déconnecter ?"
-        color: Theme.titleText
-        textStyle: Theme.headline
-        wrapMode: Text.Wrap
     }
 
     AppText {

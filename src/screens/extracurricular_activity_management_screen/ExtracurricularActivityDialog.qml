@@ -19,15 +19,15 @@ ColumnLayout {
     readonly property bool busy: saving
     spacing: Theme.spacingXL
 
-    AppText {
-        Layout.fillWidth: true
+    DialogHeading {
         text: "Nouvelle activité"
-        color: Theme.titleText
-        textStyle: Theme.headline
-        wrapMode: Text.Wrap
     }
 
     ScrollView {
+        // Only ever scrolled up and down: a reader is offered the one bar that moves, named
+        // for what it scrolls.
+        ScrollBar.vertical.Accessible.name: "Défilement du formulaire"
+        ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
         Layout.fillWidth: true
         Layout.fillHeight: true
         Layout.preferredHeight: fields.implicitHeight
@@ -74,6 +74,9 @@ ColumnLayout {
 
             ItemDelegate {
                 objectName: "extracurricularStart"
+                // A row of a list takes no focus of its own; this one is a field of the form, and
+                // the keyboard reaches it between "Titre" and "Lieu".
+                focusPolicy: Qt.StrongFocus
                 Accessible.name: "Début"
                 Accessible.description: dialog.form ? dialog.form.startLabel : ""
                 Layout.fillWidth: true
@@ -140,6 +143,10 @@ ColumnLayout {
 
                 // Grows with the text up to two lines, then scrolls.
                 ScrollView {
+                    // Only ever scrolled up and down: a reader is offered the one bar that moves, named
+                    // for what it scrolls.
+                    ScrollBar.vertical.Accessible.name: "Défilement de la description"
+                    ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
                     Layout.fillWidth: true
                     Layout.preferredHeight: Math.min(descriptionInput.implicitHeight,
                                                      2 * Math.ceil(metrics.lineSpacing) + descriptionInput.topPadding + descriptionInput.bottomPadding)
@@ -147,6 +154,7 @@ ColumnLayout {
                     TextArea {
                         id: descriptionInput
                         objectName: "extracurricularDescriptionField"
+                        Accessible.name: "Description (facultative)"
                         wrapMode: TextEdit.Wrap
                         leftPadding: Theme.spacing2XL
                         rightPadding: Theme.spacing2XL

@@ -18,12 +18,8 @@ ColumnLayout {
     readonly property bool busy: form ? form.saving : false
     spacing: Theme.spacing2XL
 
-    AppText {
-        Layout.fillWidth: true
+    DialogHeading {
         text: "Protocole médical"
-        color: Theme.titleText
-        textStyle: Theme.headline
-        wrapMode: Text.Wrap
     }
 
     ComboBox {

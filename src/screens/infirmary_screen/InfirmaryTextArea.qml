@@ -21,6 +21,10 @@ ColumnLayout {
     }
 
     ScrollView {
+        // Only ever scrolled up and down: a reader is offered the one bar that moves, named
+        // for what it scrolls.
+        ScrollBar.vertical.Accessible.name: "Défilement du champ « " + field.label + " »"
+        ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
         Layout.fillWidth: true
         Layout.preferredHeight: Math.min(area.implicitHeight,
                                          field.maxLines * Math.ceil(metrics.lineSpacing) + area.topPadding + area.bottomPadding)
@@ -28,6 +32,8 @@ ColumnLayout {
         TextArea {
             id: area
             objectName: "areaInput"
+            // The label above is a separate item: the field carries it as its name.
+            Accessible.name: field.label
             wrapMode: TextEdit.Wrap
             leftPadding: Theme.spacing2XL
             rightPadding: Theme.spacing2XL

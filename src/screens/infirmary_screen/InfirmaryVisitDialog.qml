@@ -19,15 +19,15 @@ ColumnLayout {
     readonly property bool busy: form ? form.saving : false
     spacing: Theme.spacing2XL
 
-    AppText {
-        Layout.fillWidth: true
+    DialogHeading {
         text: "Nouveau passage"
-        color: Theme.titleText
-        textStyle: Theme.headline
-        wrapMode: Text.Wrap
     }
 
     ScrollView {
+        // Only ever scrolled up and down: a reader is offered the one bar that moves, named
+        // for what it scrolls.
+        ScrollBar.vertical.Accessible.name: "Défilement du formulaire"
+        ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
         Layout.fillWidth: true
         Layout.fillHeight: true
         Layout.preferredHeight: fields.implicitHeight

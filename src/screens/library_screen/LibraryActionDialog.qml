@@ -48,13 +48,9 @@ ColumnLayout {
         onSaved: Dialogs.close(true)
     }
 
-    AppText {
+    DialogHeading {
         objectName: "libraryDialogTitle"
-        Layout.fillWidth: true
         text: dialog.title
-        color: Theme.titleText
-        textStyle: Theme.headline
-        wrapMode: Text.Wrap
     }
 
     ComboBox {

@@ -13,12 +13,8 @@ ColumnLayout {
 
     spacing: Theme.spacing2XL
 
-    AppText {
-        Layout.fillWidth: true
+    DialogHeading {
         text: "Confirmer la demande MTN"
-        color: Theme.titleText
-        textStyle: Theme.headline
-        wrapMode: Text.Wrap
     }
 
     AppText {

@@ -43,14 +43,10 @@ ColumnLayout {
         createState.save(formTexts())
     }
 
-    AppText {
+    DialogHeading {
         objectName: "moduleCreateTitle"
-        Layout.fillWidth: true
         text: createState.title
-        wrapMode: Text.Wrap
-        textStyle: Theme.headline
         font.weight: Font.Normal
-        color: Theme.titleText
     }
 
     CircularProgress {

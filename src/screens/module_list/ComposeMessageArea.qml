@@ -22,6 +22,10 @@ ColumnLayout {
 
     ScrollView {
         id: scroller
+        // Only ever scrolled up and down: a reader is offered the one bar that moves, named
+        // for what it scrolls.
+        ScrollBar.vertical.Accessible.name: "Défilement du champ « " + area.label + " »"
+        ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
         Layout.fillWidth: true
         readonly property real lineHeight: input.font.pixelSize * 1.35
         readonly property real chrome: input.topPadding + input.bottomPadding
@@ -31,6 +35,7 @@ ColumnLayout {
         TextArea {
             id: input
             objectName: "composeMessageInput"
+            Accessible.name: area.label
             wrapMode: TextEdit.Wrap
             font.family: Theme.fontFamily
             font.pixelSize: 15

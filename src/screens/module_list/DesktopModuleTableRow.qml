@@ -71,8 +71,10 @@ AbstractButton {
                 objectName: "tableRowSelection"
                 Layout.preferredWidth: tableRow.selectionColumn
                 padding: 0
-                checkable: false
+                // A check box to a reader too, which it is only while it can be checked; a press
+                // taps the row and leaves the box empty, as no row is ever shown selected.
                 checked: false
+                nextCheckState: function () { return Qt.Unchecked }
                 Accessible.name: tableRow.title
                 onClicked: tableRow.tapped()
             }

@@ -22,10 +22,8 @@ ColumnLayout {
         objectName: "messageDialogState"
     }
 
-    AppText {
+    DialogHeading {
         text: dialog.title
-        color: Theme.titleText
-        textStyle: Theme.headline
     }
 
     Flickable {

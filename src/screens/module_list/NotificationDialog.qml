@@ -22,10 +22,8 @@ ColumnLayout {
         objectName: "notificationDialogState"
     }
 
-    AppText {
+    DialogHeading {
         text: dialog.title
-        color: Theme.titleText
-        textStyle: Theme.headline
     }
 
     Flickable {

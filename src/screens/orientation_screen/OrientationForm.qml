@@ -41,12 +41,9 @@ Flickable {
         width: form.width
         spacing: Theme.spacingXL
 
-        AppText {
+        DialogHeading {
             objectName: "orientationFormTitle"
-            Layout.fillWidth: true
             text: "Dossier d’orientation"
-            textStyle: Theme.headline
-            color: Theme.titleText
         }
 
         AssistedLookupField {

@@ -37,6 +37,8 @@ ColumnLayout {
             id: area
 
             objectName: "fieldInput"
+            // The label above is a separate item: the field carries it as its name.
+            Accessible.name: field.label
             wrapMode: TextEdit.Wrap
             inputMethodHints: Qt.ImhMultiLine
             leftPadding: Theme.spacing2XL

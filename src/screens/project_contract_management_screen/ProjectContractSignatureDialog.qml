@@ -15,12 +15,8 @@ ColumnLayout {
 
     spacing: Theme.spacing2XL
 
-    AppText {
-        Layout.fillWidth: true
+    DialogHeading {
         text: "Générer un lien de signature"
-        color: Theme.titleText
-        textStyle: Theme.headline
-        wrapMode: Text.Wrap
     }
 
     AppText {

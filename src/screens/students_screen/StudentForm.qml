@@ -43,12 +43,9 @@ Flickable {
         width: form.width
         spacing: Theme.spacingXL
 
-        AppText {
+        DialogHeading {
             objectName: "studentFormTitle"
-            Layout.fillWidth: true
             text: form.title
-            textStyle: Theme.headline
-            color: Theme.titleText
         }
 
         FormGroup {

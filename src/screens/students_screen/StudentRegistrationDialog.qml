@@ -34,14 +34,10 @@ ColumnLayout {
         return -1
     }
 
-    AppText {
+    DialogHeading {
         objectName: "registrationDialogTitle"
-        Layout.fillWidth: true
         text: dialog.title
-        wrapMode: Text.Wrap
-        textStyle: Theme.headline
         font.weight: Font.Normal
-        color: Theme.titleText
     }
 
     ModuleCreateChoice {

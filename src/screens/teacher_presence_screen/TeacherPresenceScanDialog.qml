@@ -16,13 +16,9 @@ ColumnLayout {
     // The popup takes the focus when it opens, after the content is built.
     Component.onCompleted: Qt.callLater(function () { codeField.input.forceActiveFocus() }) // qmllint disable type
 
-    AppText {
-        Layout.fillWidth: true
+    DialogHeading {
         text: "Scanner le code"
-        wrapMode: Text.Wrap
-        textStyle: Theme.headline
         font.weight: Font.Normal
-        color: Theme.titleText
     }
 
     LabeledTextField {

@@ -14,13 +14,9 @@ ColumnLayout {
 
     spacing: Theme.spacingXL
 
-    AppText {
-        Layout.fillWidth: true
+    DialogHeading {
         text: "Clôture automatique"
-        wrapMode: Text.Wrap
-        textStyle: Theme.headline
         font.weight: Font.Normal
-        color: Theme.titleText
     }
 
     RowLayout {

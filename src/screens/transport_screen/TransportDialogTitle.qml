@@ -1,13 +1,8 @@
 import QtQuick
-import QtQuick.Layouts
 import Quillmar
 
 // The title of a network dialog.
-AppText {
+DialogHeading {
     objectName: "transportDialogTitle"
-    Layout.fillWidth: true
-    wrapMode: Text.Wrap
-    textStyle: Theme.headline
     font.weight: Font.Normal
-    color: Theme.titleText
 }

@@ -76,6 +76,7 @@ LabeledTextField {
         labels: field.optionLabels
         indices: LookupMatching.matchingIndices(field.optionLabels, field.text) // qmllint disable type
         wanted: field.input.activeFocus && !field.m_dismissed
+        onDismissed: field.m_dismissed = true
         onPicked: function (optionIndex) { field.pick(optionIndex) }
     }
 }

@@ -58,6 +58,7 @@ LabeledTextField {
         labels: field.recipientLabels
         indices: LookupMatching.matchingIndices(field.recipientLabels, field.text) // qmllint disable type
         wanted: field.input.activeFocus && !field.m_dismissed
+        onDismissed: field.m_dismissed = true
         onPicked: function (recipientIndex) { field.pick(recipientIndex) }
     }
 }

@@ -4,7 +4,8 @@ import QtQuick.Controls.Material
 import Quillmar
 
 // The raised list of suggestions under, or over, a picker's text field. It never takes the focus,
-// so the field keeps it (and the caret) while the user picks with the pointer.
+// so the field keeps it (and the caret) while the user picks with the pointer, or from the field
+// with the keyboard: Down and Up through the suggestions, Enter to pick, Escape to close.
 Popup {
     id: panel
 
@@ -19,8 +20,14 @@ Popup {
     property bool wanted: false
     readonly property int rowHeight: 48
     readonly property int count: suggestions.rows.count
+    // The suggestion the keyboard highlights; -1 while none is.
+    readonly property int currentRow: keys.current
+    // The width the panel takes when the window has room for it.
+    property real preferredWidth: 340
 
     signal picked(int optionIndex)
+    // Escape from the field while the panel is shown.
+    signal dismissed()
 
     LookupSuggestions {
         id: suggestions
@@ -29,8 +36,23 @@ Popup {
         indices: panel.indices
     }
 
-    // The width the panel takes when the window has room for it.
-    property real preferredWidth: 340
+    SuggestionKeys {
+        id: keys
+
+        field: panel.anchorItem
+        active: panel.visible
+        count: panel.count
+        onChosen: function (row) {
+            const optionIndex = suggestions.optionIndexAt(row)
+            if (optionIndex >= 0)
+                panel.picked(optionIndex)
+        }
+        onDismissed: panel.dismissed()
+    }
+
+    // Another query lists other suggestions: the highlight does not carry over to whatever row
+    // now stands where it was.
+    onIndicesChanged: keys.current = -1
 
     parent: anchorItem
     padding: 0
@@ -92,6 +114,8 @@ Popup {
 
     contentItem: ListView { // qmllint disable deferred-property-id
         objectName: "lookupSuggestions"
+        Accessible.role: Accessible.List
+        Accessible.name: "Suggestions"
         clip: true
         model: suggestions.rows
         boundsBehavior: Flickable.StopAtBounds
@@ -100,11 +124,17 @@ Popup {
         delegate: ItemDelegate {
             id: row
 
+            required property int index
             required property int optionIndex
             required property string label
 
             objectName: "lookupRow"
             Accessible.name: row.label
+            Accessible.selectable: true
+            Accessible.selected: row.index === panel.currentRow
+            highlighted: row.index === panel.currentRow
+            // Scrolled to when the keyboard reaches it below or above the panel's edge.
+            onHighlightedChanged: if (row.highlighted) row.ListView.view.positionViewAtIndex(row.index, ListView.Contain)
             width: ListView.view.width
             height: panel.rowHeight
             focusPolicy: Qt.NoFocus

@@ -30,3 +30,8 @@ void LookupSuggestions::rebuild()
     }
     m_rows.setRows(std::move(rows));
 }
+
+int LookupSuggestions::optionIndexAt(int row) const
+{
+    return row >= 0 && row < m_rows.rows().size() ? m_rows.at(row).optionIndex : -1;
+}

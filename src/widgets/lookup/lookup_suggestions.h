@@ -40,6 +40,8 @@ public:
     QList<int> indices() const { return m_indices; }
     void setIndices(const QList<int> &indices);
     RowListModel *rows() { return &m_rows; }
+    // The option shown on that row; -1 for a row that is not there.
+    Q_INVOKABLE int optionIndexAt(int row) const;
     const TypedRowModel<LookupSuggestionRow> &suggestionRows() const { return m_rows; }
 
 signals:
