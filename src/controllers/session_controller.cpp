@@ -669,7 +669,7 @@ QCoro::Task<> SessionController::recountQueue()
     // Counts read by an earlier call may come back after those of a later one: only the latest
     // are published.
     const int generation = ++m_recountGeneration;
-    const QList<OutboxEntryState> outbox = co_await api->offlineStore().readOutboxStates();
+    const QList<OutboxCount> outbox = co_await api->offlineStore().readOutboxCounts();
     if (!self || !api)
         co_return;
     const QList<OfflineConflict> conflicts = co_await api->sync().registrationConflicts();
@@ -677,12 +677,12 @@ QCoro::Task<> SessionController::recountQueue()
         co_return;
     const std::optional<QString> account = m_user ? std::optional<QString>(QString::number(m_user->id)) : std::nullopt;
     int waiting = 0;
-    for (const OutboxEntryState &entry : outbox) {
+    for (const OutboxCount &entries : outbox) {
         // Another account's changes are neither shown to this one nor sent by it.
-        if (entry.accountId && entry.accountId != account)
+        if (entries.accountId && entries.accountId != account)
             continue;
-        if (entry.status != QLatin1String("conflict"))
-            ++waiting;
+        if (entries.status != QLatin1String("conflict"))
+            waiting += entries.count;
     }
     // Signed out, nothing is shown as waiting: what the store keeps is no one's to send now.
     const int conflictCount = m_user ? static_cast<int>(conflicts.size()) : 0;

@@ -91,7 +91,7 @@ void prepareFile(const QString &path)
 #endif
 }
 
-enum class Statement : quint32 { Select, Insert, Upsert, Update, Delete, SelectColumns };
+enum class Statement : quint32 { Select, Insert, Upsert, Update, Delete, CountColumns };
 
 // Column sets are bit masks in the shape's code.
 constexpr int kMaxColumns = 16;
@@ -413,7 +413,7 @@ QList<RawRow> LocalDatabaseExecutor::selectRows(const TableSpec &table, const st
     return rows;
 }
 
-QList<RawRow> LocalDatabaseExecutor::selectColumnRows(const TableSpec &table, quint32 mask)
+QList<RawRow> LocalDatabaseExecutor::countColumnRows(const TableSpec &table, quint32 mask)
 {
     QList<int> chosen;
     for (int i = 0; i < table.columnCount; ++i) {
@@ -421,19 +421,21 @@ QList<RawRow> LocalDatabaseExecutor::selectColumnRows(const TableSpec &table, qu
             chosen.append(i);
     }
     if (chosen.isEmpty())
-        throw LocalDatabaseError(QStringLiteral("a selection of no column of \"%1\"").arg(QLatin1String(table.name)));
-    QSqlQuery &query = m_connection.prepared(shapeOf(table, Statement::SelectColumns, mask), [&] {
+        throw LocalDatabaseError(QStringLiteral("a count by no column of \"%1\"").arg(QLatin1String(table.name)));
+    QSqlQuery &query = m_connection.prepared(shapeOf(table, Statement::CountColumns, mask), [&] {
         QStringList columns;
         for (const int i : std::as_const(chosen))
             columns.append(selected(table.column(i)));
-        return QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QStringLiteral(", ")), quoted(table.name));
+        return QStringLiteral("SELECT %1, COUNT(*) FROM %2 GROUP BY %1")
+            .arg(columns.join(QStringLiteral(", ")), quoted(table.name));
     });
     Connection::execute(query);
+    const qsizetype width = chosen.size() + 1;
     QList<RawRow> rows;
     while (query.next()) {
         RawRow row;
-        row.reserve(chosen.size());
-        for (qsizetype i = 0; i < chosen.size(); ++i)
+        row.reserve(width);
+        for (qsizetype i = 0; i < width; ++i)
             row.append(query.value(int(i)));
         rows.append(std::move(row));
     }

@@ -74,11 +74,12 @@ public:
 
     template <typename Table> void deleteAll() { deleteRows(Table::spec()); }
 
-    // Only the columns of `mask` (bit i: column i) of every row, each row's values in column order:
-    // for what needs a few small columns of many rows without reading what else they carry.
-    template <typename Table> QList<local_db::RawRow> selectColumns(quint32 mask)
+    // Each distinct combination of the columns of `mask` (bit i: column i) once, its values in
+    // column order followed by the number of rows that hold it: a count that reads a few rows
+    // however large the table.
+    template <typename Table> QList<local_db::RawRow> countByColumns(quint32 mask)
     {
-        return selectColumnRows(Table::spec(), mask);
+        return countColumnRows(Table::spec(), mask);
     }
 
 private:
@@ -92,7 +93,7 @@ private:
     int updateRows(const local_db::TableSpec &table, const local_db::Condition &where,
                    const local_db::ColumnValues &values);
     void deleteRows(const local_db::TableSpec &table);
-    QList<local_db::RawRow> selectColumnRows(const local_db::TableSpec &table, quint32 mask);
+    QList<local_db::RawRow> countColumnRows(const local_db::TableSpec &table, quint32 mask);
 
     local_db::Connection &m_connection;
 };

@@ -435,14 +435,20 @@ QCoro::Task<> OfflineStore::enqueue(OfflineMutation mutation)
     return insertIfAbsent(std::move(mutation));
 }
 
-QCoro::Task<QList<OutboxEntryState>> OfflineStore::readOutboxStates()
+QCoro::Task<QList<OutboxCount>> OfflineStore::readOutboxCounts()
 {
     const QList<OfflineMutation> outbox = co_await readOutbox();
-    QList<OutboxEntryState> states;
-    states.reserve(outbox.size());
-    for (const OfflineMutation &entry : outbox)
-        states.append({entry.accountId, entry.status});
-    co_return states;
+    QList<OutboxCount> counts;
+    for (const OfflineMutation &entry : outbox) {
+        const auto same = std::find_if(counts.begin(), counts.end(), [&](const OutboxCount &count) {
+            return count.accountId == entry.accountId && count.status == entry.status;
+        });
+        if (same != counts.end())
+            ++same->count;
+        else
+            counts.append({entry.accountId, entry.status, 1});
+    }
+    co_return counts;
 }
 
 QCoro::Task<> OfflineStore::insertIfAbsent(OfflineMutation mutation)
@@ -481,21 +487,21 @@ QCoro::Task<QList<OfflineMutation>> SqliteOfflineStore::readOutbox()
     co_return mutations;
 }
 
-QCoro::Task<QList<OutboxEntryState>> SqliteOfflineStore::readOutboxStates()
+QCoro::Task<QList<OutboxCount>> SqliteOfflineStore::readOutboxCounts()
 {
     const quint32 mask = quint32(1) << Outbox::accountId.index | quint32(1) << Outbox::status.index;
     // The account column comes after the status column in the table.
     static_assert(Outbox::status.index < Outbox::accountId.index);
     const QList<local_db::RawRow> rows =
-        co_await m_database->transaction([mask](LocalDatabaseExecutor &db) { return db.selectColumns<Outbox>(mask); });
-    QList<OutboxEntryState> states;
-    states.reserve(rows.size());
+        co_await m_database->transaction([mask](LocalDatabaseExecutor &db) { return db.countByColumns<Outbox>(mask); });
+    QList<OutboxCount> counts;
+    counts.reserve(rows.size());
     for (const local_db::RawRow &row : rows) {
         const QVariant &account = row.at(1);
-        states.append(
-            {account.isNull() ? std::nullopt : std::optional<QString>(account.toString()), row.at(0).toString()});
+        counts.append({account.isNull() ? std::nullopt : std::optional<QString>(account.toString()),
+                       row.at(0).toString(), row.at(2).toInt()});
     }
-    co_return states;
+    co_return counts;
 }
 
 QCoro::Task<> SqliteOfflineStore::writeOutbox(QList<OfflineMutation> mutations)

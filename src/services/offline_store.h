@@ -82,12 +82,14 @@ signals:
     void queueChanged();
 };
 
-// Whose an outbox entry is and where it stands: what counting the changes still to send needs.
-struct QUILLMAR_EXPORT OutboxEntryState {
+// How many outbox entries of one account stand at one status: what counting the changes still to
+// send needs.
+struct QUILLMAR_EXPORT OutboxCount {
     std::optional<QString> accountId;
     QString status;
+    int count = 0;
 
-    bool operator==(const OutboxEntryState &other) const = default;
+    bool operator==(const OutboxCount &other) const = default;
 };
 
 // A read-modify-write of the whole outbox. It runs on the database worker, inside the transaction
@@ -107,9 +109,9 @@ public:
     QCoro::Task<> enqueue(OfflineMutation mutation);
 
     virtual QCoro::Task<QList<OfflineMutation>> readOutbox() = 0;
-    // The account and status of every outbox entry, in no particular order. The default reads the
-    // whole outbox; a store may read the two columns alone.
-    virtual QCoro::Task<QList<OutboxEntryState>> readOutboxStates();
+    // The number of outbox entries of each account and status found, in no particular order. The
+    // default reads the whole outbox; a store may count without reading the entries.
+    virtual QCoro::Task<QList<OutboxCount>> readOutboxCounts();
     // Replaces the whole outbox in one transaction; a list holding one id twice changes nothing.
     virtual QCoro::Task<> writeOutbox(QList<OfflineMutation> mutations) = 0;
     // Applies `edit` to the current outbox and stores its result, as one step that no other
@@ -157,9 +159,9 @@ public:
     ~SqliteOfflineStore() override;
 
     QCoro::Task<QList<OfflineMutation>> readOutbox() override;
-    // Without the bodies: the count follows every queued change, and decoding the whole outbox
-    // each time made queueing slower the longer the outbox grew.
-    QCoro::Task<QList<OutboxEntryState>> readOutboxStates() override;
+    // Counted by SQLite: the count follows every queued change, and reading every entry each time
+    // made queueing slower the longer the outbox grew.
+    QCoro::Task<QList<OutboxCount>> readOutboxCounts() override;
     QCoro::Task<> writeOutbox(QList<OfflineMutation> mutations) override;
     QCoro::Task<> updateOutbox(OutboxEdit edit) override;
     QCoro::Task<std::optional<Json>> readCache(QString key) override;

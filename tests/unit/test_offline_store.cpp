@@ -187,29 +187,39 @@ private slots:
 
     // The pending count reads two columns alone; they must tell what the whole outbox tells: whose
     // each entry is (nobody's for a row not yet attributed) and where it stands.
-    void outboxStatesAreThoseOfTheOutbox()
+    void outboxCountsAreThoseOfTheOutbox()
     {
         OfflineMutation mine = mutation(QStringLiteral("mine"));
         mine.accountId = QStringLiteral("7");
-        OfflineMutation theirs = mutation(QStringLiteral("theirs"), 1).failed(QStringLiteral("Conflit"), true, kBase);
+        OfflineMutation mineToo = mutation(QStringLiteral("mine too"), 1);
+        mineToo.accountId = QStringLiteral("7");
+        OfflineMutation mineInConflict =
+            mutation(QStringLiteral("mine in conflict"), 2).failed(QStringLiteral("Conflit"), true, kBase);
+        mineInConflict.accountId = QStringLiteral("7");
+        OfflineMutation theirs = mutation(QStringLiteral("theirs"), 3).failed(QStringLiteral("Conflit"), true, kBase);
         theirs.accountId = QStringLiteral("9");
         const OfflineMutation unowned =
-            mutation(QStringLiteral("unowned"), 2).failed(QStringLiteral("Erreur"), false, kBase);
-        test::waitFor(m_store->writeOutbox({mine, theirs, unowned}));
+            mutation(QStringLiteral("unowned"), 4).failed(QStringLiteral("Erreur"), false, kBase);
+        const OfflineMutation unownedToo =
+            mutation(QStringLiteral("unowned too"), 5).failed(QStringLiteral("Erreur"), false, kBase);
+        test::waitFor(m_store->writeOutbox({mine, theirs, unowned, mineInConflict, unownedToo, mineToo}));
 
         // In no particular order: compared as sorted texts.
-        const auto texts = [](const QList<OutboxEntryState> &states) {
+        const auto texts = [](const QList<OutboxCount> &counts) {
             QStringList found;
-            for (const OutboxEntryState &state : states)
-                found.append(state.accountId.value_or(QStringLiteral("(none)")) + u' ' + state.status);
+            for (const OutboxCount &count : counts)
+                found.append(count.accountId.value_or(QStringLiteral("(none)")) + u' ' + count.status + u' ' +
+                             QString::number(count.count));
             found.sort();
             return found;
         };
-        const QStringList expected{QStringLiteral("(none) retry"), QStringLiteral("7 pending"),
-                                   QStringLiteral("9 conflict")};
+        const QStringList expected{QStringLiteral("(none) retry 2"), QStringLiteral("7 conflict 1"),
+                                   QStringLiteral("7 pending 2"), QStringLiteral("9 conflict 1")};
         GenericStore whole(*m_store);
-        QCOMPARE(texts(test::waitFor(whole.readOutboxStates())), expected);
-        QCOMPARE(texts(test::waitFor(m_store->readOutboxStates())), expected);
+        QCOMPARE(texts(test::waitFor(whole.readOutboxCounts())), expected);
+        QCOMPARE(texts(test::waitFor(m_store->readOutboxCounts())), expected);
+        test::waitFor(m_store->writeOutbox({}));
+        QVERIFY(test::waitFor(m_store->readOutboxCounts()).isEmpty());
     }
 
     void failedBacksOffExponentially_data()
