@@ -91,7 +91,7 @@ void prepareFile(const QString &path)
 #endif
 }
 
-enum class Statement : quint32 { Select, Insert, Upsert, Update, Delete, CountColumns };
+enum class Statement : quint32 { Select, Insert, Upsert, Update, Delete, CountColumns, DataVersion };
 
 // Column sets are bit masks in the shape's code.
 constexpr int kMaxColumns = 16;
@@ -411,6 +411,17 @@ QList<RawRow> LocalDatabaseExecutor::selectRows(const TableSpec &table, const st
     }
     query.finish();
     return rows;
+}
+
+qint64 LocalDatabaseExecutor::dataVersion()
+{
+    // Of no table: a shape no table's statement can have.
+    const Shape shape{nullptr, quint32(Statement::DataVersion)};
+    QSqlQuery &query = m_connection.prepared(shape, [] { return QStringLiteral("PRAGMA data_version"); });
+    Connection::execute(query);
+    const qint64 version = query.next() ? query.value(0).toLongLong() : 0;
+    query.finish();
+    return version;
 }
 
 QList<RawRow> LocalDatabaseExecutor::countColumnRows(const TableSpec &table, quint32 mask)

@@ -82,6 +82,10 @@ public:
         return countColumnRows(Table::spec(), mask);
     }
 
+    // SQLite's data version of the file: it moves when another connection (another process on
+    // the same file) commits a change, never for this connection's own.
+    qint64 dataVersion();
+
 private:
     friend class QuillmarLocalDatabase;
     explicit LocalDatabaseExecutor(local_db::Connection &connection) : m_connection(connection) {}

@@ -9,12 +9,26 @@
 #include <QtCore/QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <coroutine>
 #include <map>
 #include <mutex>
 #include <stdexcept>
 #include <vector>
+
+// The session reads what is waiting after every change queued: counting the outbox each time
+// made a week of changes queued offline slower with every change. The counts are kept instead for
+// the file's one connection, and touched only by its worker's jobs: a change queued by
+// insertIfAbsent adds to them, every other write of the outbox forgets them, and so does a change
+// committed by another connection on the file (another process); forgotten counts are counted
+// again when next read.
+struct OutboxTally {
+    std::optional<QList<OutboxCount>> counts;
+    qint64 dataVersion = 0;
+    // Set from the UI thread when a queued change that was counted failed to commit.
+    std::atomic<bool> stale = false;
+};
 
 namespace {
 
@@ -367,6 +381,68 @@ template <typename Write> QCoro::Task<> announceAfter(Write write, QPointer<Offl
     announce(events);
 }
 
+std::shared_ptr<OutboxTally> tallyFor(const QString &path)
+{
+    static std::mutex mutex;
+    static std::map<QString, std::weak_ptr<OutboxTally>> tallies;
+    std::lock_guard lock(mutex);
+    std::weak_ptr<OutboxTally> &slot = tallies[path];
+    std::shared_ptr<OutboxTally> tally = slot.lock();
+    if (!tally) {
+        tally = std::make_shared<OutboxTally>();
+        slot = tally;
+    }
+    return tally;
+}
+
+void addTo(QList<OutboxCount> &counts, const std::optional<QString> &accountId, const QString &status)
+{
+    const auto same = std::find_if(counts.begin(), counts.end(), [&](const OutboxCount &count) {
+        return count.accountId == accountId && count.status == status;
+    });
+    if (same != counts.end())
+        ++same->count;
+    else
+        counts.append({accountId, status, 1});
+}
+
+QList<OutboxCount> countedOutbox(OutboxTally &tally, LocalDatabaseExecutor &db)
+{
+    const qint64 version = db.dataVersion();
+    if (tally.stale.exchange(false) || !tally.counts || version != tally.dataVersion) {
+        const quint32 mask = quint32(1) << Outbox::accountId.index | quint32(1) << Outbox::status.index;
+        // The account column comes after the status column in the table.
+        static_assert(Outbox::status.index < Outbox::accountId.index);
+        QList<OutboxCount> counts;
+        for (const local_db::RawRow &row : db.countByColumns<Outbox>(mask)) {
+            const QVariant &account = row.at(1);
+            counts.append({account.isNull() ? std::nullopt : std::optional<QString>(account.toString()),
+                           row.at(0).toString(), row.at(2).toInt()});
+        }
+        tally.counts = std::move(counts);
+        tally.dataVersion = version;
+    }
+    return *tally.counts;
+}
+
+// An insert whose commit failed may have been counted: the counts are read again, and whoever
+// shows them is told to read them.
+QCoro::Task<> insertAnnounced(QCoro::Task<> write, std::shared_ptr<OutboxTally> tally,
+                              QPointer<OfflineStoreEvents> events)
+{
+    std::exception_ptr failure;
+    try {
+        co_await std::move(write);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure)
+        tally->stale = true;
+    announce(events);
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
 } // namespace
 
 // ---- OfflineMutation ----
@@ -439,15 +515,8 @@ QCoro::Task<QList<OutboxCount>> OfflineStore::readOutboxCounts()
 {
     const QList<OfflineMutation> outbox = co_await readOutbox();
     QList<OutboxCount> counts;
-    for (const OfflineMutation &entry : outbox) {
-        const auto same = std::find_if(counts.begin(), counts.end(), [&](const OutboxCount &count) {
-            return count.accountId == entry.accountId && count.status == entry.status;
-        });
-        if (same != counts.end())
-            ++same->count;
-        else
-            counts.append({entry.accountId, entry.status, 1});
-    }
+    for (const OfflineMutation &entry : outbox)
+        addTo(counts, entry.accountId, entry.status);
     co_return counts;
 }
 
@@ -465,7 +534,7 @@ QCoro::Task<> OfflineStore::insertIfAbsent(OfflineMutation mutation)
 // ---- SqliteOfflineStore ----
 
 SqliteOfflineStore::SqliteOfflineStore(const QString &databaseFolder)
-    : m_database(std::make_unique<QuillmarLocalDatabase>(databaseFolder))
+    : m_database(std::make_unique<QuillmarLocalDatabase>(databaseFolder)), m_tally(tallyFor(m_database->filePath()))
 {
 }
 
@@ -489,31 +558,23 @@ QCoro::Task<QList<OfflineMutation>> SqliteOfflineStore::readOutbox()
 
 QCoro::Task<QList<OutboxCount>> SqliteOfflineStore::readOutboxCounts()
 {
-    const quint32 mask = quint32(1) << Outbox::accountId.index | quint32(1) << Outbox::status.index;
-    // The account column comes after the status column in the table.
-    static_assert(Outbox::status.index < Outbox::accountId.index);
-    const QList<local_db::RawRow> rows =
-        co_await m_database->transaction([mask](LocalDatabaseExecutor &db) { return db.countByColumns<Outbox>(mask); });
-    QList<OutboxCount> counts;
-    counts.reserve(rows.size());
-    for (const local_db::RawRow &row : rows) {
-        const QVariant &account = row.at(1);
-        counts.append({account.isNull() ? std::nullopt : std::optional<QString>(account.toString()),
-                       row.at(0).toString(), row.at(2).toInt()});
-    }
-    co_return counts;
+    return m_database->transaction([tally = m_tally](LocalDatabaseExecutor &db) { return countedOutbox(*tally, db); });
 }
 
 QCoro::Task<> SqliteOfflineStore::writeOutbox(QList<OfflineMutation> mutations)
 {
-    auto write = m_database->transaction(
-        [mutations = std::move(mutations)](LocalDatabaseExecutor &db) { rewrite(db, mutations); });
+    auto write =
+        m_database->transaction([mutations = std::move(mutations), tally = m_tally](LocalDatabaseExecutor &db) {
+            tally->counts.reset();
+            rewrite(db, mutations);
+        });
     return announceAfter(std::move(write), eventsHandle());
 }
 
 QCoro::Task<> SqliteOfflineStore::updateOutbox(OutboxEdit edit)
 {
-    auto write = m_database->transaction([edit = std::move(edit)](LocalDatabaseExecutor &db) {
+    auto write = m_database->transaction([edit = std::move(edit), tally = m_tally](LocalDatabaseExecutor &db) {
+        tally->counts.reset();
         const QList<OfflineMutation> current = readAll(db);
         store(db, current, edit(current));
     });
@@ -522,11 +583,14 @@ QCoro::Task<> SqliteOfflineStore::updateOutbox(OutboxEdit edit)
 
 QCoro::Task<> SqliteOfflineStore::insertIfAbsent(OfflineMutation mutation)
 {
-    auto write = m_database->transaction([mutation = std::move(mutation)](LocalDatabaseExecutor &db) {
-        if (!db.selectByKey<Outbox>(mutation.id))
-            db.insert<Outbox>(toWrite(mutation));
+    auto write = m_database->transaction([mutation = std::move(mutation), tally = m_tally](LocalDatabaseExecutor &db) {
+        if (db.selectByKey<Outbox>(mutation.id))
+            return;
+        db.insert<Outbox>(toWrite(mutation));
+        if (tally->counts)
+            addTo(*tally->counts, mutation.accountId, mutation.status);
     });
-    return announceAfter(std::move(write), eventsHandle());
+    return insertAnnounced(std::move(write), m_tally, eventsHandle());
 }
 
 QCoro::Task<std::optional<Json>> SqliteOfflineStore::readCache(QString key)
@@ -605,7 +669,8 @@ void cacheAnswerBehind(SqliteOfflineStore &store, QString key, const Json &docum
 QCoro::Task<> SqliteOfflineStore::clearAll()
 {
     queueOpenBatch(*m_database);
-    auto write = m_database->transaction([](LocalDatabaseExecutor &db) {
+    auto write = m_database->transaction([tally = m_tally](LocalDatabaseExecutor &db) {
+        tally->counts.reset();
         db.deleteAll<Cache>();
         db.deleteAll<Outbox>();
         db.deleteAll<Conflicts>();
@@ -660,24 +725,26 @@ QCoro::Task<> SqliteOfflineStore::markConflictResolved(QString operationId)
 
 QCoro::Task<> SqliteOfflineStore::adoptUnowned(QString accountId)
 {
-    auto write = m_database->transaction([accountId = std::move(accountId)](LocalDatabaseExecutor &db) {
-        const QList<OfflineMutation> current = readAll(db);
-        QList<OfflineMutation> next = current;
-        bool changed = false;
-        for (OfflineMutation &entry : next) {
-            if (!entry.accountId) {
-                entry.accountId = accountId;
-                changed = true;
+    auto write =
+        m_database->transaction([accountId = std::move(accountId), tally = m_tally](LocalDatabaseExecutor &db) {
+            tally->counts.reset();
+            const QList<OfflineMutation> current = readAll(db);
+            QList<OfflineMutation> next = current;
+            bool changed = false;
+            for (OfflineMutation &entry : next) {
+                if (!entry.accountId) {
+                    entry.accountId = accountId;
+                    changed = true;
+                }
             }
-        }
-        if (changed)
-            rewrite(db, next);
-        for (const SyncConflict &row : db.select<Conflicts>()) {
-            if (!row.accountId)
-                db.update<Conflicts>(Conflicts::operationId.equals(row.operationId),
-                                     {.accountId = std::optional<QString>(accountId)});
-        }
-    });
+            if (changed)
+                rewrite(db, next);
+            for (const SyncConflict &row : db.select<Conflicts>()) {
+                if (!row.accountId)
+                    db.update<Conflicts>(Conflicts::operationId.equals(row.operationId),
+                                         {.accountId = std::optional<QString>(accountId)});
+            }
+        });
     return announceAfter(std::move(write), eventsHandle());
 }
 
@@ -685,7 +752,8 @@ QCoro::Task<> SqliteOfflineStore::forgetAccount(QString accountId, std::optional
 {
     queueOpenBatch(*m_database);
     auto write = m_database->transaction(
-        [accountId = std::move(accountId), entries = std::move(entries)](LocalDatabaseExecutor &db) {
+        [accountId = std::move(accountId), entries = std::move(entries), tally = m_tally](LocalDatabaseExecutor &db) {
+        tally->counts.reset();
         db.deleteAll<Cache>();
         const QList<OfflineMutation> current = readAll(db);
         QList<OfflineMutation> kept;

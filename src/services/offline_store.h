@@ -152,6 +152,8 @@ private:
 };
 
 // The offline store over the local SQLite database.
+struct OutboxTally;
+
 class QUILLMAR_EXPORT SqliteOfflineStore final : public OfflineStore {
 public:
     // The database file lies in `databaseFolder`, or in the user's documents folder when empty.
@@ -159,8 +161,8 @@ public:
     ~SqliteOfflineStore() override;
 
     QCoro::Task<QList<OfflineMutation>> readOutbox() override;
-    // Counted by SQLite: the count follows every queued change, and reading every entry each time
-    // made queueing slower the longer the outbox grew.
+    // Counted by SQLite once, then kept up to date by the changes queued: the count follows every
+    // queued change, and counting the outbox each time made queueing slower the longer it grew.
     QCoro::Task<QList<OutboxCount>> readOutboxCounts() override;
     QCoro::Task<> writeOutbox(QList<OfflineMutation> mutations) override;
     QCoro::Task<> updateOutbox(OutboxEdit edit) override;
@@ -183,4 +185,6 @@ protected:
 
 private:
     std::unique_ptr<QuillmarLocalDatabase> m_database;
+    // Shared by every store on the same file, as its connection is.
+    std::shared_ptr<OutboxTally> m_tally;
 };

@@ -95,6 +95,17 @@ std::optional<Json> rowOnDisk(const QString &databasePath, const QString &key)
     return found;
 }
 
+// Counts in no particular order, compared as sorted texts.
+QStringList countTexts(const QList<OutboxCount> &counts)
+{
+    QStringList found;
+    for (const OutboxCount &count : counts)
+        found.append(count.accountId.value_or(QStringLiteral("(none)")) + u' ' + count.status + u' ' +
+                     QString::number(count.count));
+    found.sort();
+    return found;
+}
+
 } // namespace
 
 class TestOfflineStore : public QObject {
@@ -204,22 +215,84 @@ private slots:
             mutation(QStringLiteral("unowned too"), 5).failed(QStringLiteral("Erreur"), false, kBase);
         test::waitFor(m_store->writeOutbox({mine, theirs, unowned, mineInConflict, unownedToo, mineToo}));
 
-        // In no particular order: compared as sorted texts.
-        const auto texts = [](const QList<OutboxCount> &counts) {
-            QStringList found;
-            for (const OutboxCount &count : counts)
-                found.append(count.accountId.value_or(QStringLiteral("(none)")) + u' ' + count.status + u' ' +
-                             QString::number(count.count));
-            found.sort();
-            return found;
-        };
         const QStringList expected{QStringLiteral("(none) retry 2"), QStringLiteral("7 conflict 1"),
                                    QStringLiteral("7 pending 2"), QStringLiteral("9 conflict 1")};
         GenericStore whole(*m_store);
-        QCOMPARE(texts(test::waitFor(whole.readOutboxCounts())), expected);
-        QCOMPARE(texts(test::waitFor(m_store->readOutboxCounts())), expected);
+        QCOMPARE(countTexts(test::waitFor(whole.readOutboxCounts())), expected);
+        QCOMPARE(countTexts(test::waitFor(m_store->readOutboxCounts())), expected);
         test::waitFor(m_store->writeOutbox({}));
         QVERIFY(test::waitFor(m_store->readOutboxCounts()).isEmpty());
+    }
+
+    // The counts are kept between reads: every way the outbox changes must reach them, a second
+    // store on the same file and another connection's commit included.
+    void outboxCountsFollowEveryChange()
+    {
+        GenericStore whole(*m_store);
+        const auto checkCounts = [&](const char *step) {
+            const QStringList kept = countTexts(test::waitFor(m_store->readOutboxCounts()));
+            const QStringList counted = countTexts(test::waitFor(whole.readOutboxCounts()));
+            if (kept != counted)
+                qWarning() << step << "kept" << kept << "counted" << counted;
+            return kept == counted;
+        };
+        const auto owned = [](const QString &id, const QString &account, int seconds) {
+            OfflineMutation m = mutation(id, seconds);
+            m.accountId = account;
+            return m;
+        };
+        QVERIFY(checkCounts("empty"));
+        test::waitFor(m_store->enqueue(owned(QStringLiteral("a"), QStringLiteral("7"), 0)));
+        test::waitFor(m_store->enqueue(owned(QStringLiteral("a"), QStringLiteral("7"), 0)));
+        test::waitFor(m_store->enqueue(owned(QStringLiteral("b"), QStringLiteral("9"), 1)));
+        test::waitFor(m_store->enqueue(mutation(QStringLiteral("c"), 2)));
+        QCOMPARE(countTexts(test::waitFor(m_store->readOutboxCounts())),
+                 QStringList({QStringLiteral("(none) pending 1"), QStringLiteral("7 pending 1"),
+                              QStringLiteral("9 pending 1")}));
+        test::waitFor(m_store->enqueue(owned(QStringLiteral("d"), QStringLiteral("7"), 3)));
+        QVERIFY(checkCounts("queued after a read"));
+
+        test::waitFor(m_store->updateOutbox([](QList<OfflineMutation> current) {
+            for (OfflineMutation &entry : current) {
+                if (entry.id == QLatin1String("a"))
+                    entry = entry.failed(QStringLiteral("Conflit"), true, kBase);
+            }
+            return current;
+        }));
+        QVERIFY(checkCounts("a conflict"));
+        test::waitFor(m_store->enqueue(owned(QStringLiteral("e"), QStringLiteral("7"), 4)));
+        test::waitFor(m_store->adoptUnowned(QStringLiteral("7")));
+        QVERIFY(checkCounts("adopted"));
+
+        {
+            SqliteOfflineStore sameFile(m_dir->path());
+            test::waitFor(sameFile.enqueue(owned(QStringLiteral("f"), QStringLiteral("9"), 5)));
+        }
+        QVERIFY(checkCounts("queued by a second store"));
+
+        // Another process on the file, as SQLite sees it: a connection of its own.
+        test::waitFor(m_store->readOutboxCounts());
+        {
+            QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+            raw.setDatabaseName(m_store->database().filePath());
+            QVERIFY(raw.open());
+            QSqlQuery query(raw);
+            QVERIFY(query.exec(
+                QStringLiteral(R"(UPDATE "outbox_operations" SET "status" = 'retry' WHERE "id" IN ('b', 'f'))")));
+            query.finish();
+            raw.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("other"));
+        QVERIFY(checkCounts("changed by another connection"));
+
+        test::waitFor(m_store->forgetAccount(QStringLiteral("9"), std::nullopt));
+        QVERIFY(checkCounts("an account forgotten"));
+        test::waitFor(m_store->writeOutbox({owned(QStringLiteral("g"), QStringLiteral("9"), 6)}));
+        test::waitFor(m_store->enqueue(owned(QStringLiteral("h"), QStringLiteral("9"), 7)));
+        QCOMPARE(countTexts(test::waitFor(m_store->readOutboxCounts())), QStringList({QStringLiteral("9 pending 2")}));
+        test::waitFor(m_store->clearAll());
+        test::waitFor(m_store->enqueue(owned(QStringLiteral("i"), QStringLiteral("7"), 8)));
+        QCOMPARE(countTexts(test::waitFor(m_store->readOutboxCounts())), QStringList({QStringLiteral("7 pending 1")}));
     }
 
     void failedBacksOffExponentially_data()
