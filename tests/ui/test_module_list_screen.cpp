@@ -3,6 +3,7 @@
 #include "screens/module_list/module_list_screen_state.h"
 #include "support/qml_harness.h"
 #include "support/session_fixture.h"
+#include "support/test_waits.h"
 #include "widgets/dialogs/dialogs.h"
 #include "widgets/snack_bars/snack_bars.h"
 
@@ -45,6 +46,7 @@ private slots:
     void tableFromNineHundred_data();
     void tableFromNineHundred();
     void parentGradesGroupedAtHundredPerPage();
+    void parentGradesOfAClassMakeOnlyTheRowsInView();
     void tapOnReceivedMessageOnly();
     void floatingButton_data();
     void floatingButton();
@@ -253,12 +255,110 @@ void ModuleListScreenTest::parentGradesGroupedAtHundredPerPage()
                                   {"student", {{"id", 3}, {"first_name", "Awa"}, {"last_name", "Diallo"}}}}})));
     QmlHarness harness(QSize(1280, 800));
     QVERIFY(harness.createScreen(QStringLiteral("ModuleListScreen"), screenProperties(s, "notes")));
-    QTRY_VERIFY(shown(harness.find(QStringLiteral("moduleParentNotes"))));
+    QTRY_VERIFY(shown(harness.find(QStringLiteral("studentNotesName"))));
+    QCOMPARE(harness.find(QStringLiteral("studentNotesName"))->property("text").toString(),
+             QStringLiteral("Diallo Awa"));
+    QCOMPARE(harness.find(QStringLiteral("noteScore"))->property("text").toString(), QStringLiteral("14"));
     QCOMPARE(harness.findAll(QStringLiteral("moduleTableRow")).size(), 0);
     QVERIFY(!shown(harness.find(QStringLiteral("moduleTableHeader"))));
     const QList<RecordedRequest> asked = s.fixture.server.requestsTo("/api/notes");
     QCOMPARE(asked.size(), 1);
     QCOMPARE(asked[0].target, QStringLiteral("/api/notes?page=1&itemsPerPage=100"));
+    QmlHarness::verifyNoWarnings();
+}
+
+namespace {
+
+struct ClassNote {
+    int pupil;
+    int subject;
+    int term;
+};
+
+// The note of a class of 40 pupils, 8 subjects and 3 terms that `index` stands for: the notes go
+// round the pupils, then the subjects, then the terms.
+ClassNote classNote(int index)
+{
+    return {index % 40, (index / 40) % 8, (index / 320) % 3};
+}
+
+// `count` notes of that class, each of its own kind ("Devoir <index>") and undated, so that each
+// period lists its notes in the order given.
+Json classNotes(int count)
+{
+    Json records = Json::array();
+    for (int i = 0; i < count; ++i) {
+        const ClassNote note = classNote(i);
+        records.push_back(
+            Json{{"id", 5000 + i},
+                 {"student",
+                  {{"id", 100 + note.pupil},
+                   {"first_name", "Awa"},
+                   {"last_name", json::toStd(QStringLiteral("Koné %1").arg(note.pupil, 2, 10, QLatin1Char('0')))}}},
+                 {"subject",
+                  {{"id", 1 + note.subject}, {"name", json::toStd(QStringLiteral("Matière %1").arg(note.subject))}}},
+                 {"academic_period",
+                  {{"id", 1 + note.term},
+                   {"label", "Trimestre " + std::to_string(note.term + 1)},
+                   {"position", note.term + 1}}},
+                 {"evaluation_type", "Devoir " + std::to_string(i)},
+                 {"score", 8 + (i % 25) * 0.5}});
+    }
+    return records;
+}
+
+// The items of that name under `item`, visible or not.
+QList<QQuickItem *> itemsNamed(QQuickItem *item, const QString &name)
+{
+    QList<QQuickItem *> found;
+    if (item->objectName() == name)
+        found.append(item);
+    for (QQuickItem *child : item->childItems())
+        found << itemsNamed(child, name);
+    return found;
+}
+
+} // namespace
+
+// A class's whole year of notes: the report makes the rows in view and a few around them, not one
+// per note; scrolled to its end, it shows the last pupil's last note above the list's foot.
+void ModuleListScreenTest::parentGradesOfAClassMakeOnlyTheRowsInView()
+{
+    constexpr int kNotes = 5000;
+    SessionFixture s(SessionFixture::State::SignedIn, {QStringLiteral("ROLE_PARENT")});
+    s.fixture.server.answer("/api/notes", FakeReply::ok(classNotes(kNotes)));
+    QmlHarness harness(QSize(1280, 800));
+    QVERIFY(harness.createScreen(QStringLiteral("ModuleListScreen"), screenProperties(s, "notes")));
+    QTRY_VERIFY_WITH_TIMEOUT(shown(harness.find(QStringLiteral("noteType"))), test::kWaitMs);
+    QVERIFY(harness.waitForFrame());
+    auto *list = harness.find(QStringLiteral("moduleRecordList"));
+    QVERIFY(list);
+    // An 800-pixel window shows about ten notes; each made note costs as much as one on screen.
+    QVERIFY2(itemsNamed(list, QStringLiteral("noteType")).size() < 60,
+             qPrintable(QString::number(itemsNamed(list, QStringLiteral("noteType")).size())));
+    QCOMPARE(harness.find(QStringLiteral("studentNotesName"))->property("text").toString(),
+             QStringLiteral("Koné 00 Awa"));
+
+    // The last pupil's last subject's last term, its notes in the order given.
+    int last = -1;
+    for (int i = 0; i < kNotes; ++i) {
+        const ClassNote note = classNote(i);
+        if (note.pupil == 39 && note.subject == 7 && note.term == 2)
+            last = i;
+    }
+    QVERIFY(last >= 0);
+    QVERIFY(QMetaObject::invokeMethod(list, "positionViewAtEnd"));
+    QVERIFY(harness.waitForFrame());
+    const QRectF view = list->mapRectToScene(QRectF(0, 0, list->width(), list->height()));
+    QQuickItem *lowest = nullptr;
+    for (QQuickItem *type : itemsNamed(list, QStringLiteral("noteType"))) {
+        const QRectF at = type->mapRectToScene(QRectF(0, 0, type->width(), type->height()));
+        if (type->isVisible() && view.contains(at) && (!lowest || at.y() > lowest->mapToScene(QPointF()).y()))
+            lowest = type;
+    }
+    QVERIFY(lowest);
+    QCOMPARE(lowest->property("text").toString(), QStringLiteral("Devoir %1").arg(last));
+    QVERIFY(itemsNamed(list, QStringLiteral("noteType")).size() < 60);
     QmlHarness::verifyNoWarnings();
 }
 

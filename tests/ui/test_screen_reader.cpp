@@ -11,6 +11,7 @@
 #include "support/qml_harness.h"
 #include "support/reader_bridge.h"
 #include "support/root_fixture.h"
+#include "support/session_fixture.h"
 #include "support/wait_for.h"
 
 #include <QtCore/QTemporaryDir>
@@ -138,6 +139,7 @@ private slots:
     void welcomeThenSignInAreNamed();
     void signedInDashboardIsRead();
     void dashboardTabsAreRead();
+    void parentGradesAreRead();
 };
 
 void ScreenReaderTest::welcomeThenSignInAreNamed()
@@ -313,6 +315,62 @@ void ScreenReaderTest::dashboardTabsAreRead()
         others.removeAt(tab);
         QCOMPARE(silentOrRepeatedTexts(window, others), QStringList());
     }
+}
+
+namespace {
+
+// The names of the visible texts under `node` that are among `wanted`, in the order a reader
+// walks them.
+QStringList textsAmong(QAccessibleInterface *node, const QStringList &wanted, int depth = 0)
+{
+    if (node->state().invisible)
+        return {};
+    QStringList found;
+    if (node->role() == QAccessible::StaticText && wanted.contains(node->text(QAccessible::Name)))
+        found.append(node->text(QAccessible::Name));
+    for (int i = 0; depth < 30 && i < node->childCount(); ++i) {
+        if (QAccessibleInterface *child = node->child(i))
+            found << textsAmong(child, wanted, depth + 1);
+    }
+    return found;
+}
+
+Json grade(int id, const char *type, const char *date, double score)
+{
+    return Json{{"id", id},
+                {"student", {{"id", 3}, {"first_name", "Awa"}, {"last_name", "Diallo"}}},
+                {"subject", {{"id", 1}, {"name", "Maths"}}},
+                {"academic_period", {{"id", 5}, {"label", "Trimestre 1"}, {"position", 1}}},
+                {"evaluation_type", type},
+                {"evaluation_date", date},
+                {"score", score}};
+}
+
+} // namespace
+
+// A parent's grades, drawn as rows that the list makes as it reaches them: the pupil, the subject,
+// the period and each note are read as texts, in the order they are drawn, none silent.
+void ScreenReaderTest::parentGradesAreRead()
+{
+    SessionFixture s(SessionFixture::State::SignedIn, {QStringLiteral("ROLE_PARENT")});
+    s.fixture.server.answer("/api/notes", FakeReply::ok(Json::array({grade(1, "Devoir", "2024-03-05", 14),
+                                                                     grade(2, "Oral", "2024-02-01", 11.5)})));
+    QmlHarness harness(QSize(1280, 800));
+    QVERIFY(harness.createScreen(QStringLiteral("ModuleListScreen"),
+                                 {{QStringLiteral("session"), QVariant::fromValue(&s.session)},
+                                  {QStringLiteral("moduleKey"), QStringLiteral("notes")}}));
+    QTRY_VERIFY_WITH_TIMEOUT(harness.find(QStringLiteral("noteScore")), 5000);
+    QVERIFY(startReaderBridge());
+    QAccessibleInterface *window = QAccessible::queryAccessibleInterface(harness.window());
+    QVERIFY(window);
+    const QStringList report{QStringLiteral("Diallo Awa"),  QStringLiteral("1 matière · 2 notes"),
+                             QStringLiteral("Maths"),       QStringLiteral("2 notes · 1 période"),
+                             QStringLiteral("Trimestre 1"), QStringLiteral("2"),
+                             QStringLiteral("Devoir"),      QStringLiteral("05/03/2024"),
+                             QStringLiteral("14"),          QStringLiteral("Oral"),
+                             QStringLiteral("01/02/2024"),  QStringLiteral("11.5")};
+    QTRY_COMPARE_WITH_TIMEOUT(textsAmong(window, report), report, 5000);
+    QCOMPARE(silentOrRepeatedTexts(window), QStringList());
 }
 
 QTEST_MAIN(ScreenReaderTest)

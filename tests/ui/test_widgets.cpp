@@ -94,6 +94,7 @@ private slots:
     void refreshThatFailsEndsItsIndicator();
     void growingHeaderKeepsAListAtItsTop_data();
     void growingHeaderKeepsAListAtItsTop();
+    void listSentFromItsTopStaysWhereItWasSent();
 
     void fieldValidationFormatterAndReset();
     void formatterKeepsTheCaretWhereTheUserTypes_data();
@@ -861,6 +862,30 @@ void WidgetsTest::growingHeaderKeepsAListAtItsTop()
         QCOMPARE(header->mapToItem(list, QPointF()).y(), before - 360);
     else
         QTRY_COMPARE(header->mapToItem(list, QPointF()).y(), 0.0);
+}
+
+// A list sent from its top by code (a focused field brought into view) stays where it was sent,
+// though over rows of different heights it measures the rows it reaches, and moves its origin,
+// before it tells its new position.
+void WidgetsTest::listSentFromItsTopStaysWhereItWasSent()
+{
+    QQuickItem *list = m_harness->createItem("RefreshableListView {\n"
+                                             "    anchors.fill: parent\n"
+                                             "    model: 400\n"
+                                             "    delegate: Item { required property int index; width: 100; "
+                                             "height: 20 + (index % 7) * 30 }\n"
+                                             "}\n");
+    QVERIFY(list);
+    m_harness->waitForFrame();
+    const qreal sent = list->property("originY").toReal() + 5000;
+    list->setProperty("contentY", sent);
+    m_harness->waitForFrame();
+    QCOMPARE(list->property("contentY").toReal(), sent);
+    int shown = -1;
+    QVERIFY(
+        QMetaObject::invokeMethod(list, "indexAt", Q_RETURN_ARG(int, shown), Q_ARG(qreal, 1), Q_ARG(qreal, sent + 1)));
+    // Rows of 110 pixels on average.
+    QVERIFY2(shown > 30, qPrintable(QString::number(shown)));
 }
 
 // --- Form fields --------------------------------------------------------------------------------

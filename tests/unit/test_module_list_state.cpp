@@ -5,6 +5,7 @@
 #include "support/session_fixture.h"
 #include "support/state_window.h"
 #include "support/wait_for.h"
+#include "widgets/notes_by_subject/notes_report.h"
 #include "widgets/snack_bars/snack_bars.h"
 
 #include <QtTest/QtTest>
@@ -62,6 +63,8 @@ private slots:
     void offlineFollowsTheLastAnswer();
     void receivedMessageTapChain();
     void failedTapReportsAndDoesNotReload();
+    void gradesReportInTheParentsLayoutOnly_data();
+    void gradesReportInTheParentsLayoutOnly();
 };
 
 void ModuleListStateTest::cashAsksSummaryFirstWithSortedFilters()
@@ -190,6 +193,38 @@ void ModuleListStateTest::failedTapReportsAndDoesNotReload()
     QCOMPARE(f.server().countTo("/api/notification-deliveries"), 0);
     QCOMPARE(f.server().countTo("/api/dashboard"), 0);
     QCOMPARE(f.ui.snackBars().current(), QStringLiteral("Livraison impossible."));
+}
+
+void ModuleListStateTest::gradesReportInTheParentsLayoutOnly_data()
+{
+    QTest::addColumn<QStringList>("roles");
+    QTest::addColumn<QStringList>("titles"); // of the report's rows
+
+    QTest::newRow("parent") << QStringList{QStringLiteral("ROLE_PARENT")}
+                            << QStringList{QStringLiteral("Diallo Awa"), QStringLiteral("Maths"), QStringLiteral("T1"),
+                                           QStringLiteral("Devoir")};
+    QTest::newRow("teacher") << QStringList{QStringLiteral("ROLE_ENSEIGNANT")} << QStringList();
+}
+
+// The parents' grades layout shows the report of the records; the other layouts make none.
+void ModuleListStateTest::gradesReportInTheParentsLayoutOnly()
+{
+    QFETCH(QStringList, roles);
+    QFETCH(QStringList, titles);
+    ListFixture f(QStringLiteral("notes"), roles);
+    f.server().answer("/api/notes", FakeReply::ok(Json::array(
+                                        {{{"id", 1},
+                                          {"score", 14},
+                                          {"evaluation_type", "Devoir"},
+                                          {"period", "T1"},
+                                          {"subject", {{"name", "Maths"}}},
+                                          {"student", {{"id", 3}, {"first_name", "Awa"}, {"last_name", "Diallo"}}}}})));
+    f.load();
+    QCOMPARE(f.state.records()->count(), 1);
+    QStringList shown;
+    for (const NotesReport::Row &row : f.state.report()->rows().rows())
+        shown.append(row.title);
+    QCOMPARE(shown, titles);
 }
 
 QTEST_MAIN(ModuleListStateTest)

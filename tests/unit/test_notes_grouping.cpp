@@ -74,7 +74,7 @@ private slots:
     void countLines_data();
     void countLines();
     void reportRows();
-    void reportKeepsTheListsOfKeptRows();
+    void reportKeepsTheRowsOfKeptKeys();
 };
 
 void NotesGroupingTest::groupsByStudent_data()
@@ -286,7 +286,42 @@ void NotesGroupingTest::countLines()
     QCOMPARE(lines, subjectLines);
 }
 
-// The rows handed to the views, from notes as a view holds them (maps, doubles for numbers).
+namespace {
+
+// "kind title|detail|score" per report row, with " first" for a row with no line above it and
+// " last" for the note that closes its card.
+QStringList describe(const TypedRowModel<NotesReport::Row> &rows)
+{
+    const auto kindOf = [](NotesReport::Kind kind) {
+        switch (kind) {
+        case NotesReport::Kind::Pupil:
+            return QStringLiteral("pupil");
+        case NotesReport::Kind::Subject:
+            return QStringLiteral("subject");
+        case NotesReport::Kind::Period:
+            return QStringLiteral("period");
+        case NotesReport::Kind::Note:
+            return QStringLiteral("note");
+        }
+        return QString();
+    };
+    QStringList lines;
+    for (const NotesReport::Row &row : rows.rows()) {
+        QString line =
+            kindOf(row.kind) + QLatin1Char(' ') + QStringList{row.title, row.detail, row.score}.join(QLatin1Char('|'));
+        if (row.first)
+            line += QStringLiteral(" first");
+        if (row.last)
+            line += QStringLiteral(" last");
+        lines.append(line.trimmed());
+    }
+    return lines;
+}
+
+} // namespace
+
+// The rows handed to the views, from notes as a view holds them (maps, doubles for numbers): the
+// headers and notes in order, each card closed by its last note.
 void NotesGroupingTest::reportRows()
 {
     const QVariantMap maths{{QStringLiteral("id"), 1}, {QStringLiteral("name"), QStringLiteral("Maths")}};
@@ -305,103 +340,100 @@ void NotesGroupingTest::reportRows()
                              QVariantMap{{QStringLiteral("student"), pupil},
                                          {QStringLiteral("subject"), maths},
                                          {QStringLiteral("academic_period"), term},
-                                         {QStringLiteral("score"), 12.5}}};
+                                         {QStringLiteral("score"), 12.5}},
+                             QVariantMap{{QStringLiteral("student"), pupil},
+                                         {QStringLiteral("subject"), maths},
+                                         {QStringLiteral("period"), QStringLiteral("Trimestre 2")},
+                                         {QStringLiteral("score"), 9.0}}};
 
     NotesReport report;
     report.setNotes(notes);
-    QCOMPARE(report.students().count(), 1);
-    QCOMPARE(report.subjects().count(), 0);
-    const NotesReport::StudentRow &block = report.students().at(0);
-    QCOMPARE(block.name, QStringLiteral("Diop Awa"));
-    QCOMPARE(block.summary, QStringLiteral("1 matière · 2 notes"));
+    const QStringList card{QStringLiteral("subject Maths|3 notes · 2 périodes|"),
+                           QStringLiteral("period Trimestre 1|2| first"),
+                           QStringLiteral("note Devoir|05/03/2024|15 first"),
+                           QStringLiteral("note Évaluation||12.5"),
+                           QStringLiteral("period Trimestre 2|1|"),
+                           QStringLiteral("note Évaluation||9 first last")};
+    QCOMPARE(describe(report.rows()), QStringList{QStringLiteral("pupil Diop Awa|1 matière · 3 notes|")} + card);
 
-    // Grouped by subject, the same records make the same cards without a pupil around them.
-    const auto cards = [](const TypedRowModel<NotesReport::SubjectRow> &subjects) {
-        QStringList lines;
-        for (const NotesReport::SubjectRow &subject : subjects.rows()) {
-            QStringList parts{subject.name, subject.summary};
-            for (const NotesReport::PeriodRow &period : subject.periods->rows()) {
-                parts.append(QStringLiteral("%1 (%2)").arg(period.label).arg(period.count));
-                for (const NotesReport::NoteRow &note : period.notes->rows())
-                    parts.append(QStringList{note.type, note.date, note.score}.join(QLatin1Char('|')));
-            }
-            lines.append(parts.join(QStringLiteral(" / ")));
-        }
-        return lines;
-    };
-    const QStringList expected{
-        QStringLiteral("Maths / 2 notes · 1 période / Trimestre 1 (2) / Devoir|05/03/2024|15 / Évaluation||12.5")};
-    QCOMPARE(cards(*block.subjects), expected);
+    // Grouped by subject, the same records make the same card without a pupil above it.
     report.setGrouping(NotesReport::Grouping::BySubject);
-    QCOMPARE(report.students().count(), 0);
-    QCOMPARE(cards(report.subjects()), expected);
+    QCOMPARE(describe(report.rows()), card);
 
-    report.setNotes(QVariantList{});
-    QCOMPARE(report.subjects().count(), 0);
-    report.setNotes(notes);
-    report.setNotes(QVariant());
-    QCOMPARE(report.subjects().count(), 0);
-    report.setNotes(QStringLiteral("Devoir"));
-    QCOMPARE(report.subjects().count(), 0);
+    // Nothing for an empty list or for anything that is no list of records.
+    for (const QVariant &none : {QVariant(QVariantList{}), QVariant(), QVariant(QStringLiteral("Devoir"))}) {
+        report.setNotes(notes);
+        report.setNotes(none);
+        QCOMPARE(report.rows().count(), 0);
+    }
 }
 
-// A new list of records finds its pupils, subjects and periods again by their keys: their rows
-// stay, with the nested lists they had, and only what differs is told.
-void NotesGroupingTest::reportKeepsTheListsOfKeptRows()
+// A new list of records finds its rows again by their keys: they stay in the model, moved where
+// need be, and only the roles that differ are told; the rows of what left go.
+void NotesGroupingTest::reportKeepsTheRowsOfKeptKeys()
 {
     const auto records = [](const char *text) { return qmlvalues::fromJson(*json::parse(QByteArray(text))); };
     NotesReport report;
     report.setNotes(records(R"([
         {"student": {"id": 1, "last_name": "Diop"}, "subject": {"id": 4, "name": "Maths"},
-         "academic_period": {"id": 8, "label": "T1"}, "evaluation_type": "Devoir", "score": 12},
+         "academic_period": {"id": 8, "label": "T1"}, "id": 70, "evaluation_type": "Devoir", "score": 12},
+        {"student": {"last_name": "Sy"}, "subject": {"name": "svt"}, "period": "T2", "score": 9},
         {"student": {"last_name": "Sy"}, "subject": {"name": "svt"}, "period": "T2", "score": 9},
         {"student": {"id": 3, "last_name": "Ba"}, "subject": {"id": 4, "name": "Maths"}, "score": 11}])"));
-    const TypedRowModel<NotesReport::StudentRow> &students = report.students();
-    QCOMPARE(students.count(), 3);
-    QCOMPARE(students.at(1).name, QStringLiteral("Diop"));
-    const std::shared_ptr<TypedRowModel<NotesReport::SubjectRow>> diop = students.at(1).subjects;
-    const std::shared_ptr<TypedRowModel<NotesReport::SubjectRow>> sy = students.at(2).subjects;
-    const std::shared_ptr<TypedRowModel<NotesReport::PeriodRow>> diopMaths = diop->at(0).periods;
-    const std::shared_ptr<TypedRowModel<NotesReport::NoteRow>> diopTerm = diopMaths->at(0).notes;
-    const std::shared_ptr<TypedRowModel<NotesReport::PeriodRow>> syScience = sy->at(0).periods;
-    QSignalSpy removed(&students, &QAbstractItemModel::rowsRemoved);
-    QSignalSpy reset(&students, &QAbstractItemModel::modelReset);
-
+    const TypedRowModel<NotesReport::Row> &rows = report.rows();
+    QCOMPARE(rows.count(), 13);
+    QList<QPersistentModelIndex> before;
+    QStringList titles;
+    for (int row = 0; row < rows.count(); ++row) {
+        before.append(QPersistentModelIndex(rows.index(row)));
+        titles.append(rows.at(row).title);
+    }
+    QSignalSpy reset(&rows, &QAbstractItemModel::modelReset);
     QStringList changes;
-    connect(&students, &QAbstractItemModel::dataChanged, this,
+    connect(&rows, &QAbstractItemModel::dataChanged, this,
             [&](const QModelIndex &topLeft, const QModelIndex &, const QList<int> &roles) {
         QStringList names;
         for (const int role : roles)
-            names.append(QString::fromUtf8(students.roleNames().value(role)));
-        changes.append(students.at(topLeft.row()).name + QLatin1Char(':') + names.join(QLatin1Char(',')));
+            names.append(QString::fromUtf8(rows.roleNames().value(role)));
+        changes.append(rows.at(topLeft.row()).title + QLatin1Char(':') + names.join(QLatin1Char(',')));
     });
 
-    // Diop's score changes and he gets a second subject; Sy, known by his name alone, and his
-    // subject and period are written in other cases; Ba leaves.
+    // Diop's note of id 70 is corrected and he gets a second subject; Sy, known by his name alone,
+    // and his subject and period are written in other cases, and one of his two equal notes goes;
+    // Ba leaves.
     report.setNotes(records(R"([
         {"student": {"id": 1, "last_name": "Diop"}, "subject": {"id": 4, "name": "Maths"},
-         "academic_period": {"id": 8, "label": "T1"}, "evaluation_type": "Devoir", "score": 14},
+         "academic_period": {"id": 8, "label": "T1"}, "id": 70, "evaluation_type": "Devoir", "score": 14},
         {"student": {"id": 1, "last_name": "Diop"}, "subject": {"id": 6, "name": "Anglais"}, "score": 10},
         {"student": {"last_name": "SY"}, "subject": {"name": "SVT"}, "period": "t2", "score": 9}])"));
 
     QCOMPARE(reset.count(), 0);
-    QCOMPARE(removed.count(), 1);
-    QCOMPARE(students.count(), 2);
-    QCOMPARE(students.at(0).summary, QStringLiteral("2 matières · 2 notes"));
-    QCOMPARE(students.at(0).subjects, diop);
-    QCOMPARE(students.at(1).name, QStringLiteral("SY"));
-    QCOMPARE(students.at(1).subjects, sy);
-    // Each kept row tells only the role that differs; its nested list is the same object.
-    QCOMPARE(changes, (QStringList{QStringLiteral("Diop:summary"), QStringLiteral("SY:name")}));
-
-    QCOMPARE(diop->count(), 2);
-    QCOMPARE(diop->at(0).name, QStringLiteral("Anglais"));
-    QCOMPARE(diop->at(1).periods, diopMaths);
-    QCOMPARE(diopMaths->at(0).notes, diopTerm);
-    QCOMPARE(diopTerm->at(0).score, QStringLiteral("14"));
-    QCOMPARE(sy->at(0).name, QStringLiteral("SVT"));
-    QCOMPARE(sy->at(0).periods, syScience);
-    QCOMPARE(syScience->at(0).label, QStringLiteral("t2"));
+    QCOMPARE(describe(rows),
+             (QStringList{QStringLiteral("pupil Diop|2 matières · 2 notes|"),
+                          QStringLiteral("subject Anglais|1 note · 1 période|"),
+                          QStringLiteral("period Période non renseignée|1| first"),
+                          QStringLiteral("note Évaluation||10 first last"),
+                          QStringLiteral("subject Maths|1 note · 1 période|"), QStringLiteral("period T1|1| first"),
+                          QStringLiteral("note Devoir||14 first last"), QStringLiteral("pupil SY|1 matière · 1 note|"),
+                          QStringLiteral("subject SVT|1 note · 1 période|"), QStringLiteral("period t2|1| first"),
+                          QStringLiteral("note Évaluation||9 first last")}));
+    // Where each former row is now: Ba's card and Sy's second note are gone, Diop's Maths card
+    // and all of Sy's other rows kept.
+    QStringList kept;
+    for (int row = 0; row < before.size(); ++row)
+        kept.append(titles.at(row) + QLatin1Char('>') +
+                    (before.at(row).isValid() ? QString::number(before.at(row).row()) : QStringLiteral("-")));
+    QCOMPARE(kept,
+             (QStringList{QStringLiteral("Ba>-"), QStringLiteral("Maths>-"), QStringLiteral("Période non renseignée>-"),
+                          QStringLiteral("Évaluation>-"), QStringLiteral("Diop>0"), QStringLiteral("Maths>4"),
+                          QStringLiteral("T1>5"), QStringLiteral("Devoir>6"), QStringLiteral("Sy>7"),
+                          QStringLiteral("svt>8"), QStringLiteral("T2>9"), QStringLiteral("Évaluation>10"),
+                          QStringLiteral("Évaluation>-")}));
+    // Each kept row tells only the roles that differ: Sy's note left is now the one that closes
+    // his card.
+    QCOMPARE(changes, (QStringList{QStringLiteral("Diop:detail"), QStringLiteral("Devoir:score"),
+                                   QStringLiteral("SY:title,detail"), QStringLiteral("SVT:title,detail"),
+                                   QStringLiteral("t2:title,detail"), QStringLiteral("Évaluation:last")}));
 }
 
 QTEST_GUILESS_MAIN(NotesGroupingTest)

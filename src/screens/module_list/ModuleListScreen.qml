@@ -78,7 +78,12 @@ Page {
         readonly property real innerWidth: contentWidth - 2 * screen.sidePadding
         spacing: screen.content === "cards" ? 10 : 0
 
-        model: screen.rowsShown ? listState.records : null
+        // A parent's grades are the report's rows, a row per header and per note, so that a class
+        // of thousands of notes makes only the rows in view. The delegate follows the layout, set
+        // by the module and the roles before any record arrives, so that no row is ever made with
+        // the other model's delegate.
+        model: screen.content === "notes" ? listState.report.rows : screen.rowsShown ? listState.records : null
+        delegate: listState.usesParentNotesLayout ? reportRow : recordRow
 
         header: Item {
             width: list.contentWidth
@@ -265,14 +270,11 @@ Page {
                     subtitle: listState.moduleSubtitle
                 }
 
-                Loader {
-                    objectName: "moduleParentNotes"
-                    active: screen.content === "notes"
-                    visible: active
+                // The report's rows follow the header: the layout's spacing stands above them as it
+                // does above any other content.
+                Item {
+                    visible: screen.content === "notes"
                     Layout.fillWidth: true
-                    sourceComponent: NotesByStudent {
-                        notes: listState.notes
-                    }
                 }
             }
 
@@ -285,60 +287,73 @@ Page {
             }
         }
 
-        delegate: Item {
-            id: row
+        Component {
+            id: reportRow
 
-            required property int index
-            required property string title
-            required property string details
-            required property string tableDetails
-            required property string value
-            required property bool hasValue
-            required property bool unread
-            required property bool entered
-
-            x: screen.sidePadding
-            width: list.innerWidth
-            implicitHeight: loader.item ? loader.item.implicitHeight : 0 // qmllint disable type
-            height: implicitHeight
-
-            Loader {
-                id: loader
-                width: parent.width
-                sourceComponent: screen.content === "table" ? tableRow : card
+            NotesReportRow {
+                x: screen.sidePadding
+                width: list.innerWidth
             }
+        }
 
-            Component {
-                id: tableRow
+        Component {
+            id: recordRow
 
-                DesktopModuleTableRow {
-                    title: row.title
-                    tableDetails: row.tableDetails
-                    value: row.value
-                    hasValue: row.hasValue
-                    last: row.index === listState.records.count - 1
-                    onTapped: listState.handleTap(row.index)
+            Item {
+                id: row
+
+                required property int index
+                required property string title
+                required property string details
+                required property string tableDetails
+                required property string value
+                required property bool hasValue
+                required property bool unread
+                required property bool entered
+
+                x: screen.sidePadding
+                width: list.innerWidth
+                implicitHeight: loader.item ? loader.item.implicitHeight : 0 // qmllint disable type
+                height: implicitHeight
+
+                Loader {
+                    id: loader
+                    width: parent.width
+                    sourceComponent: screen.content === "table" ? tableRow : card
                 }
-            }
 
-            Component {
-                id: card
+                Component {
+                    id: tableRow
 
-                EntranceAnimation {
-                    objectName: "moduleRecordEntrance"
-                    delay: listState.entranceDelay(row.index)
-                    alreadyPlayed: row.entered
-                    onBegun: listState.records.markEntered(row.index)
-
-                    ModuleRecordCard {
-                        iconName: listState.records.iconName
-                        iconStyle: listState.records.iconStyle
+                    DesktopModuleTableRow {
                         title: row.title
-                        details: row.details
+                        tableDetails: row.tableDetails
                         value: row.value
                         hasValue: row.hasValue
-                        unread: row.unread
+                        last: row.index === listState.records.count - 1
                         onTapped: listState.handleTap(row.index)
+                    }
+                }
+
+                Component {
+                    id: card
+
+                    EntranceAnimation {
+                        objectName: "moduleRecordEntrance"
+                        delay: listState.entranceDelay(row.index)
+                        alreadyPlayed: row.entered
+                        onBegun: listState.records.markEntered(row.index)
+
+                        ModuleRecordCard {
+                            iconName: listState.records.iconName
+                            iconStyle: listState.records.iconStyle
+                            title: row.title
+                            details: row.details
+                            value: row.value
+                            hasValue: row.hasValue
+                            unread: row.unread
+                            onTapped: listState.handleTap(row.index)
+                        }
                     }
                 }
             }

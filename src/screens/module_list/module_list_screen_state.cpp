@@ -17,6 +17,7 @@
 #include "services/api_exception.h"
 #include "services/detached_task.h"
 #include "services/pupils_api.h"
+#include "widgets/notes_by_subject/notes_report.h"
 #include "widgets/snack_bars/snack_bars.h"
 
 #include <algorithm>
@@ -51,7 +52,7 @@ Json resultJson(const DialogResult &result)
 } // namespace
 
 ModuleListScreenState::ModuleListScreenState(QObject *parent)
-    : LoadableScreenState(parent, {}), m_records(new ModuleRecordModel(this))
+    : LoadableScreenState(parent, {}), m_records(new ModuleRecordModel(this)), m_report(new NotesReport(this))
 {
     notifyLoadStateThrough(&ModuleListScreenState::contentChanged);
 }
@@ -106,12 +107,6 @@ QString ModuleListScreenState::moduleIconStyle() const
 {
     const MvpModule *module = catalogueModule(m_moduleKey);
     return ModulesGrid::iconStyleName(module ? module->icon.style : MaterialIcon::Style::Filled);
-}
-
-QVariantList ModuleListScreenState::notes() const
-{
-    // Only the parents' grades layout reads them; nobody else pays for the conversion.
-    return usesParentNotesLayout() ? qmlList(m_items) : QVariantList();
 }
 
 QVariant ModuleListScreenState::cashSummary() const
@@ -218,6 +213,8 @@ QCoro::Task<LoadableScreenState::Apply> ModuleListScreenState::fetch(QPointer<Se
     co_return [this, key, records = std::move(records), summary = std::move(summary)]() mutable {
         m_items = records;
         m_cashSummary = std::move(summary);
+        // Only the parents' grades layout shows the report; nobody else pays for its rows.
+        m_report->setRecords(usesParentNotesLayout() ? records : QList<Json>());
         m_records->setRecords(key, std::move(records));
         emit contentChanged();
     };

@@ -16,12 +16,14 @@
 #include <optional>
 
 class ModuleRecordModel;
+class NotesReport;
 // The generic record list of one module: its records and cash summary, the load, and the actions
 // around the records (create, tap, mobile money, compose). Created by the view, it loads once when
 // its properties are set; every later load is one of the actions or the view's refresh.
 class QUILLMAR_EXPORT ModuleListScreenState : public LoadableScreenState {
     Q_OBJECT
     Q_MOC_INCLUDE("screens/module_list/module_record_model.h")
+    Q_MOC_INCLUDE("widgets/notes_by_subject/notes_report.h")
     Q_PROPERTY(QString moduleKey READ moduleKey WRITE setModuleKey NOTIFY moduleChanged)
     Q_PROPERTY(bool embedded READ embedded WRITE setEmbedded NOTIFY moduleChanged)
     Q_PROPERTY(QVariantMap filters READ filters WRITE setFilters NOTIFY moduleChanged)
@@ -32,7 +34,8 @@ class QUILLMAR_EXPORT ModuleListScreenState : public LoadableScreenState {
     Q_PROPERTY(QString moduleIcon READ moduleIcon NOTIFY moduleChanged)
     Q_PROPERTY(QString moduleIconStyle READ moduleIconStyle NOTIFY moduleChanged)
     Q_PROPERTY(ModuleRecordModel *records READ records CONSTANT)
-    Q_PROPERTY(QVariantList notes READ notes NOTIFY contentChanged)
+    // The parents' grades layout's report of the records; empty in the other layouts.
+    Q_PROPERTY(NotesReport *report READ report CONSTANT)
     Q_PROPERTY(QVariant cashSummary READ cashSummary NOTIFY contentChanged)
     // "error", "spinner", "empty", "notes", "table" or "cards": what stands where the records go.
     Q_PROPERTY(QString content READ content NOTIFY contentChanged)
@@ -66,7 +69,7 @@ public:
     QString moduleIconStyle() const;
     ModuleRecordModel *records() const { return m_records; }
     const QList<Json> &items() const { return m_items; }
-    QVariantList notes() const;
+    NotesReport *report() const { return m_report; }
     QVariant cashSummary() const;
     QString content() const;
     bool offline() const;
@@ -116,6 +119,7 @@ private:
     QVariantMap m_filters;
     bool m_wide = false;
     ModuleRecordModel *m_records = nullptr;
+    NotesReport *m_report = nullptr;
     QList<Json> m_items;
     std::optional<Json> m_cashSummary;
     QMetaObject::Connection m_offlineWatch;

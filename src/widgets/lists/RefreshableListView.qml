@@ -25,10 +25,17 @@ ListView {
     // up while its position stays: a list that was at its top would open scrolled, its first
     // field under the app bar. At the top it stays at the top.
     property bool m_atTop: true
+    // The position the list last told. Sent elsewhere by code, over rows of different heights, it
+    // measures the rows it reaches, and moves its origin, before it tells its new position: an
+    // origin that moves under a position not yet told is no header growing above the top.
+    property real m_toldY: 0
 
-    onContentYChanged: m_atTop = contentY <= originY + 1
+    onContentYChanged: {
+        m_toldY = contentY
+        m_atTop = contentY <= originY + 1
+    }
     onOriginYChanged: {
-        if (m_atTop && !moving && !dragging)
+        if (m_atTop && !moving && !dragging && contentY === m_toldY)
             contentY = originY
     }
 

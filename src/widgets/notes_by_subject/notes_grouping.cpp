@@ -28,11 +28,6 @@ const Json &memberOf(const Json &object, const char *key)
     return found == object.end() ? kMissing : *found;
 }
 
-const Json &memberOf(const std::optional<Json> &object, const char *key)
-{
-    return object ? memberOf(*object, key) : kMissing;
-}
-
 bool present(const Json &value)
 {
     return !value.is_null();
@@ -43,12 +38,14 @@ QString idKey(const Json &id)
     return QStringLiteral("id:") + record_fields::textForm(id);
 }
 
-QString subjectName(const std::optional<Json> &subject)
+// A member of a member that is no object reads as missing: the record's nested maps are read in
+// place, never copied.
+QString subjectName(const Json &subject)
 {
     return NotesGrouping::text(memberOf(subject, "name"), kUnknownSubject);
 }
 
-QString subjectKey(const std::optional<Json> &subject, const QString &name)
+QString subjectKey(const Json &subject, const QString &name)
 {
     const Json &id = memberOf(subject, "id");
     return present(id) ? idKey(id) : QStringLiteral("name:") + name.toLower();
@@ -62,14 +59,14 @@ struct PeriodOfNote {
 
 PeriodOfNote periodOf(const Json &note)
 {
-    const std::optional<Json> period = NotesGrouping::mapOf(memberOf(note, "academic_period"));
+    const Json &period = memberOf(note, "academic_period");
     PeriodOfNote result;
     const Json &ownId = memberOf(period, "id");
     const Json &id = present(ownId) ? ownId : memberOf(note, "academic_period_id");
     const Json &ownLabel = memberOf(period, "label");
     result.label = NotesGrouping::text(present(ownLabel) ? ownLabel : memberOf(note, "period"), kUnknownPeriod);
-    if (period) {
-        if (const std::optional<qint64> position = record_fields::wholeNumber(*period, "position"))
+    if (period.is_object()) {
+        if (const std::optional<qint64> position = record_fields::wholeNumber(period, "position"))
             result.position = *position;
     }
     result.key = present(id) ? idKey(id) : QStringLiteral("label:") + result.label.toLower();
@@ -80,6 +77,33 @@ QString dateText(const Json &note)
 {
     const Json &date = memberOf(note, "evaluation_date");
     return present(date) ? record_fields::textForm(date) : QString();
+}
+
+QString personOf(const Json &pupil)
+{
+    QStringList parts;
+    for (const char *key : {"last_name", "first_name"}) {
+        const QString part = NotesGrouping::text(memberOf(pupil, key), QString());
+        if (!part.isEmpty())
+            parts.append(part);
+    }
+    return parts.join(QLatin1Char(' '));
+}
+
+// Newest first, undated last, equal dates in the order given; each date read once rather than at
+// every comparison.
+void sortNewestFirst(QList<Json> &notes)
+{
+    QList<std::pair<QString, qsizetype>> order;
+    order.reserve(notes.size());
+    for (qsizetype i = 0; i < notes.size(); ++i)
+        order.append({dateText(notes.at(i)), i});
+    std::stable_sort(order.begin(), order.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    QList<Json> sorted;
+    sorted.reserve(notes.size());
+    for (const auto &[date, i] : std::as_const(order))
+        sorted.append(std::move(notes[i]));
+    notes = std::move(sorted);
 }
 
 bool lowerLess(const QString &a, const QString &b)
@@ -94,13 +118,6 @@ QString counted(qsizetype count, const QString &one, const QString &many)
 
 } // namespace
 
-std::optional<Json> NotesGrouping::mapOf(const Json &value)
-{
-    if (value.is_object())
-        return value;
-    return std::nullopt;
-}
-
 QString NotesGrouping::text(const Json &value, const QString &fallback)
 {
     if (!present(value))
@@ -111,15 +128,7 @@ QString NotesGrouping::text(const Json &value, const QString &fallback)
 
 QString NotesGrouping::person(const std::optional<Json> &pupil)
 {
-    if (!pupil)
-        return {};
-    QStringList parts;
-    for (const char *key : {"last_name", "first_name"}) {
-        const QString part = text(memberOf(*pupil, key), QString());
-        if (!part.isEmpty())
-            parts.append(part);
-    }
-    return parts.join(QLatin1Char(' '));
+    return pupil ? personOf(*pupil) : QString();
 }
 
 QString NotesGrouping::score(const Json &value)
@@ -157,13 +166,13 @@ QString NotesGrouping::formatDate(const Json &value)
     return written.mid(8, 2) + QLatin1Char('/') + written.mid(5, 2) + QLatin1Char('/') + written.left(4);
 }
 
-QList<NotesGrouping::StudentNotes> NotesGrouping::groupNotesByStudent(const QList<Json> &notes)
+QList<NotesGrouping::StudentNotes> NotesGrouping::groupNotesByStudent(QList<Json> notes)
 {
     QList<StudentNotes> groups;
     QHash<QString, qsizetype> byKey;
-    for (const Json &note : notes) {
-        const std::optional<Json> pupil = mapOf(memberOf(note, "student"));
-        QString name = person(pupil);
+    for (Json &note : notes) {
+        const Json &pupil = memberOf(note, "student");
+        QString name = personOf(pupil);
         if (name.isEmpty())
             name = kUnknownStudent;
         const Json &id = memberOf(pupil, "id");
@@ -173,20 +182,20 @@ QList<NotesGrouping::StudentNotes> NotesGrouping::groupNotesByStudent(const QLis
             found = byKey.insert(key, groups.size());
             groups.append(StudentNotes{key, name, {}});
         }
-        groups[*found].notes.append(note);
+        groups[*found].notes.append(std::move(note));
     }
     std::stable_sort(groups.begin(), groups.end(),
                      [](const StudentNotes &a, const StudentNotes &b) { return lowerLess(a.name, b.name); });
     return groups;
 }
 
-QList<NotesGrouping::SubjectNotes> NotesGrouping::groupNotes(const QList<Json> &notes)
+QList<NotesGrouping::SubjectNotes> NotesGrouping::groupNotes(QList<Json> notes)
 {
     QList<SubjectNotes> subjects;
     QHash<QString, qsizetype> subjectByKey;
     QList<QHash<QString, qsizetype>> periodByKey;
-    for (const Json &note : notes) {
-        const std::optional<Json> subjectMap = mapOf(memberOf(note, "subject"));
+    for (Json &note : notes) {
+        const Json &subjectMap = memberOf(note, "subject");
         const QString name = subjectName(subjectMap);
         const QString key = subjectKey(subjectMap, name);
         auto subject = subjectByKey.constFind(key);
@@ -204,14 +213,12 @@ QList<NotesGrouping::SubjectNotes> NotesGrouping::groupNotes(const QList<Json> &
             found = periods.insert(period.key, group.periods.size());
             group.periods.append(PeriodNotes{period.key, period.label, period.position, {}});
         }
-        group.periods[*found].notes.append(note);
+        group.periods[*found].notes.append(std::move(note));
     }
 
     for (SubjectNotes &subject : subjects) {
-        for (PeriodNotes &period : subject.periods) {
-            std::stable_sort(period.notes.begin(), period.notes.end(),
-                             [](const Json &a, const Json &b) { return dateText(a) > dateText(b); });
-        }
+        for (PeriodNotes &period : subject.periods)
+            sortNewestFirst(period.notes);
         std::stable_sort(subject.periods.begin(), subject.periods.end(),
                          [](const PeriodNotes &a, const PeriodNotes &b) {
             if (a.position != b.position)
@@ -228,7 +235,7 @@ QString NotesGrouping::studentSummary(const QList<Json> &notes)
 {
     QSet<QString> subjects;
     for (const Json &note : notes) {
-        const std::optional<Json> subject = mapOf(memberOf(note, "subject"));
+        const Json &subject = memberOf(note, "subject");
         subjects.insert(subjectKey(subject, subjectName(subject)));
     }
     return counted(subjects.size(), QStringLiteral("matière"), QStringLiteral("matières")) + kSeparator +
@@ -248,6 +255,12 @@ NotesGrouping::NoteTexts NotesGrouping::noteTexts(const Json &note)
 {
     return {text(memberOf(note, "evaluation_type"), kUnknownEvaluation), formatDate(memberOf(note, "evaluation_date")),
             score(memberOf(note, "score"))};
+}
+
+QString NotesGrouping::recordKey(const Json &note)
+{
+    const Json &id = memberOf(note, "id");
+    return present(id) ? idKey(id) : QString();
 }
 
 QList<Json> NotesGrouping::noteList(const QVariant &notes)

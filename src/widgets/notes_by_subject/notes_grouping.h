@@ -42,8 +42,6 @@ public:
 
     NotesGrouping() = delete;
 
-    // The value when it is an object; nothing otherwise.
-    static std::optional<Json> mapOf(const Json &value);
     // The value's text form without surrounding blanks; the fallback when missing or empty.
     static QString text(const Json &value, const QString &fallback);
     // Last and first name, the blank or missing ones left out, joined by one space.
@@ -53,9 +51,9 @@ public:
     static QString formatDate(const Json &value);
 
     // Groups by pupil id (or lower-case name when there is none), sorted by lower-case name.
-    static QList<StudentNotes> groupNotesByStudent(const QList<Json> &notes);
+    static QList<StudentNotes> groupNotesByStudent(QList<Json> notes);
     // The notes of one pupil by subject and period.
-    static QList<SubjectNotes> groupNotes(const QList<Json> &notes);
+    static QList<SubjectNotes> groupNotes(QList<Json> notes);
 
     // "S matière(s) · N note(s)": the pupil's distinct subjects and notes.
     static QString studentSummary(const QList<Json> &notes);
@@ -63,6 +61,8 @@ public:
     static QString subjectSummary(const SubjectNotes &subject);
     // The kind of evaluation ("Évaluation" when missing), its date and its score.
     static NoteTexts noteTexts(const Json &note);
+    // "id:<id>" of a record that has an id; empty for one without.
+    static QString recordKey(const Json &note);
 
     // The records as QML hands them (a script array or a list of maps); none for anything else.
     static QList<Json> noteList(const QVariant &notes);

@@ -1,92 +1,89 @@
 #include "widgets/notes_by_subject/notes_report.h"
 
+#include "models/qml_values.h"
 #include "widgets/notes_by_subject/notes_grouping.h"
+
+#include <QtCore/QHash>
 
 #include <utility>
 
 namespace {
 
-using StudentRow = NotesReport::StudentRow;
-using SubjectRow = NotesReport::SubjectRow;
-using PeriodRow = NotesReport::PeriodRow;
-using NoteRow = NotesReport::NoteRow;
+using Row = NotesReport::Row;
+using Kind = NotesReport::Kind;
 
-// A nested list goes later than its row, as the card that shows it may still read it while it
-// leaves.
-template <typename Row> std::shared_ptr<TypedRowModel<Row>> newList()
+// A row's key: what it is, then the keys of the groups it lies in, outermost first. A list of
+// texts rather than one text joined, so that no name can pass for two keys run together.
+QStringList keyOf(const char *kind, const QStringList &path)
 {
-    return {new TypedRowModel<Row>(), [](QObject *list) { list->deleteLater(); }};
+    return QStringList{QLatin1String(kind)} + path;
 }
 
-// The nested list of the former row of that key, so that a kept card keeps its rows; a new one for
-// a new key. Each former list goes to one row at most.
-template <typename Row, typename Nested>
-std::shared_ptr<TypedRowModel<Nested>> keptList(QList<Row> &previous, const QString &key,
-                                                std::shared_ptr<TypedRowModel<Nested>> Row::*list)
+void appendNotes(QList<Row> &rows, const QStringList &period, const QList<Json> &notes)
 {
-    for (Row &old : previous) {
-        if (old.*list && old.key() == key)
-            return std::exchange(old.*list, nullptr);
+    // A note with an id keeps its row when its score is corrected; one without is known by what
+    // it shows, and two equal ones of a period are interchangeable.
+    QHash<QStringList, int> seen;
+    for (qsizetype i = 0; i < notes.size(); ++i) {
+        NotesGrouping::NoteTexts texts = NotesGrouping::noteTexts(notes.at(i));
+        const QString record = NotesGrouping::recordKey(notes.at(i));
+        const QStringList identity =
+            record.isEmpty() ? QStringList{texts.type, texts.date, texts.score} : QStringList{record};
+        QStringList key = keyOf("note", period + identity);
+        key.append(QString::number(seen[identity]++));
+        rows.append(
+            {std::move(key), Kind::Note, std::move(texts.type), std::move(texts.date), std::move(texts.score), i == 0});
     }
-    return newList<Nested>();
 }
 
-void showNotes(TypedRowModel<NoteRow> &model, const QList<Json> &notes)
+// The cards of `notes` by subject; `pupil` is the key path of the pupil they belong to, if any.
+void appendSubjects(QList<Row> &rows, const QStringList &pupil, QList<Json> notes)
 {
-    QList<NoteRow> rows;
-    rows.reserve(notes.size());
-    for (const Json &note : notes) {
-        NotesGrouping::NoteTexts texts = NotesGrouping::noteTexts(note);
-        rows.append({std::move(texts.type), std::move(texts.date), std::move(texts.score)});
+    for (const NotesGrouping::SubjectNotes &subject : NotesGrouping::groupNotes(std::move(notes))) {
+        const QStringList card = pupil + QStringList{subject.key};
+        rows.append({keyOf("subject", card), Kind::Subject, subject.name, NotesGrouping::subjectSummary(subject),
+                     QString(), false, false});
+        for (qsizetype i = 0; i < subject.periods.size(); ++i) {
+            const NotesGrouping::PeriodNotes &period = subject.periods.at(i);
+            const QStringList path = card + QStringList{period.key};
+            rows.append({keyOf("period", path), Kind::Period, period.label, QString::number(period.notes.size()),
+                         QString(), i == 0, false});
+            appendNotes(rows, path, period.notes);
+        }
+        // A subject has a period only for a note of it: its card always ends with a note.
+        rows.last().last = true;
     }
-    model.setRows(std::move(rows));
-}
-
-void showPeriods(TypedRowModel<PeriodRow> &model, const QList<NotesGrouping::PeriodNotes> &periods)
-{
-    QList<PeriodRow> previous = model.rows();
-    QList<PeriodRow> rows;
-    rows.reserve(periods.size());
-    for (const NotesGrouping::PeriodNotes &period : periods) {
-        PeriodRow row{period.key, period.label, static_cast<int>(period.notes.size()),
-                      keptList(previous, period.key, &PeriodRow::notes)};
-        showNotes(*row.notes, period.notes);
-        rows.append(std::move(row));
-    }
-    model.setRows(std::move(rows));
-}
-
-void showSubjects(TypedRowModel<SubjectRow> &model, const QList<Json> &notes)
-{
-    QList<SubjectRow> previous = model.rows();
-    QList<SubjectRow> rows;
-    for (const NotesGrouping::SubjectNotes &subject : NotesGrouping::groupNotes(notes)) {
-        SubjectRow row{subject.key, subject.name, NotesGrouping::subjectSummary(subject),
-                       keptList(previous, subject.key, &SubjectRow::periods)};
-        showPeriods(*row.periods, subject.periods);
-        rows.append(std::move(row));
-    }
-    model.setRows(std::move(rows));
-}
-
-void showStudents(TypedRowModel<StudentRow> &model, const QList<Json> &notes)
-{
-    QList<StudentRow> previous = model.rows();
-    QList<StudentRow> rows;
-    for (const NotesGrouping::StudentNotes &student : NotesGrouping::groupNotesByStudent(notes)) {
-        StudentRow row{student.key, student.name, NotesGrouping::studentSummary(student.notes),
-                       keptList(previous, student.key, &StudentRow::subjects)};
-        showSubjects(*row.subjects, student.notes);
-        rows.append(std::move(row));
-    }
-    model.setRows(std::move(rows));
 }
 
 } // namespace
 
+QList<RowRole<Row>> Row::roles()
+{
+    return {{"kind", [](const Row &row) { return static_cast<int>(row.kind); }},
+            {"title", &Row::title},
+            {"detail", &Row::detail},
+            {"score", &Row::score},
+            {"first", &Row::first},
+            {"last", &Row::last}};
+}
+
+QVariant NotesReport::notes() const
+{
+    QVariantList notes;
+    notes.reserve(m_records.size());
+    for (const Json &record : m_records)
+        notes.append(qmlvalues::fromJson(record));
+    return notes;
+}
+
 void NotesReport::setNotes(const QVariant &notes)
 {
-    m_notes = notes;
+    setRecords(NotesGrouping::noteList(notes));
+}
+
+void NotesReport::setRecords(QList<Json> records)
+{
+    m_records = std::move(records);
     refresh();
     emit notesChanged();
 }
@@ -110,12 +107,17 @@ void NotesReport::refresh()
 {
     if (m_building)
         return;
-    const QList<Json> notes = NotesGrouping::noteList(m_notes);
+    QList<Row> rows;
     if (m_grouping == Grouping::ByStudent) {
-        m_subjects.clear();
-        showStudents(m_students, notes);
+        QList<NotesGrouping::StudentNotes> students = NotesGrouping::groupNotesByStudent(m_records);
+        for (NotesGrouping::StudentNotes &student : students) {
+            const QStringList pupil{student.key};
+            rows.append({keyOf("pupil", pupil), Kind::Pupil, student.name, NotesGrouping::studentSummary(student.notes),
+                         QString(), false, false});
+            appendSubjects(rows, pupil, std::move(student.notes));
+        }
     } else {
-        m_students.clear();
-        showSubjects(m_subjects, notes);
+        appendSubjects(rows, {}, m_records);
     }
+    m_rows.setRows(std::move(rows));
 }

@@ -2,29 +2,33 @@
 
 #include "models/row_list_model.h"
 #include "quillmar_export.h"
+#include "services/json.h"
 
 #include <QtCore/QList>
 #include <QtCore/QObject>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <QtCore/QVariant>
 #include <QtQml/QQmlParserStatus>
 #include <QtQml/qqmlregistration.h>
 
-#include <memory>
-
-// The grades views' rows for a list of grade records, grouped as NotesGrouping does. A new list
-// updates the rows in place: a pupil, subject or period found again by its key keeps its row and
-// its nested list, so its card stays on screen and only the texts that differ change.
+// The grades views' rows for a list of grade records, grouped as NotesGrouping does, as one flat
+// list: a view makes only the rows it shows, however many notes a class has. A subject's card is
+// not one row but the run from its Subject row to its last Note row, each row drawing its slice.
+//
+// A new list updates the rows in place: a row found again by its key (the kind of row and the
+// keys of the pupil, subject, period and note it belongs to) keeps its place and its delegate, so
+// only the texts that differ change on screen.
 class QUILLMAR_EXPORT NotesReport : public QObject, public QQmlParserStatus {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
     // The grade records as QML holds them: a script array of maps, or a list of maps from C++.
+    // An owner in C++ that holds them as JSON hands them over with setRecords instead.
     Q_PROPERTY(QVariant notes READ notes WRITE setNotes NOTIFY notesChanged)
     Q_PROPERTY(Grouping grouping READ grouping WRITE setGrouping NOTIFY groupingChanged)
-    // StudentRow per pupil by name; filled when grouped by pupil.
-    Q_PROPERTY(RowListModel *students READ studentModel CONSTANT)
-    // SubjectRow of every record as one pupil's; filled when grouped by subject.
-    Q_PROPERTY(RowListModel *subjects READ subjectModel CONSTANT)
+    // A Row per line of the report, top to bottom: per pupil by name when grouped by pupil, else
+    // every record taken as one pupil's.
+    Q_PROPERTY(RowListModel *rows READ rowModel CONSTANT)
     QML_ELEMENT
 
 public:
@@ -34,72 +38,43 @@ public:
     };
     Q_ENUM(Grouping)
 
-    struct NoteRow {
-        QString type;
-        QString date;
-        QString score;
-
-        // Told apart by what it shows: two equal notes of a period are interchangeable.
-        static QList<RowRole<NoteRow>> roles()
-        {
-            return {{"type", &NoteRow::type}, {"date", &NoteRow::date}, {"score", &NoteRow::score}};
-        }
+    enum class Kind {
+        Pupil,   // a pupil's header
+        Subject, // the top of a subject's card, with its header
+        Period,  // a period's header in a card
+        Note,    // one evaluation in a card
     };
-    struct PeriodRow {
-        QString id;
-        QString label;
-        int count = 0;
-        std::shared_ptr<TypedRowModel<NoteRow>> notes;
+    Q_ENUM(Kind)
 
-        RowListModel *noteModel() const { return notes.get(); }
-        QString key() const { return id; }
-        static QList<RowRole<PeriodRow>> roles()
-        {
-            return {{"label", &PeriodRow::label}, {"count", &PeriodRow::count}, {"notes", &PeriodRow::noteModel}};
-        }
-    };
-    struct SubjectRow {
-        QString id;
-        QString name;
-        QString summary;
-        std::shared_ptr<TypedRowModel<PeriodRow>> periods;
+    struct Row {
+        QStringList id;
+        Kind kind = Kind::Note;
+        // The pupil's or subject's name, the period's label, the kind of evaluation.
+        QString title;
+        // The pupil's or subject's count line, the period's number of notes, the note's date
+        // (empty when it has none).
+        QString detail;
+        QString score; // a note's
+        // The first period of its card, the first note of its period: no line above it.
+        bool first = false;
+        // The last note of its card: the card's bottom edge is under it.
+        bool last = false;
 
-        RowListModel *periodModel() const { return periods.get(); }
-        QString key() const { return id; }
-        static QList<RowRole<SubjectRow>> roles()
-        {
-            return {{"name", &SubjectRow::name},
-                    {"summary", &SubjectRow::summary},
-                    {"periods", &SubjectRow::periodModel}};
-        }
-    };
-    struct StudentRow {
-        QString id;
-        QString name;
-        QString summary;
-        std::shared_ptr<TypedRowModel<SubjectRow>> subjects;
-
-        RowListModel *subjectModel() const { return subjects.get(); }
-        QString key() const { return id; }
-        static QList<RowRole<StudentRow>> roles()
-        {
-            return {{"name", &StudentRow::name},
-                    {"summary", &StudentRow::summary},
-                    {"subjects", &StudentRow::subjectModel}};
-        }
+        QStringList key() const { return id; }
+        static QList<RowRole<Row>> roles();
     };
 
     explicit NotesReport(QObject *parent = nullptr) : QObject(parent) {}
 
-    QVariant notes() const { return m_notes; }
+    QVariant notes() const;
     void setNotes(const QVariant &notes);
+    // The records as JSON, without the round trip through QML's values that `notes` costs.
+    void setRecords(QList<Json> records);
     Grouping grouping() const { return m_grouping; }
     void setGrouping(Grouping grouping);
 
-    RowListModel *studentModel() { return &m_students; }
-    RowListModel *subjectModel() { return &m_subjects; }
-    const TypedRowModel<StudentRow> &students() const { return m_students; }
-    const TypedRowModel<SubjectRow> &subjects() const { return m_subjects; }
+    RowListModel *rowModel() { return &m_rows; }
+    const TypedRowModel<Row> &rows() const { return m_rows; }
 
     // A view sets its grouping and its records in any order: the rows are made once, at the end.
     void classBegin() override { m_building = true; }
@@ -112,9 +87,8 @@ signals:
 private:
     void refresh();
 
-    QVariant m_notes;
+    QList<Json> m_records;
     Grouping m_grouping = Grouping::ByStudent;
     bool m_building = false;
-    TypedRowModel<StudentRow> m_students{this};
-    TypedRowModel<SubjectRow> m_subjects{this};
+    TypedRowModel<Row> m_rows{this};
 };
