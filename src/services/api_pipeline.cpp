@@ -23,7 +23,74 @@
 
 #include <qcoro/qcorofuture.h>
 
+#include <functional>
+#include <map>
+#include <optional>
+
 using namespace std::chrono;
+
+namespace {
+
+// The deadlines of one network access manager's requests in flight, kept by one timer. A timer of
+// its own for each request cost the window's thread more than the rest of the client's work on that
+// request. This one is started again only when a request comes with a deadline earlier than the
+// one it waits for, which requests of one time-out never do; when it fires for a request that has
+// ended meanwhile, it waits for the next one still in flight.
+class RequestDeadlines {
+public:
+    RequestDeadlines()
+    {
+        m_timer.setSingleShot(true);
+        m_timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] { expireDue(); });
+    }
+    RequestDeadlines(const RequestDeadlines &) = delete;
+    RequestDeadlines &operator=(const RequestDeadlines &) = delete;
+
+    // `expire` runs once, from the timer, when `deadline` passes before the entry is withdrawn.
+    quint64 add(steady_clock::time_point deadline, std::function<void()> expire)
+    {
+        const quint64 id = ++m_lastId;
+        m_pending.emplace(Key{deadline, id}, std::move(expire));
+        if (!m_armedFor || deadline < *m_armedFor)
+            armFor(deadline);
+        return id;
+    }
+
+    // Nothing happens for an entry that has already expired.
+    void withdraw(steady_clock::time_point deadline, quint64 id) { m_pending.erase(Key{deadline, id}); }
+
+private:
+    using Key = std::pair<steady_clock::time_point, quint64>;
+
+    void armFor(steady_clock::time_point deadline)
+    {
+        m_armedFor = deadline;
+        // Rounded up: a timer that fires early finds nothing due and waits again.
+        const auto wait = ceil<milliseconds>(deadline - steady_clock::now());
+        m_timer.start(std::max(wait, milliseconds(0)));
+    }
+
+    void expireDue()
+    {
+        m_armedFor.reset();
+        const auto now = steady_clock::now();
+        while (!m_pending.empty() && m_pending.begin()->first.first <= now) {
+            const std::function<void()> expire = std::move(m_pending.begin()->second);
+            m_pending.erase(m_pending.begin());
+            expire();
+        }
+        if (!m_pending.empty())
+            armFor(m_pending.begin()->first.first);
+    }
+
+    QTimer m_timer;
+    std::map<Key, std::function<void()>> m_pending;
+    std::optional<steady_clock::time_point> m_armedFor;
+    quint64 m_lastId = 0;
+};
+
+} // namespace
 
 // One network access manager and its connections. After a time-out the client moves to a fresh
 // one: the network layer does not always reopen a host's connections once every one of them was
@@ -31,6 +98,7 @@ using namespace std::chrono;
 // goes away with the last of its replies.
 struct ApiPipeline::HttpSession {
     QNetworkAccessManager *network = new QNetworkAccessManager();
+    RequestDeadlines deadlines;
     ~HttpSession() { network->deleteLater(); }
 };
 
@@ -69,7 +137,18 @@ using OwnedReply = std::unique_ptr<QNetworkReply, ReplyDeleter>;
 // a late end of the reply then runs on freed memory.
 class ReplyEnd {
 public:
-    ReplyEnd(QNetworkReply *reply, std::chrono::milliseconds within) : m_reply(reply), m_within(within) {}
+    // `deadlines` outlives the wait: it belongs to the session the waiting call holds.
+    ReplyEnd(QNetworkReply *reply, RequestDeadlines &deadlines, steady_clock::time_point deadline)
+        : m_reply(reply), m_deadlines(deadlines), m_deadline(deadline)
+    {
+    }
+    // The wait's entry is made when it suspends: a copy made before that owns none.
+    ReplyEnd(const ReplyEnd &other)
+        : m_reply(other.m_reply), m_deadlines(other.m_deadlines), m_deadline(other.m_deadline), m_state(other.m_state)
+    {
+    }
+    ReplyEnd &operator=(const ReplyEnd &) = delete;
+    ~ReplyEnd() { withdraw(); }
 
     bool await_ready() const { return m_reply->isFinished(); }
 
@@ -84,15 +163,12 @@ public:
                 QCoreApplication::instance(), [state] { state->waiter.resume(); }, Qt::QueuedConnection);
         };
         QObject::connect(m_reply, &QNetworkReply::finished, m_reply, [answer] { answer(true); });
-        m_timer = std::make_unique<QTimer>();
-        m_timer->setSingleShot(true);
-        QObject::connect(m_timer.get(), &QTimer::timeout, m_timer.get(), [answer] { answer(false); });
-        m_timer->start(m_within);
+        m_entry = m_deadlines.add(m_deadline, [answer] { answer(false); });
     }
 
     bool await_resume()
     {
-        m_timer.reset();
+        withdraw();
         return !m_state->waiter || m_state->finished;
     }
 
@@ -103,10 +179,17 @@ private:
         bool finished = false;
     };
 
+    void withdraw()
+    {
+        if (m_entry)
+            m_deadlines.withdraw(m_deadline, *std::exchange(m_entry, std::nullopt));
+    }
+
     QNetworkReply *m_reply;
-    std::chrono::milliseconds m_within;
+    RequestDeadlines &m_deadlines;
+    steady_clock::time_point m_deadline;
     std::shared_ptr<State> m_state = std::make_shared<State>();
-    std::unique_ptr<QTimer> m_timer;
+    std::optional<quint64> m_entry;
 };
 
 } // namespace
@@ -396,8 +479,11 @@ QCoro::Task<ApiPipeline::Answer> ApiPipeline::exchange(QByteArray method, QStrin
         QObject::connect(raw, &QNetworkReply::metaDataChanged, raw, checkSize);
         QObject::connect(raw, &QNetworkReply::readyRead, raw, checkSize);
 
-        const auto remaining = duration_cast<milliseconds>(deadline - steady_clock::now());
-        const bool finished = remaining.count() > 0 && co_await ReplyEnd(raw, remaining);
+        bool finished = false;
+        if (steady_clock::now() < deadline) {
+            ReplyEnd end(raw, session->deadlines, deadline);
+            finished = co_await end;
+        }
         if (!self)
             throw ClientClosedError();
         if (!finished) {

@@ -76,6 +76,7 @@ private slots:
     void redirectToAnotherOriginLeaksNothing();
     void clientDestroyedDuringACall_data();
     void clientDestroyedDuringACall();
+    void everyRequestEndsAtItsOwnDeadline();
     void clientDestroyedWhileTheStoreAnswers_data();
     void clientDestroyedWhileTheStoreAnswers();
     void clientDestroyedWhileReadingItsSignIn_data();
@@ -831,6 +832,38 @@ void ApiPipelineTest::clientDestroyedDuringACall()
                  sent.header("Idempotency-Key").value_or(QByteArray()));
         QCOMPARE(outbox.first().body, (Json{{"amount", 1500}}));
     }
+}
+
+// The requests in flight share one timer for their deadlines: one that was answered must not take
+// a later one's time-out with it, and two that are never answered each end at their own deadline,
+// not at the first one's nor together.
+void ApiPipelineTest::everyRequestEndsAtItsOwnDeadline()
+{
+    ClientFixture f(std::chrono::milliseconds(400));
+    f.signIn(QStringLiteral("tok"));
+    f.server.answer("/api/dashboard", FakeReply::ok(Json::object()));
+    f.server.answer("/api/students", FakeReply::never());
+    test::waitFor(Access::send(*f.client, "GET", "/api/dashboard"));
+
+    QElapsedTimer clock;
+    clock.start();
+    std::optional<qint64> ended[2];
+    const auto unanswered = [](ApiClient &client, QElapsedTimer &started, std::optional<qint64> &end) -> QCoro::Task<> {
+        try {
+            const Json answer = co_await Access::send(client, QStringLiteral("GET"), QStringLiteral("/api/students"));
+            Q_UNUSED(answer);
+        } catch (const ApiException &) {
+        }
+        end = started.elapsed();
+    };
+    quillmar::startDetached(unanswered(*f.client, clock, ended[0]));
+    QTest::qWait(200);
+    quillmar::startDetached(unanswered(*f.client, clock, ended[1]));
+    QTRY_VERIFY_WITH_TIMEOUT(ended[0] && ended[1], 5000);
+    QCOMPARE(f.server.countTo("/api/students"), 2);
+    QVERIFY2(*ended[0] >= 400, qPrintable(QString::number(*ended[0])));
+    QVERIFY2(*ended[1] >= 600, qPrintable(QString::number(*ended[1])));
+    QVERIFY2(*ended[1] - *ended[0] >= 100, qPrintable(QStringLiteral("%1 then %2").arg(*ended[0]).arg(*ended[1])));
 }
 
 namespace {
