@@ -30,6 +30,20 @@ QList<Json> recordList(const Json &document)
     return records;
 }
 
+QList<Json> recordList(Json &&document)
+{
+    QList<Json> records;
+    const auto data = document.find("data");
+    if (data == document.end() || !data->is_array())
+        return records;
+    records.reserve(qsizetype(data->size()));
+    for (Json &item : *data) {
+        if (item.is_object())
+            records.append(std::move(item));
+    }
+    return records;
+}
+
 QString formEncoded(const QString &text)
 {
     QByteArray encoded = QUrl::toPercentEncoding(text, QByteArrayLiteral(" "));

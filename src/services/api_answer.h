@@ -23,6 +23,8 @@ Json dataObject(const Json &document);
 bool wasQueued(const Json &document);
 // The object items of the answer's "data" list; other items, or a "data" that is no list, give none.
 QList<Json> recordList(const Json &document);
+// The same, taking the items out of an answer that is no longer needed instead of copying them.
+QList<Json> recordList(Json &&document);
 
 // application/x-www-form-urlencoded: unreserved bytes kept, a blank as "+", the rest as %XX.
 QString formEncoded(const QString &text);

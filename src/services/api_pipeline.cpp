@@ -773,8 +773,8 @@ QCoro::Task<Json> ApiPipeline::get(QString path)
 
 QCoro::Task<QList<Json>> ApiPipeline::recordList(QString path)
 {
-    const Json document = co_await send(api_answer::kGet, std::move(path));
-    co_return api_answer::recordList(document);
+    Json document = co_await send(api_answer::kGet, std::move(path));
+    co_return api_answer::recordList(std::move(document));
 }
 
 QCoro::Task<Json> ApiPipeline::dataObject(QString path)

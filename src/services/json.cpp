@@ -1,5 +1,6 @@
 #include "services/json.h"
 
+#include <algorithm>
 #include <unordered_map>
 #include <vector>
 
@@ -85,6 +86,7 @@ private:
                     return true;
                 }
             }
+            makeRoom(members);
             members.push_back({std::move(top.pendingKey), std::move(value)});
             return true;
         }
@@ -93,11 +95,26 @@ private:
                 top.index.emplace((members.begin() + static_cast<std::ptrdiff_t>(i))->first, i);
         }
         auto [it, inserted] = top.index.try_emplace(top.pendingKey, members.size());
-        if (inserted)
+        if (inserted) {
+            makeRoom(members);
             members.push_back({std::move(top.pendingKey), std::move(value)});
-        else
+        } else
             (members.begin() + static_cast<std::ptrdiff_t>(it->second))->second = std::move(value);
         return true;
+    }
+
+    // A member's name is const, so a growing object's own reallocation copies every member, each
+    // value with its whole subtree, at every doubling. Grown here, the values are moved and only
+    // the names copied.
+    static void makeRoom(Json::object_t &members)
+    {
+        if (members.size() < members.capacity())
+            return;
+        Json::object_t grown;
+        grown.reserve(std::max<std::size_t>(4, 2 * members.size()));
+        for (auto &member : members)
+            grown.emplace_back(member.first, std::move(member.second));
+        members.swap(grown);
     }
 
     // Below this many members a scan is cheaper than an index, and the answers of the API are

@@ -40,13 +40,16 @@ QCoro::Task<QList<Json>> PupilsApi::moduleItems(QString path, ModuleItemsQuery q
         else
             items.append({name, value});
     }
-    const Json document = co_await m_pipeline.get(withQuery(path, items));
+    Json document = co_await m_pipeline.get(withQuery(path, items));
 
     // A module that answers with one record gives a list of that one.
     const auto data = document.find("data");
-    if (data != document.end() && data->is_object())
-        co_return QList<Json>{*data};
-    co_return recordList(document);
+    if (data != document.end() && data->is_object()) {
+        QList<Json> one;
+        one.append(std::move(*data));
+        co_return one;
+    }
+    co_return recordList(std::move(document));
 }
 
 QCoro::Task<MutationOutcome> PupilsApi::createModuleRecord(QString path, Json body)
