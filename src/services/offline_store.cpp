@@ -197,22 +197,29 @@ struct CacheWriter {
 };
 
 // Lives only while one of its batches does: a file without writes in flight needs nothing kept.
-std::shared_ptr<CacheWriter> cacheWriterFor(const QString &filePath, bool create)
+// The one T of each database file in this process, shared by every store on the file as its
+// connection is; null when there is none yet and `create` is false.
+template <typename T> std::shared_ptr<T> sharedForFile(const QString &filePath, bool create)
 {
     static std::mutex mutex;
-    static auto *writers = new std::map<QString, std::weak_ptr<CacheWriter>>();
+    static auto *shared = new std::map<QString, std::weak_ptr<T>>();
     const std::lock_guard lock(mutex);
-    const auto found = writers->find(filePath);
-    if (found != writers->end()) {
-        if (std::shared_ptr<CacheWriter> writer = found->second.lock())
-            return writer;
+    const auto found = shared->find(filePath);
+    if (found != shared->end()) {
+        if (std::shared_ptr<T> existing = found->second.lock())
+            return existing;
     }
     if (!create)
         return nullptr;
-    std::erase_if(*writers, [](const auto &entry) { return entry.second.expired(); });
-    auto writer = std::make_shared<CacheWriter>();
-    (*writers)[filePath] = writer;
-    return writer;
+    std::erase_if(*shared, [](const auto &entry) { return entry.second.expired(); });
+    auto made = std::make_shared<T>();
+    (*shared)[filePath] = made;
+    return made;
+}
+
+std::shared_ptr<CacheWriter> cacheWriterFor(const QString &filePath, bool create)
+{
+    return sharedForFile<CacheWriter>(filePath, create);
 }
 
 // Resumed once the batch's commit is over, without an event of its own.
@@ -381,20 +388,6 @@ template <typename Write> QCoro::Task<> announceAfter(Write write, QPointer<Offl
     announce(events);
 }
 
-std::shared_ptr<OutboxTally> tallyFor(const QString &path)
-{
-    static std::mutex mutex;
-    static std::map<QString, std::weak_ptr<OutboxTally>> tallies;
-    std::lock_guard lock(mutex);
-    std::weak_ptr<OutboxTally> &slot = tallies[path];
-    std::shared_ptr<OutboxTally> tally = slot.lock();
-    if (!tally) {
-        tally = std::make_shared<OutboxTally>();
-        slot = tally;
-    }
-    return tally;
-}
-
 void addTo(QList<OutboxCount> &counts, const std::optional<QString> &accountId, const QString &status)
 {
     const auto same = std::find_if(counts.begin(), counts.end(), [&](const OutboxCount &count) {
@@ -534,7 +527,8 @@ QCoro::Task<> OfflineStore::insertIfAbsent(OfflineMutation mutation)
 // ---- SqliteOfflineStore ----
 
 SqliteOfflineStore::SqliteOfflineStore(const QString &databaseFolder)
-    : m_database(std::make_unique<QuillmarLocalDatabase>(databaseFolder)), m_tally(tallyFor(m_database->filePath()))
+    : m_database(std::make_unique<QuillmarLocalDatabase>(databaseFolder))
+    , m_tally(sharedForFile<OutboxTally>(m_database->filePath(), true))
 {
 }
 

@@ -151,9 +151,9 @@ private:
     std::unique_ptr<OfflineStoreEvents> m_events = std::make_unique<OfflineStoreEvents>();
 };
 
-// The offline store over the local SQLite database.
 struct OutboxTally;
 
+// The offline store over the local SQLite database.
 class QUILLMAR_EXPORT SqliteOfflineStore final : public OfflineStore {
 public:
     // The database file lies in `databaseFolder`, or in the user's documents folder when empty.
