@@ -1,5 +1,6 @@
 #pragma once
 
+#include "quillmar_export.h"
 #include "services/json.h"
 
 #include <optional>
@@ -29,7 +30,7 @@ QString numberText(const Json &number);
 // A JSON value written the way the server's records are shown when no view knows them: texts as
 // they are, numbers by numberText, true/false, "null", lists as "[a, b]" and objects as
 // "{key: value, key: value}" in their own order, nested values the same way.
-QString textForm(const Json &value);
+QUILLMAR_EXPORT QString textForm(const Json &value);
 
 bool isBlank(const QString &text);
 

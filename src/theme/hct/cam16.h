@@ -1,5 +1,6 @@
 #pragma once
 
+#include "quillmar_export.h"
 #include "theme/hct/color_math.h"
 
 namespace hct {
@@ -8,7 +9,7 @@ struct ViewingConditions;
 
 // A colour in the CAM16 appearance model: hue in degrees, chroma, lightness J, colourfulness M,
 // saturation s and brightness Q, plus the CAM16-UCS coordinates.
-struct Cam16 {
+struct QUILLMAR_EXPORT Cam16 {
     double hue = 0;
     double chroma = 0;
     double j = 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "quillmar_export.h"
+
 #include <array>
 #include <cstdint>
 
@@ -13,7 +15,7 @@ using Matrix3 = std::array<Vec3, 3>;
 
 inline constexpr Vec3 kWhitePointD65{95.047, 100.0, 108.883};
 
-Argb argbFromRgb(int red, int green, int blue);
+QUILLMAR_EXPORT Argb argbFromRgb(int red, int green, int blue);
 int redOf(Argb argb);
 int greenOf(Argb argb);
 int blueOf(Argb argb);

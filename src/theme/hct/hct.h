@@ -1,12 +1,13 @@
 #pragma once
 
+#include "quillmar_export.h"
 #include "theme/hct/color_math.h"
 
 namespace hct {
 
 // Hue and chroma of CAM16 with the tone (L*) of CIELAB: a colour space in which a tone
 // difference is a contrast difference whatever the hue.
-class Hct {
+class QUILLMAR_EXPORT Hct {
 public:
     static Hct fromArgb(Argb argb);
     // The sRGB colour closest to the request; chroma drops when the gamut cannot hold it.
