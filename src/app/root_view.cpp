@@ -9,6 +9,8 @@
 #include <QtCore/QLoggingCategory>
 #include <QtCore/QMetaObject>
 #include <QtCore/QPointer>
+#include <QtCore/QSignalBlocker>
+#include <QtGui/QGuiApplication>
 #include <QtQml/QQmlComponent>
 #include <QtQml/QQmlEngine>
 #include <QtQuick/QQuickItem>
@@ -74,6 +76,9 @@ bool prepareViews()
     QQuickStyle::setStyle(QStringLiteral("Material"));
     // The other styles come once the first screen is drawn (or before a first screen that needs
     // them is built, QuillmarAppState).
+    // The window, empty still, is not told that the fonts changed: told, it would drop every font
+    // engine and lay every text out again while its first frame waits.
+    const QSignalBlocker unannounced(QGuiApplication::instance());
     return IconFonts::ensureFilledLoaded();
 }
 
