@@ -167,6 +167,9 @@ public:
     // when it throws (the exception then reaches the awaiting caller). Its result is returned.
     template <typename Work> auto transaction(Work work) { return run(std::move(work), true); }
 
+    // Runs `work` on the worker outside a transaction, for reads: its result is returned.
+    template <typename Work> auto query(Work work) { return run(std::move(work), false); }
+
 private:
     template <typename Work> auto run(Work work, bool inTransaction = false)
     {

@@ -590,13 +590,18 @@ QCoro::Task<> SqliteOfflineStore::insertIfAbsent(OfflineMutation mutation)
 QCoro::Task<std::optional<Json>> SqliteOfflineStore::readCache(QString key)
 {
     queueOpenBatch(*m_database);
-    const std::optional<CachedDocument> row = co_await m_database->selectByKey<Cache>(std::move(key));
-    if (!row)
-        co_return std::nullopt;
-    std::optional<Json> document = json::parse(row->payload);
-    if (!document || !document->is_object())
-        co_return std::nullopt;
-    co_return document;
+    // Decoded on the worker, beside the row it has just read: a large answer does not hold the
+    // window's thread.
+    auto read = [key = std::move(key)](LocalDatabaseExecutor &db) -> std::optional<Json> {
+        const std::optional<CachedDocument> row = db.selectByKey<Cache>(key);
+        if (!row)
+            return std::nullopt;
+        std::optional<Json> document = json::parse(row->payload);
+        if (!document || !document->is_object())
+            return std::nullopt;
+        return document;
+    };
+    co_return co_await m_database->query(std::move(read));
 }
 
 QCoro::Task<> SqliteOfflineStore::writeCache(QString key, Json document)
